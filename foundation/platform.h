@@ -1,0 +1,24 @@
+// The narrow layer through which portable code reaches the operating system.
+//
+// Portable code (records, containers, logs, model, script) includes this header and never
+// a Windows header. Each function has a Win32 implementation in foundation/win32/ and a
+// small host one in foundation/host/ used by the native test build; the host side is a
+// stand-in for tests, not an emulation of Windows.
+#pragma once
+
+#include <cstdint>
+
+namespace plat {
+
+// ---- Time ----------------------------------------------------------------------------
+// Milliseconds of the system's multimedia clock; wraps at 2^32 (compare differences).
+uint32_t SystemMs();
+// Gives up the processor for about the given milliseconds.
+void SystemSleep(uint32_t ms);
+
+// ---- Message boxes ---------------------------------------------------------------------
+// Shows a modal message box and returns the id of the chosen button (Windows IDOK etc.).
+// `owner` is a window handle or null; text and caption are code page 932.
+int SystemMessageBox(void* owner, const char* text, const char* caption, unsigned type);
+
+}  // namespace plat
