@@ -21,4 +21,8 @@ void SystemSleep(uint32_t ms);
 // `owner` is a window handle or null; text and caption are code page 932.
 int SystemMessageBox(void* owner, const char* text, const char* caption, unsigned type);
 
+// ---- Message-box owner (foundation/*/platform_message_box.cpp) --------------------------
+// The calling thread's active window, or null (always null in the host build).
+void* ActiveWindow();
+
 }  // namespace plat
