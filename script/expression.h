@@ -1,0 +1,89 @@
+// The integer expression language of the code-execution command, shared by the editor's
+// check and the game player's evaluation.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// A word of an expression that can be read and assigned.
+enum ExprSlotKind {
+  kExprVariable = 1,    // common ("C") or stage ("S") variable
+  kExprFlowVariable = 2,
+  kExprStatus = 3,      // character status of an object
+  kExprSystem = 4,      // system value
+};
+
+// Objects before a period: whose status a word names.
+enum ExprObject {
+  kExprMy = 0, kExprTg = 1, kExprTg1 = 2, kExprTg2 = 3, kExprTg3 = 4, kExprTg4 = 5,
+  kExprPl = 6, kExprSys = 7,
+};
+
+struct ExprSlot {
+  int kind = 0;      // ExprSlotKind
+  char prefix = 0;   // 'C' or 'S' (variables)
+  int index = 0;     // variable number, flow variable (0 A, 1 B), status or system index
+  int object = kExprMy;  // ExprObject (statuses)
+};
+
+// One entry of the status and system word tables.
+struct ExprWordInfo {
+  const char* word;
+  int32_t minimum;   // assignment range
+  int32_t maximum;
+  int width;         // bytes an assignment stores: 1, 2 or 4 (0: computed, e.g. positions)
+};
+
+// Word tables; each ends with an entry whose word is "".
+extern const char* const kExprOperators[];        // "=", "+", "-", "*", "/", "%"
+extern const int kExprOperatorLevels[];           // 2, 1, 1, 0, 0, 0
+extern const char* const kExprObjects[];          // "my", "tg", ... "sys"
+extern const char* const kExprVariablePrefixes[]; // "C", "S"
+extern const char* const kExprFlowVariables[];    // "fA", "fB", "rA", "rB"
+extern const ExprWordInfo kExprStatusWords[];     // 28 character statuses
+extern const ExprWordInfo kExprSystemWords[];     // 5 system values
+extern const char* const kExprFunctions[];        // "rand"
+
+constexpr int kExprStatusCount = 28;
+constexpr int kExprSystemCount = 5;
+
+// What an evaluation reads and changes. The game player implements it over the running
+// character and the stage; the editor's check uses a dummy one.
+class cExprHost {
+ public:
+  virtual ~cExprHost() = default;
+  // Reads a word's value. `minimum` and `maximum` come in as the word's table range and may
+  // be narrowed (HP up to the character's maximum HP). Returns false when the word names a
+  // character that does not exist (a missing target): the evaluation then fails silently.
+  virtual bool Read(const ExprSlot& slot, int32_t* value, int32_t* minimum,
+                    int32_t* maximum) = 0;
+  // Stores an already clamped value.
+  virtual void Write(const ExprSlot& slot, int32_t value) = 0;
+  // A random integer between the two bounds, both included, in either order.
+  virtual int32_t Random(int32_t a, int32_t b) = 0;
+};
+
+enum ExprMode {
+  kExprCheck,  // the editor's check: dummy words, no division, unknown constants reported
+  kExprGame,   // the game player: real words, division by zero reported
+};
+
+struct ExprResult {
+  bool ok = true;
+  int32_t value = 0;     // value of the expression (meaningful when ok)
+  std::string message;   // the error's text; empty for a silent failure
+};
+
+// Evaluates `text` in two stages (parentheses and functions, then tokens and operators).
+// `oldOperatorOrder` is the compatibility behaviour where an applied operator leaves its
+// right operand in the list. Shows no box: the caller decides (see below).
+ExprResult EvaluateExpression(const std::string& text, cExprHost& host, ExprMode mode,
+                              bool oldOperatorOrder);
+
+// The editor's check over dummy values: 1 when the text has no error, else 0 after showing
+// the message in an error box.
+int CheckExpression(const std::string& text, bool oldOperatorOrder);
+
+// The game player's evaluation: true on success; on an error with a message it shows the
+// message in an error box and returns false (assignments already made stay made).
+bool RunExpression(const std::string& text, cExprHost& host, bool oldOperatorOrder);
