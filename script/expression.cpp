@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "foundation/msgbox_layer.h"
+#include "foundation/message_box.h"
 
 const char* const kExprOperators[] = {"=", "+", "-", "*", "/", "%", ""};
 const int kExprOperatorLevels[] = {2, 1, 1, 0, 0, 0};
@@ -334,7 +334,7 @@ class cDummyHost : public cExprHost {
 };
 
 void ShowExpressionError(const std::string& message) {
-  ShowMessageBox(nullptr, message.c_str(), "エラー", kMbOk | kMbIconError);
+  ErrorBoxText(message.c_str());
 }
 
 }  // namespace
