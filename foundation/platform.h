@@ -25,4 +25,16 @@ int SystemMessageBox(void* owner, const char* text, const char* caption, unsigne
 // The calling thread's active window, or null (always null in the host build).
 void* ActiveWindow();
 
+// ---- Main window, fatal stop and data files (fatal.cpp, serial_record.cpp) -----------------
+// Posts WM_CLOSE (wParam 0, lParam 0) to the window; nothing for a null handle. Any thread.
+void PostCloseWindow(void* window);
+// Destroys the window at once; only from the thread that owns it.
+void DestroyWindowNow(void* window);
+// True when the window exists and the calling thread created it.
+bool IsWindowOfThisThread(void* window);
+// Replaces `target` by `source` in one step (the old target stays whole until the move
+// succeeds, and the move is written through to the disk); false on failure, when both files
+// are left as they were.
+bool ReplaceFileAtomic(const char* source, const char* target);
+
 }  // namespace plat
