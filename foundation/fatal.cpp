@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "foundation/msgbox_layer.h"
+#include "foundation/message_box.h"
 #include "foundation/platform.h"
 
 int g_bFatal = 0;
@@ -35,7 +35,7 @@ void FatalStopBy(eFatalStop how) {
 }
 
 void FatalOutOfMemory() {
-  ShowMessageBox(nullptr, "メモリが不足しています！", "エラー", kMbOk);
+  ErrorBoxText("メモリが不足しています！");
   FatalStop();
 }
 

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "foundation/msgbox_layer.h"
+#include "foundation/message_box.h"
 
 namespace {
 
@@ -94,13 +94,15 @@ int LogReportError(const char* format, ...) {
   va_end(args);
   int result = AppendLine(line);
   TraceText(line);
-  ShowMessageBox(nullptr, line, "エラー", kMbOk);
+  ErrorBoxText(line);
   return result;
 }
 
 void TraceLogInit(int on, const char* path) {
   g_traceOn = on;
   g_tracePath = path ? path : "";
+  // The developer's error boxes follow the trace switch.
+  SetDebugErrorBoxes(on != 0);
 }
 
 bool TraceLogEnabled() { return g_traceOn != 0; }

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "foundation/message_box.h"
 #include "foundation/msgbox_layer.h"
 #include "support/report_log_fixture.h"
 
@@ -93,6 +94,17 @@ TEST(TraceLog, OffWritesNothingOnFirstLineEmptiesThenAppends) {
   TraceLog("second %d", 2);
   EXPECT_EQ((std::vector<std::string>{"first", "second 2"}), ReadTextLines(path));
   TraceLogInit(0, "EC_Test.txt");
+}
+
+TEST(TraceLog, DeveloperErrorBoxesFollowTheSwitch) {
+  TakeRecordedMessageBoxes();
+  TraceLogInit(1, "test_trace.txt");
+  DebugErrorBox("shown %d", 1);
+  TraceLogInit(0, "EC_Test.txt");
+  EXPECT_EQ(0, DebugErrorBox("hidden"));
+  auto boxes = TakeRecordedMessageBoxes();
+  ASSERT_EQ(1u, boxes.size());
+  EXPECT_EQ("shown 1", boxes[0].text);
 }
 
 #if GTEST_HAS_DEATH_TEST
