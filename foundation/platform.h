@@ -7,6 +7,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace plat {
 
@@ -36,5 +38,28 @@ bool IsWindowOfThisThread(void* window);
 // succeeds, and the move is written through to the disk); false on failure, when both files
 // are left as they were.
 bool ReplaceFileAtomic(const char* source, const char* target);
+
+// ---- Files and folders (foundation/*/platform_folders.cpp) --------------------------------
+// Paths are code page 932 with backslash separators, as the programs spell them; the host
+// build turns the separators (never a 0x5C trail byte) into its own.
+// The current folder, without a final backslash (except at a root such as "C:\").
+bool GetCurrentFolder(std::string& out);
+// The path names a file or folder whose attributes can be read.
+bool PathExists(const char* path);
+struct FolderEntry {
+  std::string name;
+  bool folder = false;
+  bool link = false;  // a link or junction: removing it must not touch its target
+};
+// The entries of a folder, without "." and "..". False when it cannot be listed.
+bool ListFolder(const char* folder, std::vector<FolderEntry>& out);
+bool RemoveFile(const char* path);
+bool RemoveEmptyFolder(const char* path);
+bool MakeFolder(const char* path);
+// Renames a folder; false when the target exists.
+bool MoveFolder(const char* from, const char* to);
+// The system's copy of a whole folder: `dest` (which does not exist yet) becomes a copy of
+// `source`, silently and without confirmation; `owner` owns any window the copy shows.
+bool ShellCopyFolder(void* owner, const char* source, const char* dest);
 
 }  // namespace plat
