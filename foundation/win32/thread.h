@@ -1,0 +1,30 @@
+// A worker thread with a stop protocol: ask with WM_QUIT, force it down after about 200 ms.
+#pragma once
+
+#include <windows.h>
+
+class cThread {
+ public:
+  // The thread function runs a message loop (or peeks for messages between work steps) and
+  // returns when WM_QUIT arrives.
+  typedef unsigned(__stdcall* ThreadFunction)(void* argument);
+
+  cThread() = default;
+  cThread(const cThread&) = delete;
+  cThread& operator=(const cThread&) = delete;
+
+  // Starts the thread at once through the C run time. 1 on success; 0, handle null, when it
+  // cannot be created. Not guarded: Exit a running thread first.
+  int Start(ThreadFunction function, void* argument);
+  // Suspend or resume; true when there is no thread or the call succeeded.
+  bool Suspend();
+  bool Resume();
+  // Waits until the thread has ended on its own, then closes its handle.
+  void Join();
+  // Resumes the thread, posts WM_QUIT to it every millisecond until it ends, and from the
+  // 200th attempt terminates it. Nothing when no thread runs. Owner thread only.
+  void Exit();
+
+  DWORD m_dwThreadId = 0;     // target of thread messages
+  HANDLE m_hThread = nullptr;  // null while no thread runs
+};

@@ -1,0 +1,159 @@
+// Worker threads: start, suspend, resume, and both ways of ending them.
+#include "foundation/win32/thread.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+
+#include "foundation/report_log.h"
+#include "support/file_fixture.h"
+
+namespace {
+
+struct Worker {
+  std::atomic<int> steps{0};
+  std::atomic<bool> sawQuit{false};
+};
+
+// A well-behaved worker: a step of work, then the messages of its queue.
+unsigned __stdcall PumpingWorker(void* argument) {
+  Worker* w = static_cast<Worker*>(argument);
+  for (;;) {
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      if (msg.message == WM_QUIT) {
+        w->sawQuit = true;
+        return 7;
+      }
+    }
+    ++w->steps;
+    Sleep(1);
+  }
+}
+
+// A worker that never looks at its messages.
+unsigned __stdcall DeafWorker(void* argument) {
+  Worker* w = static_cast<Worker*>(argument);
+  for (;;) {
+    ++w->steps;
+    Sleep(1);
+  }
+}
+
+unsigned __stdcall ShortWorker(void* argument) {
+  Sleep(20);
+  static_cast<Worker*>(argument)->steps = 1;
+  return 3;
+}
+
+// Waits up to two seconds for the worker to pass `steps`.
+bool WaitForSteps(const Worker& w, int steps) {
+  for (int i = 0; i < 2000 && w.steps.load() <= steps; ++i) Sleep(1);
+  return w.steps.load() > steps;
+}
+
+// A second handle to the thread, to look at it after cThread has closed its own.
+HANDLE Watch(const cThread& t) {
+  HANDLE dup = nullptr;
+  DuplicateHandle(GetCurrentProcess(), t.m_hThread, GetCurrentProcess(), &dup, 0, FALSE,
+                  DUPLICATE_SAME_ACCESS);
+  return dup;
+}
+
+DWORD ExitCodeOf(HANDLE watched) {
+  EXPECT_EQ(WaitForSingleObject(watched, 0), WAIT_OBJECT_0) << "the thread has ended";
+  DWORD code = 12345;
+  GetExitCodeThread(watched, &code);
+  CloseHandle(watched);
+  return code;
+}
+
+TEST(Thread, StartSuspendResumeAndExit) {
+  Worker w;
+  cThread t;
+  ASSERT_EQ(t.Start(&PumpingWorker, &w), 1);
+  ASSERT_NE(t.m_hThread, nullptr);
+  EXPECT_NE(t.m_dwThreadId, 0u);
+  HANDLE watched = Watch(t);
+  ASSERT_TRUE(WaitForSteps(w, 0)) << "the worker runs";
+
+  ASSERT_TRUE(t.Suspend());
+  Sleep(30);
+  int frozen = w.steps.load();
+  Sleep(60);
+  EXPECT_EQ(w.steps.load(), frozen) << "no progress while suspended";
+
+  ASSERT_TRUE(t.Resume());
+  EXPECT_TRUE(WaitForSteps(w, frozen)) << "progress again after resuming";
+
+  t.Exit();
+  EXPECT_EQ(t.m_hThread, nullptr);
+  EXPECT_TRUE(w.sawQuit.load());
+  EXPECT_EQ(ExitCodeOf(watched), 7u) << "it ended by itself";
+}
+
+TEST(Thread, ExitOfASuspendedWorkerLetsItSeeTheQuit) {
+  Worker w;
+  cThread t;
+  ASSERT_EQ(t.Start(&PumpingWorker, &w), 1);
+  HANDLE watched = Watch(t);
+  ASSERT_TRUE(WaitForSteps(w, 0));
+  ASSERT_TRUE(t.Suspend());
+  t.Exit();
+  EXPECT_EQ(t.m_hThread, nullptr);
+  EXPECT_TRUE(w.sawQuit.load());
+  EXPECT_EQ(ExitCodeOf(watched), 7u);
+}
+
+TEST(Thread, ExitTerminatesAWorkerThatIgnoresTheQuit) {
+  Worker w;
+  cThread t;
+  ASSERT_EQ(t.Start(&DeafWorker, &w), 1);
+  HANDLE watched = Watch(t);
+  ASSERT_TRUE(WaitForSteps(w, 0));
+  DWORD started = GetTickCount();
+  t.Exit();
+  DWORD took = GetTickCount() - started;
+  EXPECT_EQ(t.m_hThread, nullptr);
+  EXPECT_EQ(ExitCodeOf(watched), 0u) << "terminated, not returned";
+  int stopped = w.steps.load();
+  Sleep(20);
+  EXPECT_EQ(w.steps.load(), stopped);
+  std::printf("[thread] a deaf worker was terminated after %lu ms\n",
+              static_cast<unsigned long>(took));
+}
+
+TEST(Thread, JoinWaitsForTheWorkerToReturn) {
+  Worker w;
+  cThread t;
+  ASSERT_EQ(t.Start(&ShortWorker, &w), 1);
+  t.Join();
+  EXPECT_EQ(t.m_hThread, nullptr);
+  EXPECT_EQ(w.steps.load(), 1);
+  t.Join();  // idle: nothing to wait for
+}
+
+TEST(Thread, IdleObjectAnswersAndTracesNothing) {
+  const char* trace = "thread_trace.txt";
+  DeleteFileA(trace);
+  TraceLogInit(1, trace);
+  cThread idle;
+  EXPECT_TRUE(idle.Suspend());
+  EXPECT_TRUE(idle.Resume());
+  idle.Exit();
+  EXPECT_EQ(ReadTestFile(trace), "<missing>");
+
+  Worker w;
+  cThread t;
+  ASSERT_EQ(t.Start(&PumpingWorker, &w), 1);
+  t.Exit();
+  std::string text;
+  for (char c : ReadTestFile(trace)) {
+    if (c != '\r') text += c;  // the log is written in text mode
+  }
+  TraceLogInit(0, "");
+  EXPECT_NE(text.find("Exit A\nExit B\nExit C\nExit D\nExit E\n"), std::string::npos) << text;
+}
+
+}  // namespace
