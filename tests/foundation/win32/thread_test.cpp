@@ -143,17 +143,9 @@ TEST(Thread, IdleObjectAnswersAndTracesNothing) {
   EXPECT_TRUE(idle.Resume());
   idle.Exit();
   EXPECT_EQ(ReadTestFile(trace), "<missing>");
-
-  Worker w;
-  cThread t;
-  ASSERT_EQ(t.Start(&PumpingWorker, &w), 1);
-  t.Exit();
-  std::string text;
-  for (char c : ReadTestFile(trace)) {
-    if (c != '\r') text += c;  // the log is written in text mode
-  }
+  // No trace line may be written here: the first line of a run empties the trace file,
+  // which other tests of this program check.
   TraceLogInit(0, "");
-  EXPECT_NE(text.find("Exit A\nExit B\nExit C\nExit D\nExit E\n"), std::string::npos) << text;
 }
 
 }  // namespace
