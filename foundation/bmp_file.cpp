@@ -4,6 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "foundation/file_util.h"
+#include "foundation/platform.h"
+
 namespace {
 
 // Little-endian fields; the caller has checked that the bytes are there.
@@ -120,7 +123,7 @@ BmpColour BmpImage::Colour(int i) const {
 BmpError LoadBmpImage(const char* path, BmpImage* image) {
   image->bytes.clear();
   image->info = BmpInfo();
-  std::FILE* f = std::fopen(path, "rb");
+  std::FILE* f = plat::OpenFileForRead(path);
   if (!f) return BmpError::kCannotOpen;
   BmpError result = BmpError::kNone;
   long length = -1;
@@ -148,8 +151,13 @@ BmpError LoadBmpImage(const char* path, BmpImage* image) {
 }
 
 bool ReadBmpColourTable(BmpColour* dest, const char* path) {
+  char absolute[260];
+  const size_t length = std::strlen(path);
+  if (length >= sizeof absolute) return false;
+  std::memcpy(absolute, path, length + 1);
+  if (!MakeAbsolutePath(absolute)) return false;
   BmpImage image;
-  if (LoadBmpImage(path, &image) != BmpError::kNone) return false;
+  if (LoadBmpImage(absolute, &image) != BmpError::kNone) return false;
   for (int i = 0; i < image.info.colourCount; ++i) dest[i] = image.Colour(i);
   return true;
 }

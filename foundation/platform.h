@@ -6,6 +6,7 @@
 // stand-in for tests, not an emulation of Windows.
 #pragma once
 
+#include <cstdio>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -62,4 +63,11 @@ bool MoveFolder(const char* from, const char* to);
 // `source`, silently and without confirmation; `owner` owns any window the copy shows.
 bool ShellCopyFolder(void* owner, const char* source, const char* dest);
 
+}  // namespace plat
+
+// ---- Reading bitmap files (foundation/*/platform_bitmap_files.cpp) --------------------------
+namespace plat {
+// Opens a file for reading in binary mode; the path is code page 932 with backslash
+// separators (the host build turns them into its own). Null when it cannot be opened.
+std::FILE* OpenFileForRead(const char* path);
 }  // namespace plat

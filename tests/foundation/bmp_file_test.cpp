@@ -200,6 +200,12 @@ TEST(BmpHeader, ColourTableIsReadUpToItsCountAndLeavesTheRest) {
   ASSERT_TRUE(ReadBmpColourTable(dest, "table24.bmp"));
   EXPECT_EQ(dest[0].red, 0x10);
 
+  // Program paths: backslash separators, made absolute first; a path too long for that fails.
+  dest[0].red = 0;
+  ASSERT_TRUE(ReadBmpColourTable(dest, ".\\table3.bmp"));
+  EXPECT_EQ(dest[0].red, 0x10);
+  EXPECT_FALSE(ReadBmpColourTable(dest, (std::string(300, 'a') + ".bmp").c_str()));
+
   EXPECT_FALSE(ReadBmpColourTable(dest, "missing_palette.bmp"));
   std::vector<uint8_t> bad = MakeBmp(f);
   PutLe32(&bad, kBmpFieldColoursUsed, 300);
