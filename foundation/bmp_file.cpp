@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 #include "foundation/file_util.h"
 #include "foundation/platform.h"
@@ -99,6 +100,7 @@ const char* BmpErrorText(BmpError error) {
     case BmpError::kNone: return "no error";
     case BmpError::kCannotOpen: return "cannot be read";
     case BmpError::kTooLarge: return "file too large";
+    case BmpError::kOutOfMemory: return "out of memory";
     case BmpError::kTooShort: return "file ends inside the headers";
     case BmpError::kNotBmp: return "not a BMP file";
     case BmpError::kBadHeader: return "bad header";
@@ -133,9 +135,13 @@ BmpError LoadBmpImage(const char* path, BmpImage* image) {
   } else if (static_cast<unsigned long>(length) > kBmpMaxFileBytes) {
     result = BmpError::kTooLarge;
   } else {
-    image->bytes.resize(static_cast<size_t>(length));
-    if (length > 0 && std::fread(image->bytes.data(), 1, image->bytes.size(), f) !=
-                          image->bytes.size()) {
+    try {
+      image->bytes.resize(static_cast<size_t>(length));
+    } catch (const std::bad_alloc&) {
+      result = BmpError::kOutOfMemory;
+    }
+    if (result == BmpError::kNone && length > 0 &&
+        std::fread(image->bytes.data(), 1, image->bytes.size(), f) != image->bytes.size()) {
       result = BmpError::kCannotOpen;
     }
   }

@@ -26,6 +26,7 @@ enum class BmpError {
   kNone,
   kCannotOpen,      // the file cannot be opened or read
   kTooLarge,        // the file is larger than kBmpMaxFileBytes
+  kOutOfMemory,     // no memory to hold the file
   kTooShort,        // the file ends inside the headers
   kNotBmp,          // no "BM" signature
   kBadHeader,       // unknown header size, planes not 1, a bit count BMP does not have,

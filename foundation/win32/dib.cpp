@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "foundation/bmp_file.h"
+#include "foundation/fatal.h"
 #include "foundation/message_box.h"
 #include "foundation/report_log.h"
 
@@ -212,6 +213,10 @@ bool cDib::LoadBmp(const DibLoadRecord& record) {
 
   BmpImage image;
   const BmpError error = LoadBmpImage(path, &image);
+  if (error == BmpError::kOutOfMemory) {
+    FatalOutOfMemory();
+    return false;
+  }
   if (error != BmpError::kNone) {
     TraceLog("LoadBmp %s: %s", path, BmpErrorText(error));
     ErrorBox("%s が読み込めません！", path);

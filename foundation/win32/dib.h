@@ -46,8 +46,9 @@ class cDib {
   // Loads a BMP file of 8, 24 or 32 bits (or makes a blank surface for the path "E"), scales
   // it down, mirrors its cells and builds its mask as the record says. False when the path
   // is empty (no message), when the file cannot be read or is damaged ("%s が読み込めません！"),
-  // when its depth is another ("%s の読み込みに失敗しました！\n対応していない色数です。"), or
-  // when the surface cannot be made.
+  // when its depth is another ("%s の読み込みに失敗しました！\n対応していない色数です。"),
+  // when the surface cannot be made, or when there is no memory to read the file (then after
+  // the out-of-memory stop).
   bool LoadBmp(const DibLoadRecord& record);
   bool LoadBmp(const char* path, int bitCount, bool withMask, int cellWidth, int cellHeight,
                int divisor, int widthMultiple, int heightMultiple);
