@@ -1,0 +1,228 @@
+// cSerialRecord, the base of every saved record, and the data files it reads and writes.
+//
+// A data file is a 4-byte little-endian version word followed by whatever its owner writes:
+// record bodies and list sections. A record body is
+//   uint32 N, then the N registered fields' memory images in registration order,
+//   uint32 M, then per string uint32 L = length + 1 and, unless L is 1, the text and a 0 byte.
+// A list section is int32 count, then count record bodies (each element's own Save).
+//
+// A class says which members are stored, per file version, in RegisterFields: ResetRegistry,
+// then one registration call per stored member in file order, members added later under a
+// version test. Its constructor calls RegisterFields(987) and then sets the defaults. Load
+// reads through the registry of the file's version and re-registers for g_nDataVersion, which
+// is how older files are upgraded; Save always writes the current layout.
+//
+// The version settings are process-wide and unguarded: one data file is read or written at a
+// time, by whichever thread. Records carry no locks.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <type_traits>
+
+// The version written into every file and the one every registry returns to (987).
+extern int g_nDataVersion;
+// The version word of the data file being read; Load overrides test it for their fix-ups.
+extern int g_nReadVersion;
+// 1 when the last version check refused a file newer than the program; cleared by every
+// accepted file. Callers choose their failure message by it.
+extern int g_bNewerFile;
+// When 1, every load removes carriage returns from the record's strings (the game player).
+extern int g_bStripCR;
+
+// Once at start-up, before any data file is read: editor (987, 0), game player (987, 1).
+// Also clears g_bNewerFile.
+void SetSerialOptions(int version, int stripCR);
+
+// An open data file. Reading is bounded by the bytes the file holds: any read that would
+// pass its end, and any count that the rest of the file cannot hold, puts the file in the
+// failed state, which stays; a failed load is then reported by LoadFile as 0. Writing goes to
+// a temporary file beside the target, which CloseFile puts in the target's place only when
+// every write succeeded.
+class cDataFile {
+ public:
+  ~cDataFile();
+  cDataFile(const cDataFile&) = delete;
+  cDataFile& operator=(const cDataFile&) = delete;
+
+  bool Read(void* data, size_t bytes);
+  bool ReadInt32(int32_t* value);
+  bool ReadUInt32(uint32_t* value);
+  bool Write(const void* data, size_t bytes);
+  bool WriteInt32(int32_t value);
+  bool WriteUInt32(uint32_t value);
+
+  // Bytes not yet read (reading files only).
+  uint64_t BytesLeft() const { return bytesLeft_; }
+  // True when `count` items of at least `minBytes` bytes each fit in the bytes left.
+  bool CanHold(uint64_t count, uint64_t minBytes) const;
+  // Marks the file failed: a load from it fails, a write to it is thrown away at CloseFile.
+  void Fail() { failed_ = true; }
+  bool Failed() const { return failed_; }
+  bool IsWriting() const { return writing_; }
+
+ private:
+  friend cDataFile* OpenReadFile(const char* path);
+  friend cDataFile* OpenWriteFile(const char* path);
+  friend int CloseFile(cDataFile* file);
+  cDataFile() = default;
+
+  FILE* fp_ = nullptr;
+  bool writing_ = false;
+  bool failed_ = false;
+  uint64_t bytesLeft_ = 0;
+  std::string tempPath_;    // writing: the file being written
+  std::string targetPath_;  // writing: the file it replaces at CloseFile
+};
+
+// Opens a data file for reading, positioned after its version word, which is stored in
+// g_nReadVersion. A null or empty path opens "err". Null when the file cannot be opened or is
+// shorter than its version word (g_bNewerFile keeps its value), or when its version is newer
+// than g_nDataVersion (g_bNewerFile is set); an accepted file clears g_bNewerFile. The caller
+// owns the result and gives it to CloseFile.
+cDataFile* OpenReadFile(const char* path);
+
+// Opens a data file for writing and writes g_nDataVersion as its version word. Null while the
+// fatal flag is set or when the file cannot be created. The target itself is untouched until
+// CloseFile.
+cDataFile* OpenWriteFile(const char* path);
+
+// Closes and frees the file. Writing: when every write succeeded, the close succeeded and no
+// fatal stop came meanwhile, the written file replaces the target and the result is 1;
+// otherwise the written file is deleted, the old target stays as it was and the result is 0.
+// Reading: 1. Null: 0.
+int CloseFile(cDataFile* file);
+
+struct cSerialLayoutNode;
+
+class cSerialRecord {
+ public:
+  cSerialRecord();
+  // The copy's registries describe the copy's own members, as the source's describe its.
+  cSerialRecord(const cSerialRecord& src);
+  // The base part of every record's assignment: takes src's registries rebased onto this
+  // record (after VersionHook on src); derived assignments then copy their members.
+  cSerialRecord& operator=(const cSerialRecord& src);
+  virtual ~cSerialRecord();
+
+  // Empty in every class; called with the program version by assignment (on the source)
+  // and by IsSameRecord (on both records).
+  virtual void VersionHook(int version);
+  // Registers the stored members of a file of `version`; the base registers nothing.
+  virtual void RegisterFields(int version);
+  // Reads one record body. Overrides call the base Load, then LoadList per list member,
+  // then adjust members for older files by g_nReadVersion. False on a short or impossible
+  // read (the file is then failed); the registries are back at g_nDataVersion either way.
+  virtual bool Load(cDataFile* fp);
+  // Writes one record body in the current layout. Overrides call the base Save, then
+  // SaveList per list member. False once a write failed.
+  virtual bool Save(cDataFile* fp);
+
+  // The string section of a body, through the registry as it stands.
+  bool LoadStrings(cDataFile* fp);
+  bool SaveStrings(cDataFile* fp);
+
+  // Every registered field to zero bytes, every registered string to "".
+  void Clear();
+  // Copies every registered member from src, a record of the same class.
+  void CopyFrom(const cSerialRecord& src);
+  // Removes every carriage return (0x0D) from the registered strings.
+  void RemoveCR();
+
+  // 1 when the file was opened and one record body read from it whole; else 0.
+  int LoadFile(const char* path);
+  // 0 while the fatal flag is set or when any step fails (the old file then stays as it
+  // was); 1 when the file now holds the record.
+  int SaveFile(const char* path);
+  // Loads the newest numbered copy of path with the extension; 1 when one was found and
+  // loaded.
+  int LoadNumberedFile(const char* path, const char* ext);
+
+  // A list member: int32 count, then each element's body (their own Load). Reads the
+  // elements one by one, so nothing is allocated for elements the file does not hold; a
+  // negative count or one the rest of the file cannot hold fails the load.
+  template <class V>
+  static bool LoadList(V& v, cDataFile* fp);
+  template <class V>
+  static bool SaveList(V& v, cDataFile* fp);
+
+  // The number of registered fields and strings (for checks of a class's layout).
+  int FieldCount() const;
+  int StringCount() const;
+
+ protected:
+  // Empties both registries.
+  void ResetRegistry();
+  // Each appends one field of `count` elements of 1, 2, 4 or 8 bytes (8 = a double).
+  template <class T>
+  void RegisterChar(T* p, int count) {
+    static_assert(sizeof(T) == 1 && std::is_trivially_copyable<T>::value, "1-byte member");
+    AddField(p, count, 1);
+  }
+  template <class T>
+  void RegisterShort(T* p, int count) {
+    static_assert(sizeof(T) == 2 && std::is_trivially_copyable<T>::value, "2-byte member");
+    AddField(p, count, 2);
+  }
+  template <class T>
+  void RegisterInt(T* p, int count) {
+    static_assert(sizeof(T) == 4 && std::is_trivially_copyable<T>::value, "4-byte member");
+    AddField(p, count, 4);
+  }
+  void RegisterDouble(double* p, int count) { AddField(p, count, 8); }
+  // Appends one string member; every call passes count 1.
+  void RegisterString(std::string* s, int count);
+
+ private:
+  friend int IsSameRecord(const cSerialRecord& a, const cSerialRecord& b);
+
+  void AddField(const void* p, int count, int size);
+  // RegisterFields(version), remembering which version the registries now describe.
+  void Rebuild(int version);
+  // Brings the registries back to g_nDataVersion when they describe another version.
+  void AtRest() const;
+  bool LoadFields(cDataFile* fp);
+
+  // The registries: a shared, immutable description of this record's members (offsets
+  // from this record), one per class and layout, so a record costs two words beside its
+  // members and copies as fast as they do.
+  mutable const cSerialLayoutNode* layout_;
+  mutable int layoutVersion_;  // the version the registries were built for; -1 when not known
+};
+
+// 1 when every registered field (1, 2 and 4 bytes as integers, 8 bytes as doubles compared
+// as numbers) and every registered string of a equals b's; else 0. The record classes'
+// operator== and operator!= are built on it.
+int IsSameRecord(const cSerialRecord& a, const cSerialRecord& b);
+
+// ---- list sections ----------------------------------------------------------------------
+
+template <class V>
+bool cSerialRecord::LoadList(V& v, cDataFile* fp) {
+  // The smallest body an element can have: its field and string counts.
+  constexpr uint64_t kMinBodyBytes = 8;
+  int32_t count = 0;
+  if (!fp || !fp->ReadInt32(&count)) return false;
+  v.clear();
+  if (count < 0 || !fp->CanHold(static_cast<uint64_t>(count), kMinBodyBytes)) {
+    fp->Fail();
+    return false;
+  }
+  const typename V::value_type prototype{};
+  for (int32_t i = 0; i < count; ++i) {
+    v.push_back(prototype);
+    if (!v.back().Load(fp)) return false;
+  }
+  return true;
+}
+
+template <class V>
+bool cSerialRecord::SaveList(V& v, cDataFile* fp) {
+  if (!fp || !fp->WriteInt32(static_cast<int32_t>(v.size()))) return false;
+  for (auto& element : v) {
+    if (!element.Save(fp)) return false;
+  }
+  return !fp->Failed();
+}
