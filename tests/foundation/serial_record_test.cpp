@@ -33,7 +33,7 @@ class SerialRecordTest : public ReportLogTest {
   static constexpr const char* kPath = "sample.dat";
 };
 
-// Makes a folder in the scratch folder.
+// Makes a folder in the scratch folder; false also when it exists already.
 bool MakeFolder(const char* name) {
 #if defined(_WIN32)
   return _mkdir(name) == 0;
@@ -292,9 +292,7 @@ TEST_F(SerialRecordTest, FailedReplaceReportsFailureAndLeavesNoTemporaryFile) {
   const char* folder = "sample_folder.dat";
   ASSERT_EQ(1, r.SaveFile("probe.dat"));  // write access to the scratch folder itself
   std::remove("probe.dat");
-  if (!FileExists(folder)) {
-    ASSERT_TRUE(MakeFolder(folder));
-  }
+  MakeFolder(folder);  // may be left from an earlier run
   EXPECT_EQ(0, r.SaveFile(folder));
   EXPECT_FALSE(FileExists(std::string(folder) + ".tmp"));
   EXPECT_EQ(0, r.SaveFile("no_such_folder/sample.dat"));
