@@ -74,27 +74,45 @@ TEST_F(ReportLog, FailedCreateKeepsThePreviousPath) {
   EXPECT_EQ(std::vector<std::string>{"still here"}, LogLines());
 }
 
-TEST(TraceLog, OffWritesNothingOnFirstLineEmptiesThenAppends) {
-  const char* path = "test_trace.txt";
-  {
-    FILE* old = std::fopen(path, "wt");
-    ASSERT_NE(nullptr, old);
-    std::fputs("old line\n", old);
-    std::fclose(old);
-  }
+void WriteOldTrace(const char* path) {
+  FILE* old = std::fopen(path, "wt");
+  ASSERT_NE(nullptr, old);
+  std::fputs("old line\n", old);
+  std::fclose(old);
+}
+
+TEST(TraceLog, OffWritesNothing) {
+  const char* path = "test_trace_off.txt";
+  WriteOldTrace(path);
   TraceLogInit(0, path);
   EXPECT_FALSE(TraceLogEnabled());
   TraceText("ignored");
   TraceLog("ignored %d", 1);
+  LogReportText("ignored too");
   EXPECT_EQ(std::vector<std::string>{"old line"}, ReadTextLines(path));
-
-  TraceLogInit(1, path);
-  EXPECT_TRUE(TraceLogEnabled());
-  TraceText("first");
-  TraceLog("second %d", 2);
-  EXPECT_EQ((std::vector<std::string>{"first", "second 2"}), ReadTextLines(path));
   TraceLogInit(0, "EC_Test.txt");
 }
+
+#if GTEST_HAS_DEATH_TEST
+bool TraceHoldsFirstAndSecond(const char* path) {
+  return ReadTextLines(path) == std::vector<std::string>{"first", "second 2"};
+}
+
+// The first trace line of a run empties the file; a fresh process is a fresh run.
+TEST(TraceLog, FirstLineOfTheRunEmptiesThenLinesAppend) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const char* path = "test_trace.txt";
+  WriteOldTrace(path);
+  EXPECT_EXIT(
+      {
+        TraceLogInit(1, path);
+        TraceText("first");
+        TraceLog("second %d", 2);
+        std::exit(TraceLogEnabled() && TraceHoldsFirstAndSecond(path) ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "");
+}
+#endif
 
 TEST(TraceLog, DeveloperErrorBoxesFollowTheSwitch) {
   TakeRecordedMessageBoxes();
