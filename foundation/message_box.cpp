@@ -80,3 +80,9 @@ int DebugErrorBox(const char* format, ...) {
 void SetDebugErrorBoxes(bool on) { g_debugBoxes.store(on); }
 
 void SetFullScreenBoxRoute(FullScreenBoxRoute route) { g_fullScreenRoute.store(route); }
+
+bool ConfirmQuit(void* owner, bool english) {
+  int answer = english ? ShowMessage(owner, "Would you like to quit?\n", "End confirmation", kMbYesNo)
+                       : ShowMessage(owner, "終了しますか？\n", "終了確認", kMbYesNo);
+  return answer == kIdYes;
+}

@@ -38,6 +38,10 @@ int DebugErrorBox(const char* format, ...)
     ;
 void SetDebugErrorBoxes(bool on);
 
+// Asks whether to quit: "終了しますか？" (or, with `english`, "Would you like to quit?") in a
+// Yes/No box owned by `owner`. True for Yes.
+bool ConfirmQuit(void* owner, bool english);
+
 // The full-screen route: the graphics layer installs its own box function while it runs
 // with the display in full-screen mode, and removes it (null) when it leaves that mode or
 // shuts down. The route receives text, caption and type and returns the chosen button.

@@ -78,6 +78,24 @@ TEST_F(MessageBoxTest, DebugErrorBoxShowsNothingWhileSwitchedOff) {
   EXPECT_EQ(boxes[0].caption, "エラー");
 }
 
+TEST_F(MessageBoxTest, ConfirmQuitIsTrueOnlyForYes) {
+  struct { bool english; int answer; bool quit; const char* text; const char* caption; } cases[] = {
+      {false, kIdYes, true, "終了しますか？\n", "終了確認"},
+      {false, kIdNo, false, "終了しますか？\n", "終了確認"},
+      {true, kIdYes, true, "Would you like to quit?\n", "End confirmation"},
+      {true, kIdNo, false, "Would you like to quit?\n", "End confirmation"},
+  };
+  for (const auto& c : cases) {
+    MessageBoxTestMode({c.answer});
+    EXPECT_EQ(ConfirmQuit(nullptr, c.english), c.quit) << c.text;
+    std::vector<RecordedMessageBox> boxes = TakeRecordedMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, c.text);
+    EXPECT_EQ(boxes[0].caption, c.caption);
+    EXPECT_EQ(boxes[0].type, static_cast<unsigned>(kMbYesNo));
+  }
+}
+
 struct RoutedBox {
   std::string text, caption;
   unsigned type = 0;

@@ -1,0 +1,153 @@
+// The open and save dialogs driven by a helper thread that types into them and closes them.
+#include "foundation/win32/file_dialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include "foundation/file_util.h"
+#include "foundation/platform.h"
+#include "support/file_fixture.h"
+
+namespace {
+
+constexpr int kFileNameCombo = 0x47C;  // the file name box of the Explorer-style dialog
+constexpr int kFileNameEdit = 0x480;   // the same box in older templates
+
+BOOL CALLBACK TakeVisibleDialog(HWND wnd, LPARAM out) {
+  char cls[16] = "";
+  GetClassNameA(wnd, cls, sizeof cls);
+  if (std::strcmp(cls, "#32770") != 0 || !IsWindowVisible(wnd)) return TRUE;
+  *reinterpret_cast<HWND*>(out) = wnd;
+  return FALSE;
+}
+
+// The visible dialog window of the given thread, or null.
+HWND DialogOfThread(DWORD thread) {
+  HWND found = nullptr;
+  EnumThreadWindows(thread, &TakeVisibleDialog, reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
+// Finds the dialog the calling thread is about to show, types `name` into its file name box
+// (unless it is empty) and presses OK, or presses Cancel when `name` is null. A dialog that
+// stays open after OK is cancelled, so a refused answer fails the test instead of hanging it.
+std::thread DriveDialog(const char* name, std::atomic<bool>* found) {
+  DWORD owner = GetCurrentThreadId();
+  return std::thread([owner, name, found] {
+    HWND dlg = nullptr;
+    for (int i = 0; i < 500 && !dlg; ++i) {
+      Sleep(10);
+      dlg = DialogOfThread(owner);
+    }
+    if (!dlg) return;
+    *found = true;
+    if (name && *name && !SetDlgItemTextA(dlg, kFileNameCombo, name)) {
+      SetDlgItemTextA(dlg, kFileNameEdit, name);
+    }
+    PostMessageA(dlg, WM_COMMAND, name ? IDOK : IDCANCEL, 0);
+    for (int i = 0; i < 200 && IsWindow(dlg); ++i) Sleep(10);
+    if (IsWindow(dlg)) PostMessageA(dlg, WM_COMMAND, IDCANCEL, 0);
+  });
+}
+
+class FileDialogTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ResetTestFolder("dlg");
+    ASSERT_TRUE(plat::MakeFolder("dlg\\x"));
+    ASSERT_TRUE(WriteTestFile("dlg\\x\\a", "a"));
+    ASSERT_TRUE(WriteTestFile("dlg\\x\\b", "b"));
+    std::strcpy(folder_, "dlg\\x");
+    ASSERT_EQ(MakeAbsolutePath(folder_), 1);
+  }
+  void TearDown() override { SetDialogScreenRoute(nullptr); }
+  char folder_[kMaxPath];
+};
+
+TEST_F(FileDialogTest, MultipleSelectionGivesOneFullPathPerName) {
+  char buffer[2048];
+  std::vector<std::string> list;
+  std::atomic<bool> found{false};
+  std::thread driver = DriveDialog("\"a\" \"b\"", &found);
+  int result = FileDialog(nullptr, buffer, sizeof buffer, folder_, "multi open test",
+                          "All\0*\0\0", nullptr, 1, &list);
+  driver.join();
+  ASSERT_TRUE(found.load());
+  EXPECT_EQ(result, 1);
+  ASSERT_EQ(list.size(), 2u);
+  std::string reported = buffer;  // the folder as the dialog reports it
+  EXPECT_EQ(list[0], reported + "\\a");
+  EXPECT_EQ(list[1], reported + "\\b");
+  std::string rel = list[1];
+  ASSERT_EQ(MakeRelativePathStr(rel, 1), 1);
+  EXPECT_EQ(rel, "dlg\\x\\b");
+}
+
+int g_before = 0, g_after = 0;
+const DialogScreenRoute kWindowedScreen = {
+    [] { return false; }, [] { ++g_before; }, [] { ++g_after; }};
+
+TEST_F(FileDialogTest, SingleSelectionAndCancel) {
+  char buffer[kMaxPath];
+  std::vector<std::string> list;
+  std::atomic<bool> found{false};
+  std::thread driver = DriveDialog("b", &found);
+  EXPECT_EQ(FileDialog(nullptr, buffer, sizeof buffer, folder_, "single open test", "All\0*\0\0",
+                       nullptr, 0, &list),
+            1);
+  driver.join();
+  ASSERT_TRUE(found.load());
+  EXPECT_EQ(std::string(buffer), std::string(folder_) + "\\b");
+  EXPECT_EQ(list, std::vector<std::string>{std::string(folder_) + "\\b"});
+
+  // Cancelled while the graphics layer is active: its preparations are undone all the same.
+  g_before = g_after = 0;
+  SetDialogScreenRoute(&kWindowedScreen);
+  std::strcpy(buffer, "stale");
+  list.clear();
+  found = false;
+  driver = DriveDialog(nullptr, &found);
+  EXPECT_EQ(FileDialog(nullptr, buffer, sizeof buffer, folder_, "cancel open test", "All\0*\0\0",
+                       nullptr, 0, &list),
+            0);
+  driver.join();
+  ASSERT_TRUE(found.load());
+  EXPECT_STREQ(buffer, "");
+  EXPECT_TRUE(list.empty());
+  EXPECT_EQ(g_before, 1);
+  EXPECT_EQ(g_after, 1);
+}
+
+TEST_F(FileDialogTest, SaveProposesTheKeptName) {
+  char buffer[kMaxPath] = "new.dat";
+  std::atomic<bool> found{false};
+  std::thread driver = DriveDialog("", &found);  // OK on the proposal
+  EXPECT_EQ(SaveFileDialog(nullptr, buffer, folder_, "keep save test", "All\0*\0\0", nullptr, 1),
+            1);
+  driver.join();
+  ASSERT_TRUE(found.load());
+  EXPECT_EQ(std::string(buffer), std::string(folder_) + "\\new.dat");
+}
+
+TEST_F(FileDialogTest, FolderBrowserStartsAtTheInitialFolder) {
+  char out[kMaxPath] = "stale";
+  std::atomic<bool> found{false};
+  std::thread driver = DriveDialog("", &found);  // OK on the initial selection
+  EXPECT_EQ(ChooseFolder(nullptr, out, "dlg\\x", "folder test"), 1);
+  driver.join();
+  ASSERT_TRUE(found.load());
+  EXPECT_STREQ(out, folder_);
+
+  found = false;
+  driver = DriveDialog(nullptr, &found);
+  EXPECT_EQ(ChooseFolder(nullptr, out, "dlg\\x", "folder test"), 0);
+  driver.join();
+  ASSERT_TRUE(found.load());
+  EXPECT_STREQ(out, "");
+}
+
+}  // namespace
