@@ -348,7 +348,9 @@ int CopyFolder(void* owner, const char* destination, const char* source) {
   if (fresh.size() >= static_cast<size_t>(kMaxPath)) return 0;
 
   // Copy next to the destination; the old destination stays until the copy is complete.
+  // A working folder left by an interrupted copy goes first: copying into it would mix.
   NoteDeleteFailure(fresh);
+  if (plat::PathExists(fresh.c_str())) return 0;
   if (!plat::ShellCopyFolder(owner, from.c_str(), fresh.c_str())) {
     NoteDeleteFailure(fresh);
     return 0;

@@ -272,6 +272,35 @@ TEST(FileUtil, FailedCopyKeepsTheOldDestination) {
   EXPECT_EQ(entries[0].name, "backup");
 }
 
+TEST(FileUtil, LeftoversOfAnInterruptedCopyDoNotMix) {
+  ResetTestFolder("lo");
+  ASSERT_TRUE(plat::MakeFolder("lo\\src"));
+  ASSERT_TRUE(WriteTestFile("lo\\src\\a.dat", "a"));
+  ASSERT_TRUE(plat::MakeFolder("lo\\dst.new"));
+  ASSERT_TRUE(WriteTestFile("lo\\dst.new\\stray.dat", "stray"));
+  ASSERT_TRUE(plat::MakeFolder("lo\\dst"));
+  ASSERT_TRUE(plat::MakeFolder("lo\\dst.old"));
+
+  EXPECT_EQ(CopyFolder(nullptr, "lo\\dst", "lo\\src"), 1);
+  EXPECT_EQ(ReadTestFile("lo\\dst\\a.dat"), "a");
+  EXPECT_FALSE(plat::PathExists("lo\\dst\\stray.dat"));
+  EXPECT_FALSE(plat::PathExists("lo\\dst.new"));
+  EXPECT_FALSE(plat::PathExists("lo\\dst.old"));
+}
+
+TEST(FileUtil, OldDestinationThatCannotBeMovedAsideStays) {
+  ResetTestFolder("ma");
+  ASSERT_TRUE(plat::MakeFolder("ma\\src"));
+  ASSERT_TRUE(WriteTestFile("ma\\src\\a.dat", "new"));
+  ASSERT_TRUE(plat::MakeFolder("ma\\dst"));
+  ASSERT_TRUE(WriteTestFile("ma\\dst\\a.dat", "last good"));
+  ASSERT_TRUE(WriteTestFile("ma\\dst.old", "a file where the old copy would go"));
+
+  EXPECT_EQ(CopyFolder(nullptr, "ma\\dst", "ma\\src"), 0);
+  EXPECT_EQ(ReadTestFile("ma\\dst\\a.dat"), "last good");
+  EXPECT_FALSE(plat::PathExists("ma\\dst.new"));
+}
+
 TEST(FileUtil, SelectedFilesFromTheOpenDialog) {
   struct { std::string buffer; std::vector<std::string> files; } cases[] = {
       {std::string("C:\\x\\a.bmp\0\0", 13), {"C:\\x\\a.bmp"}},
