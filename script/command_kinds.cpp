@@ -75,7 +75,9 @@ const cNameValue ItemCmdKinds[kItemKindCount] = {
 };
 
 const cNameValue& CmdKindEntry(int itemCmd, int kind) {
-  if (itemCmd != 0) return (kind >= 0 && kind < kItemKindCount) ? ItemCmdKinds[kind] : ItemCmdKinds[0];
+  if (itemCmd != 0) {
+    return (kind >= 0 && kind < kItemKindCount) ? ItemCmdKinds[kind] : ItemCmdKinds[0];
+  }
   return (kind >= 0 && kind < kFlowKindCount) ? CharaCmdKinds[kind] : CharaCmdKinds[0];
 }
 
@@ -86,9 +88,24 @@ int FlowKindOf(int itemCmd, int kind) {
   return kCmdNone;
 }
 
-const char* const FlowIdNames[28] = {"-", "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M", "N", "O", "P", "Q", "R", "S", "T", "U", "V", "W", "X", "Y", "Z", ""};
-const char* const FlowIdNamesAll[28] = {"全て", "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M", "N", "O", "P", "Q", "R", "S", "T", "U", "V", "W", "X", "Y", "Z", ""};
-const char* const FlowGroupNames[28] = {"-", "a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m", "n", "o", "p", "q", "r", "s", "t", "u", "v", "w", "x", "y", "z", ""};
+const char* const FlowIdNames[28] = {
+    "-",
+    "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M",
+    "N", "O", "P", "Q", "R", "S", "T", "U", "V", "W", "X", "Y", "Z",
+    "",
+};
+const char* const FlowIdNamesAll[28] = {
+    "全て",
+    "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M",
+    "N", "O", "P", "Q", "R", "S", "T", "U", "V", "W", "X", "Y", "Z",
+    "",
+};
+const char* const FlowGroupNames[28] = {
+    "-",
+    "a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m",
+    "n", "o", "p", "q", "r", "s", "t", "u", "v", "w", "x", "y", "z",
+    "",
+};
 
 const char* const FlowTimingNames[28] = {
     "常時",
