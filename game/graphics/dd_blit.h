@@ -1,0 +1,81 @@
+// Blits, fills, pixels, circles, surface locks and bitmap text of the graphics layer.
+#pragma once
+
+#include "game/graphics/dd_types.h"
+
+// Blit arguments: destination rectangle (x, y, w, h) on lpDst, source rectangle
+// (sx, sy, sw, sh) on lpSrc in its nWidth x nHeight; sw, sh differ from w, h to stretch and
+// are negative (Direct3D) to read mirrored; flags 1 skips transparent source pixels.
+// Results are 0 when nothing was drawn; callers use nothing else.
+int DDBlt(DDSURFACEDATA* lpDst, int x, int y, int w, int h, DDSURFACEDATA* lpSrc, int sx,
+          int sy, int sw, int sh, int nFlags);
+int DDBltFast(DDSURFACEDATA* lpDst, int x, int y, int w, int h, DDSURFACEDATA* lpSrc, int sx,
+              int sy, int nFlags);
+
+// Vertex colour and colour operation for one blit (Direct3D; ignored by DirectDraw).
+struct DDBLTCOLOR {
+  DWORD dwVertexColor;
+  int nColorOp;
+};
+int DDBltColor(DDSURFACEDATA* lpDst, int x, int y, int w, int h, DDSURFACEDATA* lpSrc, int sx,
+               int sy, int sw, int sh, int nFlags, const DDBLTCOLOR* lpColor);
+int DDBltFastColor(DDSURFACEDATA* lpDst, int x, int y, int w, int h, DDSURFACEDATA* lpSrc,
+                   int sx, int sy, int nFlags, const DDBLTCOLOR* lpColor);
+
+void DDSetVertexColor(D3DCOLOR color);
+void DDResetVertexColor();
+void DDSetColorOp(D3DTEXTUREOP op);
+void DDResetColorOp();
+void DDSetAlphaOp(D3DTEXTUREOP op);
+void DDResetAlphaOp();
+
+// Clips a blit in place against both surfaces; 0 = nothing left to draw.
+int DDClipBlt(DDSURFACEDATA* lpDst, int* x, int* y, int* w, int* h, DDSURFACEDATA* lpSrc,
+              int* sx, int* sy, int* sw, int* sh);
+// Mirrors the source rectangle of an alias source (Direct3D).
+void DDApplyAliasMirror(DDSURFACEDATA* lpSrc, int* sx, int* sy, int* sw, int* sh);
+
+void DDFillRect(DDSURFACEDATA* lpSD, int x, int y, int w, int h, DWORD dwPalNum);
+void DDFillSurface(DDSURFACEDATA* lpSD, DWORD dwPalNum);
+void DDFillRectRGB(DDSURFACEDATA* lpSD, int x, int y, int w, int h, DWORD dwColor);
+void DDFillSurfaceRGB(DDSURFACEDATA* lpSD, DWORD dwColor);
+// The device colour of a palette index (D3DCOLOR, or a screen pixel under DirectDraw).
+DWORD PalNumToRGB(DWORD dwPalNum);
+
+void DDSetPixel(DDSURFACEDATA* lpSD, int x, int y, DWORD dwPalNum);
+void DDCircle(DDSURFACEDATA* lpSD, int cx, int cy, int r, DWORD dwPalNum);
+
+// DirectDraw lock of the whole surface; under Direct3D only a trace line and true.
+bool DDLock(DDSURFACEDATA* lpSD, DDSURFACEDESC2* lpDesc, BYTE** lplpBits, int nBpp);
+
+// A lock of one surface of either back end, ended by Unlock or the destructor.
+class DDLockScope {
+ public:
+  DDLockScope() = default;
+  ~DDLockScope() { Unlock(); }
+  DDLockScope(const DDLockScope&) = delete;
+  DDLockScope& operator=(const DDLockScope&) = delete;
+
+  // Locks the surface (after alias and back-buffer redirection); false when it cannot.
+  bool Lock(DDSURFACEDATA* lpSD);
+  void Unlock();
+  bool IsLocked() const { return m_lpSD != nullptr; }
+
+  DDSURFACEDATA* m_lpSD = nullptr;
+  BYTE* m_lpBits = nullptr;
+  int m_nPitch = 0;        // bytes
+  int m_nPitchPixels = 0;  // pixels
+  int m_nBpp = 0;
+  int m_nBytesPerPixel = 0;
+
+ private:
+  bool m_bSystemCopy = false;  // a render target locked through its system-memory copy
+};
+
+// Text from a bitmap font sheet of 16 x 16 cells; a line break or the right edge starts a
+// new line.
+void DDDrawBitmapText(DDSURFACEDATA* lpDst, int x, int y, int nCellW, int nCellH,
+                      DDSURFACEDATA* lpFont, const char* lpText);
+void DDDrawBitmapTextFormat(DDSURFACEDATA* lpDst, int x, int y, int nCellW, int nCellH,
+                            DDSURFACEDATA* lpFont, const char* lpFormat, ...)
+    __attribute__((format(printf, 7, 8)));

@@ -1,0 +1,24 @@
+// Transparent colour, the 256-colour palette and palette index maps of the graphics layer.
+#pragma once
+
+#include "game/graphics/dd_types.h"
+
+// The transparent colour from the top-left pixel of a reference bitmap. False (trace line)
+// when the bitmap cannot be loaded or locked.
+bool DDSetTransmit(const char* lpFile);
+// The transparent colour from its components (see the state records for their forms).
+void DDSetTransmit(BYTE cbRed, BYTE cbGreen, BYTE cbBlue);
+
+// Reads a 256-colour palette from a bitmap (colour table, or its pixels on true-colour
+// screens). False when the file cannot be loaded.
+bool DDLoadPaletteFromFile(PALETTEENTRY* lpPalette, const char* lpFile);
+
+// Builds or rebuilds the surface's palette index map: per pixel the first PaletteTable entry
+// of its colour.
+bool DDBuildPaletteIndexMap(DDSURFACEDATA* lpSD);
+
+// The palette index of a 16-bit Direct3D texel: each field expanded to 0..255 and compared
+// with the 8-bit entries; -1 when none matches.
+int PaletteIndexOf16(const PixelFormat& f, uint32_t pixel, const PALETTEENTRY* lpPalette);
+// The load colour key of Direct3D: opaque ARGB of the transparent colour of the depth.
+D3DCOLOR DDLoadColorKey(int nBpp);
