@@ -87,11 +87,6 @@ int CardBlt(DDSURFACEDATA* dst, int x, int y, int w, int h, DDSURFACEDATA* src, 
   return DDSetRenderTarget(lpDTCon->lpDefaultTarget) ? 1 : 0;
 }
 
-uint32_t ReadPixel(const DDLockScope& l, int x, int y) {
-  const BYTE* row = l.m_lpBits + static_cast<size_t>(y) * l.m_nPitch;
-  return l.m_nBytesPerPixel == 2 ? reinterpret_cast<const WORD*>(row)[x]
-                                 : reinterpret_cast<const DWORD*>(row)[x];
-}
 
 // Source positions of each destination offset of one axis, -1 where nothing is written.
 void MapAxis(int n, int s0, int sn, int srcLimit, std::vector<int>* out) {

@@ -17,6 +17,13 @@ bool DDLoadPaletteFromFile(PALETTEENTRY* lpPalette, const char* lpFile);
 // of its colour.
 bool DDBuildPaletteIndexMap(DDSURFACEDATA* lpSD);
 
+// Reads the 256 entries from the 16 x 16 pixels at (0, 8) of a picture (entry n at
+// (n mod 16, 8 + n div 16)), by back end and depth; entries of skipped pixels keep their
+// values. Gives 1.
+int DDSetPalette_UnPal(PALETTEENTRY* lpPalette, DDSURFACEDATA* lpSD);
+// A palette entry in field units as a 16-bit DirectDraw pixel (0 under Direct3D).
+WORD DDPalToRGB16(const PALETTEENTRY& entry);
+
 // The palette index of a 16-bit Direct3D texel: each field expanded to 0..255 and compared
 // with the 8-bit entries; -1 when none matches.
 int PaletteIndexOf16(const PixelFormat& f, uint32_t pixel, const PALETTEENTRY* lpPalette);

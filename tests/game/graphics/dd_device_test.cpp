@@ -1,0 +1,104 @@
+// Graphics device: start, release, fall-back and presentation on both back ends.
+#include "game/graphics/dd_device.h"
+
+#include <algorithm>
+
+#include "graphics_fixture.h"
+
+namespace {
+
+bool HasLine(const std::vector<std::string>& lines, const std::string& line) {
+  return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+}  // namespace
+
+TEST_P(GraphicsTest, StartsA640x480ScreenOnOneBackEnd) {
+  ASSERT_TRUE(Start(UseD3D(), 32));
+  EXPECT_EQ(UseD3D(), lpDTCon != nullptr);
+  EXPECT_EQ(!UseD3D(), lpDDCon != nullptr);
+  EXPECT_EQ(640, BackBuffer.nWidth);
+  EXPECT_EQ(480, BackBuffer.nHeight);
+  EXPECT_EQ(1, g_DD.bStarted);
+  auto lines = LogLines();
+  EXPECT_TRUE(HasLine(lines, "VSync : 0"));
+  if (UseD3D()) {
+    EXPECT_TRUE(HasLine(lines, "Device HAL-HARD") || HasLine(lines, "Device HAL-SOFT"));
+    EXPECT_TRUE(HasLine(lines, "X8R8G8B8"));
+    EXPECT_STREQ("BackBuffer", BackBuffer.szName);
+    EXPECT_STREQ("VirBackBuffer", VirBackBuffer.szName);
+    EXPECT_STREQ("WorkSD", WorkSD.szName);
+    EXPECT_EQ(0, BackBuffer.lpDT->nId);
+    EXPECT_TRUE(VirBackBuffer.lpDT->bRenderTarget);
+    EXPECT_EQ(3, lpDTCon->nNextSurfaceId);  // VirBackBuffer 1, WorkSD 2
+  } else {
+    EXPECT_NE(nullptr, PrimarySD.lpDD);
+    EXPECT_EQ(1, FadeSD.nDDMemory);
+    EXPECT_EQ(16, g_SurfaceFormat.nShiftR);
+    EXPECT_EQ(255u, g_SurfaceFormat.dwMaskG);
+  }
+  Clear(0x102030);
+  EXPECT_EQ(0x102030u, PixelAt(&BackBuffer, 639, 479));
+}
+
+TEST_P(GraphicsTest, ReleasingTwiceIsHarmlessAndTheLayerStartsAgain) {
+  DDRelease();
+  EXPECT_EQ(nullptr, lpDTCon);
+  EXPECT_EQ(nullptr, lpDDCon);
+  EXPECT_EQ(nullptr, g_DD.lpDevice);
+  EXPECT_EQ(nullptr, g_DD.lpDirectDraw);
+  EXPECT_TRUE(g_TextureList.empty());
+  DDRelease();
+  EXPECT_EQ(nullptr, lpDTCon);
+  EXPECT_EQ(nullptr, lpDDCon);
+  // Every operation sees no back end now.
+  EXPECT_EQ(1, DDPresent(60, 0, nullptr));
+  EXPECT_FALSE(DDHasSurface(&BackBuffer));
+  EXPECT_EQ(0, DDBltFast(&BackBuffer, 0, 0, 8, 8, &WorkSD, 0, 0, 0));
+  ASSERT_TRUE(Start(UseD3D(), 32));
+  Clear(kGreen);
+  EXPECT_EQ(kGreen, PixelAt(&BackBuffer, 10, 10));
+}
+
+TEST_P(GraphicsTest, Direct3DRefusesOtherDepthsAndTheGameFallsBackToDirectDraw) {
+  for (int depth : {24, 8}) {
+    DDRelease();
+    EXPECT_FALSE(DDInit(true, m_hWnd, 640, 480, depth, false, 1, 1, 60, false, nullptr, nullptr,
+                        0))
+        << depth;
+    EXPECT_EQ(nullptr, g_DD.lpDevice) << "no device is made for " << depth << " bits";
+    // What the game does next: release, then DirectDraw.
+    DDRelease();
+    EXPECT_EQ(nullptr, lpDTCon);
+    ASSERT_TRUE(DDInit(false, m_hWnd, 640, 480, 32, false, 1, 1, 60, false, nullptr, nullptr, 0));
+    EXPECT_NE(nullptr, lpDDCon);
+    Clear(kRed);
+    EXPECT_EQ(kRed, PixelAt(&BackBuffer, 1, 1));
+  }
+}
+
+TEST_P(GraphicsTest, PresentingReportsALostDeviceWithoutMinimisingAWindow) {
+  EXPECT_EQ(1, DDPresent(0, 0, nullptr));
+  DDForceDeviceLost(true);
+  EXPECT_EQ(UseD3D() ? 0 : 1, DDPresent(0, 0, nullptr));
+  DDForceDeviceLost(false);
+  EXPECT_FALSE(IsIconic(m_hWnd));
+  EXPECT_EQ(1, DDPresent(0, 0, nullptr));
+}
+
+TEST_P(GraphicsTest, ASurfaceCanBeMadeLostForTheRestorePaths) {
+  ScopedSurface s;
+  ASSERT_TRUE(DDCreateSurface(&s, 16, 16, 0, 0, 0, 0, 0));
+  if (UseD3D()) {
+    EXPECT_EQ(DD_OK, DDIsSurfaceLost(&s));  // Direct3D surfaces have no DirectDraw part
+    return;
+  }
+  EXPECT_EQ(DD_OK, DDIsSurfaceLost(&s));
+  DDForceSurfaceLost(&s);
+  EXPECT_EQ(DDERR_SURFACELOST, DDIsSurfaceLost(&s));
+  EXPECT_EQ(DD_OK, DDIsSurfaceLost(&BackBuffer));
+  DDClearForcedLoss();
+  EXPECT_EQ(DD_OK, DDIsSurfaceLost(&s));
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, GraphicsTest, testing::Bool(), BackendName);
