@@ -94,3 +94,15 @@ uint32_t SpriteColour(int x, int y) {
 }
 
 void WriteSprite(const char* path) { WriteBitmap24(path, 64, 32, SpriteColour); }
+
+namespace {
+
+// Releases the layer after the last test, as the game does at shut-down.
+class ReleaseGraphicsAtEnd : public testing::Environment {
+ public:
+  void TearDown() override { DDRelease(); }
+};
+testing::Environment* const g_releaseAtEnd =
+    testing::AddGlobalTestEnvironment(new ReleaseGraphicsAtEnd);
+
+}  // namespace
