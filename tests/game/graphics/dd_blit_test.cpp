@@ -55,6 +55,19 @@ TEST_P(GraphicsTest, PartlyVisibleSpritesAreClippedAtEveryEdge) {
   EXPECT_EQ(kBlue, PixelAt(&BackBuffer, 639, 4));
 }
 
+TEST_P(GraphicsTest, APictureWiderThanTheScreenStartingLeftOfItIsClippedOnBothSides) {
+  WriteBitmap24("wide.bmp", 700, 4, [](int x, int) -> uint32_t {
+    return x < 10 ? kRed : kYellow;
+  });
+  ScopedSurface wide;
+  ASSERT_EQ(0, DDCreateSurfaceFromFile(&wide, "wide.bmp", 0, 32, 0, 0, 0, 0, 0, 0, 0));
+  Clear(kBlue);
+  EXPECT_NE(0, DDBltFast(&BackBuffer, -10, 0, 700, 4, &wide, 0, 0, 0));
+  EXPECT_EQ(kYellow, PixelAt(&BackBuffer, 0, 0));
+  EXPECT_EQ(kYellow, PixelAt(&BackBuffer, 639, 3));
+  EXPECT_EQ(kBlue, PixelAt(&BackBuffer, 0, 4));
+}
+
 TEST_P(GraphicsTest, StretchingRepeatsEverySourcePixel) {
   ScopedSurface sprite;
   LoadSprite(&sprite);
@@ -166,8 +179,6 @@ TEST_P(GraphicsTest, BitmapTextDrawsOneCellPerCharacterAndBreaksLines) {
 }
 
 // ---- Direct3D only --------------------------------------------------------------------
-
-class Direct3DTest : public GraphicsTest {};
 
 TEST_P(Direct3DTest, NegativeSourceExtentsReadMirrored) {
   ScopedSurface sprite, system;

@@ -190,6 +190,36 @@ TEST_P(GraphicsTest, BlankSurfacesAreColourKeyedAndFilledWithPaletteIndexZero) {
   }
 }
 
+TEST_P(GraphicsTest, FileSurfacesAreRestoredFromTheirBitmap) {
+  WriteSprite("sheet.bmp");
+  ScopedSurface s;
+  ASSERT_EQ(0, DDCreateSurfaceFromFile(&s, "sheet.bmp", 1, 32, 1, 0, 0, 0, 32, 0, 0));
+  DDFillRectRGB(&s, 0, 0, 64, 32, Colour(kBlue));
+  ASSERT_TRUE(DDRestoreFileSurface(&s, 32));
+  // Under DirectDraw the picture (with its mirrored cells) is copied in again; Direct3D
+  // textures restore themselves.
+  EXPECT_EQ(UseD3D() ? kBlue : kGreen, PixelAt(&s, 1, 1));
+  EXPECT_EQ(UseD3D() ? kBlue : kYellow, PixelAt(&s, 40, 1));
+}
+
+TEST_P(Direct3DTest, TheTextureListFollowsCreationAndRelease) {
+  const size_t before = g_TextureList.size();
+  ScopedSurface a, b, alias;
+  WriteSprite("sheet.bmp");
+  ASSERT_TRUE(DDCreateSurface(&a, 8, 8, 0, 0, 0, 0, 0));
+  ASSERT_EQ(0, DDCreateSurfaceFromFile(&b, "sheet.bmp", 1, 32, 0, 0, 0, 0, 0, 0, 0));
+  ASSERT_EQ(0, DDCreateSurfaceFromFile(&alias, "sheet.bmp", 1, 32, 0, 0, 1, 0, 32, 0, 0));
+  ASSERT_EQ(before + 2, g_TextureList.size());  // a no-texture entry is not listed
+  EXPECT_EQ(&b.sd, g_TextureList.back());
+  EXPECT_NE(a.sd.lpDT->nId, b.sd.lpDT->nId);
+  alias.sd.lpAlias = &b.sd;
+  DDReleaseSurface(&alias);  // frees only its own record
+  EXPECT_NE(nullptr, b.sd.lpDT->lpTexture);
+  DDReleaseSurface(&a);
+  ASSERT_EQ(before + 1, g_TextureList.size());
+  EXPECT_EQ(&b.sd, g_TextureList.back());
+}
+
 TEST(DDSurfaceResults, OnlyTheThreeFailureCodesFail) {
   EXPECT_TRUE(DDCheckSurfaceResult(0));
   EXPECT_FALSE(DDCheckSurfaceResult(4));

@@ -40,6 +40,9 @@ class GraphicsTest : public ReportLogTest, public testing::WithParamInterface<bo
   HWND m_hWnd = nullptr;
 };
 
+// Tests of what only the Direct3D back end does (instantiated with true only).
+class Direct3DTest : public GraphicsTest {};
+
 std::string BackendName(const testing::TestParamInfo<bool>& info);
 
 constexpr uint32_t kMagenta = 0xFF00FF, kRed = 0xFF0000, kGreen = 0x00FF00, kBlue = 0x0000FF,
