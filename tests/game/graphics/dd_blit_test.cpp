@@ -276,4 +276,3 @@ TEST_P(Direct3DTest, TheVirtualBackBufferCollectsDrawsUntilItIsFlushed) {
   EXPECT_EQ(&VirBackBuffer, lpDTCon->lpDefaultTarget);
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, Direct3DTest, testing::Values(true), BackendName);

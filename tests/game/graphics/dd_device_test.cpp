@@ -77,12 +77,34 @@ TEST_P(GraphicsTest, Direct3DRefusesOtherDepthsAndTheGameFallsBackToDirectDraw) 
   }
 }
 
+TEST_P(Direct3DTest, VSyncNeedsA60HzDisplayOrIsSwitchedOff) {
+  DDRelease();
+  ASSERT_TRUE(DDInit(true, m_hWnd, 640, 480, 32, true, 1, 1, 60, true, nullptr, nullptr, 0));
+  auto lines = LogLines();
+  EXPECT_TRUE(HasLine(lines, "VSync : 1"));
+  const bool at60 = HasLine(lines, "RefreshRate : 60");
+  EXPECT_EQ(at60, g_DD.bVSync != 0);
+  EXPECT_EQ(!at60, HasLine(lines, "リフレッシュレートの変更に失敗しました！垂直同期が無効になります！"));
+  EXPECT_EQ(at60 ? D3DPRESENT_INTERVAL_DEFAULT : D3DPRESENT_INTERVAL_IMMEDIATE,
+            lpDTCon->PresentParams.PresentationInterval);
+  EXPECT_EQ(1, DDPresent(60, 0, nullptr));
+  ASSERT_TRUE(Start(true, 32));
+}
+
 TEST_P(GraphicsTest, PresentingReportsALostDeviceWithoutMinimisingAWindow) {
   EXPECT_EQ(1, DDPresent(0, 0, nullptr));
   DDForceDeviceLost(true);
   EXPECT_EQ(UseD3D() ? 0 : 1, DDPresent(0, 0, nullptr));
-  DDForceDeviceLost(false);
   EXPECT_FALSE(IsIconic(m_hWnd));
+  if (UseD3D()) {
+    // A full-screen game is minimised when its device is lost.
+    g_DD.nWindowMode = 0;
+    EXPECT_EQ(0, DDPresent(0, 0, nullptr));
+    EXPECT_TRUE(IsIconic(m_hWnd));
+    g_DD.nWindowMode = 1;
+    ShowWindow(m_hWnd, SW_RESTORE);
+  }
+  DDForceDeviceLost(false);
   EXPECT_EQ(1, DDPresent(0, 0, nullptr));
 }
 
@@ -102,3 +124,4 @@ TEST_P(GraphicsTest, ASurfaceCanBeMadeLostForTheRestorePaths) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, GraphicsTest, testing::Bool(), BackendName);
+INSTANTIATE_TEST_SUITE_P(Backends, Direct3DTest, testing::Values(true), BackendName);
