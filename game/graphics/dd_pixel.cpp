@@ -76,6 +76,38 @@ uint32_t ConvertSurfaceToBackBuffer(const PixelFormat& from, const PixelFormat& 
   return PackMasked(to, r, g, b);
 }
 
+void CopyIndexedBitmap(const BitmapRows& src, uint8_t* dst, int pitch, int mirrorW,
+                       int mirrorH) {
+  for (int y = 0; y < src.nHeight; ++y) {
+    const int my = mirrorH ? MirrorCoord(y, mirrorH) : y;
+    if (my >= src.nHeight) continue;
+    const uint8_t* row = src.Row(y);
+    uint8_t* out = dst + static_cast<size_t>(my) * pitch;
+    for (int x = 0; x < src.nWidth; ++x) {
+      const int mx = mirrorW ? MirrorCoord(x, mirrorW) : x;
+      if (mx < src.nWidth) out[mx] = row[x];
+    }
+  }
+}
+
+void ConvertBitmapTo16(const BitmapRows& src, int bytesPerPixel, int w, int h, uint8_t* dst,
+                       int pitch, int mirrorW, int mirrorH, const PixelFormat& f, uint8_t keyR,
+                       uint8_t keyG, uint8_t keyB, uint32_t transColor) {
+  for (int y = 0; y < h; ++y) {
+    const int my = mirrorH ? MirrorCoord(y, mirrorH) : y;
+    if (my >= h) continue;
+    const uint8_t* row = src.Row(y);
+    uint16_t* out = reinterpret_cast<uint16_t*>(dst + static_cast<size_t>(my) * pitch);
+    for (int x = 0; x < w; ++x) {
+      const int mx = mirrorW ? MirrorCoord(x, mirrorW) : x;
+      if (mx >= w) continue;
+      const uint8_t* p = row + x * bytesPerPixel;
+      out[mx] = static_cast<uint16_t>(
+          ConvertTo16Keyed(f, p[2], p[1], p[0], keyR, keyG, keyB, transColor));
+    }
+  }
+}
+
 void AdjustTextureSize(int* w, int* h, bool pow2, bool square) {
   if (pow2) {
     for (int* side : {w, h}) {

@@ -49,6 +49,28 @@ uint32_t ConvertTo16Keyed(const PixelFormat& f, uint8_t r, uint8_t g, uint8_t b,
 uint32_t ConvertSurfaceToBackBuffer(const PixelFormat& from, const PixelFormat& to,
                                     uint32_t pixel);
 
+// The source rows of a bitmap's pixel block, top row first: rows of `stride` bytes stored
+// bottom-up (the usual BMP order) or top-down.
+struct BitmapRows {
+  const uint8_t* pBits;
+  int nStride;
+  bool bBottomUp;
+  int nWidth, nHeight;
+  const uint8_t* Row(int y) const {
+    return pBits + static_cast<size_t>(bBottomUp ? nHeight - 1 - y : y) * nStride;
+  }
+};
+
+// Copies 8-bit palette indices into an 8-bit surface of `pitch` bytes per row, each pixel
+// moved to its mirrored place inside its cell (per axis whose cell size is not 0).
+void CopyIndexedBitmap(const BitmapRows& src, uint8_t* dst, int pitch, int mirrorW,
+                       int mirrorH);
+// Converts a 24- or 32-bit bitmap into a 16-bit surface (ConvertTo16Keyed per pixel),
+// mirrored like CopyIndexedBitmap; w x h is the part that fits both.
+void ConvertBitmapTo16(const BitmapRows& src, int bytesPerPixel, int w, int h, uint8_t* dst,
+                       int pitch, int mirrorW, int mirrorH, const PixelFormat& f, uint8_t keyR,
+                       uint8_t keyG, uint8_t keyB, uint32_t transColor);
+
 // Processor-path transparency: a 16-bit pixel with neither bit 15 nor bit 13 set, a 32-bit
 // pixel with alpha byte 0.
 inline bool IsTransparent16(uint32_t pixel) { return (pixel & 0xA000) == 0; }

@@ -3,6 +3,7 @@
 
 #include <d3dx9.h>
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -572,48 +573,26 @@ bool CopyBitmap(DDSURFACEDATA* lpSD, const char* lpFile, int nBpp, int bIndexMap
   GetObjectA(bmp, sizeof ds, &ds);
   const int bw = ds.dsBm.bmWidth, bh = ds.dsBm.bmHeight, bbpp = ds.dsBm.bmBitsPixel;
   const int stride = ds.dsBm.bmWidthBytes;
-  const bool bottomUp = ds.dsBmih.biHeight > 0;
-  const BYTE* bits = static_cast<const BYTE*>(ds.dsBm.bmBits);
-  auto row = [&](int y) { return bits + static_cast<size_t>(bottomUp ? bh - 1 - y : y) * stride; };
-  auto mirrorX = [&](int x) { return nMirrorW ? MirrorCoord(x, nMirrorW) : x; };
-  auto mirrorY = [&](int y) { return nMirrorH ? MirrorCoord(y, nMirrorH) : y; };
+  const BitmapRows rows = {static_cast<const BYTE*>(ds.dsBm.bmBits), stride,
+                           ds.dsBmih.biHeight > 0, bw, bh};
 
-  if (nBpp == 8 && bbpp == 8 && bits) {
+  if (nBpp == 8 && bbpp == 8 && rows.pBits) {
     DDLockScope lock;
     if (lock.Lock(lpSD)) {
       if (lpSD->nWidth != bw || lpSD->nHeight != bh) {
         TraceLog("CopyBitmap Err %s Surface(%d,%d) Bmp(%d,%d)", lpFile, lpSD->nWidth,
                  lpSD->nHeight, bw, bh);
       } else {
-        for (int y = 0; y < bh; ++y) {
-          const BYTE* src = row(y);
-          BYTE* dst = lock.m_lpBits + static_cast<size_t>(mirrorY(y)) * lock.m_nPitch;
-          for (int x = 0; x < bw; ++x) {
-            int mx = mirrorX(x);
-            if (mx < bw && mirrorY(y) < bh) dst[mx] = src[x];
-          }
-        }
+        CopyIndexedBitmap(rows, lock.m_lpBits, lock.m_nPitch, nMirrorW, nMirrorH);
       }
     }
-  } else if (nBpp == 16 && (bbpp == 24 || bbpp == 32) && bits) {
+  } else if (nBpp == 16 && (bbpp == 24 || bbpp == 32) && rows.pBits) {
     DDLockScope lock;
     if (lock.Lock(lpSD)) {
       const RGBTRIPLE key = lpDDCon ? lpDDCon->rgbTransmit16 : RGBTRIPLE{};
-      const int w = std::min(bw, lpSD->nWidth), h = std::min(bh, lpSD->nHeight);
-      for (int y = 0; y < h; ++y) {
-        const BYTE* src = row(y);
-        int my = mirrorY(y);
-        if (my >= h) continue;
-        WORD* dst = reinterpret_cast<WORD*>(lock.m_lpBits + static_cast<size_t>(my) * lock.m_nPitch);
-        for (int x = 0; x < w; ++x) {
-          const BYTE* p = src + x * (bbpp / 8);
-          int mx = mirrorX(x);
-          if (mx >= w) continue;
-          dst[mx] = static_cast<WORD>(ConvertTo16Keyed(g_SurfaceFormat, p[2], p[1], p[0],
-                                                       key.rgbtRed, key.rgbtGreen,
-                                                       key.rgbtBlue, g_DD.dwTransColor));
-        }
-      }
+      ConvertBitmapTo16(rows, bbpp / 8, std::min(bw, lpSD->nWidth), std::min(bh, lpSD->nHeight),
+                        lock.m_lpBits, lock.m_nPitch, nMirrorW, nMirrorH, g_SurfaceFormat,
+                        key.rgbtRed, key.rgbtGreen, key.rgbtBlue, g_DD.dwTransColor);
     }
   } else {
     HDC dst = nullptr;

@@ -245,3 +245,48 @@ TEST(DDPixel, PaletteSearchFindsTheFirstEqualEntry) {
   EXPECT_EQ(2, FindPaletteIndex(pal, 4, 1, 2, 3));
   EXPECT_EQ(-1, FindPaletteIndex(pal, 4, 9, 9, 9));
 }
+
+TEST(DDPixel, IndexedBitmapsCopyBottomUpRowsIntoMirroredCells) {
+  // 4 x 2 picture stored bottom-up with a 4-byte stride: top row 1 2 3 4, bottom 5 6 7 8.
+  const uint8_t bits[8] = {5, 6, 7, 8, 1, 2, 3, 4};
+  const BitmapRows rows = {bits, 4, true, 4, 2};
+  struct Case {
+    const char* name;
+    int mw, mh;
+    uint8_t expect[2][6];
+  } cases[] = {
+      {"plain", 0, 0, {{1, 2, 3, 4, 0, 0}, {5, 6, 7, 8, 0, 0}}},
+      {"cells of 2 flipped across", 2, 0, {{2, 1, 4, 3, 0, 0}, {6, 5, 8, 7, 0, 0}}},
+      {"one cell of 4 flipped", 4, 0, {{4, 3, 2, 1, 0, 0}, {8, 7, 6, 5, 0, 0}}},
+      {"flipped up and down", 0, 2, {{5, 6, 7, 8, 0, 0}, {1, 2, 3, 4, 0, 0}}},
+      // A last cell that does not fit whole keeps only the pixels landing inside.
+      {"cells of 3", 3, 0, {{3, 2, 1, 0, 0, 0}, {7, 6, 5, 0, 0, 0}}},
+  };
+  for (const Case& c : cases) {
+    uint8_t dst[2][6] = {};
+    CopyIndexedBitmap(rows, &dst[0][0], 6, c.mw, c.mh);
+    for (int y = 0; y < 2; ++y) {
+      for (int x = 0; x < 6; ++x) EXPECT_EQ(c.expect[y][x], dst[y][x]) << c.name << " " << x << "," << y;
+    }
+  }
+}
+
+TEST(DDPixel, TrueColourBitmapsConvertToSixteenBitsWithTheirKey) {
+  // 3 x 1 top-down 24-bit picture: magenta (the key), white, near magenta.
+  const uint8_t bits[9] = {255, 0, 255, 255, 255, 255, 255, 3, 255};
+  const BitmapRows rows = {bits, 12, false, 3, 1};
+  const PixelFormat& f = kPixelFormatR5G6B5;
+  const uint32_t trans = 0xF81F;
+  uint16_t out[4] = {};
+  ConvertBitmapTo16(rows, 3, 3, 1, reinterpret_cast<uint8_t*>(out), 8, 0, 0, f, 255, 0, 255,
+                    trans);
+  EXPECT_EQ(trans, out[0]);
+  EXPECT_EQ(0xFFFF, out[1]);
+  EXPECT_EQ(trans - 1, out[2]);  // opaque, one step away from the key
+  EXPECT_EQ(0, out[3]);
+  uint16_t mirrored[4] = {};
+  ConvertBitmapTo16(rows, 3, 3, 1, reinterpret_cast<uint8_t*>(mirrored), 8, 3, 0, f, 255, 0,
+                    255, trans);
+  EXPECT_EQ(trans - 1, mirrored[0]);
+  EXPECT_EQ(trans, mirrored[2]);
+}
