@@ -3,21 +3,12 @@
 
 #include <cstring>
 
+#include "foundation/file_util.h"
 #include "foundation/report_log.h"
 #include "foundation/smf.h"
 
 namespace {
 MidiOutFactory g_factory = nullptr;
-
-// The extension after the last period of the file name; "" when there is none.
-std::string ExtensionOf(const char* path) {
-  const char* dot = nullptr;
-  for (const char* p = path; *p; ++p) {
-    if (*p == '.') dot = p;
-    if (*p == '\\' || *p == '/') dot = nullptr;
-  }
-  return dot ? std::string(dot + 1) : std::string();
-}
 }  // namespace
 
 void SetMidiOutFactory(MidiOutFactory factory) { g_factory = factory; }
@@ -128,7 +119,7 @@ int PlayStream(cMidiStreamSet& set, int channel, const MidiSlot& slot, int loop)
   char path[sizeof slot.path + 1];
   std::memcpy(path, slot.path, sizeof slot.path);
   path[sizeof slot.path] = 0;
-  if (ExtensionOf(path) != "mid") return 0;
+  if (!HasExtension(path, "mid")) return 0;
   cMidiStream* player = new cMidiStream(path);
   set.At(channel) = player;
   if (!player->HasImage()) return 0;

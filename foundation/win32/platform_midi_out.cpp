@@ -17,6 +17,9 @@ class cWinMidiOut : public cMidiOut {
     if (!m_Thread) return MMSYSERR_NOMEM;
     // The thread's message queue must exist before the stream sends to it.
     while (!PostThreadMessageA(m_ThreadId, WM_APP, 0, 0)) Sleep(1);
+    // With no MIDI output at all there is nothing to open; asking anyway leaves some
+    // systems' stream state damaged for the next player.
+    if (midiOutGetNumDevs() == 0) return MMSYSERR_NODRIVER;
     UINT device = MIDI_MAPPER;
     return midiStreamOpen(&m_Stream, &device, 1, m_ThreadId, 0, CALLBACK_THREAD);
   }
