@@ -76,6 +76,8 @@ class cVoxPlayer final : public IVoxPlayer {
     if (m_Wave) waveOutClose(m_Wave);
     m_Wave = nullptr;
     m_Decoder.Close();
+    m_Volume = 1.0f;  // each piece starts at full volume and plays once unless told
+    m_Loop = 0;
     return 1;
   }
 
