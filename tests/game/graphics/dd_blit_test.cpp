@@ -178,6 +178,22 @@ TEST_P(GraphicsTest, BitmapTextDrawsOneCellPerCharacterAndBreaksLines) {
   EXPECT_EQ(kBlue, PixelAt(&BackBuffer, 26, 20));
 }
 
+TEST_P(GraphicsTest, DirectDrawLocksGiveThePixelsDirect3DLocksNothing) {
+  Clear(kGreen);
+  DDSURFACEDESC2 desc;
+  BYTE* bits = nullptr;
+  ASSERT_TRUE(DDLock(&BackBuffer, &desc, &bits, 32));
+  if (UseD3D()) {
+    EXPECT_EQ(nullptr, bits);
+    return;
+  }
+  ASSERT_NE(nullptr, bits);
+  EXPECT_EQ(kGreen, *reinterpret_cast<const uint32_t*>(bits) & 0xFFFFFF);
+  BackBuffer.lpDD->lpSurface->Unlock(nullptr);
+  ScopedSurface none;
+  EXPECT_FALSE(DDLock(&none, &desc, &bits, 32));
+}
+
 // ---- Direct3D only --------------------------------------------------------------------
 
 TEST_P(Direct3DTest, NegativeSourceExtentsReadMirrored) {
