@@ -1,0 +1,31 @@
+// Small helpers over std::string used by every data-model record (texts in code page 932).
+#pragma once
+
+#include <string>
+
+// Largest formatted text StrFormat produces, including its terminating zero.
+constexpr int kStrFormatBuffer = 5120;
+
+// Assigns p; a null p assigns the empty string.
+inline void StrSet(std::string& s, const char* p) {
+  if (p)
+    s.assign(p);
+  else
+    s.clear();
+}
+
+// Formats with printf rules through a 5120-byte buffer and assigns the result; a longer
+// result is cut to 5119 bytes.
+void StrFormat(std::string& s, const char* format, ...)
+#if defined(__GNUC__)
+    __attribute__((format(printf, 2, 3)))
+#endif
+    ;
+
+// The text; never null (an empty string gives a shared empty literal).
+inline const char* StrPtr(const std::string& s) { return s.empty() ? "" : s.c_str(); }
+
+inline bool StrIsEmpty(const std::string& s) { return s.empty(); }
+
+// Assignment; an empty source leaves the empty string.
+inline void StrCopy(std::string& s, const std::string& src) { s = src; }

@@ -1,0 +1,31 @@
+// String helpers of the data model.
+#include "model/string_util.h"
+
+#include <gtest/gtest.h>
+
+TEST(StringUtil, NullAndEmptyTextsAreSafe) {
+  std::string s = "old";
+  StrSet(s, nullptr);
+  EXPECT_EQ(s, "");
+  EXPECT_TRUE(StrIsEmpty(s));
+  ASSERT_NE(StrPtr(s), nullptr);
+  EXPECT_STREQ(StrPtr(s), "");
+  StrSet(s, "ソ表");
+  EXPECT_STREQ(StrPtr(s), "ソ表");
+  EXPECT_FALSE(StrIsEmpty(s));
+  std::string copy = "x";
+  StrCopy(copy, std::string());
+  EXPECT_TRUE(copy.empty());
+  StrCopy(copy, s);
+  EXPECT_EQ(copy, s);
+}
+
+TEST(StringUtil, FormatUsesPrintfRulesAndStopsAt5119Bytes) {
+  std::string s;
+  StrFormat(s, "%03d %s", 7, "なし");
+  EXPECT_EQ(s, "007 なし");
+  std::string longText(6000, 'a');
+  StrFormat(s, "%s", longText.c_str());
+  EXPECT_EQ(s.size(), 5119u);
+  EXPECT_EQ(s, longText.substr(0, 5119));
+}
