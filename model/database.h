@@ -1,0 +1,54 @@
+// The ten databases of a project, held in memory and read from and written to their files.
+#pragma once
+
+#include "foundation/containers.h"
+#include "foundation/serial_record.h"
+#include "model/anime.h"
+#include "model/db_entries.h"
+#include "model/effect_entries.h"
+
+// Holds the ten entry lists. Other records refer to entries by their index. Entry 0 of the
+// character-effect and screen-effect lists is the reserved no-effect entry.
+// Registers no fields: it is never stored as one record body.
+class cDatabase : public cSerialRecord {
+ public:
+  enum { kListCount = 10 };
+
+  cDatabase();
+
+  // Reads the ten files in list order. 1 when all were read; at the first failure reports
+  // that file (ReportLoadFailure) and returns 0, leaving that list and the later ones as
+  // they were.
+  int Load();
+  // Writes the files: all ten (onlyOlder 0), or only those that exist and were written by
+  // an older version (onlyOlder 1). Every list is attempted; 1 when every write made
+  // succeeded, 0 when one failed.
+  int Save(int onlyOlder);
+  // Gives entry 0 of the character-effect and screen-effect lists kind 0.
+  void Normalize();
+  // The database of a fresh start: every list holds its default entries.
+  void SetDefault();
+
+  // The "data" path of list i (0..9), in load order.
+  static const char* DataPath(int i);
+
+  cVector<cEdAnimeSet> m_vAnimeSet;
+  cVector<cEdAnime> m_vAnime;
+  cVector<cEdBmpCharaExc> m_vBmpCharaExc;
+  cVector<cEdSwordType> m_vSwordType;
+  cVector<cEdEffect> m_vEffect;
+  cVector<cEdCharaEffect> m_vCharaEffect;
+  cVector<cEdScrEffect> m_vScrEffect;
+  cVector<cEdPicture> m_vPicture;
+  cVector<cEdSound> m_vSound;
+  cVector<cEdBgm> m_vBgm;
+
+ private:
+  // A database is never read or written as one record body.
+  using cSerialRecord::Load;
+  using cSerialRecord::Save;
+
+  // Calls f with list i (0..9), whatever its entry type.
+  template <class F>
+  auto WithList(int i, F f);
+};

@@ -1,0 +1,67 @@
+// List files: entries load in place over the list's own, counts and lengths are bounded.
+#include "model/list_file.h"
+
+#include <gtest/gtest.h>
+
+#include "foundation/fatal.h"
+#include "model/db_entries.h"
+#include "model_test_util.h"
+
+TEST(ListFile, EntriesLoadOverTheListsOwnAndTheListIsCutOrPadded) {
+  {
+    cDataVersionScope scope(813);  // no volume stored yet
+    cVector<cEdBgm> old(2);
+    old.At(0).m_strName = "first";
+    old.At(1).m_strName = "second";
+    ASSERT_EQ(SaveListFile(old, "bgm_list.dat"), 1);
+  }
+  cVector<cEdBgm> shorter(1);
+  shorter.At(0).m_nVolume = 30;
+  ASSERT_EQ(LoadListFile(shorter, "bgm_list.dat"), 1);
+  ASSERT_EQ(shorter.size(), 2u);
+  EXPECT_EQ(shorter.At(0).m_strName, "first");
+  EXPECT_EQ(shorter.At(0).m_nVolume, 30);   // not in the file: the entry keeps its own
+  EXPECT_EQ(shorter.At(1).m_nVolume, 100);  // appended as a default entry
+  EXPECT_EQ(shorter.At(1).m_strName, "second");
+
+  cVector<cEdBgm> longer(5);
+  longer.At(4).m_strName = "dropped";
+  ASSERT_EQ(LoadListFile(longer, "bgm_list.dat"), 1);
+  ASSERT_EQ(longer.size(), 2u);
+  EXPECT_EQ(longer.At(1).m_strName, "second");
+}
+
+TEST(ListFile, DamagedCountsAndLengthsFailWithoutGrowingTheList) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    size_t sizeAfter;  // of a list that held 1 entry
+  } cases[] = {
+      {"count beyond the file", Int32Bytes(kProgramVersion) + Int32Bytes(1 << 30), 1},
+      {"no count", Int32Bytes(kProgramVersion), 1},
+      {"field count beyond the file",
+       Int32Bytes(kProgramVersion) + Int32Bytes(1) + Int32Bytes(1000) + std::string(8, '\0'), 1},
+      {"string length beyond the file",
+       Int32Bytes(kProgramVersion) + Int32Bytes(2) + Int32Bytes(0) + Int32Bytes(1) +
+           Int32Bytes(0x7FFFFFFF) + std::string(12, 'a'),
+       1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(WriteBytes("damaged_list.dat", c.bytes));
+    cVector<cEdSound> list(1);
+    EXPECT_EQ(LoadListFile(list, "damaged_list.dat"), 0);
+    EXPECT_EQ(list.size(), c.sizeAfter);
+  }
+  EXPECT_EQ(g_bFatal, 0);  // damage is a failed load, not an internal error
+}
+
+TEST(ListFile, SaveAfterFailedWriteKeepsTheOldFile) {
+  cVector<cEdPicture> list(2);
+  ASSERT_EQ(SaveListFile(list, "pictures.dat"), 1);
+  std::string before = ReadBytes("pictures.dat");
+  // A target that cannot be replaced: the old file stays whole.
+  std::string bad = "no_such_folder/pictures.dat";
+  EXPECT_EQ(SaveListFile(list, bad.c_str()), 0);
+  EXPECT_EQ(ReadBytes("pictures.dat"), before);
+}

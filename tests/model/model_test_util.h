@@ -1,0 +1,49 @@
+// Helpers of the model tests: raw file bytes, data versions set back for fixtures.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "foundation/serial_record.h"
+#include "foundation/version.h"
+
+// The whole file, or an empty string when it cannot be read.
+inline std::string ReadBytes(const char* path) {
+  std::string bytes;
+  FILE* fp = std::fopen(path, "rb");
+  if (!fp) return bytes;
+  char buffer[4096];
+  size_t got;
+  while ((got = std::fread(buffer, 1, sizeof buffer, fp)) > 0) bytes.append(buffer, got);
+  std::fclose(fp);
+  return bytes;
+}
+
+inline bool WriteBytes(const char* path, const std::string& bytes) {
+  FILE* fp = std::fopen(path, "wb");
+  if (!fp) return false;
+  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), fp) == bytes.size();
+  return std::fclose(fp) == 0 && ok;
+}
+
+inline int32_t Int32At(const std::string& bytes, size_t offset) {
+  int32_t value = 0;
+  if (offset + 4 <= bytes.size()) std::memcpy(&value, bytes.data() + offset, 4);
+  return value;
+}
+
+inline std::string Int32Bytes(int32_t value) {
+  return std::string(reinterpret_cast<const char*>(&value), 4);
+}
+
+// While alive, the programs' writers produce files of an older (or newer) version, as that
+// version of the program did; the current version comes back at the end of the scope.
+class cDataVersionScope {
+ public:
+  explicit cDataVersionScope(int version) { SetSerialOptions(version, 0); }
+  ~cDataVersionScope() { SetSerialOptions(kProgramVersion, 0); }
+  cDataVersionScope(const cDataVersionScope&) = delete;
+  cDataVersionScope& operator=(const cDataVersionScope&) = delete;
+};
