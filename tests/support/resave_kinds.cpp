@@ -1,0 +1,56 @@
+// The kinds of data file the resave tool knows, one line each.
+#include "resave_kinds.h"
+
+#include <functional>
+
+#include "foundation/msgbox_layer.h"
+#include "model/database.h"
+#include "model/list_file.h"
+
+namespace {
+enum { kOk = 0, kLoadFailed = 1, kSaveFailed = 2, kUnknownKind = 3 };
+
+// Loads one list file of entry type T (starting from an empty list) and saves it again.
+template <class T>
+int ResaveList(const char* in, const char* out) {
+  cVector<T> list;
+  if (!LoadListFile(list, in)) {
+    ReportLoadFailure(in);
+    return kLoadFailed;
+  }
+  return SaveListFile(list, out) ? kOk : kSaveFailed;
+}
+
+struct Kind {
+  const char* name;
+  std::function<int(const char*, const char*)> resave;
+};
+
+const Kind kKinds[] = {
+    {"AnimeSet.dat", ResaveList<cEdAnimeSet>},
+    {"Anime.dat", ResaveList<cEdAnime>},
+    {"Bmp_CharaExc.dat", ResaveList<cEdBmpCharaExc>},
+    {"SwordType.dat", ResaveList<cEdSwordType>},
+    {"Effect.dat", ResaveList<cEdEffect>},
+    {"CharaEffect.dat", ResaveList<cEdCharaEffect>},
+    {"ScrEffect.dat", ResaveList<cEdScrEffect>},
+    {"Picture.dat", ResaveList<cEdPicture>},
+    {"Sound.dat", ResaveList<cEdSound>},
+    {"Bgm.dat", ResaveList<cEdBgm>},
+};
+}  // namespace
+
+int ResaveDataFile(const std::string& kind, const char* in, const char* out,
+                   std::string* message) {
+  TakeRecordedMessageBoxes();
+  int result = kUnknownKind;
+  for (const Kind& k : kKinds) {
+    if (kind == k.name) result = k.resave(in, out);
+  }
+  std::string text;
+  for (const RecordedMessageBox& box : TakeRecordedMessageBoxes()) text += box.text + "\n";
+  if (result == kUnknownKind) text = "unknown kind: " + kind + "\n";
+  if (result == kSaveFailed) text += std::string("cannot write ") + out + "\n";
+  if (message) *message = text;
+  return result;
+}
