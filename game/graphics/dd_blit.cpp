@@ -356,12 +356,14 @@ void DDFillRectRGB(DDSURFACEDATA* lpSD, int x, int y, int w, int h, DWORD dwColo
   if (g_DD.nBpp == 16) {
     const WORD v = static_cast<WORD>(PackScaledArgb(g_SurfaceFormat, dwColor));
     for (int yy = y0; yy < y1; ++yy) {
-      WORD* row = reinterpret_cast<WORD*>(lock.m_lpBits + static_cast<size_t>(yy) * lock.m_nPitch);
+      WORD* row =
+          reinterpret_cast<WORD*>(lock.m_lpBits + static_cast<size_t>(yy) * lock.m_nPitch);
       std::fill(row + x0, row + std::max(x0, x1), v);
     }
   } else if (g_DD.nBpp == 32) {
     for (int yy = y0; yy < y1; ++yy) {
-      DWORD* row = reinterpret_cast<DWORD*>(lock.m_lpBits + static_cast<size_t>(yy) * lock.m_nPitch);
+      DWORD* row =
+          reinterpret_cast<DWORD*>(lock.m_lpBits + static_cast<size_t>(yy) * lock.m_nPitch);
       std::fill(row + x0, row + std::max(x0, x1), dwColor);
     }
   }

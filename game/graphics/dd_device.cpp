@@ -248,7 +248,9 @@ int DDInitFullScreen() {
     hr = g_DD.lpDirectDraw->SetDisplayMode(g_DD.nWidth, g_DD.nHeight, g_DD.nBpp,
                                            g_DD.nRefreshRate, 0);
   }
-  if (FAILED(hr)) hr = g_DD.lpDirectDraw->SetDisplayMode(g_DD.nWidth, g_DD.nHeight, g_DD.nBpp, 0, 0);
+  if (FAILED(hr)) {
+    hr = g_DD.lpDirectDraw->SetDisplayMode(g_DD.nWidth, g_DD.nHeight, g_DD.nBpp, 0, 0);
+  }
   if (FAILED(hr)) {
     LogReport("SetDisplayMode Err");
     return kSetDisplayModeErr;

@@ -639,7 +639,10 @@ bool DDRestoreFileSurface(DDSURFACEDATA* lpSD, int nBpp) {
 
 bool CreateMirror(DDSURFACEDATA* lpSD, DDSURFACEDATA* lpCopy, int nMirrorW, int nMirrorH) {
   if (nMirrorW == 0 || nMirrorH != 0) return true;
-  if (lpSD->lpDT && lpSD->lpDT->bRenderTarget) DDFillRectRGB(lpSD, 0, 0, lpSD->nWidth, lpSD->nHeight, lpDTCon->dwTransmit);
+  if (lpSD->lpDT && lpSD->lpDT->bRenderTarget && DDBeginScene() && DDSetRenderTarget(lpSD)) {
+    g_DD.lpDevice->Clear(0, nullptr, D3DCLEAR_TARGET, lpDTCon->dwTransmit, 1.0f, 0);
+    DDSetRenderTarget(lpDTCon->lpDefaultTarget);
+  }
   const int w = nMirrorW;
   for (int i = 0; i <= lpCopy->nWidth / w - 1; ++i) {
     DDBlt(lpSD, i * w, 0, w, lpCopy->nHeight, lpCopy, i * w + w, 0, -w, lpCopy->nHeight, 0);

@@ -195,7 +195,9 @@ int DisplayReport(int bWithFormats) {
       Line(f, "VRAM Free : %.3fMB", free / 1048576.0);
     }
     DWORD rate = 0;
-    if (SUCCEEDED(g_DD.lpDirectDraw->GetMonitorFrequency(&rate))) Line(f, "RR : %u", (unsigned)rate);
+    if (SUCCEEDED(g_DD.lpDirectDraw->GetMonitorFrequency(&rate))) {
+      Line(f, "RR : %u", (unsigned)rate);
+    }
   }
   if (lpDTCon) DxDiagReport(f, bWithFormats);
   std::fclose(f);
@@ -229,7 +231,9 @@ int GetDriverDdiVersion() {
     if (SUCCEEDED(devices->EnumChildContainerNames(0, name, 256)) &&
         SUCCEEDED(devices->GetChildContainer(name, &first))) {
       std::string text;
-      if (ReadTextProp(first, L"szDDIVersionEnglish", &text)) result = ParseDdiVersion(text.c_str());
+      if (ReadTextProp(first, L"szDDIVersionEnglish", &text)) {
+        result = ParseDdiVersion(text.c_str());
+      }
     }
   }
   SafeRelease(first);

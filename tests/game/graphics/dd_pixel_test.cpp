@@ -132,7 +132,8 @@ TEST(DDPixel, ClippingKeepsTheVisiblePartOfEveryBlit) {
       {"zero source height", true, 0, 0, 32, 32, 0, 0, 32, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
       // Scaled: clipped against the source; the destination shrinks by the kept fraction.
       {"stretch inside", true, 0, 0, 64, 64, 0, 0, 32, 32, 1, 0, 0, 64, 64, 0, 0, 32, 32},
-      {"stretch past the source", true, 0, 0, 64, 64, 48, 0, 32, 32, 1, 0, 0, 32, 64, 48, 0, 16, 32},
+      {"stretch past the source", true, 0, 0, 64, 64, 48, 0, 32, 32, 1,
+       0, 0, 32, 64, 48, 0, 16, 32},
       {"Direct3D leaves a scaled destination to the device", true, -20, 0, 64, 64, 0, 0, 32, 32, 1,
        -20, 0, 64, 64, 0, 0, 32, 32},
       {"DirectDraw clips a scaled destination", false, -20, 0, 64, 64, 0, 0, 32, 32, 1,
@@ -266,7 +267,9 @@ TEST(DDPixel, IndexedBitmapsCopyBottomUpRowsIntoMirroredCells) {
     uint8_t dst[2][6] = {};
     CopyIndexedBitmap(rows, &dst[0][0], 6, c.mw, c.mh);
     for (int y = 0; y < 2; ++y) {
-      for (int x = 0; x < 6; ++x) EXPECT_EQ(c.expect[y][x], dst[y][x]) << c.name << " " << x << "," << y;
+      for (int x = 0; x < 6; ++x) {
+        EXPECT_EQ(c.expect[y][x], dst[y][x]) << c.name << " " << x << "," << y;
+      }
     }
   }
 }
