@@ -5,6 +5,7 @@
 
 #include "model/condition.h"
 #include "model/move.h"
+#include "model/shot.h"
 
 TEST(CreateShared, FillsAndReplacesSlots) {
   boost::shared_ptr<cEdMove> move;
@@ -19,6 +20,9 @@ TEST(CreateShared, FillsAndReplacesSlots) {
   EXPECT_EQ(move->m_sSpeed, 10);
   EXPECT_EQ(other->m_sSpeed, 77);
 
+  boost::shared_ptr<cEdShot> shot;
+  ASSERT_EQ(CreateShared(shot), 1);
+  EXPECT_EQ(shot->m_cGiant, 1);
   boost::shared_ptr<cCondList> cond;
   ASSERT_EQ(CreateShared(cond), 1);
   EXPECT_TRUE(cond->m_vCond.empty());

@@ -5,6 +5,7 @@
 
 #include "foundation/msgbox_layer.h"
 #include "model/database.h"
+#include "model/gval_info.h"
 #include "model/list_file.h"
 
 namespace {
@@ -19,6 +20,16 @@ int ResaveList(const char* in, const char* out) {
     return kLoadFailed;
   }
   return SaveListFile(list, out) ? kOk : kSaveFailed;
+}
+
+// Loads the common variable names as the project load does (padded to 1000) and saves them.
+int ResaveGValInfo(const char* in, const char* out) {
+  cVector<cEdVarInfo> list;
+  if (!LoadCommonVarInfo(list, in)) {
+    ReportLoadFailure(in);
+    return kLoadFailed;
+  }
+  return SaveCommonVarInfo(list, out) ? kOk : kSaveFailed;
 }
 
 struct Kind {
@@ -37,6 +48,7 @@ const Kind kKinds[] = {
     {"Picture.dat", ResaveList<cEdPicture>},
     {"Sound.dat", ResaveList<cEdSound>},
     {"Bgm.dat", ResaveList<cEdBgm>},
+    {"gvalinfo", ResaveGValInfo},
 };
 }  // namespace
 

@@ -1,0 +1,4 @@
+// The program's one set of databases.
+#include "model/database_global.h"
+
+cDatabase Database;
