@@ -42,17 +42,20 @@ bool LoadListInPlace(cVector<T, S>& list, cDataFile* fp) {
 }
 
 // Reads one list file into `list`; 1 on success, 0 when the file is missing, newer than the
-// program or damaged (the entries read so far stay).
+// program or damaged. On 0 the list is as it was: a damaged file is read into a copy.
 template <class T, eFatalStop S>
 int LoadListFile(cVector<T, S>& list, const char* path) {
   cDataFile* fp = OpenReadFile(path);
   if (!fp) return 0;
-  bool ok = LoadListInPlace(list, fp) && !fp->Failed();
-  if (ok && g_bStripCR) {
-    for (T& entry : list) entry.RemoveCR();
-  }
+  cVector<T, S> loaded(list);
+  bool ok = LoadListInPlace(loaded, fp) && !fp->Failed();
   CloseFile(fp);
-  return ok ? 1 : 0;
+  if (!ok) return 0;
+  if (g_bStripCR) {
+    for (T& entry : loaded) entry.RemoveCR();
+  }
+  list.swap(loaded);
+  return 1;
 }
 
 // Writes one list file; 1 on success, 0 when nothing could be written (after a fatal stop,

@@ -31,7 +31,7 @@ TEST(ListFile, EntriesLoadOverTheListsOwnAndTheListIsCutOrPadded) {
   EXPECT_EQ(longer.At(1).m_strName, "second");
 }
 
-TEST(ListFile, DamagedCountsAndLengthsFailWithoutGrowingTheList) {
+TEST(ListFile, DamagedFilesFailAndLeaveTheListAsItWas) {
   struct Case {
     const char* what;
     std::string bytes;
@@ -46,6 +46,11 @@ TEST(ListFile, DamagedCountsAndLengthsFailWithoutGrowingTheList) {
            Int32Bytes(0x7FFFFFFF) + std::string(12, 'a'),
        1},
   };
+  // A whole first entry named "new", then a second one cut short.
+  cVector<cEdSound> two(2);
+  two.At(0).m_strName = "new";
+  ASSERT_EQ(SaveListFile(two, "two_sounds.dat"), 1);
+  std::string whole = ReadBytes("two_sounds.dat");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ASSERT_TRUE(WriteBytes("damaged_list.dat", c.bytes));
@@ -53,6 +58,12 @@ TEST(ListFile, DamagedCountsAndLengthsFailWithoutGrowingTheList) {
     EXPECT_EQ(LoadListFile(list, "damaged_list.dat"), 0);
     EXPECT_EQ(list.size(), c.sizeAfter);
   }
+  ASSERT_TRUE(WriteBytes("damaged_list.dat", whole.substr(0, whole.size() - 2)));
+  cVector<cEdSound> kept(3);
+  kept.At(0).m_strName = "keep";
+  EXPECT_EQ(LoadListFile(kept, "damaged_list.dat"), 0);
+  EXPECT_EQ(kept.size(), 3u);
+  EXPECT_EQ(kept.At(0).m_strName, "keep");
   EXPECT_EQ(g_bFatal, 0);  // damage is a failed load, not an internal error
 }
 
