@@ -1,0 +1,133 @@
+// Base operations shared by every bound control, and the scroll bar control.
+#include "foundation/win32/ctrl_base.h"
+
+#include "foundation/win32/dlg.h"
+
+namespace {
+const char kScrollProp[] = "CTRL_SCROLL_CLASS";
+}
+
+void cCtrl::Enable(BOOL enable) {
+  if (m_hWnd) EnableWindow(m_hWnd, enable);
+}
+
+void cCtrl::Attach(cDlg* dlg, int item) {
+  m_pDlg = dlg;
+  m_hDlg = dlg ? dlg->m_hWnd : nullptr;
+  m_wId = uint16_t(item);
+  m_sTip.clear();
+  m_hWnd = m_hDlg ? GetDlgItem(m_hDlg, m_wId) : nullptr;
+  UpdatePos();
+}
+
+void cCtrl::UpdatePos() {
+  RECT rc{};
+  if (m_hWnd && GetWindowRect(m_hWnd, &rc)) {
+    m_ptScreen = {rc.left, rc.top};
+  }
+  if (m_pDlg && m_pDlg->m_hWnd) {
+    RECT drc{};
+    GetWindowRect(m_pDlg->m_hWnd, &drc);
+    m_ptClient.x = m_ptScreen.x - drc.left - m_pDlg->m_Frame.left;
+    m_ptClient.y = m_ptScreen.y - drc.top - m_pDlg->m_Frame.top;
+  }
+}
+
+bool cCtrl::HitTest(POINT pt) const {
+  RECT rc{};
+  if (!m_hWnd || !GetWindowRect(m_hWnd, &rc)) return false;
+  return rc.left <= pt.x && pt.x <= rc.right && rc.top <= pt.y && pt.y <= rc.bottom;
+}
+
+void cCtrl::Show(bool show) {
+  if (m_hWnd) ShowWindow(m_hWnd, show ? SW_SHOW : SW_HIDE);
+}
+
+void cCtrl::RemoveStyle(DWORD bits) {
+  if (!m_hWnd) return;
+  SetWindowLongA(m_hWnd, GWL_STYLE, GetWindowLongA(m_hWnd, GWL_STYLE) & ~LONG(bits));
+}
+
+bool cCtrl::HasStyle(DWORD bits) const {
+  if (!m_hWnd) return false;
+  return (DWORD(GetWindowLongA(m_hWnd, GWL_STYLE)) & bits) == bits;
+}
+
+bool cCtrl::IsEnabled() const { return !HasStyle(WS_DISABLED); }
+
+// ---- Scroll bar control ----
+
+void cCtrlScroll::Attach(cDlg* dlg, const Param* param) {
+  cCtrl::Attach(dlg, int(param->id));
+  m_phTarget = param->target;
+  m_nBar = param->bar;
+  m_nFurther = param->further;
+  m_nMin = param->min;
+  m_nMax = param->max;
+  m_nPage = param->page;
+  m_bRedraw = param->redraw;
+  HWND bar = BarWindow();
+  if (bar) {
+    SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE};
+    si.nMin = m_nMin;
+    si.nMax = m_nMax;
+    si.nPage = UINT(m_nPage);
+    SetScrollInfo(bar, BarKind(), &si, m_bRedraw);
+  }
+  if (m_hWnd && !m_pfnPrevProc) {
+    SetPropA(m_hWnd, kScrollProp, this);
+    m_pfnPrevProc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrA(m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&SubclassProc)));
+  } else if (m_hWnd) {
+    SetPropA(m_hWnd, kScrollProp, this);
+  }
+}
+
+LRESULT CALLBACK cCtrlScroll::SubclassProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
+  auto* self = static_cast<cCtrlScroll*>(GetPropA(wnd, kScrollProp));
+  if (!self || !self->m_pfnPrevProc) return DefWindowProcA(wnd, msg, wp, lp);
+  WNDPROC prev = self->m_pfnPrevProc;
+  if (msg == WM_DESTROY) {
+    SetWindowLongPtrA(wnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(prev));
+    RemovePropA(wnd, kScrollProp);
+    self->m_pfnPrevProc = nullptr;
+    self->m_hWnd = nullptr;
+  } else if (msg == WM_RBUTTONUP) {
+    return 0;  // no context menu on the bar, and the dialog never sees it either
+  }
+  return CallWindowProcA(prev, wnd, msg, wp, lp);
+}
+
+void cCtrlScroll::SetSize(int width, int height) {
+  if (!m_hWnd) return;
+  UpdatePos();
+  MoveWindow(m_hWnd, m_ptClient.x, m_ptClient.y, width, height, TRUE);
+}
+
+int cCtrlScroll::GetPos() const {
+  HWND bar = BarWindow();
+  if (!bar) return 0;
+  SCROLLINFO si{sizeof si, SIF_POS};
+  GetScrollInfo(bar, BarKind(), &si);
+  return si.nPos;
+}
+
+void cCtrlScroll::SetPage(int page) {
+  m_nPage = page;
+  HWND bar = BarWindow();
+  if (!bar) return;
+  SCROLLINFO si{sizeof si, SIF_PAGE};
+  si.nPage = UINT(page);
+  SetScrollInfo(bar, BarKind(), &si, TRUE);
+}
+
+int cCtrlScroll::ScrollBy(int delta) {
+  HWND bar = BarWindow();
+  if (!bar) return 0;
+  SCROLLINFO si{sizeof si, SIF_POS};
+  GetScrollInfo(bar, BarKind(), &si);
+  si.fMask = SIF_POS;
+  si.nPos += delta;
+  SetScrollInfo(bar, BarKind(), &si, TRUE);
+  return GetPos();
+}

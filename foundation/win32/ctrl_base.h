@@ -1,0 +1,123 @@
+// The bound control base shared by every dialog control, and the scroll bar control.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+
+class cDlg;
+
+// Control kinds: what a dialog's command dispatch and the control lookups test.
+enum : int {
+  kCtrlStatic = 0, kCtrlButton = 1, kCtrlEditVal = 2, kCtrlEdit = 3, kCtrlPicture = 4,
+  kCtrlCheck = 5, kCtrlCombo = 7, kCtrlList = 8, kCtrlSpin = 9, kCtrlSlider = 10,
+  kCtrlScroll = 11,
+};
+
+// One control object bound to one dialog item. Controls are plain objects owned by their
+// dialog; the dialog's control list only points to them. UI thread only.
+class cCtrl {
+ public:
+  cCtrl() = default;
+  virtual ~cCtrl() = default;
+
+  // Virtual operations, in the order every control class keeps.
+  virtual void Enable(BOOL enable);
+  virtual void UpdateCtrl() {}    // record -> control
+  virtual void UpdateData() {}    // control -> record; returns at once while the dialog updates
+  virtual void OnChange() {}
+  virtual BOOL OnNotify(UINT item, NMHDR* hdr) { return 0; }
+  virtual int OnScroll(UINT code, HWND bar) { return 0; }
+  virtual void Unused() {}        // keeps the operation order; never called
+  virtual void Refresh() {}
+  virtual void OnKillFocus() {}
+  virtual void OnAfterCommand() {}
+  virtual void OnKeyDown(UINT key, LPARAM lParam, int ctrlHeld) {}
+
+  // Binds to the dialog item `item`: stores the dialog, its window and the item number,
+  // empties the tooltip text, takes the item's window and records its position.
+  void Attach(cDlg* dlg, int item);
+  // Screen position := the item window's top-left; when the dialog has a window, the position
+  // in the dialog's client coordinates as well.
+  void UpdatePos();
+  // True when the screen point lies in the control's window rectangle, edges included.
+  bool HitTest(POINT screen) const;
+  void Show(bool show);
+  void RemoveStyle(DWORD bits);
+  bool HasStyle(DWORD bits) const;
+  bool IsEnabled() const;
+
+  HWND m_hWnd = nullptr;           // the dialog item's window
+  WNDPROC m_pfnPrevProc = nullptr; // saved procedure of a subclassed item
+  cDlg* m_pDlg = nullptr;
+  HWND m_hDlg = nullptr;
+  int m_nKind = kCtrlStatic;
+  uint16_t m_wId = 0;              // dialog item number
+  HMENU m_hPopup = nullptr;        // used by list controls
+  POINT m_ptScreen = {0, 0};       // window's top-left on screen
+  POINT m_ptClient = {0, 0};       // window's top-left in the dialog's client area
+  int m_bBusy = 0;                 // set while the control rewrites its own window
+  std::string m_sTip;
+};
+
+// A control together with its binding record, as dialogs keep them in their vectors.
+template <class C>
+struct cCtrlItem {
+  C ctrl;
+  typename C::Param param{};
+};
+
+// A static frame used as a drawing surface. Only what the dialog base needs of it: the item
+// and its window.
+class cCtrlPicture : public cCtrl {
+ public:
+  struct Param {
+    uint32_t id;          // dialog item number
+    int width, height;    // pixels; 0 keeps the item's size
+    int x, y;             // dialog units; -1 keeps the item's position
+    void Set(int item, int w, int h, int px, int py) { id = uint16_t(item); width = w; height = h; x = px; y = py; }
+  };
+  cCtrlPicture() { m_nKind = kCtrlPicture; }
+  void Attach(cDlg* dlg, const Param* param) { cCtrl::Attach(dlg, int(param->id)); }
+};
+
+// A scroll bar control: either the scroll-bar item itself, or the standard scroll bar of a
+// window whose handle the binding points to.
+class cCtrlScroll : public cCtrl {
+ public:
+  struct Param {
+    uint32_t id;          // dialog item number
+    HWND* target;         // window whose own bar is driven; null: the item itself
+    int bar;              // SB_HORZ or SB_VERT of that window
+    int further;          // kept with the binding, not read here
+    int min, max, page;
+    int redraw;
+    void Set(int item, HWND* t, int b, int f, int mn, int mx, int pg, int rd) {
+      id = uint16_t(item); target = t; bar = b; further = f; min = mn; max = mx; page = pg; redraw = rd;
+    }
+  };
+  cCtrlScroll() { m_nKind = kCtrlScroll; }
+
+  // Binds to the item, sets range and page on the driven bar and subclasses the item window
+  // (a right-button release on it goes nowhere).
+  void Attach(cDlg* dlg, const Param* param);
+  // Moves the item window to its client position with the given size.
+  void SetSize(int width, int height);
+  int GetPos() const;
+  void SetPage(int page);
+  // Position += delta (redrawn); returns the position read back.
+  int ScrollBy(int delta);
+  // The driven bar: its window and which bar of it (SB_CTL for the item itself).
+  HWND BarWindow() const { return m_phTarget ? *m_phTarget : m_hWnd; }
+  int BarKind() const { return m_phTarget ? m_nBar : SB_CTL; }
+
+  HWND* m_phTarget = nullptr;
+  int m_nBar = SB_HORZ;
+  int m_nFurther = 0;
+  int m_nMin = 0, m_nMax = 0, m_nPage = 0;
+  int m_bRedraw = 0;
+
+ private:
+  static LRESULT CALLBACK SubclassProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp);
+};

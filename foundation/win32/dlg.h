@@ -1,0 +1,69 @@
+// The dialog base: modal and modeless runs, own scroll bars and control dispatch.
+#pragma once
+
+#include "foundation/containers.h"
+#include "foundation/win32/ctrl_base.h"
+#include "foundation/win32/hook.h"
+#include "foundation/win32/wnd.h"
+
+// Run flags of DoModal and CreateModeless.
+enum : int { kRunHideAll = 2, kRunDisableAll = 4 };
+
+class cPropSheet;
+
+class cDlg : public cWnd {
+ public:
+  cDlg(int resId, cDlg* parent, int kind, cApp* app);
+  cDlg(int resId, cDlg* parent, int kind, cApp* app, int left, int top);
+  cDlg(int resId, cDlg* parent, int kind, cApp* app, cWnd* reference, int centre);
+  cDlg(int resId, cDlg* parent, int kind, cApp* app, cCtrl* anchor, int centre);
+  ~cDlg() override;
+
+  void OnCommand(WPARAM wp, LPARAM lp) override;
+  LRESULT BaseProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) override;
+  void RefreshLists() override;
+  virtual void OnInitDialog(WPARAM wp, LPARAM lp);
+
+  void InitDlg(int resId, cDlg* parent, int kind, cApp* app);
+  // Runs the dialog modally; 0 without running while the dialog already has a window.
+  int DoModal(int runFlags);
+  void CreateModeless(int runFlags, bool show);
+  int Close(int result);
+  void CloseAndUnregister();
+  void UpdateCtrls();
+  void DataToOtherCtrls(cCtrl* ctrl);
+  void Refresh(int) { UpdateCtrls(); }
+  void RefreshOthers(int, cCtrl* ctrl) { DataToOtherCtrls(ctrl); }
+  void UpdateData();
+  int BeforeCommand(WPARAM) { return 1; }
+  int GetChangedCtrlId(WPARAM wp) const;
+  void AutoScroll(int* x, int* y);
+  static void ResetAutoScrollCounters();
+
+  // The procedure every dialog and page runs: reaches its object through the window.
+  static INT_PTR CALLBACK DlgProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp);
+  static cDlg* FromHandle(HWND wnd);
+
+  int m_bModeless = 0;
+  int m_nRunFlags = 0;
+  WNDPROC m_pfnSavedProc = nullptr;   // dialog window's procedure before subclassing
+  int m_nResult = 0;
+  cHook m_Hook;
+  cDlg* m_pParentDlg = nullptr;
+  cPropSheet* m_pSheet = nullptr;     // owning sheet of a property-sheet page
+  cCtrlItem<cCtrlPicture> m_Picture;
+  cCtrlItem<cCtrlScroll> m_HScroll, m_VScroll;
+  int m_bUpdating = 0;
+  cVector<cCtrl*> m_Ctrls;
+
+ private:
+  void ApplyRunFlags(bool on);
+  void PlaceOwnBars();
+  void BindOwnBar(cCtrlItem<cCtrlScroll>* item, int id);
+  bool OnOwnScroll(UINT msg, WPARAM wp, LPARAM lp);
+  void Detach();
+  static LRESULT CALLBACK DlgClassProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp);
+};
+
+// Item numbers of the dialogs' own horizontal and vertical scroll bars (program-wide).
+void SetDlgScrollIds(int horizontal, int vertical);

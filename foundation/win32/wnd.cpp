@@ -1,0 +1,155 @@
+// The window base: construction, the base message procedure and windows the program creates.
+#include "foundation/win32/wnd.h"
+
+#include "foundation/fatal.h"
+#include "foundation/report_log.h"
+
+namespace {
+const char kWndProp[] = "WND_CLASS";
+}
+
+cWnd::cWnd() = default;
+
+cWnd::cWnd(int left, int top) { m_ptFixed = {left, top}; }
+
+cWnd::cWnd(cWnd* reference, int centre) : m_pRef(reference), m_bCentre(centre) {}
+
+cWnd::cWnd(cCtrl* anchor, int centre) : m_pAnchor(anchor), m_bCentre(centre) {}
+
+cWnd::~cWnd() = default;
+
+void cWnd::Init(int resId, HWND parent, cApp* app) {
+  m_nResId = resId;
+  m_hParent = parent;
+  m_pApp = app;
+  HWND main = static_cast<HWND>(g_hMainWnd);
+  m_hInst = main ? reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(main, GWLP_HINSTANCE)) : nullptr;
+  if (!m_hInst) m_hInst = GetModuleHandleA(nullptr);
+}
+
+LRESULT cWnd::BaseProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
+  return WindowBaseProc(wnd, msg, wp, lp);
+}
+
+LRESULT cWnd::WindowBaseProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
+  m_hWnd = wnd;
+  if (msg == WM_COMMAND) {
+    if (m_bInCommand) return 0;  // a command sent from inside a command handler is dropped
+    m_bInCommand = 1;
+  }
+  if (!m_bLaidOut && (m_hToolbar || !m_bToolbar) && (m_hStatusBar || !m_nStatusBar)) {
+    m_bLaidOut = 1;
+    if (m_bToolbar || m_nStatusBar) {
+      ReadClientLayout();
+      Move(m_ptPos.x, m_ptPos.y);
+      if (m_rcRequest.w || m_rcRequest.h) SetViewSize(m_rcRequest.w, m_rcRequest.h);
+    }
+  }
+  UpdateMousePos(false, 7);
+
+  switch (msg) {
+    case WM_DESTROY:
+      m_hWnd = nullptr;
+      return 1;
+    case WM_MOVE: {
+      RECT rc{};
+      GetWindowRect(wnd, &rc);
+      m_ptPos = {rc.left, rc.top};
+      return 1;
+    }
+    case WM_SIZE:
+      ReadClientLayout();
+      if (m_hToolbar) SendMessageA(m_hToolbar, WM_SIZE, wp, lp);
+      if (m_hStatusBar) {
+        int h = GetStatusBarHeight();
+        MoveWindow(m_hStatusBar, 0, m_rcClient.h - h, m_rcView.w, h, TRUE);
+        SendMessageA(m_hStatusBar, WM_SIZE, wp, lp);
+      }
+      return 1;
+    case WM_ACTIVATEAPP:
+      return 1;
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      BeginPaint(wnd, &ps);
+      OnPaint();
+      EndPaint(wnd, &ps);
+      return 1;
+    }
+    case WM_GETMINMAXINFO:
+      OnGetMinMaxInfo(reinterpret_cast<MINMAXINFO*>(lp));
+      return 1;
+    case WM_COMMAND:
+      OnCommand(wp, lp);
+      m_bInCommand = 0;
+      return 1;
+    case WM_MOUSEMOVE: OnMouseMove(wp, lp); return 1;
+    case WM_LBUTTONDOWN: OnLButtonDown(wp, lp); return 1;
+    case WM_RBUTTONDOWN: OnRButtonDown(wp, lp); return 1;
+    case WM_LBUTTONDBLCLK: OnLButtonDblClk(wp, lp); return 1;
+    case WM_RBUTTONDBLCLK: OnRButtonDblClk(wp, lp); return 1;
+    case WM_LBUTTONUP: OnLButtonUp(wp, lp); return 1;
+    case WM_RBUTTONUP: OnRButtonUp(wp, lp); return 1;
+    default:
+      return 0;
+  }
+}
+
+// ---- Windows the program creates itself ----
+
+cCreatedWnd::~cCreatedWnd() {
+  // A window that outlives its object must not reach it any more.
+  if (m_hWnd && IsWindow(m_hWnd) && FromHandle(m_hWnd) == this) RemovePropA(m_hWnd, kWndProp);
+}
+
+LRESULT cCreatedWnd::BaseProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
+  LRESULT r = WindowBaseProc(wnd, msg, wp, lp);
+  if (msg == WM_CREATE) OnCreate(wp, lp);
+  return r;
+}
+
+bool cCreatedWnd::RegisterWndClass(const char* className, UINT classStyle) {
+  WNDCLASSEXA wc{};
+  HINSTANCE inst = GetModuleHandleA(nullptr);
+  if (GetClassInfoExA(inst, className, &wc)) return true;
+  wc = WNDCLASSEXA{};
+  wc.cbSize = sizeof wc;
+  wc.style = classStyle;
+  wc.lpfnWndProc = &StaticWndProc;
+  wc.hInstance = inst;
+  wc.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
+  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  wc.lpszClassName = className;
+  return RegisterClassExA(&wc) != 0;
+}
+
+HWND cCreatedWnd::Create(const char* className, const char* title, DWORD style, DWORD exStyle,
+                         int x, int y, int w, int h, HWND parent, HMENU menu) {
+  if (title) m_sTitle = title;
+  m_hMenu = menu;
+  return CreateWindowExA(exStyle, className, title, style, x, y, w, h, parent, menu,
+                         GetModuleHandleA(nullptr), this);
+}
+
+cCreatedWnd* cCreatedWnd::FromHandle(HWND wnd) {
+  return static_cast<cCreatedWnd*>(GetPropA(wnd, kWndProp));
+}
+
+LRESULT CALLBACK cCreatedWnd::StaticWndProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
+  cCreatedWnd* self = FromHandle(wnd);
+  if (!self && msg == WM_NCCREATE) {
+    self = static_cast<cCreatedWnd*>(reinterpret_cast<CREATESTRUCTA*>(lp)->lpCreateParams);
+    if (self) SetPropA(wnd, kWndProp, self);
+  }
+  if (msg == WM_NCDESTROY) RemovePropA(wnd, kWndProp);
+  if (!self) return DefWindowProcA(wnd, msg, wp, lp);
+  // An error inside a handler has made the fatal stop already; it must not unwind
+  // through the system's code.
+  try {
+    LRESULT r = self->WindowProc(wnd, msg, wp, lp);
+    if (msg == WM_NCCREATE) return TRUE;
+    return r ? r : DefWindowProcA(wnd, msg, wp, lp);
+  } catch (...) {
+    LogReportError("window procedure stopped by an error (message %u)", msg);
+    return 0;
+  }
+}
