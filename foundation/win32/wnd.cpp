@@ -140,7 +140,11 @@ LRESULT CALLBACK cCreatedWnd::StaticWndProc(HWND wnd, UINT msg, WPARAM wp, LPARA
     self = static_cast<cCreatedWnd*>(reinterpret_cast<CREATESTRUCTA*>(lp)->lpCreateParams);
     if (self) SetPropA(wnd, kWndProp, self);
   }
-  if (msg == WM_NCDESTROY) RemovePropA(wnd, kWndProp);
+  if (msg == WM_NCDESTROY) {
+    // The window is gone for the object after WM_DESTROY.
+    RemovePropA(wnd, kWndProp);
+    return DefWindowProcA(wnd, msg, wp, lp);
+  }
   if (!self) return DefWindowProcA(wnd, msg, wp, lp);
   // An error inside a handler has made the fatal stop already; it must not unwind
   // through the system's code.

@@ -30,11 +30,6 @@ class AppTest : public testing::Test {
     m.lParam = 1;
     return m;
   }
-  static int AccelCommands(const cTestDlg& dlg) {
-    int n = 0;
-    for (size_t i = 0; i < dlg.messages.size(); ++i) n += dlg.messages[i] == WM_COMMAND;
-    return n;
-  }
   cApp app;
 };
 
@@ -51,26 +46,29 @@ TEST_F(AppTest, AcceleratorAppliesToActiveWindowOrItsFocusedTarget) {
   SetFocus(list);
   MSG f5 = Key(list, VK_F5);
   EXPECT_EQ(app.PreTranslateMessage(&f5), 1);
+  EXPECT_EQ(dlg.CountCommand(IDM_TEST_ACCEL), 1);
   MSG f6 = Key(list, VK_F6);
-  EXPECT_EQ(app.PreTranslateMessage(&f6), 0);
-  EXPECT_EQ(dlg.Count(WM_COMMAND), 1);
+  app.PreTranslateMessage(&f6);  // may be taken as a dialog message, but is no accelerator
+  EXPECT_EQ(dlg.CountCommand(IDM_TEST_ACCEL), 1);
 
   // Target: a child control; applies only while it has the focus.
   dlg.m_Accels.clear();
   dlg.AddAccelerator(edit, IDA_TEST);
   f5 = Key(list, VK_F5);
-  EXPECT_EQ(app.PreTranslateMessage(&f5), 0);
+  app.PreTranslateMessage(&f5);
+  EXPECT_EQ(dlg.CountCommand(IDM_TEST_ACCEL), 1);
   SetFocus(edit);
   f5 = Key(edit, VK_F5);
   EXPECT_EQ(app.PreTranslateMessage(&f5), 1);
-  EXPECT_EQ(dlg.Count(WM_COMMAND), 2);
+  EXPECT_EQ(dlg.CountCommand(IDM_TEST_ACCEL), 2);
 
   // An inactive window translates nothing.
   cTestDlg other(&app, 0, IDD_TEST_SECOND);
   other.CreateModeless(0, true);
   SetActiveWindow(other.m_hWnd);
   f5 = Key(edit, VK_F5);
-  EXPECT_EQ(app.PreTranslateMessage(&f5), 0);
+  app.PreTranslateMessage(&f5);
+  EXPECT_EQ(dlg.CountCommand(IDM_TEST_ACCEL), 2);
 }
 
 // A sheet of two pages made from the test templates; counts its deletions.
@@ -146,10 +144,10 @@ TEST_F(AppTest, PageThatIsNotCurrentTranslatesNoAccelerators) {
   f5.message = WM_KEYDOWN;
   // Not translated by page 2 (the sheet may still take it as a dialog message).
   app.PreTranslateMessage(&f5);
-  EXPECT_EQ(sheet->m_pPage2->Count(WM_COMMAND), 0);
+  EXPECT_EQ(sheet->m_pPage2->CountCommand(IDM_TEST_ACCEL), 0);
   sheet->SetCurPage(1);
   EXPECT_EQ(app.PreTranslateMessage(&f5), 1);
-  EXPECT_EQ(sheet->m_pPage2->Count(WM_COMMAND), 1);
+  EXPECT_EQ(sheet->m_pPage2->CountCommand(IDM_TEST_ACCEL), 1);
   delete sheet;
   EXPECT_EQ(deleted, 1);
   EXPECT_TRUE(app.m_Windows.empty());

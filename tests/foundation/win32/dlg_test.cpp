@@ -198,8 +198,8 @@ TEST_F(DlgTest, TwoLiveDialogsOfOneClassEachReachTheirOwnObject) {
   SendMessageA(a.m_hWnd, WM_COMMAND, MAKEWPARAM(600, 0), 0);
   SendMessageA(b.m_hWnd, WM_COMMAND, MAKEWPARAM(600, 0), 0);
   SendMessageA(b.m_hWnd, WM_COMMAND, MAKEWPARAM(600, 0), 0);
-  EXPECT_EQ(a.commands, 1);
-  EXPECT_EQ(b.commands, 2);
+  EXPECT_EQ(a.CountCommand(600), 1);
+  EXPECT_EQ(b.CountCommand(600), 2);
   EXPECT_EQ(app.m_Windows.size(), 2u);
 }
 
@@ -325,8 +325,9 @@ TEST_F(DlgTest, ErrorInsideHandlerStopsAtTheDialogProcedure) {
   // The dialog goes on answering.
   dlg.onCommand = nullptr;
   dlg.m_bInCommand = 0;
-  SendMessageA(dlg.m_hWnd, WM_COMMAND, MAKEWPARAM(600, 0), 0);
-  EXPECT_EQ(dlg.commands, 2);
+  SendMessageA(dlg.m_hWnd, WM_COMMAND, MAKEWPARAM(601, 0), 0);
+  EXPECT_EQ(dlg.CountCommand(600), 1);
+  EXPECT_EQ(dlg.CountCommand(601), 1);
 }
 
 TEST_F(DlgTest, ModelessCreationFailureMakesResourceStop) {
@@ -393,7 +394,7 @@ TEST_F(DlgTest, RightButtonReleaseOnOwnScrollBarGoesNowhere) {
 TEST_F(DlgTest, ScrollBarDrivingAWindowBarUsesThatWindow) {
   cTestDlg dlg(&app, 0);
   dlg.CreateModeless(0, true);
-  HWND target = GetDlgItem(dlg.m_hWnd, IDC_TEST_LIST);
+  HWND target = GetDlgItem(dlg.m_hWnd, IDC_TEST_PICTURE);
   cCtrlScroll scroll;
   cCtrlScroll::Param p;
   p.Set(IDC_TEST_HBAR, &target, SB_VERT, 0, 0, 30, 4, TRUE);

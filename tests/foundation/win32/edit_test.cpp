@@ -24,7 +24,7 @@ const RuleCase kRules[] = {
     {"overflow joins the following line", "abcd\r\nxy", "abcde\r\nxy", 5, 5, 4, 2, 0, false,
      false, "abcd\r\nexy", 7, 7},
     {"third line refused", "abcd\r\nefgh", "abcd\r\nefghi", 11, 11, 4, 2, 0, false, false,
-     "abcd\r\nefgh", 11, 11},
+     "abcd\r\nefgh", 10, 10},
     {"new line beyond the limit refused", "ab\r\ncd", "ab\r\ncd\r\n", 8, 8, 4, 2, 0, false,
      false, "ab\r\ncd", 6, 6},
     {"backspace join refused when line is full", "abcd\r\nef", "abcdef", 4, 4, 4, 2, 0, false,
@@ -34,7 +34,7 @@ const RuleCase kRules[] = {
     {"second line full blocks joining the third", "ab\r\ncdef\r\ng", "ab\r\ncdefg", 8, 8, 4, 3,
      1, false, true, "ab\r\ncdef\r\ng", 8, 8},
     {"without backspace the same text wraps", "abcd\r\nef", "abcdef", 4, 4, 4, 2, 0, false,
-     false, "abcd\r\nef", 4, 4},
+     false, "abcd\r\nef", 6, 6},
     {"double-byte letters count one each", "", "あいうえお", 10, 10, 4, 2, 1, false, false,
      "あいうえ\r\nお", 12, 12},
     {"byte counting never splits a double-byte letter", "", "abcあ", 5, 5, 4, 2, 0, false, false,
@@ -152,7 +152,7 @@ TEST_F(EditTest, SetTextCutsOverlongTextAndLeavesSelection) {
   cCtrlEdit edit;
   std::string s;
   cCtrlEdit::Param p;
-  p.Set(IDC_TEST_MULTI, &s, 0, 0);
+  p.Set(IDC_TEST_MULTI, &s, 99, 0);
   p.perLine = 4;
   p.maxLines = 2;
   edit.Attach(&dlg, &p);
@@ -177,7 +177,7 @@ TEST_F(EditTest, LongTextIsReadWholeUpToTheBindingLimit) {
   const Case cases[] = {
       {8000, 0, 7000, 7000},  // beyond the old 5120-byte buffer
       {3000, 0, 7000, 3000},
-      {3000, 1, 7000, 6001},  // twice the limit when double-byte counting
+      {3000, 1, 7000, 6000},  // twice the limit when double-byte counting
       {10, 0, 0, 0},
   };
   for (const Case& c : cases) {

@@ -8,6 +8,16 @@ namespace {
 
 const char kClass[] = "MlLayoutTestWnd";
 
+// Counts the tooltip windows that hold one tool.
+BOOL CALLBACK CountTooltips(HWND wnd, LPARAM p) {
+  char cls[64];
+  GetClassNameA(wnd, cls, sizeof cls);
+  if (lstrcmpiA(cls, TOOLTIPS_CLASSA) == 0 && SendMessageA(wnd, TTM_GETTOOLCOUNT, 0, 0) == 1) {
+    ++*reinterpret_cast<int*>(p);
+  }
+  return TRUE;
+}
+
 class cTestWnd : public cCreatedWnd {
  public:
   LRESULT WindowProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) override {
@@ -187,7 +197,9 @@ TEST_F(LayoutTest, MouseRecordIsInViewCoordinatesAndOnlyInsideTheView) {
   w.ReadClientLayout();
   ASSERT_TRUE(SetCursorPos(130, 150));
   EXPECT_TRUE(w.UpdateMousePos(false, 7));
-  EXPECT_EQ(w.m_Mouse.x, 30 - w.m_Frame.left);
+  // A frameless window: its client area starts at the window's corner.
+  EXPECT_EQ(w.m_Mouse.x, 30);
+  EXPECT_EQ(w.m_Mouse.y, 50);
   SetCursorPos(20, 20);  // outside the view
   const int x = w.m_Mouse.x;
   EXPECT_FALSE(w.UpdateMousePos(false, 7));
@@ -239,18 +251,7 @@ TEST_F(LayoutTest, StandardToolbarButtonsGetImageOffsetAndTooltips) {
   EXPECT_EQ(buttons[1].button.iBitmap, 0);
   // One tooltip window per button, each with its tool.
   int tips = 0;
-  EnumThreadWindows(
-      GetCurrentThreadId(),
-      [](HWND wnd, LPARAM p) -> BOOL {
-        char cls[64];
-        GetClassNameA(wnd, cls, sizeof cls);
-        if (lstrcmpiA(cls, TOOLTIPS_CLASSA) == 0 &&
-            SendMessageA(wnd, TTM_GETTOOLCOUNT, 0, 0) == 1) {
-          ++*reinterpret_cast<int*>(p);
-        }
-        return TRUE;
-      },
-      LPARAM(&tips));
+  EnumThreadWindows(GetCurrentThreadId(), &CountTooltips, LPARAM(&tips));
   EXPECT_EQ(tips, 3);
   DestroyWindow(h);
 }

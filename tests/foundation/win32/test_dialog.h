@@ -68,6 +68,7 @@ class cTestDlg : public cDlg {
     if (!BeforeCommand(wp)) return;
     cDlg::OnCommand(wp, lp);
     ++commands;
+    commandIds.push_back(LOWORD(wp));
     if (onCommand) onCommand(wp, lp);
     const int id = LOWORD(wp);
     if (id == IDOK || id == IDCANCEL) Close(id);
@@ -75,6 +76,11 @@ class cTestDlg : public cDlg {
   void OnPaint() override { ++paints; }
   void OnRButtonUp(WPARAM, LPARAM) override { ++rButtonUps; }
 
+  int CountCommand(int id) const {
+    int n = 0;
+    for (int c : commandIds) n += c == id;
+    return n;
+  }
   int Count(UINT msg) const {
     int n = 0;
     for (UINT m : messages) n += m == msg;
@@ -83,6 +89,7 @@ class cTestDlg : public cDlg {
 
   std::vector<std::unique_ptr<cRecordingCtrl>> ctrls;
   std::vector<UINT> messages;
+  std::vector<int> commandIds;  // item numbers of the commands handled
   int inits = 0, commands = 0, paints = 0, rButtonUps = 0;
   std::function<void()> onInit;
   std::function<void(WPARAM, LPARAM)> onCommand;
