@@ -35,7 +35,7 @@ class AppTest : public testing::Test {
 
 TEST_F(AppTest, AcceleratorAppliesToActiveWindowOrItsFocusedTarget) {
   cTestDlg dlg(&app, 0);
-  dlg.CreateModeless(0, true);
+  dlg.CreateModeless(0, false);
   SetActiveWindow(dlg.m_hWnd);
   ASSERT_EQ(GetActiveWindow(), dlg.m_hWnd);
   HWND edit = GetDlgItem(dlg.m_hWnd, IDC_TEST_EDIT);
@@ -64,7 +64,7 @@ TEST_F(AppTest, AcceleratorAppliesToActiveWindowOrItsFocusedTarget) {
 
   // An inactive window translates nothing.
   cTestDlg other(&app, 0, IDD_TEST_SECOND);
-  other.CreateModeless(0, true);
+  other.CreateModeless(0, false);
   SetActiveWindow(other.m_hWnd);
   f5 = Key(edit, VK_F5);
   app.PreTranslateMessage(&f5);
@@ -214,7 +214,7 @@ TEST_F(AppTest, ShowAndEnableAllReachWindowsAndSheets) {
   cTestSheet* sheet = nullptr;
   sheet = new cTestSheet(&app, &sheet, &deleted);
   cTestDlg dlg(&app, 0, IDD_TEST_SECOND);
-  dlg.CreateModeless(0, true);
+  dlg.CreateModeless(0, false);
   app.EnableAllWindows(false);
   EXPECT_FALSE(IsWindowEnabled(dlg.m_hWnd));
   EXPECT_NE(GetWindowLongA(sheet->m_hSheet, GWL_STYLE) & WS_DISABLED, 0);

@@ -142,7 +142,7 @@ TEST_F(DlgTest, CommandSentWhileHandlingCommandIsDropped) {
 
 TEST_F(DlgTest, DoModalRefusesWhileWindowExists) {
   cTestDlg dlg(&app, 0);
-  dlg.CreateModeless(0, true);
+  dlg.CreateModeless(0, false);
   ASSERT_NE(dlg.m_hWnd, nullptr);
   EXPECT_EQ(dlg.DoModal(0), 0);
   EXPECT_EQ(dlg.inits, 1);
@@ -192,8 +192,8 @@ TEST_F(DlgTest, NestedModalDialogsAreDrivenInOrder) {
 
 TEST_F(DlgTest, TwoLiveDialogsOfOneClassEachReachTheirOwnObject) {
   cTestDlg a(&app, 0), b(&app, 0);
-  a.CreateModeless(0, true);
-  b.CreateModeless(0, true);
+  a.CreateModeless(0, false);
+  b.CreateModeless(0, false);
   ASSERT_NE(a.m_hWnd, b.m_hWnd);
   SendMessageA(a.m_hWnd, WM_COMMAND, MAKEWPARAM(600, 0), 0);
   SendMessageA(b.m_hWnd, WM_COMMAND, MAKEWPARAM(600, 0), 0);
@@ -213,7 +213,7 @@ TEST_F(DlgTest, FreedDialogLeavesApplicationListAndItsWindow) {
         return BaseProc(w, m, wp, lp);
       }
     } dlg(&app);
-    dlg.CreateModeless(0, true);
+    dlg.CreateModeless(0, false);
     wnd = dlg.m_hWnd;
     ASSERT_TRUE(app.HasWindow(&dlg));
   }
@@ -223,7 +223,7 @@ TEST_F(DlgTest, FreedDialogLeavesApplicationListAndItsWindow) {
 
 TEST_F(DlgTest, UnregisteringAnUnlistedDialogReportsAndGoesOn) {
   cTestDlg dlg(&app, 0);
-  dlg.CreateModeless(0, true);
+  dlg.CreateModeless(0, false);
   app.RemoveWindow(&dlg);
   dlg.CloseAndUnregister();
   auto boxes = TakeRecordedMessageBoxes();
@@ -245,7 +245,7 @@ TEST_F(DlgTest, ArrowKeyInModelessDialogScrollsButReachesNoControl) {
       pos = dlg.m_VScroll.ctrl.GetPos();
     };
     if (modeless) {
-      dlg.CreateModeless(0, true);
+      dlg.CreateModeless(0, false);
       drive();
     } else {
       cDialogDriver driver;
@@ -275,7 +275,7 @@ TEST_F(DlgTest, OwnScrollBarFollowsScrollCodes) {
       {SB_THUMBPOSITION, 3, 3, false}, {SB_ENDSCROLL, 3, 3, false}, {SB_LINEUP, 0, 0, false},
   };
   cTestDlg dlg(&app, 3);
-  dlg.CreateModeless(0, true);
+  dlg.CreateModeless(0, false);
   HWND bar = dlg.m_VScroll.ctrl.m_hWnd;
   ASSERT_NE(bar, nullptr);
   SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE};
@@ -299,7 +299,7 @@ TEST_F(DlgTest, OwnScrollBarFollowsScrollCodes) {
 
 TEST_F(DlgTest, HookKeyMessageTakesOnlyKeysTheHookReposts) {
   cTestDlg dlg(&app, 3);
-  dlg.CreateModeless(0, true);
+  dlg.CreateModeless(0, false);
   SetScrollRange(dlg.m_HScroll.ctrl.m_hWnd, SB_CTL, 0, 10, FALSE);
   struct Case {
     WPARAM vk;
@@ -319,7 +319,7 @@ TEST_F(DlgTest, HookKeyMessageTakesOnlyKeysTheHookReposts) {
 
 TEST_F(DlgTest, ErrorInsideHandlerStopsAtTheDialogProcedure) {
   cTestDlg dlg(&app, 0);
-  dlg.CreateModeless(0, true);
+  dlg.CreateModeless(0, false);
   dlg.onCommand = [](WPARAM, LPARAM) { throw std::out_of_range("invalid vector<T> subscript"); };
   EXPECT_EQ(SendMessageA(dlg.m_hWnd, WM_COMMAND, MAKEWPARAM(600, 0), 0), 0);
   // The dialog goes on answering.
@@ -333,7 +333,7 @@ TEST_F(DlgTest, ErrorInsideHandlerStopsAtTheDialogProcedure) {
 TEST_F(DlgTest, ModelessCreationFailureMakesResourceStop) {
   const int saved = g_bFatal;
   cTestDlg dlg(&app, 0, 9999);  // no such template
-  dlg.CreateModeless(0, true);
+  dlg.CreateModeless(0, false);
   EXPECT_EQ(dlg.m_hWnd, nullptr);
   EXPECT_EQ(g_bFatal, 1);
   EXPECT_TRUE(TakeRecordedMessageBoxes().empty());  // the developer box stays silent
@@ -344,7 +344,7 @@ TEST_F(DlgTest, ModelessCreationFailureMakesResourceStop) {
 
 TEST_F(DlgTest, AutoScrollSpeedDependsOnDistanceBeyondEdge) {
   cTestDlg dlg(&app, 3);
-  dlg.CreateModeless(0, true);
+  dlg.CreateModeless(0, false);
   SetScrollRange(dlg.m_HScroll.ctrl.m_hWnd, SB_CTL, 0, 100, FALSE);
   SetScrollRange(dlg.m_VScroll.ctrl.m_hWnd, SB_CTL, 0, 100, FALSE);
   struct Case {
@@ -378,7 +378,7 @@ TEST_F(DlgTest, AutoScrollSpeedDependsOnDistanceBeyondEdge) {
 
 TEST_F(DlgTest, RightButtonReleaseOnOwnScrollBarGoesNowhere) {
   cTestDlg dlg(&app, 3);
-  dlg.CreateModeless(0, true);
+  dlg.CreateModeless(0, false);
   HWND bar = dlg.m_HScroll.ctrl.m_hWnd;
   ASSERT_NE(bar, nullptr);
   EXPECT_EQ(SendMessageA(bar, WM_RBUTTONUP, 0, MAKELPARAM(2, 2)), 0);
@@ -393,7 +393,7 @@ TEST_F(DlgTest, RightButtonReleaseOnOwnScrollBarGoesNowhere) {
 
 TEST_F(DlgTest, ScrollBarDrivingAWindowBarUsesThatWindow) {
   cTestDlg dlg(&app, 0);
-  dlg.CreateModeless(0, true);
+  dlg.CreateModeless(0, false);
   HWND target = GetDlgItem(dlg.m_hWnd, IDC_TEST_PICTURE);
   cCtrlScroll scroll;
   cCtrlScroll::Param p;
@@ -413,7 +413,7 @@ TEST_F(DlgTest, ScrollBarDrivingAWindowBarUsesThatWindow) {
 
 TEST_F(DlgTest, ControlPositionFollowsDialogMoveAndHitTestIncludesEdges) {
   cTestDlg dlg(&app, 0);
-  dlg.CreateModeless(0, true);
+  dlg.CreateModeless(0, false);
   cCtrl ctrl;
   ctrl.Attach(&dlg, IDC_TEST_PICTURE);
   ASSERT_NE(ctrl.m_hWnd, nullptr);

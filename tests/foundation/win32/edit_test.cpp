@@ -81,7 +81,7 @@ class EditTest : public testing::Test {
 
 TEST_F(EditTest, BindingDefaultsFromParamSet) {
   cTestDlg dlg(&app, 0);
-  dlg.CreateModeless(0, true);
+  dlg.CreateModeless(0, false);
   std::string s = "start";
   cCtrlEdit plain, counted;
   cCtrlEdit::Param p1, p2;
@@ -121,7 +121,7 @@ TEST_F(EditTest, TypingIntoBoundBoxWrapsThroughTheDialog) {
     edit.Attach(&dlg, &p);
     dlg.m_Ctrls.push_back(&edit);
   };
-  dlg.CreateModeless(0, true);
+  dlg.CreateModeless(0, false);
   HWND box = GetDlgItem(dlg.m_hWnd, IDC_TEST_MULTI);
   // The user's change, as the box reports it: its text is replaced, then EN_UPDATE.
   SetWindowTextA(box, "abcde");
@@ -148,7 +148,7 @@ TEST_F(EditTest, TypingIntoBoundBoxWrapsThroughTheDialog) {
 
 TEST_F(EditTest, SetTextCutsOverlongTextAndLeavesSelection) {
   cTestDlg dlg(&app, 0);
-  dlg.CreateModeless(0, true);
+  dlg.CreateModeless(0, false);
   cCtrlEdit edit;
   std::string s;
   cCtrlEdit::Param p;
@@ -167,7 +167,7 @@ TEST_F(EditTest, SetTextCutsOverlongTextAndLeavesSelection) {
 
 TEST_F(EditTest, LongTextIsReadWholeUpToTheBindingLimit) {
   cTestDlg dlg(&app, 0);
-  dlg.CreateModeless(0, true);
+  dlg.CreateModeless(0, false);
   struct Case {
     int length;   // characters the binding allows
     int dbcs;

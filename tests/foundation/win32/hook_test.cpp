@@ -38,7 +38,7 @@ struct KeyCase {
 
 TEST_F(HookTest, KeysOfActiveDialogAreRepostedByKind) {
   cTestDlg dlg(&app, 0);
-  dlg.CreateModeless(0, true);
+  dlg.CreateModeless(0, false);
   ASSERT_TRUE(IsKeyboardHooked());
   SetActiveWindow(dlg.m_hWnd);
   ASSERT_EQ(GetActiveWindow(), dlg.m_hWnd);
@@ -71,7 +71,7 @@ TEST_F(HookTest, CtrlKeysAreNotRepostedToModelessDialog) {
   for (int modeless = 0; modeless <= 1; ++modeless) {
     SCOPED_TRACE(modeless ? "modeless" : "modal");
     cTestDlg dlg(&app, 0);
-    dlg.CreateModeless(0, true);
+    dlg.CreateModeless(0, false);
     dlg.m_Hook.m_bModeless = modeless;  // the same window served as either kind
     SetActiveWindow(dlg.m_hWnd);
     KeyboardHookProc(HC_ACTION, VK_CONTROL, kDown);
@@ -90,7 +90,7 @@ TEST_F(HookTest, CtrlKeysAreNotRepostedToModelessDialog) {
 
 TEST_F(HookTest, RepostedArrowScrollsTheDialog) {
   cTestDlg dlg(&app, 3);
-  dlg.CreateModeless(0, true);
+  dlg.CreateModeless(0, false);
   SetActiveWindow(dlg.m_hWnd);
   SetScrollRange(dlg.m_VScroll.ctrl.m_hWnd, SB_CTL, 0, 10, FALSE);
   KeyboardHookProc(HC_ACTION, VK_DOWN, kDown);
@@ -99,7 +99,7 @@ TEST_F(HookTest, RepostedArrowScrollsTheDialog) {
 }
 
 TEST_F(HookTest, EscapeIsSwallowedInWindowsWithoutHookObject) {
-  HWND frame = CreateWindowExA(0, "STATIC", "frame", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100,
+  HWND frame = CreateWindowExA(0, "STATIC", "frame", WS_POPUP, 0, 0, 100, 100,
                                nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
   SetActiveWindow(frame);
   ASSERT_EQ(GetActiveWindow(), frame);
@@ -124,7 +124,7 @@ TEST_F(HookTest, ModalRunRemovesHookItInstalled) {
 
   // A hook that was there before the run stays.
   cTestDlg modeless(&app, 0);
-  modeless.CreateModeless(0, true);
+  modeless.CreateModeless(0, false);
   ASSERT_TRUE(IsKeyboardHooked());
   EXPECT_EQ(dlg.DoModal(0), IDOK);
   EXPECT_TRUE(IsKeyboardHooked());

@@ -35,7 +35,7 @@ class LayoutTest : public testing::Test {
     ASSERT_TRUE(cCreatedWnd::RegisterWndClass(kClass));
     cWnd::ResetMouseLatches();
   }
-  // A window of the given style with its layout; shown so that metrics are real.
+  // A window of the given style with its layout.
   HWND Make(cTestWnd* w, DWORD style, int menu, int toolbar, int status, int x = 100,
             int y = 100) {
     w->SetLayout(300, 200, 100, 80, 800, 600, style, menu, toolbar, status, 0, 0);
@@ -44,9 +44,9 @@ class LayoutTest : public testing::Test {
       m = CreateMenu();
       AppendMenuA(m, MF_STRING, 1, "File");
     }
-    HWND h = w->Create(kClass, "layout", style, 0, x, y, 400, 300, nullptr, m);
-    ShowWindow(h, SW_SHOWNA);
-    return h;
+    // Left hidden: hiding a shown top-level window costs seconds under Wine without a
+    // window manager.
+    return w->Create(kClass, "layout", style, 0, x, y, 400, 300, nullptr, m);
   }
 };
 
