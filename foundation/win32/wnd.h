@@ -7,6 +7,7 @@
 #include <string>
 
 #include "foundation/containers.h"
+#include "foundation/win32/dib.h"
 
 class cApp;
 class cCtrl;
@@ -127,6 +128,7 @@ class cWnd {
   void* m_pfnProc = nullptr;       // the class's static dialog or window procedure
   void* m_pRegKey = nullptr;       // the object itself while registered with the application
   cApp* m_pApp = nullptr;
+  cDib m_Dib, m_Dib2;              // off-screen surfaces, released with the object
   POINT m_ptPos = {0, 0};          // stored window position (screen)
   SizeRect m_rcView;
   MouseRecord m_Mouse;

@@ -173,6 +173,29 @@ TEST_F(DlgTest, RunFlagsHideAndDisableRegisteredWindowsDuringModalRun) {
   EXPECT_EQ(GetWindowLongA(modeless.m_hWnd, GWL_STYLE) & WS_DISABLED, 0);
 }
 
+TEST_F(DlgTest, MessageBoxInsideModalRunIsAnsweredFromTheScript) {
+  cTestDlg outer(&app, 0);
+  cTestDlg inner(&app, 0, IDD_TEST_SECOND, &outer);
+  // The outer dialog asks before opening the inner one; the first answer is No.
+  MessageBoxTestMode({kIdNo, kIdYes});
+  std::vector<int> innerResults;
+  cDialogDriver driver;
+  driver.Then([&](HWND wnd) {
+    for (int i = 0; i < 2; ++i) {
+      if (ShowMessageBox(wnd, "開きますか？", "確認", kMbYesNo) == kIdYes) {
+        innerResults.push_back(inner.DoModal(0));
+      }
+    }
+    outer.Close(3);
+  });
+  driver.ThenEnd(IDCANCEL);
+  EXPECT_EQ(outer.DoModal(0), 3);
+  EXPECT_EQ(TakeRecordedMessageBoxes().size(), 2u);
+  MessageBoxTestMode();
+  EXPECT_EQ(innerResults, std::vector<int>{IDCANCEL});
+  EXPECT_EQ(driver.Unexpected(), 0);
+}
+
 TEST_F(DlgTest, NestedModalDialogsAreDrivenInOrder) {
   cTestDlg outer(&app, 0);
   cTestDlg inner(&app, 0, IDD_TEST_SECOND, &outer);

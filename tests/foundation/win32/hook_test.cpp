@@ -131,3 +131,27 @@ TEST_F(HookTest, ModalRunRemovesHookItInstalled) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(HookTest, RealKeyPressReachesTheActiveDialogThroughTheHook) {
+  cTestDlg dlg(&app, 3);
+  cRecordingCtrl* ctrl = dlg.AddCtrl(kCtrlList, IDC_TEST_LIST);
+  dlg.CreateModeless(0, true);
+  SetForegroundWindow(dlg.m_hWnd);
+  SetActiveWindow(dlg.m_hWnd);
+  SetScrollRange(dlg.m_VScroll.ctrl.m_hWnd, SB_CTL, 0, 10, FALSE);
+  INPUT in[2] = {};
+  in[0].type = in[1].type = INPUT_KEYBOARD;
+  in[0].ki.wVk = in[1].ki.wVk = VK_DOWN;
+  in[1].ki.dwFlags = KEYEVENTF_KEYUP;
+  ASSERT_EQ(SendInput(2, in, sizeof(INPUT)), 2u);
+  for (int i = 0; i < 50 && dlg.m_VScroll.ctrl.GetPos() == 0; ++i) {
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+    PumpMessages();
+  }
+  EXPECT_EQ(dlg.m_VScroll.ctrl.GetPos(), 1);
+  EXPECT_TRUE(ctrl->keys.empty());  // modeless: keys are not handed to controls
+}
+
+}  // namespace
