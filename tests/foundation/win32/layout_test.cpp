@@ -1,6 +1,8 @@
 // Window layout, first placement, the mouse record and toolbars.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "foundation/win32/wnd.h"
 #include "test_dialog.h"
 
@@ -61,6 +63,18 @@ TEST_F(LayoutTest, CreatedWindowReachesItsObjectAndRunsOnCreate) {
   DestroyWindow(ha);
   EXPECT_EQ(a.m_hWnd, nullptr);
   DestroyWindow(hb);
+}
+
+TEST_F(LayoutTest, ErrorInsideHandlerStopsAtTheWindowProcedure) {
+  struct cThrowingWnd : cTestWnd {
+    void OnLButtonDown(WPARAM, LPARAM) override { throw std::out_of_range("bad position"); }
+  } w;
+  HWND h = Make(&w, WS_POPUP, 0, 0, 0);
+  EXPECT_EQ(SendMessageA(h, WM_LBUTTONDOWN, 0, 0), 0);
+  // The window goes on answering through its object.
+  SendMessageA(h, WM_CREATE, 0, 0);
+  EXPECT_EQ(w.onCreates, 2);
+  DestroyWindow(h);
 }
 
 TEST_F(LayoutTest, FrameExtrasOfThickFrameCaptionAndMenu) {
