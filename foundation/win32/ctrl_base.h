@@ -48,6 +48,19 @@ class cCtrl {
   bool HasStyle(DWORD bits) const;
   bool IsEnabled() const;
 
+  // Text of the control's window (foundation/win32/ctrl_text.cpp).
+  void SetText(const char* text);
+  void SetTextStr(const std::string& text);
+  // Reads at most 1023 characters.
+  void GetText(std::string& out) const;
+  // Appends to the current text; the formatted form through a 1024-byte buffer.
+  void AppendText(const char* text);
+  void AppendTextF(const char* format, ...)
+#if defined(__GNUC__)
+      __attribute__((format(printf, 2, 3)))
+#endif
+      ;
+
   HWND m_hWnd = nullptr;           // the dialog item's window
   WNDPROC m_pfnPrevProc = nullptr; // saved procedure of a subclassed item
   cDlg* m_pDlg = nullptr;
