@@ -20,4 +20,23 @@ ml_prepare_wine() {
     wineboot -i >/dev/null 2>&1 || true
     wineserver -w
   fi
+  ml_wine_japanese_fonts
+}
+
+# The programs ask for the usual Japanese Windows faces; Wine hands them the installed IPA
+# fonts. Imported once per prefix (a stamp file remembers it).
+ml_wine_japanese_fonts() {
+  local stamp="$WINEPREFIX/.ml_japanese_fonts_1"
+  [ -f "$stamp" ] && return 0
+  local reg="$ML_BUILD/japanese_fonts.reg"
+  {
+    printf '\xff\xfe'
+    printf '%s\r\n' 'Windows Registry Editor Version 5.00' '' \
+      '[HKEY_CURRENT_USER\Software\Wine\Fonts\Replacements]' \
+      '"ＭＳ ゴシック"="IPAGothic"' '"ＭＳ Ｐゴシック"="IPAPGothic"' \
+      '"MS Gothic"="IPAGothic"' '"MS PGothic"="IPAPGothic"' '"MS UI Gothic"="IPAPGothic"' \
+      '"ＭＳ 明朝"="IPAGothic"' '"ＭＳ Ｐ明朝"="IPAPGothic"' \
+      '"MS Mincho"="IPAGothic"' '"MS PMincho"="IPAPGothic"' '' | iconv -f UTF-8 -t UTF-16LE
+  } > "$reg"
+  wine regedit /S "$reg" >/dev/null 2>&1 && touch "$stamp"
 }
