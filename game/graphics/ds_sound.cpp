@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "foundation/menu_cursor.h"
 #include "foundation/report_log.h"
 #include "foundation/wave_file.h"
 #include "game/graphics/frame_pacing.h"
@@ -182,6 +183,12 @@ void DSPlayRequest(WPARAM index) {
     return;
   }
   DSPlay(&g_DS.lpPlayers->At(int(index)), 0);
+}
+
+void PlayCursorSound(int nEdge, int nAxes, int nSlot) {
+  if (g_DS.lpPlayers == nullptr) return;
+  if ((nAxes & 1) && (nEdge & (kEdgeLeft | kEdgeRight))) DSPlay(&g_DS.lpPlayers->At(nSlot), 0);
+  if ((nAxes & 2) && (nEdge & (kEdgeUp | kEdgeDown))) DSPlay(&g_DS.lpPlayers->At(nSlot), 0);
 }
 
 int DSSetVolume(DSSOUNDDATA* lpSound, int nBuffer, int nVolume, int bRelative) {

@@ -62,6 +62,11 @@ void DSPlay(DSSOUNDDATA* lpSound, DWORD dwFlags);
 // the list comes from another thread or process and is logged and ignored.
 void DSPlayRequest(WPARAM index);
 
+// The menu cursor's sound: registered player `nSlot` plays once when nAxes has bit value 1
+// and a left or right edge is set, and once more when nAxes has bit value 2 and an up or
+// down edge is set (edge bits as cMenuCursor takes them).
+void PlayCursorSound(int nEdge, int nAxes, int nSlot);
+
 // Sets (or with bRelative adds to) a buffer's volume, limited to -10000..0; gives the value
 // set, 0 without a device or buffer.
 int DSSetVolume(DSSOUNDDATA* lpSound, int nBuffer, int nVolume, int bRelative);

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "foundation/menu_cursor.h"
 #include "graphics_fixture.h"
 #include "support/wave_writer.h"
 
@@ -222,4 +223,28 @@ TEST_F(SoundTest, WithoutADeviceEverythingReturnsAtOnce) {
   DSPlayRequest(5);
   DSRelease();
   EXPECT_EQ(g_bFatal, 0);
+}
+
+TEST_F(SoundTest, CursorSoundPlaysOncePerMovedAxis) {
+  const std::string path = Write("cursor.wav", WaveSpec());
+  cVector<DSSOUNDINFO> infos(2);
+  std::memset(infos.data(), 0, sizeof(DSSOUNDINFO) * 2);
+  for (DSSOUNDINFO& i : infos) {
+    std::snprintf(i.szFile, 260, "%s", path.c_str());
+    i.nBuffers = 4;
+  }
+  cVector<DSSOUNDDATA> players(2, Empty());
+  DSCreateSounds(&players, &infos, 0);
+  ASSERT_EQ(players[1].nBuffers, 4);
+  struct Case { int edge, axes, plays; } cases[] = {
+      {kEdgeLeft, 1, 1}, {kEdgeRight, 1, 1}, {kEdgeUp, 1, 0},   {kEdgeDown, 2, 1},
+      {kEdgeLeft, 2, 0}, {kEdgeLeft | kEdgeDown, 3, 2},         {kEdgeUp | kEdgeRight, 1, 1},
+      {0, 3, 0},         {kEdgeUp | kEdgeDown | kEdgeLeft, 3, 2}, {kEdgeRight, 0, 0},
+  };
+  for (const Case& c : cases) {
+    const int before = players[1].nNext;
+    PlayCursorSound(c.edge, c.axes, 1);
+    EXPECT_EQ(players[1].nNext, (before + c.plays) % 4) << c.edge << " " << c.axes;
+    EXPECT_EQ(players[0].nNext, 0);
+  }
 }
