@@ -226,6 +226,20 @@ TEST_P(TextTest, BracketShiftMovesTheDrawnGlyph) {
   const int plain = Read(&dst).Leftmost(0, 0, 32, 16);
   ASSERT_GE(plain, 0);
   EXPECT_EQ(shifted - plain, 4);
+
+  // From the glyph sheet the bracket is a plain copy of its cell, not shifted.
+  Font* fast = Make("ＭＳ Ｐゴシック", 16, 16, 1);
+  ASSERT_NE(fast->m_lpFastFont_Full, nullptr);
+  const FastGlyph* g = nullptr;
+  for (const FastGlyph& e : fast->m_lpFastFont_Full->m_GlyphList)
+    if (std::string(e.szChar) == "（") g = &e;
+  ASSERT_NE(g, nullptr);
+  ScopedSurface expected;
+  Canvas(&expected, 64, 32);
+  DDFillRectRGB(&dst, 0, 0, 64, 32, Colour(kBlue));
+  fast->Draw(&dst, 0, 0, "（");
+  DDBltFast(&expected, 0, 0, 16, 16, &fast->m_lpFastFont_Full->m_SD, g->x, g->y, 1);
+  EXPECT_EQ(Read(&dst).p, Read(&expected).p);
 }
 
 TEST_P(TextTest, IconLettersAreDrawnFromTheIconSheet) {
