@@ -396,7 +396,10 @@ TEST_P(TextTest, DigitSheetsHoldTheTenDigitsInCells) {
   data.nIconSD = -1;
   Font* f = new Font;
   m_fonts.push_back(f);
+  const size_t listed = FontList.size();
   EXPECT_EQ(CreateFonts(f, &data, 1), 1);
+  ASSERT_EQ(FontList.size(), listed + 1);
+  EXPECT_EQ(FontList.back(), f);
   EXPECT_EQ(f->m_lpIconSD, nullptr);
   EXPECT_EQ(f->m_nCellWidth, 16);
   DDBMPDATA bmp = {};
