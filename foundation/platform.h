@@ -63,6 +63,36 @@ bool MoveFolder(const char* from, const char* to);
 // `source`, silently and without confirmation; `owner` owns any window the copy shows.
 bool ShellCopyFolder(void* owner, const char* source, const char* dest);
 
+// ---- Machine probes of the system report (foundation/*/platform_system.cpp) -----------------
+// The running system's version record; false (and a zeroed record) when it cannot be read.
+struct OsVersion {
+  uint32_t major, minor, build, platformId;
+  char servicePack[128];  // e.g. "Service Pack 1"; zero-terminated
+};
+bool GetOsVersion(OsVersion* out);
+// True when the processor identification instruction is available (its flag can be toggled).
+bool CpuIdAvailable();
+// Runs it for `leaf`: regs = eax, ebx, ecx, edx. Only when CpuIdAvailable().
+void CpuId(uint32_t leaf, uint32_t regs[4]);
+uint64_t ReadTimeStampCounter();
+int64_t PerformanceCounter();
+int64_t PerformanceFrequency();
+// The 32-bit memory status record: length (32), load, total and available physical memory,
+// page file and virtual address space, in this order.
+void MemoryStatus32(uint32_t out[8]);
+// Bytes free for the calling user on the drive of `path` (null: the current drive); false
+// when the query function is missing or fails.
+bool DiskFreeForCaller(const char* path, uint64_t* bytes);
+// The primary screen's size in pixels.
+void ScreenSize(int* width, int* height);
+// The desktop's icon-title font; false when it cannot be read.
+struct IconFont {
+  char face[32];
+  int width, height;
+  unsigned pitchAndFamily;
+};
+bool GetIconTitleFont(IconFont* out);
+
 }  // namespace plat
 
 // ---- Reading bitmap files (foundation/*/platform_bitmap_files.cpp) --------------------------

@@ -47,5 +47,10 @@ void TraceLog(const char* format, ...)
 #endif
     ;
 
+// Appends the system report (Windows version, processor, memory, disk, display and
+// system font; foundation/system_report.h) in one open of the log. Takes about a second.
+// 0 when the log cannot be opened.
+int SystemReport();
+
 // The remembered report-log path ("" before ReportLogCreate).
 const char* ReportLogPath();

@@ -1,0 +1,65 @@
+// Fuzzes the reading of data files: the version check, record bodies, strings and nested list
+// sections of a sample record. Nothing may read or write outside the record's members, and
+// the registries must be back at the current layout after every load.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "foundation/fatal.h"
+#include "foundation/serial_record.h"
+#include "tests/support/sample_record.h"
+
+namespace {
+
+const char* const kInput = "fuzz_input.dat";
+
+bool WriteInput(const uint8_t* data, size_t size) {
+  FILE* f = std::fopen(kInput, "wb");
+  if (!f) return false;
+  bool ok = size == 0 || std::fwrite(data, 1, size, f) == size;
+  return std::fclose(f) == 0 && ok;
+}
+
+}  // namespace
+
+// Seeds an empty corpus folder with files the program's own writer made, at the current
+// version and at two older layouts, so that a short run starts from accepted files.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  std::string dir;
+  for (int i = 1; i < *argc; ++i) {
+    if ((*argv)[i][0] != '-') dir = (*argv)[i];
+  }
+  if (dir.empty()) return 0;
+  const int versions[] = {987, 813, 700};
+  int n = 0;
+  for (int version : versions) {
+    cSampleRecord r;
+    r.m_strTitle = "title\r\n";
+    r.m_strNote = "ノート";
+    for (int k = 0; k < n + 1; ++k) {
+      cSampleChild c;
+      c.m_nValue = k;
+      r.m_vChildren.push_back(c);
+    }
+    SetSerialOptions(version, 0);
+    r.SaveFile((dir + "/seed" + std::to_string(n++) + ".dat").c_str());
+  }
+  SetSerialOptions(987, 0);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (!WriteInput(data, size)) return 0;
+  // The byte after the version word also picks the carriage-return rule, so both programs' loads are covered.
+  SetSerialOptions(987, size > 4 && (data[4] & 1));
+  g_bFatal = 0;
+  cSampleRecord r;
+  r.LoadFile(kInput);
+  if (r.FieldCount() != 5 || r.StringCount() != 2) std::abort();
+  for (cSampleChild& c : r.m_vChildren) {
+    if (c.FieldCount() != 1 || c.StringCount() != 1) std::abort();
+  }
+  return 0;
+}
