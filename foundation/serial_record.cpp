@@ -8,6 +8,7 @@
 
 #include "foundation/containers.h"
 #include "foundation/fatal.h"
+#include "foundation/file_util.h"
 #include "foundation/platform.h"
 #include "foundation/version.h"
 
@@ -522,6 +523,12 @@ int cSerialRecord::SaveFile(const char* path) {
   if (!fp) return 0;
   Save(fp);
   return CloseFile(fp);
+}
+
+int cSerialRecord::LoadNumberedFile(const char* path, const char* ext) {
+  std::string found;
+  if (!FindNumberedFileStr(found, path, ext)) return 0;
+  return LoadFile(found.c_str());
 }
 
 int IsSameRecord(const cSerialRecord& a, const cSerialRecord& b) {

@@ -249,6 +249,25 @@ TEST_F(SerialRecordTest, NullOrEmptyPathReadsTheFileErr) {
   std::remove("err");
 }
 
+TEST_F(SerialRecordTest, NumberedLoadTakesTheHighestNumber) {
+  cSampleRecord r;
+  EXPECT_EQ(0, r.LoadNumberedFile("numbered.stg4_***", "stg4"));
+  r.m_nCount = 0;
+  ASSERT_EQ(1, r.SaveFile("numbered.stg4_000"));
+  r.m_nCount = 2;
+  ASSERT_EQ(1, r.SaveFile("numbered.stg4_002"));
+  cSampleRecord loaded;
+  EXPECT_EQ(1, loaded.LoadNumberedFile("numbered.stg4_***", "stg4"));
+  EXPECT_EQ(2, loaded.m_nCount);
+  // The highest number is taken even when it cannot be read.
+  ASSERT_TRUE(WriteFileBytes("numbered.stg4_003", cByteWriter().U32(988).bytes()));
+  EXPECT_EQ(0, loaded.LoadNumberedFile("numbered.stg4_***", "stg4"));
+  EXPECT_EQ(1, g_bNewerFile);
+  for (const char* name : {"numbered.stg4_000", "numbered.stg4_002", "numbered.stg4_003"}) {
+    std::remove(name);
+  }
+}
+
 TEST_F(SerialRecordTest, NothingIsWrittenAfterAFatalStop) {
   cSampleRecord r;
   ASSERT_EQ(1, r.SaveFile(kPath));
