@@ -7,6 +7,7 @@
 #include "model/database.h"
 #include "model/gval_info.h"
 #include "model/list_file.h"
+#include "model/world_map.h"
 
 namespace {
 enum { kOk = 0, kLoadFailed = 1, kSaveFailed = 2, kUnknownKind = 3 };
@@ -32,6 +33,17 @@ int ResaveGValInfo(const char* in, const char* out) {
   return SaveCommonVarInfo(list, out) ? kOk : kSaveFailed;
 }
 
+// Loads one whole-file record of type T and saves it again.
+template <class T>
+int ResaveRecord(const char* in, const char* out) {
+  T record;
+  if (!record.LoadFile(in)) {
+    ReportLoadFailure(in);
+    return kLoadFailed;
+  }
+  return record.SaveFile(out) ? kOk : kSaveFailed;
+}
+
 struct Kind {
   const char* name;
   std::function<int(const char*, const char*)> resave;
@@ -49,6 +61,7 @@ const Kind kKinds[] = {
     {"Sound.dat", ResaveList<cEdSound>},
     {"Bgm.dat", ResaveList<cEdBgm>},
     {"gvalinfo", ResaveGValInfo},
+    {"worldmap", ResaveRecord<cEdWorldMap>},
 };
 }  // namespace
 
