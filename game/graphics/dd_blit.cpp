@@ -10,6 +10,7 @@
 #include "foundation/fatal.h"
 #include "foundation/message_box.h"
 #include "foundation/report_log.h"
+#include "game/graphics/dd_batch.h"
 #include "game/graphics/dd_device.h"
 #include "game/graphics/dd_surface.h"
 
@@ -41,18 +42,6 @@ bool WriteQuad(IDirect3DVertexBuffer9* vb, int x, int y, int w, int h, float u0,
   return true;
 }
 
-// The colour an opaque copy of a colour-keyed texture clears its destination to, so that
-// its transparent texels leave the transparent colour; false at depths that clear nothing.
-bool KeyedCopyClearColour(const DDSURFACEDATA* dst, D3DCOLOR* colour) {
-  if (g_DD.nBpp != 16 && g_DD.nBpp != 32) return false;
-  if (dst == &BackBuffer) {
-    *colour = lpDTCon->dwTransmitARGB;
-  } else {
-    *colour = g_DD.nBpp == 16 ? lpDTCon->wTransmit_16 : lpDTCon->dwTransmit;
-  }
-  return true;
-}
-
 void ClearRect(int x, int y, int w, int h, D3DCOLOR colour) {
   D3DRECT rc = {x, y, x + w, y + h};
   g_DD.lpDevice->Clear(1, &rc, D3DCLEAR_TARGET, colour, 1.0f, 0);
@@ -63,6 +52,7 @@ int CardBlt(DDSURFACEDATA* dst, int x, int y, int w, int h, DDSURFACEDATA* src, 
   if (!DDClipBlt(dst, &x, &y, &w, &h, src, &sx, &sy, &sw, &sh)) return 0;
   DTDATA* s = src->lpDT;
   if (!s->lpTexture) return 0;  // only textures are drawn as quads
+  if (DDQueueBatchSprite(dst, x, y, w, h, src, sx, sy, sw, sh, nFlags)) return 1;
   const float tw = static_cast<float>(src->nTexWidth), th = static_cast<float>(src->nTexHeight);
   if (!WriteQuad(s->lpVB, x, y, w, h, sx / tw, sy / th, (sx + sw) / tw, (sy + sh) / th,
                  lpDTCon->dwVertexColor)) {
@@ -70,7 +60,7 @@ int CardBlt(DDSURFACEDATA* dst, int x, int y, int w, int h, DDSURFACEDATA* src, 
   }
   if (!DDBeginScene() || !DDSetRenderTarget(dst)) return 0;
   D3DCOLOR clear;
-  if (nFlags == 0 && s->bColorKey && KeyedCopyClearColour(dst, &clear)) {
+  if (nFlags == 0 && s->bColorKey && DDKeyedCopyClearColour(dst, &clear)) {
     ClearRect(x, y, w, h, clear);
   }
   IDirect3DDevice9* d = g_DD.lpDevice;
@@ -187,6 +177,16 @@ void FillRectDD(DDSURFACEDATA* lpSD, int x, int y, int w, int h, DWORD colour) {
 }
 
 }  // namespace
+
+bool DDKeyedCopyClearColour(const DDSURFACEDATA* dst, D3DCOLOR* colour) {
+  if (g_DD.nBpp != 16 && g_DD.nBpp != 32) return false;
+  if (dst == &BackBuffer) {
+    *colour = lpDTCon->dwTransmitARGB;
+  } else {
+    *colour = g_DD.nBpp == 16 ? lpDTCon->wTransmit_16 : lpDTCon->dwTransmit;
+  }
+  return true;
+}
 
 int DDClipBlt(DDSURFACEDATA* lpDst, int* x, int* y, int* w, int* h, DDSURFACEDATA* lpSrc,
               int* sx, int* sy, int* sw, int* sh) {
@@ -334,6 +334,7 @@ void DDFillRectRGB(DDSURFACEDATA* lpSD, int x, int y, int w, int h, DWORD dwColo
       }
       return;
     }
+    if (DDQueueFill(lpSD, x, y, w, h, dwColor)) return;
     if (!WriteQuad(dt->lpVB, x, y, w, h, 0.f, 0.f, 0.f, 0.f, dwColor)) return;
     if (!DDBeginScene() || !DDSetRenderTarget(lpSD)) return;
     IDirect3DDevice9* d = g_DD.lpDevice;

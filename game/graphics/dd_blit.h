@@ -29,6 +29,11 @@ void DDResetColorOp();
 void DDSetAlphaOp(D3DTEXTUREOP op);
 void DDResetAlphaOp();
 
+// The colour an opaque copy of a colour-keyed texture clears its destination to first, so
+// that its transparent texels leave the transparent colour (Direct3D); false at depths that
+// clear nothing.
+bool DDKeyedCopyClearColour(const DDSURFACEDATA* lpDst, D3DCOLOR* lpColour);
+
 // Clips a blit in place against both surfaces; 0 = nothing left to draw.
 int DDClipBlt(DDSURFACEDATA* lpDst, int* x, int* y, int* w, int* h, DDSURFACEDATA* lpSrc,
               int* sx, int* sy, int* sw, int* sh);

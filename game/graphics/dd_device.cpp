@@ -5,6 +5,7 @@
 
 #include "foundation/clock.h"
 #include "foundation/report_log.h"
+#include "game/graphics/dd_batch.h"
 #include "game/graphics/dd_blit.h"
 #include "game/graphics/frame_pacing.h"
 #include "game/graphics/dd_surface.h"
@@ -437,6 +438,7 @@ void DDRelease() {
     for (int i = 0; g_DD.lpSurfaceTable && i < g_DD.nBmpCount; ++i) {
       DDReleaseSurface(&g_DD.lpSurfaceTable[i]);
     }
+    DDReleaseBatches();
     DDReleaseSurface(&WorkSD);
     DDReleaseSurface(&VirBackBuffer);
     DDReleaseSurface(&BackBuffer);

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "game/graphics/dd_batch.h"
 #include "graphics_fixture.h"
 
 namespace {
@@ -15,18 +16,22 @@ double Seconds() {
   return static_cast<double>(c.QuadPart) / f.QuadPart;
 }
 
-// Draws `frames` frames and returns frames per second.
-double DrawFrames(DDSURFACEDATA* background, DDSURFACEDATA* sprite, int frames) {
+// Draws `frames` frames and returns frames per second; `batched` draws the sprites of each
+// frame inside one draw batch.
+double DrawFrames(DDSURFACEDATA* background, DDSURFACEDATA* sprite, int frames,
+                  bool batched = false) {
   const double start = Seconds();
   unsigned seed = 1;
   for (int f = 0; f < frames; ++f) {
     DDBltFast(&BackBuffer, 0, 0, 640, 480, background, 0, 0, 0);
+    if (batched) DDBeginBatch(0);
     for (int i = 0; i < 2000; ++i) {
       seed = seed * 214013 + 2531011;
       const int x = static_cast<int>((seed >> 16) % 640) - 16;
       const int y = static_cast<int>((seed >> 4) % 480) - 16;
       DDBltFast(&BackBuffer, x, y, 32, 32, sprite, 0, 0, 1);
     }
+    if (batched) DDEndBatch();
     if (lpDTCon) {
       DDPresent(0, 0, nullptr);
     } else {
@@ -76,6 +81,9 @@ TEST_P(GraphicsTest, BenchmarkTwoThousandSpritesPerFrame) {
                 fps * frameBytes / 1e6, fps * frameBytes / memcpyRate, memcpyRate / 1e6);
     return;
   }
+  const double batchedFps = DrawFrames(&bg, &sprite, 10, true);
+  std::printf("[bench] Direct3D card path, one draw batch per frame: %.1f frames/s\n",
+              batchedFps);
   // The processor path: system-memory textures drawn onto the locked back buffer.
   ScopedSurface bgSys, spriteSys;
   ASSERT_EQ(0, DDCreateSurfaceFromFile(&bgSys, "bench_bg.bmp", 0, 32, 0, 1, 0, 0, 0, 0, 0));
