@@ -10,6 +10,7 @@
 #include "model/create_shared.h"
 #include "model/record_bytes.h"
 #include "script/command_kinds.h"
+#include "script/flow_refs.h"
 
 namespace {
 
@@ -769,4 +770,31 @@ TEST(Flow, KeyListsKeepTheirStoredLength) {
     EXPECT_EQ(back.m_vKey[0], c.count > 0 ? 2 : 0) << c.count;
     EXPECT_EQ(back.m_vKey.back(), c.count > 0 ? 2 : 0) << c.count;
   }
+}
+
+// ---- the project's databases as the source -------------------------------------------------
+
+TEST(Flow, ProjectDatabasesAnswerTheChecks) {
+  cDatabase db;  // the default lists: 2 sounds, 2 animations, one sword type of one frame
+  cDatabaseFlowRefs refs(db);
+  cRefsInstalled installed(&refs);
+  EXPECT_EQ(refs.EntryCount(kRefSound), static_cast<int>(db.m_vSound.size()));
+  EXPECT_EQ(refs.EntryCount(kRefAnimeSet), static_cast<int>(db.m_vAnimeSet.size()));
+
+  cFlowCmd sword = CommandOf(0, kCmdSword);
+  sword.m_spShot->m_cMoveType = 1;
+  sword.m_sSe = static_cast<int16_t>(db.m_vSound.size());
+  sword.Validate();
+  EXPECT_EQ(sword.m_spShot->m_cMoveType, 0);
+  EXPECT_EQ(sword.m_sTime, 1);  // the default position's time
+  EXPECT_EQ(sword.m_sSe, 0);
+
+  db.m_vSwordType[0].m_vFrame.resize(3);
+  db.m_vSwordType[0].m_vFrame[1].m_nTime = 25;
+  db.m_vSwordType[0].m_vFrame[2].m_nTime = 9990;
+  sword.Validate();
+  EXPECT_EQ(sword.m_sTime, 9999);
+  db.m_vSwordType[0].m_vFrame[2].m_nTime = 4;
+  sword.Validate();
+  EXPECT_EQ(sword.m_sTime, 30);
 }
