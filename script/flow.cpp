@@ -3,27 +3,26 @@
 
 #include "foundation/version.h"
 #include "model/create_shared.h"
+#include "model/database_global.h"
 #include "script/command_kinds.h"
 #include "script/command_upgrade.h"
 
 namespace {
 
-const cFlowRefSource* g_refSource = nullptr;
 int g_dropTestPlaySubFlows = 0;
 // How many sub-flow lists the load in progress is inside. One data file is read at a time.
 int g_subFlowDepth = 0;
 
 constexpr int kMaxSwordTime = 9999;
 
-// True when `value` is not an index of a list of `count` entries; negative values count as
-// large ones, as the stored references are compared unsigned.
+// True when `value` is not an index of `list`; negative values count as large ones, as the
+// stored references are compared unsigned.
+template <class V>
+bool OutOfRange(int32_t value, const V& list) {
+  return static_cast<uint32_t>(value) >= list.size();
+}
 bool OutOfRange(int32_t value, int count) {
   return static_cast<uint32_t>(value) >= static_cast<uint32_t>(count < 0 ? 0 : count);
-}
-
-// Checks one database reference; a missing database source checks nothing.
-bool RefOutOfRange(int32_t value, int db) {
-  return g_refSource && OutOfRange(value, g_refSource->EntryCount(db));
 }
 
 int32_t ParamAt(const cVector<int32_t>& v, size_t i) { return i < v.size() ? v.data()[i] : 0; }
@@ -78,8 +77,6 @@ void EnsureSlot(boost::shared_ptr<T>& slot) {
 
 }  // namespace
 
-void SetFlowRefSource(const cFlowRefSource* source) { g_refSource = source; }
-const cFlowRefSource* FlowRefSource() { return g_refSource; }
 void SetDropTestPlaySubFlows(int drop) { g_dropTestPlaySubFlows = drop ? 1 : 0; }
 
 // ---- cKeyCond ---------------------------------------------------------------------------
@@ -371,43 +368,46 @@ bool cFlowCmd::Save(cDataFile* fp) {
 }
 
 void cFlowCmd::Validate() {
-  if (RefOutOfRange(m_sAnime, kRefAnime)) m_sAnime = 0;
-  if (RefOutOfRange(m_sSe, kRefSound)) m_sSe = 0;
+  const cDatabase& db = Database;
+  if (OutOfRange(m_sAnime, db.m_vAnime)) m_sAnime = 0;
+  if (OutOfRange(m_sSe, db.m_vSound)) m_sSe = 0;
   // A kind outside its table has no parameters.
   m_vParam.resize(static_cast<size_t>(CmdParamCount(m_cItemCmd, m_cKind)), 0);
 
   const int kind = FlowKindOf(m_cItemCmd, m_cKind);
   // Parameter 0 of the kinds that name one database entry, with the fallback entry.
-  struct cParamRef {
-    int kind, db;
-    int32_t fallback;
-  };
-  static const cParamRef kParamRefs[] = {
-      {kCmdAnimeSet, kRefAnimeSet, 0}, {kCmdAnime, kRefAnime, 1},
-      {kCmdEffect, kRefEffect, 1},     {kCmdCharaEffect, kRefCharaEffect, 1},
-      {kCmdScrEffect, kRefScrEffect, 1}, {kCmdPicture, kRefPicture, 1},
-      {kCmdSound, kRefSound, 1},       {kCmdBgm, kRefBgm, 1},
-  };
-  for (const cParamRef& r : kParamRefs) {
-    if (kind == r.kind && RefOutOfRange(ParamAt(m_vParam, 0), r.db)) {
-      SetParam(m_vParam, 0, r.fallback);
-    }
+  int32_t fallback = 1;
+  size_t entries = 0;
+  switch (kind) {
+    case kCmdAnimeSet:
+      entries = db.m_vAnimeSet.size();
+      fallback = 0;
+      break;
+    case kCmdAnime: entries = db.m_vAnime.size(); break;
+    case kCmdEffect: entries = db.m_vEffect.size(); break;
+    case kCmdCharaEffect: entries = db.m_vCharaEffect.size(); break;
+    case kCmdScrEffect: entries = db.m_vScrEffect.size(); break;
+    case kCmdPicture: entries = db.m_vPicture.size(); break;
+    case kCmdSound: entries = db.m_vSound.size(); break;
+    case kCmdBgm: entries = db.m_vBgm.size(); break;
+    default: fallback = -1; break;
+  }
+  if (fallback >= 0 && static_cast<uint32_t>(ParamAt(m_vParam, 0)) >= entries) {
+    SetParam(m_vParam, 0, fallback);
   }
   // The dedicated bitmap of a graphic change.
   if (kind == kCmdGraphic && ParamAt(m_vParam, 0) == 4 &&
-      RefOutOfRange(ParamAt(m_vParam, 1), kRefBmpCharaExc)) {
+      OutOfRange(ParamAt(m_vParam, 1), db.m_vBmpCharaExc)) {
     SetParam(m_vParam, 1, 1);
   }
   // A sword lasts as long as its sword type's frames.
-  if (kind == kCmdSword && m_spShot && g_refSource) {
-    const int types = g_refSource->EntryCount(kRefSwordType);
-    if (OutOfRange(m_spShot->m_cMoveType, types)) m_spShot->m_cMoveType = 0;
-    const int type = m_spShot->m_cMoveType;
-    if (type < types) {
+  if (kind == kCmdSword && m_spShot) {
+    if (OutOfRange(m_spShot->m_cMoveType, db.m_vSwordType)) m_spShot->m_cMoveType = 0;
+    const size_t type = static_cast<uint8_t>(m_spShot->m_cMoveType);
+    if (type < db.m_vSwordType.size()) {
       int64_t total = 0;
-      const int frames = g_refSource->SwordFrameCount(type);
-      for (int i = 0; i < frames; ++i) {
-        total = std::min<int64_t>(total + g_refSource->SwordFrameTime(type, i), kMaxSwordTime);
+      for (const cEdSwordFrame& frame : db.m_vSwordType[static_cast<int>(type)].m_vFrame) {
+        total = std::min<int64_t>(total + frame.m_nTime, kMaxSwordTime);
       }
       m_sTime = static_cast<int16_t>(total);
     }

@@ -12,10 +12,10 @@
 // whole load failed (the file is then in the failed state). Every Save validates first, so
 // saving also normalises the record in memory.
 //
-// References into the project's databases are checked against the source installed with
-// SetFlowRefSource (none installed: those checks are skipped and references are kept as they
-// are). References into the palettes are checked by ValidatePaletteRefs, which the palette and
-// stage validators call with the palettes' entry counts.
+// References into the project's databases are checked against the program's one Database
+// (model/database_global.h) as it stands. References into the palettes are checked by
+// ValidatePaletteRefs, which the palette and stage validators call with the palettes' entry
+// counts.
 #pragma once
 
 #include <algorithm>
@@ -36,30 +36,6 @@ constexpr int kDefaultKeyEase = 3;
 // Sub-flows nest inside item commands; the editor makes at most two levels. A file that
 // nests sub-flow lists deeper than this fails to load.
 constexpr int kMaxSubFlowDepth = 4;
-
-// The databases that command references point into, in the order of the project's lists.
-enum : int {
-  kRefAnimeSet = 0, kRefAnime, kRefBmpCharaExc, kRefSwordType, kRefEffect, kRefCharaEffect,
-  kRefScrEffect, kRefPicture, kRefSound, kRefBgm, kRefDatabaseCount,
-};
-
-// What cFlowCmd::Validate needs of the project's databases. The program that owns the
-// databases installs one at start-up, before the first data file is read.
-class cFlowRefSource {
- public:
-  virtual ~cFlowRefSource() = default;
-  // The number of entries of database `db` (kRef*).
-  virtual int EntryCount(int db) const = 0;
-  // The frames of sword type `type` and the display time of one of them; called only with
-  // a type below EntryCount(kRefSwordType) and a frame below SwordFrameCount(type).
-  virtual int SwordFrameCount(int type) const = 0;
-  virtual int SwordFrameTime(int type, int frame) const = 0;
-};
-
-// Installs the database source that every later Validate reads (null: none). The caller
-// keeps it alive while it is installed. Process-wide; set it from one thread before loading.
-void SetFlowRefSource(const cFlowRefSource* source);
-const cFlowRefSource* FlowRefSource();
 
 // Entry counts of the two palettes a command can name: [0] the common palette, [1] the
 // palette of the open stage.

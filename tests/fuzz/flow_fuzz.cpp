@@ -17,7 +17,8 @@
 
 // Input: uint16 version selector (version = 100 + selector % 888), one byte of switches
 // (bit 0: an item command list instead of a flow list; bit 1: drop test-play sub-flows),
-// then the list section as a file of that version holds it.
+// then the list section as a file of that version holds it. References are checked against
+// the default databases, which are small enough to refuse many.
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -26,14 +27,6 @@ const char* const kInput = "fuzz_input.dat";
 const char* const kOut1 = "fuzz_out1.dat";
 const char* const kOut2 = "fuzz_out2.dat";
 
-// Small databases, so that Validate's reference checks have something to refuse.
-class cFuzzRefs : public cFlowRefSource {
- public:
-  int EntryCount(int db) const override { return 2 + db; }
-  int SwordFrameCount(int type) const override { return type + 1; }
-  int SwordFrameTime(int, int frame) const override { return 1000 * (frame + 1); }
-};
-const cFuzzRefs g_refs;
 const cPaletteCounts g_palettes = {{3, 4}, {5, 6}, {7, 8}};
 
 Bytes ReadAll(const char* path) {
@@ -174,7 +167,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   file.insert(file.end(), data + 3, data + size);
   if (!WriteAll(kInput, file)) return 0;
   SetSerialOptions(kProgramVersion, 0);
-  SetFlowRefSource(&g_refs);
   SetDropTestPlaySubFlows(switches & 2);
   g_bFatal = 0;
   if (switches & 1) {

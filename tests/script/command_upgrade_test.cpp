@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "model/create_shared.h"
+#include "model/database_global.h"
 #include "model/record_bytes.h"
 #include "script/command_kinds.h"
 #include "script/flow.h"
@@ -75,9 +76,35 @@ std::vector<int32_t> With(size_t n, std::initializer_list<std::pair<size_t, int3
   return v;
 }
 
+// Databases large enough that no parameter of the cases is a reference out of range.
+class cLargeDatabase {
+ public:
+  cLargeDatabase() {
+    for (int i = 0; i < cDatabase::kListCount; ++i) Resize(i, 200);
+  }
+  ~cLargeDatabase() { Database.SetDefault(); }
+
+ private:
+  static void Resize(int list, size_t n) {
+    switch (list) {
+      case 0: Database.m_vAnimeSet.resize(n); break;
+      case 1: Database.m_vAnime.resize(n); break;
+      case 2: Database.m_vBmpCharaExc.resize(n); break;
+      case 3: Database.m_vSwordType.resize(n); break;
+      case 4: Database.m_vEffect.resize(n); break;
+      case 5: Database.m_vCharaEffect.resize(n); break;
+      case 6: Database.m_vScrEffect.resize(n); break;
+      case 7: Database.m_vPicture.resize(n); break;
+      case 8: Database.m_vSound.resize(n); break;
+      default: Database.m_vBgm.resize(n); break;
+    }
+  }
+};
+
 }  // namespace
 
 TEST(CommandUpgrade, ParameterAndKindRules) {
+  cLargeDatabase large;
   struct Case {
     const char* name;
     int version;

@@ -8,9 +8,9 @@
 #include <string>
 
 #include "model/create_shared.h"
+#include "model/database_global.h"
 #include "model/record_bytes.h"
 #include "script/command_kinds.h"
-#include "script/flow_refs.h"
 
 namespace {
 
@@ -25,21 +25,32 @@ void PutU32(Bytes& b, size_t at, uint32_t v) {
   for (int i = 0; i < 4; ++i) b[at + i] = static_cast<unsigned char>(v >> (8 * i));
 }
 
-// Databases of a small project: `count` entries in each list, sword type t with t + 1 frames.
-class cTestRefs : public cFlowRefSource {
+// The program's databases with `n` entries in each list (sword type t with t + 1 frames of
+// `frameTime` each) for the life of a test; the default lists come back afterwards.
+class cSizedDatabase {
  public:
-  int counts[kRefDatabaseCount] = {3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
-  int frameTime = 30;
-  int EntryCount(int db) const override { return counts[db]; }
-  int SwordFrameCount(int type) const override { return type + 1; }
-  int SwordFrameTime(int, int) const override { return frameTime; }
-};
-
-// Installs a source for the life of a test.
-class cRefsInstalled {
- public:
-  explicit cRefsInstalled(const cFlowRefSource* s) { SetFlowRefSource(s); }
-  ~cRefsInstalled() { SetFlowRefSource(nullptr); }
+  cSizedDatabase(int anime, int sound, int others, int frameTime = 30) {
+    Database.m_vAnime.resize(anime);
+    Database.m_vSound.resize(sound);
+    Database.m_vAnimeSet.resize(others);
+    Database.m_vBmpCharaExc.resize(others + 1);
+    Database.m_vSwordType.resize(others + 2);
+    Database.m_vEffect.resize(others + 3);
+    Database.m_vCharaEffect.resize(others + 4);
+    Database.m_vScrEffect.resize(others + 5);
+    Database.m_vPicture.resize(others + 6);
+    Database.m_vBgm.resize(others + 8);
+    SetFrameTimes(frameTime);
+  }
+  ~cSizedDatabase() { Database.SetDefault(); }
+  void SetFrameTimes(int frameTime) {
+    for (size_t t = 0; t < Database.m_vSwordType.size(); ++t) {
+      Database.m_vSwordType[static_cast<int>(t)].m_vFrame.resize(t + 1);
+      for (cEdSwordFrame& f : Database.m_vSwordType[static_cast<int>(t)].m_vFrame) {
+        f.m_nTime = frameTime;
+      }
+    }
+  }
 };
 
 bool IsMoveKind(int flowKind) {
@@ -55,7 +66,8 @@ cFlowCmd CommandOf(int itemCmd, int kind) {
   c.m_cKind = static_cast<int8_t>(kind);
   for (int i = 0; i < CmdParamCount(itemCmd, kind); ++i) c.m_vParam.push_back(i * 7 - 3 + kind);
   c.m_strText = "テキスト" + std::to_string(kind);
-  c.m_sTime = static_cast<int16_t>(10 + kind);
+  // A sword's time is that of its sword type: 30 for type 0 of the sized databases below.
+  c.m_sTime = static_cast<int16_t>(kind == kCmdSword && !itemCmd ? 30 : 10 + kind);
   c.m_sTimeClone = static_cast<int16_t>(-kind);
   c.m_cParallel = static_cast<int8_t>(kind & 1);
   c.m_sSe = static_cast<int16_t>(kind % 3);
@@ -252,11 +264,14 @@ TEST(Flow, OlderFlowLayoutsLackTheLaterMembers) {
 // ---- round trips, copies, equality --------------------------------------------------------
 
 TEST(Flow, RoundTripOfEveryCommandKindKeepsEveryMemberAndBytes) {
+  cSizedDatabase db(50, 50, 50);
   cFlow f = FullFlow(true);
+  const cFlow before = f;
   ASSERT_TRUE(SaveRecordFile(f, "flow.dat"));
   Bytes first = ReadFileBytes("flow.dat");
   cFlow back;
   ASSERT_TRUE(LoadRecordFile(back, "flow.dat"));
+  EXPECT_TRUE(f == before);  // nothing needed normalising
   EXPECT_TRUE(back == f);
   EXPECT_FALSE(back != f);
   ASSERT_EQ(back.m_vCmd.size(), static_cast<size_t>(kFlowKindCount + kItemKindCount));
@@ -271,6 +286,7 @@ TEST(Flow, RoundTripOfEveryCommandKindKeepsEveryMemberAndBytes) {
 }
 
 TEST(Flow, ListsOfFlowsAndCommandsRoundTrip) {
+  cSizedDatabase db(50, 50, 50);
   cVector<cFlow> flows;
   flows.push_back(FullFlow(false));
   flows.push_back(cFlow());
@@ -463,9 +479,9 @@ TEST(Flow, StoredParameterCountsAreKeptOrCut) {
 }
 
 TEST(Flow, DatabaseReferencesFallBack) {
-  cTestRefs refs;  // anime 4, sound 11, anime sets 3, bitmaps 5, effects 7, chara effects 8,
-                   // screen effects 9, pictures 10, music 12
-  cRefsInstalled installed(&refs);
+  // 4 animations, 11 sounds, 3 animation sets, 4 dedicated bitmaps, 6 effects, 7 character
+  // effects, 8 screen effects, 9 pictures, 11 music entries.
+  cSizedDatabase sized(4, 11, 3);
   struct Case {
     const char* name;
     int kind;
@@ -476,17 +492,19 @@ TEST(Flow, DatabaseReferencesFallBack) {
       {"anime set out", kCmdAnimeSet, 3, 0, 0, 0},
       {"anime out", kCmdAnime, 4, 9, 1, 9},
       {"anime negative", kCmdAnime, -1, 0, 1, 0},
-      {"effect out", kCmdEffect, 7, 0, 1, 0},
-      {"effect in", kCmdEffect, 6, 0, 6, 0},
-      {"chara effect out", kCmdCharaEffect, 8, 0, 1, 0},
-      {"screen effect out", kCmdScrEffect, 9, 0, 1, 0},
-      {"picture out", kCmdPicture, 10, 0, 1, 0},
+      {"effect out", kCmdEffect, 6, 0, 1, 0},
+      {"effect in", kCmdEffect, 5, 0, 5, 0},
+      {"chara effect out", kCmdCharaEffect, 7, 0, 1, 0},
+      {"screen effect out", kCmdScrEffect, 8, 0, 1, 0},
+      {"picture out", kCmdPicture, 9, 0, 1, 0},
+      {"picture in", kCmdPicture, 8, 0, 8, 0},
       {"sound out", kCmdSound, 11, 0, 1, 0},
-      {"music out", kCmdBgm, 12, 0, 1, 0},
-      {"music in", kCmdBgm, 11, 0, 11, 0},
-      {"dedicated bitmap out", kCmdGraphic, 4, 5, 4, 1},
-      {"dedicated bitmap in", kCmdGraphic, 4, 4, 4, 4},
+      {"music out", kCmdBgm, 11, 0, 1, 0},
+      {"music in", kCmdBgm, 10, 0, 10, 0},
+      {"dedicated bitmap out", kCmdGraphic, 4, 4, 4, 1},
+      {"dedicated bitmap in", kCmdGraphic, 4, 3, 4, 3},
       {"other graphic kept", kCmdGraphic, 3, 50, 3, 50},
+      {"jump has no reference", kCmdJump, 500, 500, 500, 500},
   };
   for (const Case& c : cases) {
     cFlowCmd cmd = CommandOf(0, c.kind);
@@ -501,14 +519,17 @@ TEST(Flow, DatabaseReferencesFallBack) {
   item.m_vParam[0] = 40;
   item.Validate();
   EXPECT_EQ(item.m_vParam[0], 1);
+}
 
-  // A file written without the databases at hand keeps its references; its load checks them.
-  SetFlowRefSource(nullptr);
+TEST(Flow, SoundAndAnimationOutOfRangeLoadAsNone) {
   cFlowCmd cmd;
   cmd.m_sSe = -1;
   cmd.m_sAnime = 4;
-  ASSERT_TRUE(SaveRecordFile(cmd, "refs.dat"));
-  SetFlowRefSource(&refs);
+  {
+    cSizedDatabase large(50, 50, 50);  // the file is written where the references hold
+    ASSERT_TRUE(SaveRecordFile(cmd, "refs.dat"));
+  }
+  cSizedDatabase sized(4, 11, 3);
   cFlowCmd back;
   ASSERT_TRUE(LoadRecordFile(back, "refs.dat"));
   EXPECT_EQ(back.m_sSe, 0);
@@ -520,18 +541,8 @@ TEST(Flow, DatabaseReferencesFallBack) {
   EXPECT_EQ(back.m_sAnime, 3);
 }
 
-TEST(Flow, WithoutDatabasesReferencesAreKept) {
-  cFlowCmd cmd = CommandOf(0, kCmdBgm);
-  cmd.m_vParam[0] = 5000;
-  cmd.m_sSe = -1;
-  cmd.Validate();
-  EXPECT_EQ(cmd.m_vParam[0], 5000);
-  EXPECT_EQ(cmd.m_sSe, -1);
-}
-
 TEST(Flow, SwordTimeIsItsFramesTime) {
-  cTestRefs refs;  // 6 sword types; type t has t + 1 frames
-  cRefsInstalled installed(&refs);
+  cSizedDatabase sized(2, 2, 4);  // 6 sword types; type t has t + 1 frames
   struct Case {
     int type, frameTime;
     int typeAfter, time;
@@ -543,7 +554,7 @@ TEST(Flow, SwordTimeIsItsFramesTime) {
       {3, -5, 3, -20},
   };
   for (const Case& c : cases) {
-    refs.frameTime = c.frameTime;
+    sized.SetFrameTimes(c.frameTime);
     cFlowCmd cmd = CommandOf(0, kCmdSword);
     cmd.m_spShot->m_cMoveType = static_cast<int8_t>(c.type);
     cmd.Validate();
@@ -551,14 +562,17 @@ TEST(Flow, SwordTimeIsItsFramesTime) {
     EXPECT_EQ(cmd.m_sTime, c.time) << c.type;
   }
   // Capped after each addition, so a later negative frame counts from 9999.
-  class cMixed : public cTestRefs {
-    int SwordFrameTime(int, int frame) const override { return frame == 0 ? 20000 : -1; }
-  } mixed;
-  SetFlowRefSource(&mixed);
+  cVector<cEdSwordFrame>& frames = Database.m_vSwordType[2].m_vFrame;
+  frames[0].m_nTime = 20000;
+  frames[1].m_nTime = -1;
+  frames[2].m_nTime = -1;
   cFlowCmd cmd = CommandOf(0, kCmdSword);
   cmd.m_spShot->m_cMoveType = 2;
-  cmd.Validate();
-  EXPECT_EQ(cmd.m_sTime, 9997);
+  ASSERT_TRUE(SaveRecordFile(cmd, "sword.dat"));
+  EXPECT_EQ(cmd.m_sTime, 9997);  // saving validates the record in memory too
+  cFlowCmd back;
+  ASSERT_TRUE(LoadRecordFile(back, "sword.dat"));
+  EXPECT_EQ(back.m_sTime, 9997);
 }
 
 TEST(Flow, PaletteReferencesFallBack) {
@@ -670,8 +684,6 @@ TEST(Flow, CommandsLackingTheirRecordGetDefaultOnes) {
       {0, kCmdSummonItem, false, true, false},   {0, kCmdFlowOp, false, false, true},
       {1, kItemCmdFlowChange, false, false, false}, {0, kCmdMoveStop, false, false, false},
   };
-  cTestRefs refs;
-  cRefsInstalled installed(&refs);
   for (const Case& c : cases) {
     cFlowCmd cmd;
     cmd.m_cItemCmd = static_cast<int8_t>(c.item);
@@ -770,31 +782,4 @@ TEST(Flow, KeyListsKeepTheirStoredLength) {
     EXPECT_EQ(back.m_vKey[0], c.count > 0 ? 2 : 0) << c.count;
     EXPECT_EQ(back.m_vKey.back(), c.count > 0 ? 2 : 0) << c.count;
   }
-}
-
-// ---- the project's databases as the source -------------------------------------------------
-
-TEST(Flow, ProjectDatabasesAnswerTheChecks) {
-  cDatabase db;  // the default lists: 2 sounds, 2 animations, one sword type of one frame
-  cDatabaseFlowRefs refs(db);
-  cRefsInstalled installed(&refs);
-  EXPECT_EQ(refs.EntryCount(kRefSound), static_cast<int>(db.m_vSound.size()));
-  EXPECT_EQ(refs.EntryCount(kRefAnimeSet), static_cast<int>(db.m_vAnimeSet.size()));
-
-  cFlowCmd sword = CommandOf(0, kCmdSword);
-  sword.m_spShot->m_cMoveType = 1;
-  sword.m_sSe = static_cast<int16_t>(db.m_vSound.size());
-  sword.Validate();
-  EXPECT_EQ(sword.m_spShot->m_cMoveType, 0);
-  EXPECT_EQ(sword.m_sTime, 1);  // the default position's time
-  EXPECT_EQ(sword.m_sSe, 0);
-
-  db.m_vSwordType[0].m_vFrame.resize(3);
-  db.m_vSwordType[0].m_vFrame[1].m_nTime = 25;
-  db.m_vSwordType[0].m_vFrame[2].m_nTime = 9990;
-  sword.Validate();
-  EXPECT_EQ(sword.m_sTime, 9999);
-  db.m_vSwordType[0].m_vFrame[2].m_nTime = 4;
-  sword.Validate();
-  EXPECT_EQ(sword.m_sTime, 30);
 }
