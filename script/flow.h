@@ -10,7 +10,12 @@
 // character, the command list of an item). Every Load brings a record of an older file to the
 // current layout and ends with Validate; a false result means the file is damaged and the
 // whole load failed (the file is then in the failed state). Every Save validates first, so
-// saving also normalises the record in memory.
+// saving also normalises the record in memory. Loads keep a process-wide count of the
+// sub-flow nesting: one data file is read at a time, as everywhere.
+//
+// The game player, outside test play, calls DropTestPlayFlows on each character's flow list
+// right after reading it, and sets SetDropTestPlaySubFlows before reading, which does the same
+// for every command's sub-flows.
 //
 // References into the project's databases are checked against the program's one Database
 // (model/database_global.h) as it stands. References into the palettes are checked by
