@@ -7,6 +7,7 @@
 #include "model/database.h"
 #include "model/gval_info.h"
 #include "model/list_file.h"
+#include "model/palette.h"
 #include "model/world_map.h"
 
 namespace {
@@ -44,6 +45,37 @@ int ResaveRecord(const char* in, const char* out) {
   return record.SaveFile(out) ? kOk : kSaveFailed;
 }
 
+// Loads a common palette file into the program's common palette and saves it.
+int ResaveCommonPalette(const char* in, const char* out) {
+  if (!CommonPalette.LoadFile(in)) {
+    ReportLoadFailure(in);
+    return kLoadFailed;
+  }
+  return CommonPalette.SaveFile(out) ? kOk : kSaveFailed;
+}
+
+// Loads a stage palette file and saves it. Its links into the common palette are checked
+// against "CommonPalette.cplt4" in the same folder when there is one, else against a default
+// common palette of one entry per list (and then dropped).
+int ResaveStagePalette(const char* in, const char* out) {
+  std::string common(in);
+  const size_t slash = common.find_last_of("/\\");
+  common = (slash == std::string::npos ? std::string() : common.substr(0, slash + 1)) +
+           "CommonPalette.cplt4";
+  if (!CommonPalette.LoadFile(common.c_str())) CommonPalette.SetDefault();
+  cEdPalette stage;
+  SetStagePalette(&stage);
+  int result = kOk;
+  if (!LoadStagePaletteFile(stage, in, 0)) {
+    ReportLoadFailure(in);
+    result = kLoadFailed;
+  } else if (!SaveStagePaletteFile(stage, out)) {
+    result = kSaveFailed;
+  }
+  SetStagePalette(nullptr);
+  return result;
+}
+
 struct Kind {
   const char* name;
   std::function<int(const char*, const char*)> resave;
@@ -62,6 +94,8 @@ const Kind kKinds[] = {
     {"Bgm.dat", ResaveList<cEdBgm>},
     {"gvalinfo", ResaveGValInfo},
     {"worldmap", ResaveRecord<cEdWorldMap>},
+    {"cplt4", ResaveCommonPalette},
+    {"plt4", ResaveStagePalette},
 };
 }  // namespace
 

@@ -1,0 +1,120 @@
+// Fuzzes the readers of common palette and stage palette files: a damaged file must fail or
+// load within the records, never read or write out of bounds; what loads is linked,
+// validated, copied, compared and written again.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "foundation/fatal.h"
+#include "foundation/serial_record.h"
+#include "foundation/version.h"
+#include "model/palette.h"
+
+namespace {
+
+const char kPath[] = "fuzz_palette.dat";
+const char kOut[] = "fuzz_palette_out.dat";
+
+void WriteBytes(const std::string& path, const uint8_t* data, size_t size) {
+  if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
+    if (size) std::fwrite(data, 1, size, f);
+    std::fclose(f);
+  }
+}
+
+std::vector<uint8_t> ReadAll(const char* path) {
+  std::vector<uint8_t> bytes;
+  if (std::FILE* f = std::fopen(path, "rb")) {
+    int c;
+    while ((c = std::fgetc(f)) != EOF) bytes.push_back(static_cast<uint8_t>(c));
+    std::fclose(f);
+  }
+  return bytes;
+}
+
+// Whatever loaded: inheritance and both validation passes over every entry, a copy and a
+// comparison, then a save.
+void Exercise(cEdPalette& p) {
+  for (cEdBlock& b : p.m_vBlock) b.ApplyInheritance();
+  for (cEdChara& c : p.m_vChara) c.ApplyInheritance();
+  for (cEdItem& i : p.m_vItem) i.ApplyInheritance();
+  p.ValidateAll(1);
+  cEdPalette copy = p;
+  volatile bool same = copy.m_vBlock == p.m_vBlock && copy.m_vChara == p.m_vChara &&
+                       copy.m_vItem == p.m_vItem;
+  (void)same;
+  SaveStagePaletteFile(copy, kOut);
+}
+
+// A palette with a few linked and filled entries of every kind.
+cEdPalette SeedPalette() {
+  cEdPalette p;
+  p.m_vBlock.resize(3);
+  p.m_vBlock[1].m_sGraphic = 4;
+  p.m_vBlock[2].m_cLinkKind = 2;
+  p.m_vBlock[2].m_sLinkIndex = 1;
+  p.m_vBlock[2].m_bbInherit.assign(11, 1);
+  p.m_vBlock[2].m_vCond.resize(1);
+  p.m_vChara.resize(3);
+  p.m_vChara[1].m_sGraphic = 2;
+  p.m_vChara[1].m_vFlow.resize(1);
+  p.m_vChara[1].m_vFlow[0].m_strMemo = "memo";
+  p.m_vChara[1].m_vFlow[0].m_vCmd.resize(2);
+  p.m_vChara[1].m_vFlow[0].m_vCmd[0].m_cKind = 11;
+  p.m_vChara[2].m_cLinkKind = 2;
+  p.m_vChara[2].m_sLinkIndex = 1;
+  p.m_vChara[2].m_bbInherit.assign(37, 1);
+  p.m_vItem.resize(2);
+  p.m_vItem[1].m_vCmd.resize(1);
+  p.m_vItem[1].m_vCmd[0].m_cItemCmd = 1;
+  p.m_vItem[1].m_vCmd[0].m_cKind = 1;
+  return p;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  SetSerialOptions(kProgramVersion, 0);
+  std::string dir;
+  for (int i = 1; i < *argc; ++i) {
+    if ((*argv)[i][0] != '-') dir = (*argv)[i];
+  }
+  if (dir.empty()) return 0;
+  cEdPalette p = SeedPalette();
+  int n = 0;
+  for (int version : {kProgramVersion, 218, 200, 150}) {
+    SetSerialOptions(version, 0);
+    std::vector<uint8_t> seed(1, 0);
+    p.SaveFile(kPath);
+    std::vector<uint8_t> bytes = ReadAll(kPath);
+    seed.insert(seed.end(), bytes.begin(), bytes.end());
+    WriteBytes(dir + "/seed" + std::to_string(n++), seed.data(), seed.size());
+    seed.assign(1, 1);
+    SaveStagePaletteFile(p, kPath);
+    bytes = ReadAll(kPath);
+    seed.insert(seed.end(), bytes.begin(), bytes.end());
+    WriteBytes(dir + "/seed" + std::to_string(n++), seed.data(), seed.size());
+  }
+  SetSerialOptions(kProgramVersion, 0);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 1) return 0;
+  g_bFatal = 0;  // a fatal stop of one input must not refuse the next one's writes
+  WriteBytes(kPath, data + 1, size - 1);
+  static cEdPalette stage;
+  SetStagePalette(&stage);
+  if (data[0] % 2 == 0) {
+    // The common palette as the project load reads it.
+    if (CommonPalette.LoadFile(kPath)) Exercise(CommonPalette);
+    CommonPalette.SetDefault();
+  } else {
+    stage.SetDefault();
+    if (LoadStagePaletteFile(stage, kPath, data[0] & 2)) Exercise(stage);
+  }
+  SetStagePalette(nullptr);
+  return 0;
+}
