@@ -97,6 +97,31 @@ TEST_F(BlockTest, RoundTripKeepsEveryMember) {
   EXPECT_EQ(SavedBody(back), SavedBody(b));
 }
 
+TEST_F(BlockTest, FlagVectorsAreReadAsTheyStand) {
+  cEdBlock b = FullBlock();
+  b.m_bbInherit.assign(3, 1);
+  cEdBlock back;
+  ASSERT_TRUE(WriteOldReadNew(b, kProgramVersion, back));
+  EXPECT_EQ(back.m_bbInherit, cVector<int8_t>(3, 1));
+  // No flags in the file: the reader's flags stay as they were.
+  b.m_bbInherit.clear();
+  back.m_bbInherit.assign(11, 1);
+  ASSERT_TRUE(WriteOldReadNew(b, kProgramVersion, back));
+  EXPECT_EQ(back.m_bbInherit, cVector<int8_t>(11, 1));
+  // A count the file cannot hold fails the load.
+  Bytes body = SavedBody(b);
+  const size_t flagCount = 4 + 26 + 4 + 4 + 5 + 4;
+  ASSERT_EQ(U32At(body, flagCount), 0u);
+  body[flagCount + 2] = 1;
+  Bytes file = {0xDB, 0x03, 0, 0};
+  file.insert(file.end(), body.begin(), body.end());
+  FILE* fp = std::fopen("big_flags.dat", "wb");
+  ASSERT_NE(fp, nullptr);
+  std::fwrite(file.data(), 1, file.size(), fp);
+  std::fclose(fp);
+  EXPECT_FALSE(LoadRecordFile(back, "big_flags.dat"));
+}
+
 TEST_F(BlockTest, EmptyCellKeepsNoBlockTypeOrSummonRefusal) {
   cEdBlock b;
   b.m_cBlockType = 2;
