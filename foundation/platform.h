@@ -101,3 +101,12 @@ namespace plat {
 // separators (the host build turns them into its own). Null when it cannot be opened.
 std::FILE* OpenFileForRead(const char* path);
 }  // namespace plat
+
+namespace plat {
+
+// ---- Screen ------------------------------------------------------------------------------
+// Client area of a full-screen window on the primary display (the work area less the
+// caption), in pixels. Restored window placements are kept inside it.
+void FullScreenClientSize(int* width, int* height);
+
+}  // namespace plat
