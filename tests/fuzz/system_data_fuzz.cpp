@@ -1,0 +1,57 @@
+// Fuzzes the loader of the system data file (current and older layouts with their upgrade):
+// a damaged file may fail to load but must never read or write out of bounds, and the lists
+// the programs index must keep their sizes.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "model/system_data.h"
+
+namespace {
+
+const char kInput[] = "fuzz_input.dat";
+
+bool WriteInput(const uint8_t* data, size_t size) {
+  std::FILE* f = std::fopen(kInput, "wb");
+  if (f == nullptr) return false;
+  bool ok = std::fwrite(data, 1, size, f) == size;
+  return std::fclose(f) == 0 && ok;
+}
+
+// Seeds: the default record written by the program set back to several older versions.
+void WriteSeeds(const std::string& dir) {
+  const int versions[] = {100, 168, 200, 250, 586, 700, 941, 980, 987};
+  for (int v : versions) {
+    SetSerialOptions(v, 0);
+    cEdSysData d;
+    d.SaveFile((dir + "/seed" + std::to_string(v) + ".dat").c_str());
+  }
+  SetSerialOptions(987, 0);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  SetSerialOptions(987, 0);
+  for (int i = 1; i < *argc; ++i) {
+    if ((*argv)[i][0] != '-') WriteSeeds((*argv)[i]);
+  }
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (!WriteInput(data, size)) return 0;
+  cEdSysData d;
+  d.LoadFile(kInput);
+  if (d.m_vTitleMenu.size() < kTitleMenuCount || d.m_vIniKey.size() < kIniKeyCount ||
+      d.m_vstrTerm.size() < kTermCount || d.m_vRanking.size() < kModeCount ||
+      d.m_vnBgm.size() < kBgmSceneCount || d.m_vStatusItem.size() < kStatusItemCount) {
+    std::abort();
+  }
+  for (const cEdFlagSet& set : d.m_vRanking) {
+    if (set.m_vbFlags.size() < cEdFlagSet::kColumns) std::abort();
+  }
+  return 0;
+}
