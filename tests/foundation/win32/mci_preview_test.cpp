@@ -79,7 +79,9 @@ TEST_F(MciPreviewTest, OpenMakesOneEntryPerElementAndZeroesTheFailedOnes) {
   ASSERT_TRUE(mci.Open("waveaudio", elements));
   ASSERT_EQ(mci.Count(), 2);
   EXPECT_EQ(mci.DeviceId(1), 0u);  // no such file
-  if (HasWaveOut()) EXPECT_NE(mci.DeviceId(0), 0u);
+  if (HasWaveOut()) {
+    EXPECT_NE(mci.DeviceId(0), 0u);
+  }
   EXPECT_EQ(mci.DeviceId(2), 0u);   // beyond the entries
   EXPECT_EQ(mci.Playing(), -1);
   // Opening again closes the former entries first.
