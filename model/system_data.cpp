@@ -3,6 +3,7 @@
 
 #include "foundation/message_box.h"
 #include "foundation/project_paths.h"
+#include "model/list_file.h"
 #include <cstring>
 
 namespace {
@@ -509,6 +510,13 @@ bool cEdSysData::Load(cDataFile* fp) {
   Normalize();
   KeepListSizes();
   return ok;
+}
+
+int cEdSysData::Save(int only_if_older) {
+  Normalize();
+  const char* path = ProjectPaths[kPathSystem];
+  if (only_if_older && !IsDataFileOlder(path, g_nDataVersion)) return 1;
+  return SaveFile(path);
 }
 
 bool cEdSysData::Save(cDataFile* fp) {

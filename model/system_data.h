@@ -87,6 +87,10 @@ class cEdSysData : public cSerialRecord {
   bool Load(cDataFile* fp) override;
   // Normalize, then the record body and every list.
   bool Save(cDataFile* fp) override;
+  // Saves "data\System.dat"; with `only_if_older` only when the file on disk is of an older
+  // version (a file that cannot be opened is left alone then). 0 when a save was due and
+  // failed, else 1.
+  int Save(int only_if_older);
   void SetDefault();
   // Music numbers outside the Bgm database become 0.
   void Normalize();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "foundation/platform.h"
+#include "support/resave_kinds.h"
 
 namespace {
 
@@ -217,4 +218,27 @@ TEST_F(EditConfigTest, MissingNewerOrDamagedFileFails) {
   cEdEditConfig r;
   EXPECT_FALSE(r.LoadFile(kFile));
   EXPECT_TRUE(g_bNewerFile);
+}
+
+// ---- The resave tool's "editconfig" kind ------------------------------------------------------
+
+TEST_F(EditConfigTest, ResaveKeepsCurrentFilesAndUpgradesOlderOnes) {
+  cEdEditConfig c;
+  c.m_strLastStage = "data\\stg4\\b.stg4_002";
+  c.m_WndPos[3].Set(1, 2, 3, 4);
+  ASSERT_TRUE(c.SaveFile("resave_cfg_in.dat"));
+  std::string message;
+  ASSERT_EQ(ResaveDataFile("editconfig", "resave_cfg_in.dat", "resave_cfg_out.dat", &message), 0);
+  EXPECT_EQ(message, "");
+  EXPECT_EQ(ReadBytes("resave_cfg_out.dat"), ReadBytes("resave_cfg_in.dat"));
+
+  SaveAtVersion(500, c);
+  ASSERT_EQ(ResaveDataFile("editconfig", kFile, "resave_cfg_new.dat", nullptr), 0);
+  const std::vector<unsigned char> upgraded = ReadBytes("resave_cfg_new.dat");
+  ASSERT_GE(upgraded.size(), 8u);
+  EXPECT_EQ(upgraded[4], 15);  // the two dropped integers are gone
+  ASSERT_EQ(ResaveDataFile("editconfig", "resave_cfg_new.dat", "resave_cfg_again.dat", nullptr), 0);
+  EXPECT_EQ(ReadBytes("resave_cfg_again.dat"), upgraded);
+  EXPECT_NE(ResaveDataFile("editconfig", "no_such_config.dat", "resave_cfg_x.dat", &message), 0);
+  EXPECT_NE(message.find("no_such_config.dat"), std::string::npos);
 }

@@ -2,6 +2,7 @@
 #include "model/system_data.h"
 
 #include "foundation/project_paths.h"
+#include "support/resave_kinds.h"
 
 #include <gtest/gtest.h>
 
@@ -240,6 +241,34 @@ TEST_F(SystemDataTest, NewerFileIsRefusedAndLeavesTheRecord) {
   EXPECT_FALSE(back.LoadFile(kFile));
   EXPECT_TRUE(g_bNewerFile);
   EXPECT_EQ(back.m_nWorldCount, 3);
+}
+
+// The conversion of an older project rewrites "data\System.dat" only when it is older; the
+// settings sheet writes it always.
+TEST_F(SystemDataTest, SaveToTheProjectRewritesOnlyOlderFilesWhenAsked) {
+  std::filesystem::create_directory("data");
+  const char* path = ProjectPaths[kPathSystem];
+  std::remove(path);
+  cEdSysData d;
+  d.m_nWorldCount = 9;
+  EXPECT_EQ(d.Save(1), 1);  // no file: nothing to convert
+  EXPECT_TRUE(ReadBytes(path).empty());
+
+  SaveAtVersion(900, d, path);
+  d.m_nWorldCount = 8;
+  EXPECT_EQ(d.Save(1), 1);
+  cEdSysData r;
+  ASSERT_TRUE(r.LoadFile(path));
+  EXPECT_EQ(g_nReadVersion, 987);
+  EXPECT_EQ(r.m_nWorldCount, 8);
+
+  d.m_nWorldCount = 7;
+  EXPECT_EQ(d.Save(1), 1);  // current already: left as it is
+  ASSERT_TRUE(r.LoadFile(path));
+  EXPECT_EQ(r.m_nWorldCount, 8);
+  EXPECT_EQ(d.Save(0), 1);
+  ASSERT_TRUE(r.LoadFile(path));
+  EXPECT_EQ(r.m_nWorldCount, 7);
 }
 
 // ---- Upgrades --------------------------------------------------------------------------
@@ -582,4 +611,31 @@ TEST_F(SystemDataTest, EmptyOrHugeListCountsInADamagedFile) {
     EXPECT_FALSE(r2.LoadFile(kFile)) << bad;
     EXPECT_GE(r2.m_vbStock.size(), 25u);
   }
+}
+
+// ---- The resave tool's "system" kind ----------------------------------------------------------
+
+TEST_F(SystemDataTest, ResaveKeepsCurrentFilesAndUpgradesOlderOnes) {
+  cEdSysData d;
+  d.m_vnBgm[2] = 7;  // no database is loaded: music numbers stay as they are
+  d.m_vstrTerm[5] = "語";
+  ASSERT_TRUE(d.SaveFile("resave_sys_in.dat"));
+  std::string message;
+  ASSERT_EQ(ResaveDataFile("system", "resave_sys_in.dat", "resave_sys_out.dat", &message), 0);
+  EXPECT_EQ(message, "");
+  EXPECT_EQ(ReadBytes("resave_sys_out.dat"), ReadBytes("resave_sys_in.dat"));
+
+  SaveAtVersion(500, d, "resave_sys_old.dat");
+  ASSERT_EQ(ResaveDataFile("system", "resave_sys_old.dat", "resave_sys_new.dat", nullptr), 0);
+  const std::vector<unsigned char> upgraded = ReadBytes("resave_sys_new.dat");
+  EXPECT_EQ(Int32At(upgraded, 0), 987);
+  ASSERT_EQ(ResaveDataFile("system", "resave_sys_new.dat", "resave_sys_again.dat", nullptr), 0);
+  EXPECT_EQ(ReadBytes("resave_sys_again.dat"), upgraded);
+
+  std::vector<unsigned char> damaged = ReadBytes("resave_sys_in.dat");
+  damaged.resize(damaged.size() / 2);
+  WriteBytes("resave_sys_damaged.dat", damaged);
+  EXPECT_NE(ResaveDataFile("system", "resave_sys_damaged.dat", "resave_sys_x.dat", &message), 0);
+  EXPECT_NE(message.find("resave_sys_damaged.dat"), std::string::npos);
+  EXPECT_TRUE(ReadBytes("resave_sys_x.dat").empty());
 }

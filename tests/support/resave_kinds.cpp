@@ -5,9 +5,11 @@
 
 #include "foundation/msgbox_layer.h"
 #include "model/database.h"
+#include "model/edit_config.h"
 #include "model/gval_info.h"
 #include "model/list_file.h"
 #include "model/palette.h"
+#include "model/system_data.h"
 #include "model/world_map.h"
 
 namespace {
@@ -96,6 +98,8 @@ const Kind kKinds[] = {
     {"worldmap", ResaveRecord<cEdWorldMap>},
     {"cplt4", ResaveCommonPalette},
     {"plt4", ResaveStagePalette},
+    {"system", ResaveRecord<cEdSysData>},
+    {"editconfig", ResaveRecord<cEdEditConfig>},
 };
 }  // namespace
 
