@@ -3,12 +3,11 @@
 
 #include "foundation/message_box.h"
 #include "foundation/project_paths.h"
+#include "model/database_global.h"
 #include "model/list_file.h"
 #include <cstring>
 
 namespace {
-
-cEdSysData::BgmCountFn g_pfnBgmCount = nullptr;
 
 // Words the game player shows, by index.
 const char* const kDefaultTerms[kTermCount] = {
@@ -271,8 +270,6 @@ cEdSysData::cEdSysData() {
   SetDefault();
 }
 
-void cEdSysData::SetBgmCountSource(BgmCountFn fn) { g_pfnBgmCount = fn; }
-
 const char* cEdSysData::DefaultOptionHelp() { return kDefaultOptionHelp; }
 
 int cEdSysData::CompatSwitchVersion(int no) {
@@ -459,10 +456,10 @@ void cEdSysData::SetDefault() {
 }
 
 void cEdSysData::Normalize() {
-  int bgm_count = g_pfnBgmCount ? g_pfnBgmCount() : -1;
+  const int bgm_count = static_cast<int>(Database.m_vBgm.size());
   for (int& n : m_vnBgm) {
     // A negative number names no entry either: the game would index its list with it.
-    if (n < 0 || (bgm_count >= 0 && n >= bgm_count)) n = 0;
+    if (n < 0 || n >= bgm_count) n = 0;
   }
 }
 

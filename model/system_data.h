@@ -92,18 +92,13 @@ class cEdSysData : public cSerialRecord {
   // failed, else 1.
   int Save(int only_if_older);
   void SetDefault();
-  // Music numbers outside the Bgm database become 0.
+  // Music numbers outside the program's Bgm database (`Database`) become 0.
   void Normalize();
 
   // Compatibility switch no (1 to 50); the switch keeps an older version's behaviour.
   int& CompatSwitch(int no);
   // The first file version that stores switch no (1 to 50).
   static int CompatSwitchVersion(int no);
-
-  // Where Normalize learns how many entries the project's Bgm database holds. Each program
-  // sets it once at start-up; while it is unset, music numbers are only checked for sign.
-  using BgmCountFn = int (*)();
-  static void SetBgmCountSource(BgmCountFn fn);
 
   // The explanation shown in the options of a new project.
   static const char* DefaultOptionHelp();

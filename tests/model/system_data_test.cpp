@@ -2,6 +2,7 @@
 #include "model/system_data.h"
 
 #include "foundation/project_paths.h"
+#include "model/database_global.h"
 #include "support/resave_kinds.h"
 
 #include <gtest/gtest.h>
@@ -47,13 +48,21 @@ void SaveAtVersion(int version, const cEdSysData& rec, const char* path) {
   ASSERT_TRUE(saved);
 }
 
+// Music numbers are bounded by the program's Bgm database; tests size it as they need.
+void SetBgmCount(int n) { Database.m_vBgm.resize(n); }
+
 class SystemDataTest : public testing::Test {
  protected:
-  void SetUp() override { SetSerialOptions(kCurrentVersion, 0); }
+  void SetUp() override {
+    SetSerialOptions(kCurrentVersion, 0);
+    bgm_count_ = static_cast<int>(Database.m_vBgm.size());
+    SetBgmCount(100);
+  }
   void TearDown() override {
     SetSerialOptions(kCurrentVersion, 0);
-    cEdSysData::SetBgmCountSource(nullptr);
+    SetBgmCount(bgm_count_);
   }
+  int bgm_count_ = 0;
 };
 
 }  // namespace
@@ -204,7 +213,7 @@ TEST_F(SystemDataTest, ChangedValuesInEveryListSurviveARoundTrip) {
 }
 
 TEST_F(SystemDataTest, MusicNumbersOutsideTheBgmDatabaseBecomeZero) {
-  cEdSysData::SetBgmCountSource([] { return 5; });
+  SetBgmCount(5);
   cEdSysData d;
   d.m_vnBgm = {4, 5, 6, -1, 0, 1};
   // Saving normalises first: the file never holds a number beyond the database.
@@ -212,7 +221,7 @@ TEST_F(SystemDataTest, MusicNumbersOutsideTheBgmDatabaseBecomeZero) {
   EXPECT_EQ((std::vector<int>(d.m_vnBgm.begin(), d.m_vnBgm.end())),
             (std::vector<int>{4, 0, 0, 0, 0, 1}));
   // Loading normalises as well (the database may have shrunk since).
-  cEdSysData::SetBgmCountSource([] { return 2; });
+  SetBgmCount(2);
   cEdSysData back;
   ASSERT_TRUE(back.LoadFile(kFile));
   EXPECT_EQ((std::vector<int>(back.m_vnBgm.begin(), back.m_vnBgm.end())),
@@ -436,7 +445,6 @@ TEST_F(SystemDataTest, Version250DropsItsExtraIntegerAndResavesWithoutIt) {
 }
 
 TEST_F(SystemDataTest, Version941MusicGainsTheReplayAndOptionScenes) {
-  cEdSysData::SetBgmCountSource([] { return 100; });
   cEdSysData w;
   w.m_vnBgm = {3, 4, 5, 6};
   w.m_vbBgmLoop = {1, 0, 1, 0};
@@ -617,7 +625,7 @@ TEST_F(SystemDataTest, EmptyOrHugeListCountsInADamagedFile) {
 
 TEST_F(SystemDataTest, ResaveKeepsCurrentFilesAndUpgradesOlderOnes) {
   cEdSysData d;
-  d.m_vnBgm[2] = 7;  // no database is loaded: music numbers stay as they are
+  d.m_vnBgm[2] = 7;
   d.m_vstrTerm[5] = "語";
   ASSERT_TRUE(d.SaveFile("resave_sys_in.dat"));
   std::string message;
