@@ -1,0 +1,811 @@
+// The pictures: tiles, characters, items, shots, marks, menus, title and world map art.
+#include "tools/gen/art.h"
+
+#include <cmath>
+#include <functional>
+
+#include "tools/gen/canvas.h"
+
+namespace {
+
+constexpr int kCell = 32;
+
+// ---- tiles ------------------------------------------------------------------------------
+
+// A textured square of ramp r with a light top-left and dark bottom-right bevel.
+void Bevel(cCanvas& c, int x, int y, int r, int mid, uint32_t seed) {
+  cNoise noise(seed);
+  for (int j = 0; j < kCell; ++j) {
+    for (int i = 0; i < kCell; ++i) {
+      int s = mid + (noise.Below(5) == 0 ? -1 : 0);
+      if (i < 2 || j < 2) s = mid + 3;
+      if (i > 29 || j > 29) s = mid - 3;
+      c.Set(x + i, y + j, Ramp(r, s));
+    }
+  }
+}
+
+void GrassTop(cCanvas& c, int x, int y, uint32_t seed) {
+  Bevel(c, x, y, kRampBrown, 6, seed);
+  cNoise noise(seed * 7 + 1);
+  for (int k = 0; k < 10; ++k) {  // stones in the earth
+    const int px = x + 3 + noise.Below(24), py = y + 12 + noise.Below(16);
+    c.Fill(px, py, 3, 2, Ramp(kRampBrown, 3));
+    c.Set(px, py, Ramp(kRampBrown, 9));
+  }
+  for (int i = 0; i < kCell; ++i) {
+    const int depth = 7 + ((i * 5 + static_cast<int>(seed)) % 4 == 0 ? 3 : 0) + (i % 3 == 0);
+    for (int j = 0; j < depth; ++j) c.Set(x + i, y + j, Ramp(kRampGreen, j < 2 ? 12 : 9 - j / 3));
+    c.Set(x + i, y + depth, Ramp(kRampGreen, 3));
+  }
+}
+
+void Brick(cCanvas& c, int x, int y, int r) {
+  c.Fill(x, y, kCell, kCell, Ramp(r, 3));  // mortar
+  for (int row = 0; row < 4; ++row) {
+    const int shift = row % 2 ? 8 : 0;
+    for (int col = -1; col < 3; ++col) {
+      const int bx = x + col * 16 + shift, by = y + row * 8;
+      for (int j = 0; j < 7; ++j) {
+        for (int i = 0; i < 15; ++i) {
+          const int px = bx + i;
+          if (px < x || px >= x + kCell) continue;
+          int s = 8;
+          if (j == 0 || i == 0) s = 11;
+          if (j == 6 || i == 14) s = 5;
+          c.Set(px, by + j, Ramp(r, s));
+        }
+      }
+    }
+  }
+}
+
+void Stone(cCanvas& c, int x, int y, uint32_t seed) {
+  Bevel(c, x, y, kRampGrey, 8, seed);
+  c.Line(x + 4, y + 10, x + 14, y + 14, Ramp(kRampGrey, 4));
+  c.Line(x + 14, y + 14, x + 12, y + 26, Ramp(kRampGrey, 4));
+  c.Line(x + 20, y + 6, x + 27, y + 18, Ramp(kRampGrey, 5));
+}
+
+void PrizeBox(cCanvas& c, int x, int y, bool used) {
+  const int r = used ? kRampBrown : kRampYellow;
+  Bevel(c, x, y, r, used ? 6 : 9, 5);
+  c.Frame(x, y, kCell, kCell, kInk);
+  for (int k : {4, 27}) {  // rivets
+    c.Set(x + k, y + 4, Ramp(r, 14));
+    c.Set(x + k, y + 27, Ramp(r, 14));
+  }
+  if (!used) c.Text(x + 11, y + 9, "?", Ramp(kRampOrange, 4), 2);
+}
+
+void Plank(cCanvas& c, int x, int y) {
+  for (int j = 0; j < 12; ++j) {
+    for (int i = 0; i < kCell; ++i) {
+      int s = (j < 2) ? 12 : (j > 9 ? 4 : 9 - ((i * 3 + j * 7) % 11 == 0));
+      c.Set(x + i, y + j, Ramp(kRampBrown, s));
+    }
+  }
+  for (int k : {3, 28}) c.Fill(x + k, y + 4, 2, 2, Ramp(kRampGrey, 12));
+  c.Outline(x, y, kCell, 13);
+}
+
+void Ice(cCanvas& c, int x, int y) {
+  Bevel(c, x, y, kRampSky, 11, 9);
+  c.Line(x + 5, y + 24, x + 24, y + 5, Ramp(kRampSky, 15));
+  c.Line(x + 9, y + 26, x + 26, y + 9, Ramp(kRampSky, 14));
+}
+
+void Spikes(cCanvas& c, int x, int y) {
+  c.Fill(x, y + 26, kCell, 6, Ramp(kRampGrey, 5));
+  for (int k = 0; k < 4; ++k) {
+    const int bx = x + k * 8;
+    for (int j = 0; j < 18; ++j) {
+      const int half = (j * 4) / 18;
+      for (int i = -half; i <= half; ++i) {
+        c.Set(bx + 4 + i, y + 8 + j, Ramp(kRampGrey, i < 0 ? 13 : 7));
+      }
+    }
+  }
+  c.Outline(x, y, kCell, kCell);
+}
+
+void Liquid(cCanvas& c, int x, int y, int r, uint32_t seed) {
+  cNoise noise(seed);
+  for (int j = 0; j < kCell; ++j) {
+    for (int i = 0; i < kCell; ++i) {
+      const double wave = std::sin((i + j * 0.5) * 0.4) + std::sin(j * 0.7 - i * 0.2);
+      int s = 7 + static_cast<int>(wave * 1.5) + (noise.Below(9) == 0);
+      if (j < 3) s = 13;
+      c.Set(x + i, y + j, Ramp(r, s));
+    }
+  }
+}
+
+void Cloud(cCanvas& c, int x, int y) {
+  c.Ball(x, y + 6, 16, 16, kRampGrey, 11, 15);
+  c.Ball(x + 10, y + 2, 16, 18, kRampGrey, 11, 15);
+  c.Ball(x + 16, y + 7, 16, 14, kRampGrey, 11, 15);
+  c.Outline(x, y, kCell, kCell);
+}
+
+void Ladder(cCanvas& c, int x, int y) {
+  for (int side : {5, 24}) c.Fill(x + side, y, 3, kCell, Ramp(kRampBrown, 8));
+  for (int k = 0; k < 4; ++k) c.Fill(x + 8, y + 4 + k * 8, 16, 3, Ramp(kRampBrown, 10));
+  c.Outline(x, y, kCell, kCell);
+}
+
+void Pipe(cCanvas& c, int x, int y) {
+  for (int i = 1; i < 31; ++i) {
+    const int s = 4 + (i < 12 ? i : 24 - i) / 2;
+    c.Fill(x + i, y, 1, kCell, Ramp(kRampGreen, s));
+  }
+  c.Fill(x, y, kCell, 3, Ramp(kRampGreen, 13));
+  c.Outline(x, y, kCell, kCell);
+}
+
+void Crystal(cCanvas& c, int x, int y) {
+  Bevel(c, x, y, kRampPurple, 5, 11);
+  for (int k = 0; k < 3; ++k) {
+    const int bx = x + 6 + k * 8, top = y + 6 + (k % 2) * 6;
+    for (int j = top; j < y + 28; ++j) {
+      c.Fill(bx, j, 3, 1, Ramp(kRampPink, 12 - (j - top) / 4));
+    }
+  }
+}
+
+void Metal(cCanvas& c, int x, int y) {
+  Bevel(c, x, y, kRampGrey, 9, 13);
+  c.Frame(x + 3, y + 3, 26, 26, Ramp(kRampGrey, 6));
+  for (int k : {5, 26}) {
+    c.Set(x + k, y + 5, Ramp(kRampGrey, 14));
+    c.Set(x + k, y + 26, Ramp(kRampGrey, 14));
+  }
+}
+
+void Bush(cCanvas& c, int x, int y) {
+  c.Ball(x + 1, y + 12, 16, 18, kRampGreen, 2, 11);
+  c.Ball(x + 9, y + 6, 16, 22, kRampGreen, 2, 12);
+  c.Ball(x + 15, y + 12, 16, 18, kRampGreen, 2, 11);
+  c.Outline(x, y, kCell, kCell);
+}
+
+void LanternPost(cCanvas& c, int x, int y) {
+  c.Fill(x + 15, y + 12, 3, 20, Ramp(kRampGrey, 5));
+  c.Fill(x + 10, y + 2, 12, 12, Ramp(kRampYellow, 12));
+  c.Fill(x + 12, y + 4, 8, 8, Ramp(kRampYellow, 15));
+  c.Frame(x + 10, y + 2, 12, 12, Ramp(kRampGrey, 4));
+  c.Fill(x + 9, y, 14, 2, Ramp(kRampGrey, 6));
+  c.Outline(x, y, kCell, kCell);
+}
+
+cCanvas BlockSheet() {
+  cCanvas c(256, 480);
+  auto at = [](int n, int* x, int* y) {
+    *x = (n / 15) * kCell;
+    *y = (n % 15) * kCell;
+  };
+  using Draw = std::function<void(int, int)>;
+  const Draw tiles[] = {
+      [&](int x, int y) { GrassTop(c, x, y, 1); },
+      [&](int x, int y) { GrassTop(c, x, y, 2); },
+      [&](int x, int y) { Bevel(c, x, y, kRampBrown, 6, 3); },
+      [&](int x, int y) { Brick(c, x, y, kRampRed); },
+      [&](int x, int y) { Stone(c, x, y, 4); },
+      [&](int x, int y) { PrizeBox(c, x, y, false); },
+      [&](int x, int y) { PrizeBox(c, x, y, true); },
+      [&](int x, int y) { Plank(c, x, y); },
+      [&](int x, int y) { Ice(c, x, y); },
+      [&](int x, int y) { Spikes(c, x, y); },
+      [&](int x, int y) { Liquid(c, x, y, kRampOrange, 5); },
+      [&](int x, int y) { Liquid(c, x, y, kRampBlue, 6); },
+      [&](int x, int y) { Cloud(c, x, y); },
+      [&](int x, int y) { Ladder(c, x, y); },
+      [&](int x, int y) { Pipe(c, x, y); },
+      [&](int x, int y) { Crystal(c, x, y); },
+      [&](int x, int y) { Metal(c, x, y); },
+      [&](int x, int y) { Brick(c, x, y, kRampGrey); },
+      [&](int x, int y) { Bush(c, x, y); },
+      [&](int x, int y) { LanternPost(c, x, y); },
+      [&](int x, int y) { Brick(c, x, y, kRampBlue); },
+      [&](int x, int y) { Stone(c, x, y, 9); },
+  };
+  int n = 0;
+  for (const Draw& d : tiles) {
+    int x, y;
+    at(n++, &x, &y);
+    d(x, y);
+  }
+  return c;
+}
+
+// ---- characters -------------------------------------------------------------------------
+
+// Two eyes looking left at (x, y) of the left eye.
+void Eyes(cCanvas& c, int x, int y, int gap = 6) {
+  for (int e : {0, gap}) {
+    c.Fill(x + e, y, 3, 4, kWhite);
+    c.Fill(x + e, y + 1, 2, 3, kInk);
+  }
+}
+
+// The player: a hooded lantern-bearer. Frames: 0 stand, 1-3 walk, 4 jump, 5 fall, 6 hurt,
+// 7 attack.
+void Hero(cCanvas& c, int x, int y, int f) {
+  const int bob = (f >= 1 && f <= 3) ? (f % 2) : 0;
+  const int top = y + 3 + bob + (f == 4 ? -1 : 0);
+  // legs
+  int la = 0, lb = 0;
+  if (f == 1) la = -3, lb = 3;
+  if (f == 3) la = 3, lb = -3;
+  if (f == 4) la = -2, lb = 2;
+  c.Fill(x + 11 + la, y + 24, 4, 6, Ramp(kRampBlue, 4));
+  c.Fill(x + 17 + lb, y + 24, 4, 6, Ramp(kRampBlue, 5));
+  c.Fill(x + 10 + la, y + 29, 6, 2, Ramp(kRampBrown, 4));
+  c.Fill(x + 16 + lb, y + 29, 6, 2, Ramp(kRampBrown, 5));
+  // cloak body
+  c.Ball(x + 9, top + 11, 14, 15, kRampRed, 3, 11);
+  // head and hood
+  c.Ball(x + 7, top, 18, 15, kRampRed, 4, 12);
+  c.Ball(x + 8, top + 4, 12, 10, kRampSkin, 5, 13);
+  if (f == 6) {
+    c.Text(x + 10, top + 6, "x", kInk);
+  } else {
+    Eyes(c, x + 10, top + 7, 5);
+  }
+  // the lantern in the front hand
+  const int lx = x + (f == 7 ? 1 : 4), ly = top + 14 + (f == 7 ? -4 : 0);
+  c.Line(lx + 5, ly - 2, x + 11, top + 15, Ramp(kRampGrey, 6));
+  c.Fill(lx + 1, ly, 8, 9, Ramp(kRampYellow, 13));
+  c.Fill(lx + 3, ly + 2, 4, 5, Ramp(kRampYellow, 15));
+  c.Fill(lx, ly - 1, 10, 2, Ramp(kRampGrey, 5));
+  c.Outline(x, y, kCell, kCell);
+}
+
+void Slime(cCanvas& c, int x, int y, int f) {
+  const int squash = (f % 4 == 1) ? 3 : (f % 4 == 3 ? -2 : 0);
+  const int h = 18 - squash, w = 24 + squash;
+  c.Ball(x + 16 - w / 2, y + 31 - h, w, h, kRampGreen, 4, 14);
+  c.Fill(x + 16 - w / 2 + 3, y + 29, w - 6, 2, Ramp(kRampGreen, 3));
+  Eyes(c, x + 9, y + 31 - h + 5, 7);
+  c.Outline(x, y, kCell, kCell);
+}
+
+void Bat(cCanvas& c, int x, int y, int f) {
+  const bool up = f % 2 == 0;
+  c.Ball(x + 10, y + 10, 12, 12, kRampPurple, 3, 11);
+  for (int side : {-1, 1}) {
+    const int root = x + 16 + side * 5;
+    for (int k = 0; k < 10; ++k) {
+      const int wx = root + side * k;
+      const int wy = y + 14 + (up ? -k / 2 : k / 3);
+      c.Fill(wx, wy - 2 + (k % 3 == 2), 1, 5 - k / 3, Ramp(kRampPurple, 5 + k / 3));
+    }
+  }
+  c.Set(x + 13, y + 14, kWhite);
+  c.Set(x + 17, y + 14, kWhite);
+  c.Set(x + 13, y + 15, Ramp(kRampRed, 10));
+  c.Set(x + 17, y + 15, Ramp(kRampRed, 10));
+  c.Outline(x, y, kCell, kCell);
+}
+
+void Goblin(cCanvas& c, int x, int y, int f) {
+  const int step = (f % 4 == 1) ? 2 : (f % 4 == 3 ? -2 : 0);
+  c.Fill(x + 11 + step, y + 24, 4, 7, Ramp(kRampBrown, 4));
+  c.Fill(x + 18 - step, y + 24, 4, 7, Ramp(kRampBrown, 5));
+  c.Ball(x + 8, y + 13, 17, 14, kRampBrown, 4, 10);
+  c.Ball(x + 7, y + 3, 18, 14, kRampTeal, 4, 12);
+  c.Line(x + 5, y + 6, x + 9, y + 9, Ramp(kRampTeal, 8));  // ears
+  c.Line(x + 27, y + 6, x + 23, y + 9, Ramp(kRampTeal, 8));
+  Eyes(c, x + 10, y + 7, 6);
+  c.Fill(x + 12, y + 13, 6, 1, kInk);
+  c.Outline(x, y, kCell, kCell);
+}
+
+void Ghost(cCanvas& c, int x, int y, int f) {
+  const int lift = (f % 4 == 1 || f % 4 == 2) ? 1 : 0;
+  c.Ball(x + 6, y + 3 - lift, 20, 20, kRampGrey, 9, 15);
+  c.Fill(x + 6, y + 13 - lift, 20, 10, Ramp(kRampGrey, 12));
+  for (int k = 0; k < 5; ++k) {
+    const int tail = ((k + f) % 2) ? 3 : 1;
+    c.Fill(x + 6 + k * 4, y + 23 - lift, 4, tail, Ramp(kRampGrey, 11));
+  }
+  c.Fill(x + 10, y + 10 - lift, 3, 5, kInk);
+  c.Fill(x + 17, y + 10 - lift, 3, 5, kInk);
+  c.Outline(x, y, kCell, kCell);
+}
+
+void Shell(cCanvas& c, int x, int y, int f) {
+  const int step = f % 2;
+  c.Ball(x + 5, y + 10, 22, 18, kRampOrange, 3, 12);
+  for (int k = 0; k < 4; ++k) c.Line(x + 8 + k * 5, y + 12, x + 7 + k * 5, y + 7, kInk);
+  c.Ball(x + 2, y + 18, 9, 9, kRampSkin, 4, 12);
+  c.Fill(x + 8 + step, y + 27, 5, 4, Ramp(kRampSkin, 5));
+  c.Fill(x + 19 - step, y + 27, 5, 4, Ramp(kRampSkin, 5));
+  c.Set(x + 4, y + 21, kInk);
+  c.Outline(x, y, kCell, kCell);
+}
+
+cCanvas CharacterSheet() {
+  cCanvas c(640, 480);
+  using Draw = void (*)(cCanvas&, int, int, int);
+  const Draw rows[] = {Hero, Slime, Bat, Goblin, Ghost, Shell};
+  for (int r = 0; r < 6; ++r) {
+    for (int cel = 0; cel < 20; ++cel) rows[r](c, cel * kCell, r * kCell, cel < 8 ? cel : cel % 4);
+  }
+  return c;
+}
+
+// ---- items, shots, marks ----------------------------------------------------------------
+
+void Coin(cCanvas& c, int x, int y, int f) {
+  const int w = f ? 10 : 18;
+  c.Ball(x + 16 - w / 2, y + 7, w, 18, kRampYellow, 5, 14);
+  c.Fill(x + 15, y + 11, 2, 10, Ramp(kRampYellow, f ? 14 : 6));
+  c.Outline(x, y, kCell, kCell);
+}
+
+void Heart(cCanvas& c, int x, int y, int f) {
+  const int d = f ? 1 : 0;
+  c.Ball(x + 6 - d, y + 8 - d, 11 + d, 11 + d, kRampRed, 5, 14);
+  c.Ball(x + 15, y + 8 - d, 11 + d, 11 + d, kRampRed, 5, 13);
+  for (int j = 0; j < 10; ++j) c.Fill(x + 7 + j - d, y + 15 + j, 18 - 2 * j + 2 * d, 1, Ramp(kRampRed, 7 - j / 3));
+  c.Outline(x, y, kCell, kCell);
+}
+
+void Gem(cCanvas& c, int x, int y, int f, int r) {
+  for (int j = 0; j < 18; ++j) {
+    const int half = j < 6 ? 5 + j : 11 - (j - 6);
+    for (int i = -half; i <= half; ++i) {
+      int s = j < 6 ? 13 : (i < 0 ? 10 : 6);
+      if (j == 5 || (j > 5 && i == 0)) s -= 2;
+      c.Set(x + 16 + i, y + 7 + j, Ramp(r, s));
+    }
+  }
+  if (f) {
+    c.Set(x + 23, y + 6, kWhite);
+    c.Line(x + 21, y + 6, x + 25, y + 6, kWhite);
+    c.Line(x + 23, y + 4, x + 23, y + 8, kWhite);
+  }
+  c.Outline(x, y, kCell, kCell);
+}
+
+void Key(cCanvas& c, int x, int y, int f) {
+  const int dy = f ? -1 : 0;
+  c.Ball(x + 5, y + 10 + dy, 12, 12, kRampYellow, 6, 14);
+  c.Fill(x + 9, y + 14 + dy, 4, 4, kKey);
+  c.Fill(x + 16, y + 14 + dy, 12, 4, Ramp(kRampYellow, 10));
+  c.Fill(x + 22, y + 18 + dy, 3, 4, Ramp(kRampYellow, 8));
+  c.Fill(x + 26, y + 18 + dy, 2, 3, Ramp(kRampYellow, 8));
+  c.Outline(x, y, kCell, kCell);
+}
+
+void Potion(cCanvas& c, int x, int y, int f) {
+  c.Ball(x + 7, y + 11, 18, 18, kRampPink, 4, 13);
+  c.Fill(x + 13, y + 5, 6, 7, Ramp(kRampSky, 13));
+  c.Fill(x + 12, y + 3, 8, 3, Ramp(kRampBrown, 8));
+  c.Set(x + 11, y + 15 - f, kWhite);
+  c.Set(x + 12, y + 14 - f, kWhite);
+  c.Outline(x, y, kCell, kCell);
+}
+
+void Star(cCanvas& c, int x, int y, int f, int r) {
+  const double cx = x + 16, cy = y + 16;
+  for (int j = 0; j < kCell; ++j) {
+    for (int i = 0; i < kCell; ++i) {
+      const double dx = x + i + 0.5 - cx, dy = y + j + 0.5 - cy;
+      const double a = std::atan2(dy, dx) + (f ? 0.3 : 0) + M_PI / 2;
+      const double radius = 7 + 6 * std::pow(std::fabs(std::cos(a * 2.5)), 3);
+      if (std::hypot(dx, dy) < radius) c.Set(x + i, y + j, Ramp(r, dx + dy < 0 ? 14 : 10));
+    }
+  }
+  c.Outline(x, y, kCell, kCell);
+}
+
+void Lantern(cCanvas& c, int x, int y, int f) {
+  c.Fill(x + 9, y + 8, 14, 18, Ramp(kRampYellow, f ? 15 : 13));
+  c.Fill(x + 12, y + 11, 8, 12, Ramp(kRampOrange, f ? 13 : 11));
+  c.Frame(x + 9, y + 8, 14, 18, Ramp(kRampGrey, 4));
+  c.Fill(x + 8, y + 5, 16, 3, Ramp(kRampGrey, 6));
+  c.Line(x + 12, y + 5, x + 16, y + 1, Ramp(kRampGrey, 7));
+  c.Line(x + 20, y + 5, x + 16, y + 1, Ramp(kRampGrey, 7));
+  c.Outline(x, y, kCell, kCell);
+}
+
+void Mushroom(cCanvas& c, int x, int y, int f) {
+  c.Fill(x + 11, y + 17, 10, 11 - f, Ramp(kRampSkin, 12));
+  c.Ball(x + 4, y + 5 + f, 24, 16, kRampGreen, 4, 13);
+  for (int k : {9, 19}) c.Ball(x + k, y + 8 + f, 5, 5, kRampGrey, 14, 15);
+  Eyes(c, x + 12, y + 20, 5);
+  c.Outline(x, y, kCell, kCell);
+}
+
+void Bomb(cCanvas& c, int x, int y, int f) {
+  c.Ball(x + 6, y + 9, 21, 21, kRampGrey, 1, 8);
+  c.Fill(x + 14, y + 6, 5, 4, Ramp(kRampGrey, 9));
+  c.Line(x + 16, y + 6, x + 21, y + 2, Ramp(kRampBrown, 9));
+  c.Set(x + 22, y + 1, Ramp(kRampYellow, f ? 15 : 12));
+  c.Set(x + 21 + f, y + 0, Ramp(kRampOrange, 12));
+  c.Outline(x, y, kCell, kCell);
+}
+
+cCanvas ItemSheet() {
+  cCanvas c(256, 480);
+  using Draw = std::function<void(int, int, int)>;
+  const Draw items[] = {
+      [&](int x, int y, int f) { Coin(c, x, y, f); },
+      [&](int x, int y, int f) { Heart(c, x, y, f); },
+      [&](int x, int y, int f) { Gem(c, x, y, f, kRampSky); },
+      [&](int x, int y, int f) { Gem(c, x, y, f, kRampRed); },
+      [&](int x, int y, int f) { Key(c, x, y, f); },
+      [&](int x, int y, int f) { Potion(c, x, y, f); },
+      [&](int x, int y, int f) { Star(c, x, y, f, kRampYellow); },
+      [&](int x, int y, int f) { Lantern(c, x, y, f); },
+      [&](int x, int y, int f) { Mushroom(c, x, y, f); },
+      [&](int x, int y, int f) { Bomb(c, x, y, f); },
+      [&](int x, int y, int f) { Gem(c, x, y, f, kRampGreen); },
+      [&](int x, int y, int f) { Star(c, x, y, f, kRampPink); },
+  };
+  int n = 0;
+  for (const Draw& d : items) {
+    for (int f = 0; f < 2; ++f) d((n / 15) * 64 + f * kCell, (n % 15) * kCell, f);
+    ++n;
+  }
+  return c;
+}
+
+// The item sheet at half size: one 16 x 16 picture per item (its first cel).
+cCanvas MiniItemSheet(const cCanvas& items) {
+  cCanvas c(128, 240);
+  for (int n = 0; n < 60; ++n) {
+    const int sx = (n / 15) * 64, sy = (n % 15) * kCell;
+    const int dx = (n / 15) * 32, dy = (n % 15) * 16;
+    for (int j = 0; j < 16; ++j) {
+      for (int i = 0; i < 16; ++i) {
+        // Keep a pixel when any of its four sources is drawn, preferring the lit one.
+        int best = kKey;
+        for (int k = 0; k < 4; ++k) {
+          const int v = items.Get(sx + 2 * i + (k & 1), sy + 2 * j + (k >> 1));
+          if (v != kKey && (best == kKey || best == kInk)) best = v;
+        }
+        c.Set(dx + i, dy + j, best);
+      }
+    }
+  }
+  return c;
+}
+
+// Shots: 16 x 16 cels, graphic g at row g % 30, columns (g / 30) * 2 and one more.
+cCanvas ShotSheet() {
+  cCanvas c(256, 960);
+  auto cel = [&](int g, int f, int* x, int* y) {
+    *x = (f + (g / 30) * 2) * 16;
+    *y = (g % 30) * 16;
+  };
+  for (int f = 0; f < 2; ++f) {
+    int x, y;
+    cel(0, f, &x, &y);  // fireball with a tail to the right
+    c.Ball(x + 2, y + 4, 9, 9, kRampOrange, 8, 15);
+    c.Fill(x + 10, y + 6 + f, 4, 3, Ramp(kRampRed, 9));
+    c.Outline(x, y, 16, 16);
+    cel(1, f, &x, &y);  // energy orb
+    c.Ball(x + 3 - f, y + 3 - f, 10 + 2 * f, 10 + 2 * f, kRampSky, 8, 15);
+    c.Outline(x, y, 16, 16);
+    cel(2, f, &x, &y);  // arrow
+    c.Fill(x + 3, y + 7, 11, 2, Ramp(kRampBrown, 9));
+    c.Line(x + 1, y + 8, x + 4, y + 5, Ramp(kRampGrey, 12));
+    c.Line(x + 1, y + 8, x + 4, y + 11, Ramp(kRampGrey, 12));
+    c.Fill(x + 12, y + 5 + f, 3, 2, kWhite);
+    c.Fill(x + 12, y + 9 - f, 3, 2, kWhite);
+    cel(3, f, &x, &y);  // bubble
+    c.Ball(x + 2, y + 2, 12, 12, kRampSky, 10, 15);
+    c.Fill(x + 5, y + 5, 6, 6, kKey);
+    c.Set(x + 5, y + 4 + f, kWhite);
+    c.Outline(x, y, 16, 16);
+    cel(4, f, &x, &y);  // rock
+    c.Ball(x + 3, y + 3, 10, 9 + f, kRampBrown, 3, 11);
+    c.Outline(x, y, 16, 16);
+    cel(5, f, &x, &y);  // spark
+    c.Line(x + 8, y + 2, x + 8, y + 13, Ramp(kRampYellow, 15));
+    c.Line(x + 2, y + 8, x + 13, y + 8, Ramp(kRampYellow, 15));
+    if (f) {
+      c.Line(x + 4, y + 4, x + 11, y + 11, Ramp(kRampYellow, 12));
+      c.Line(x + 11, y + 4, x + 4, y + 11, Ramp(kRampYellow, 12));
+    }
+  }
+  return c;
+}
+
+// Marks: 15 to a column; arrows, signs and the digits 0 to 9.
+cCanvas MarkSheet() {
+  cCanvas c(256, 480);
+  auto tag = [&](int m, int r, const char* text) {
+    const int x = (m / 15) * kCell, y = (m % 15) * kCell;
+    c.Ball(x + 4, y + 4, 24, 24, r, 5, 13);
+    c.Text(x + 16 - cCanvas::TextWidth(text, 2) / 2, y + 9, text, kWhite, 2, kInk);
+    c.Outline(x, y, kCell, kCell);
+  };
+  const char* signs[] = {"<", ">", "!", "?", "+", "-", "x", "/"};
+  for (int m = 0; m < 8; ++m) tag(m, m < 2 ? kRampBlue : (m < 4 ? kRampRed : kRampGreen), signs[m]);
+  for (int d = 0; d < 10; ++d) tag(15 + d, kRampPurple, std::string(1, char('0' + d)).c_str());
+  return c;
+}
+
+// ---- interface pictures -----------------------------------------------------------------
+
+void Panel(cCanvas& c, int x, int y, int w, int h) {
+  for (int j = 0; j < h; ++j) c.Fill(x, y + j, w, 1, Ramp(kRampBlue, 2 + (j * 3) / (h > 0 ? h : 1)));
+  c.Frame(x, y, w, h, kFrame);
+  c.Frame(x + 1, y + 1, w - 2, h - 2, Ramp(kRampBlue, 8));
+}
+
+cCanvas WindowPicture() {
+  cCanvas c(64, 64);
+  Panel(c, 0, 0, 64, 64);
+  return c;
+}
+
+cCanvas StatusWindowPicture() {
+  cCanvas c(640, 48);
+  Panel(c, 0, 0, 640, 48);
+  return c;
+}
+
+cCanvas TitlePicture() {
+  cCanvas c(640, 480);
+  for (int y = 0; y < 480; ++y) c.Fill(0, y, 640, 1, Ramp(kRampBlue, 1 + y / 60));
+  cNoise noise(42);
+  for (int k = 0; k < 120; ++k) {
+    const int x = noise.Below(640), y = noise.Below(260);
+    c.Set(x, y, k % 7 == 0 ? Ramp(kRampYellow, 14) : kWhite);
+  }
+  c.Ball(480, 40, 80, 80, kRampYellow, 11, 15);  // the moon
+  for (int x = 0; x < 640; ++x) {  // two rows of hills
+    const int far = 330 + static_cast<int>(30 * std::sin(x * 0.012) + 12 * std::sin(x * 0.05));
+    c.Fill(x, far, 1, 480 - far, Ramp(kRampTeal, 3));
+    const int near = 390 + static_cast<int>(20 * std::sin(x * 0.02 + 1) + 6 * std::sin(x * 0.09));
+    c.Fill(x, near, 1, 480 - near, Ramp(kRampGreen, 3));
+  }
+  const std::string name = "MARROWLANTERN";
+  const int scale = 6;
+  const int tx = 320 - cCanvas::TextWidth(name, scale) / 2;
+  c.Text(tx + 3, 123, name, Ramp(kRampOrange, 3), scale, -1);
+  c.Text(tx, 120, name, Ramp(kRampYellow, 13), scale, -1);
+  c.Text(tx, 120, name.substr(0, 0), kWhite);
+  const std::string sub = "A LANTERN IN THE DARK";
+  c.Text(320 - cCanvas::TextWidth(sub, 2) / 2, 186, sub, kWhite, 2, kInk);
+  // The hero with the lantern on the near hill.
+  cCanvas hero(kCell, kCell);
+  Hero(hero, 0, 0, 0);
+  for (int j = 0; j < kCell * 3; ++j) {
+    for (int i = 0; i < kCell * 3; ++i) {
+      const int v = hero.Get(kCell - 1 - i / 3, j / 3);
+      if (v != kKey) c.Set(280 + i, 300 + j, v);
+    }
+  }
+  return c;
+}
+
+cCanvas GameModePicture() {
+  const char* commands[] = {"NEW GAME", "CONTINUE", "CHALLENGE", "FREE PLAY", "REPLAY", "OPTION",
+                            "EXIT"};
+  cCanvas c(192, 224);
+  for (int i = 0; i < 7; ++i) {
+    c.Text(8, 32 * i + 9, commands[i], Ramp(kRampYellow, 13), 2, kInk);
+  }
+  return c;
+}
+
+cCanvas AccessoryPicture() {
+  cCanvas c(128, 224);
+  // (0, 0): a pointing hand, 32 x 32.
+  c.Ball(8, 10, 16, 14, kRampSkin, 6, 14);
+  c.Fill(20, 14, 10, 4, Ramp(kRampSkin, 12));
+  c.Outline(0, 0, 32, 32);
+  // (64, 0): a 16 x 16 arrow.
+  for (int j = 0; j < 12; ++j) c.Fill(66, 2 + j, 12 - std::abs(6 - j) * 2, 1, Ramp(kRampYellow, 13));
+  c.Outline(64, 0, 16, 16);
+  // (96, 0): the cleared mark, 32 x 32.
+  c.Ball(100, 4, 24, 24, kRampYellow, 6, 14);
+  c.Text(106, 9, "OK", kInk, 2);
+  // (64, 16) thumb and (80, 16) track of a scroll bar.
+  Panel(c, 64, 16, 16, 16);
+  c.Fill(80, 16, 16, 16, Ramp(kRampBlue, 2));
+  c.Fill(86, 16, 4, 16, Ramp(kRampBlue, 5));
+  // The world map marker: down (0, 64), up (64, 64), left (64, 96), right (0, 96), two cels.
+  for (int cel = 0; cel < 2; ++cel) {
+    cCanvas hero(kCell, kCell);
+    Hero(hero, 0, 0, cel ? 2 : 0);
+    c.Paste(hero, 0 + cel * kCell, 64);
+    c.Paste(hero, 64 + cel * kCell, 64);
+    c.Paste(hero, 64 + cel * kCell, 96);
+    c.Paste(hero, 0 + cel * kCell, 96, true);
+  }
+  // Gauges from y 208 at a spacing of 2: frame, bar, warning bar, lost, gained.
+  const int hp[] = {kInk, Ramp(kRampGreen, 10), Ramp(kRampRed, 10), Ramp(kRampGrey, 4),
+                    Ramp(kRampYellow, 13)};
+  const int sp[] = {kInk, Ramp(kRampSky, 10), Ramp(kRampPurple, 10), Ramp(kRampGrey, 4),
+                    Ramp(kRampYellow, 13)};
+  for (int r = 0; r < 5; ++r) {
+    c.Fill(0, 208 + 2 * r, 64, 2, hp[r]);
+    c.Fill(64, 208 + 2 * r, 64, 2, sp[r]);
+  }
+  return c;
+}
+
+cCanvas SymbolPicture() {
+  // One 16 x 16 picture for each letter a to z.
+  cCanvas c(416, 16);
+  const int ramps[] = {kRampRed, kRampOrange, kRampYellow, kRampGreen, kRampSky, kRampPurple};
+  for (int k = 0; k < 26; ++k) {
+    c.Ball(k * 16 + 1, 1, 14, 14, ramps[k % 6], 5, 14);
+    c.Text(k * 16 + 5, 4, std::string(1, char('A' + k)), kWhite, 1);
+    c.Outline(k * 16, 0, 16, 16);
+  }
+  return c;
+}
+
+cCanvas WordPicture() {
+  const char* words[] = {"READY", "STAGE CLEAR", "GAME OVER", "PAUSE"};
+  cCanvas c(256, 128);
+  for (int i = 0; i < 4; ++i) {
+    const int w = cCanvas::TextWidth(words[i], 3);
+    c.Text(128 - w / 2, 32 * i + 6, words[i], Ramp(kRampYellow, 13), 3, kInk);
+  }
+  return c;
+}
+
+cCanvas DebugPicture() {
+  cCanvas c(128, 64);
+  for (int k = 0; k < 64; ++k) {
+    const char ch = static_cast<char>(' ' + k);
+    c.Text((k % 16) * 8 + 1, (k / 16) * 16 + 4, std::string(1, ch), kWhite);
+  }
+  return c;
+}
+
+cCanvas LoadingPicture() {
+  cCanvas c(192, 32);
+  c.Text(96 - cCanvas::TextWidth("NOW LOADING", 2) / 2, 9, "NOW LOADING", kWhite, 2, kInk);
+  return c;
+}
+
+// ---- world map --------------------------------------------------------------------------
+
+cCanvas WorldChips() {
+  cCanvas c(160, 256);
+  auto at = [](int g, int* x, int* y) {
+    *x = (g % 5) * kCell;
+    *y = (g / 5) * kCell;
+  };
+  int x, y;
+  at(0, &x, &y);  // grass
+  Bevel(c, x, y, kRampGreen, 8, 21);
+  at(1, &x, &y);  // water
+  Liquid(c, x, y, kRampBlue, 22);
+  at(2, &x, &y);  // path
+  Bevel(c, x, y, kRampSkin, 8, 23);
+  at(3, &x, &y);  // forest
+  Bevel(c, x, y, kRampGreen, 6, 24);
+  c.Ball(x + 2, y + 2, 14, 14, kRampGreen, 2, 10);
+  c.Ball(x + 16, y + 8, 14, 14, kRampGreen, 2, 10);
+  c.Ball(x + 6, y + 16, 14, 14, kRampGreen, 2, 10);
+  at(4, &x, &y);  // mountain
+  Bevel(c, x, y, kRampGreen, 8, 25);
+  for (int j = 0; j < 24; ++j) {
+    c.Fill(x + 16 - j / 2 - 2, y + 4 + j, j + 4, 1, Ramp(kRampBrown, j < 6 ? 14 : 8 - (j > 18)));
+  }
+  at(5, &x, &y);  // sand
+  Bevel(c, x, y, kRampYellow, 10, 26);
+  at(6, &x, &y);  // bridge
+  Liquid(c, x, y, kRampBlue, 27);
+  Plank(c, x, y + 10);
+  at(7, &x, &y);  // castle
+  Bevel(c, x, y, kRampGreen, 8, 28);
+  Brick(c, x + 0, y + 0, kRampGrey);
+  c.Fill(x + 12, y + 18, 8, 14, kInk);
+  return c;
+}
+
+cCanvas WorldEvents() {
+  cCanvas c(64, 512);
+  for (int g = 0; g < 16; ++g) {
+    for (int cleared = 0; cleared < 2; ++cleared) {
+      const int x = cleared * kCell, y = g * kCell;
+      const int r = cleared ? kRampYellow : (g % 2 ? kRampRed : kRampPurple);
+      c.Ball(x + 4, y + 8, 24, 18, kRampGrey, 3, 8);  // the stand
+      c.Ball(x + 7, y + 6, 18, 14, r, 5, 14);
+      const std::string n = std::to_string(g + 1);
+      c.Text(x + 16 - cCanvas::TextWidth(n) / 2, y + 9, n, kWhite, 1, kInk);
+      c.Outline(x, y, kCell, kCell);
+    }
+  }
+  return c;
+}
+
+cCanvas WorldBackPicture() {
+  cCanvas c(640, 480);
+  for (int y = 0; y < 480; ++y) {
+    for (int x = 0; x < 640; ++x) {
+      const double w = std::sin(x * 0.05 + y * 0.11) + std::sin(y * 0.07 - x * 0.03);
+      c.Set(x, y, Ramp(kRampBlue, 6 + static_cast<int>(w)));
+    }
+  }
+  return c;
+}
+
+cCanvas StageBackPicture() {
+  cCanvas c(640, 480);
+  for (int y = 0; y < 480; ++y) c.Fill(0, y, 640, 1, Ramp(kRampSky, 14 - y / 48));
+  for (int k = 0; k < 5; ++k) {  // clouds
+    const int x = 40 + k * 130, y = 40 + (k % 3) * 30;
+    c.Ball(x, y, 60, 24, kRampGrey, 13, 15);
+    c.Ball(x + 30, y - 10, 50, 30, kRampGrey, 13, 15);
+  }
+  for (int x = 0; x < 640; ++x) {
+    const int h = 300 + static_cast<int>(40 * std::sin(x * 0.01) + 15 * std::sin(x * 0.037));
+    c.Fill(x, h, 1, 480 - h, Ramp(kRampTeal, 9));
+  }
+  return c;
+}
+
+cCanvas PalettePicture() {
+  cCanvas c(16, 16);
+  for (int i = 0; i < 256; ++i) c.Set(i % 16, i / 16, i);
+  return c;
+}
+
+struct Picture {
+  PictureSpec spec;
+  std::function<cCanvas()> draw;
+};
+
+const std::vector<Picture>& Pictures() {
+  static const std::vector<Picture> pictures = {
+      {{"bmp/plt/Palette.bmp", 16, 16}, PalettePicture},
+      {{"bmp/plt/Palette2.bmp", 16, 16}, PalettePicture},
+      {{"bmp/Debug.bmp", 128, 64}, DebugPicture},
+      {{"bmp/Block.bmp", 256, 480}, BlockSheet},
+      {{"bmp/Character1.bmp", 640, 480}, CharacterSheet},
+      {{"bmp/Shot.bmp", 256, 960}, ShotSheet},
+      {{"bmp/Item.bmp", 256, 480}, ItemSheet},
+      {{"bmp/Item_Mini.bmp", 128, 240}, [] { return MiniItemSheet(ItemSheet()); }},
+      {{"bmp/Mark.bmp", 256, 480}, MarkSheet},
+      {{"bmp/Loading.bmp", 192, 32}, LoadingPicture},
+      {{"bmp/Window.bmp", 64, 64}, WindowPicture},
+      {{"bmp/StatusWindow.bmp", 640, 48}, StatusWindowPicture},
+      {{"bmp/Title.bmp", 640, 480}, TitlePicture},
+      {{"bmp/GameMode.bmp", 192, 224}, GameModePicture},
+      {{"bmp/Accessory.bmp", 128, 224}, AccessoryPicture},
+      {{"bmp/Symbol.bmp", 416, 16}, SymbolPicture},
+      {{"bmp/Word.bmp", 256, 128}, WordPicture},
+      {{"bmp/WorldMapChip.bmp", 160, 256}, WorldChips},
+      {{"bmp/WorldEvent.bmp", 64, 512}, WorldEvents},
+      {{"bmp/WorldBack.bmp", 640, 480}, WorldBackPicture},
+      {{"bmp/Back.bmp", 640, 480}, StageBackPicture},
+  };
+  return pictures;
+}
+
+}  // namespace
+
+const std::vector<PictureSpec>& PictureList() {
+  static const std::vector<PictureSpec> list = [] {
+    std::vector<PictureSpec> specs;
+    for (const Picture& p : Pictures()) specs.push_back(p.spec);
+    return specs;
+  }();
+  return list;
+}
+
+bool WritePictures(const std::string& root, std::string* failed) {
+  for (const Picture& p : Pictures()) {
+    const cCanvas canvas = p.draw();
+    const std::string path = root + "/" + p.spec.path;
+    if (canvas.Width() != p.spec.width || canvas.Height() != p.spec.height ||
+        !canvas.SaveBmp(path)) {
+      if (failed) *failed = path;
+      return false;
+    }
+  }
+  return true;
+}
