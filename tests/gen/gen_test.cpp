@@ -12,6 +12,7 @@
 #include "model/database.h"
 #include "model/gval_info.h"
 #include "model/list_file.h"
+#include "model/world_map.h"
 #include "tools/gen/art.h"
 #include "tools/gen/audio.h"
 #include "tools/gen/canvas.h"
@@ -31,7 +32,7 @@ std::vector<uint8_t> FileBytes(const std::string& path) {
 
 // Writes a whole folder once per root.
 std::string Generated(const std::string& root) {
-  for (const char* f : {"default/database", "bmp/plt", "wave", "bgm"}) {
+  for (const char* f : {"default/database", "bmp/plt", "e_bmp", "wave", "bgm"}) {
     std::filesystem::create_directories(root + "/" + f);
   }
   std::string failed;
@@ -52,7 +53,7 @@ const std::string& Folder() {
 TEST(Generated, DatabasesLoadWithTheSoundsAndMusic) {
   const std::string root = Folder();
   const std::vector<std::string> files = DefaultDataList();
-  ASSERT_EQ(files.size(), 11u);
+  ASSERT_EQ(files.size(), 12u);
   cDatabase db;
   EXPECT_EQ(LoadListFile(db.m_vAnimeSet, (root + "/" + files[0]).c_str()), 1);
   EXPECT_EQ(LoadListFile(db.m_vAnime, (root + "/" + files[1]).c_str()), 1);
@@ -78,6 +79,35 @@ TEST(Generated, DatabasesLoadWithTheSoundsAndMusic) {
   cVector<cEdVarInfo> names;
   EXPECT_EQ(LoadCommonVarInfo(names, (root + "/" + files[10]).c_str()), 1);
   EXPECT_EQ(names.size(), size_t(kCommonVarCount));
+}
+
+TEST(Generated, WorldMapLoadsWithAWayFromTheStartToTheFirstWorld) {
+  const std::string path = Folder() + "/" + DefaultDataList()[11];
+  EXPECT_EQ(DefaultDataList()[11], "default/WorldMap.dat");
+  cEdWorldMap map;
+  ASSERT_EQ(map.LoadFile(path.c_str()), 1);
+  ASSERT_FALSE(map.m_Chips.empty());
+  for (const cEdWorldChip& chip : map.m_Chips) {
+    EXPECT_GE(chip.m_nGraphic, 0);
+    EXPECT_LT(chip.m_nGraphic, 8);  // the drawn cells of the chip picture
+  }
+  ASSERT_EQ(map.m_Events.size(), 1u);
+  const cEdWorldEvent& world = map.m_Events[0];
+  ASSERT_EQ(world.m_Pages.size(), 1u);
+  EXPECT_EQ(world.m_Pages[0].m_nWorldNumber, 1);
+  // Walk the passable cells from the start: the world's cell is among them.
+  std::vector<int> seen(static_cast<size_t>(map.m_nWidth * map.m_nHeight), 0);
+  std::vector<std::pair<int, int>> todo = {{map.m_nStartX, map.m_nStartY}};
+  while (!todo.empty()) {
+    auto [x, y] = todo.back();
+    todo.pop_back();
+    if (x < 0 || y < 0 || x >= map.m_nWidth || y >= map.m_nHeight) continue;
+    int& mark = seen[static_cast<size_t>(y * map.m_nWidth + x)];
+    if (mark || map.m_Chips[map.Cell(x, y)].m_nImpassable) continue;
+    mark = 1;
+    todo.insert(todo.end(), {{x + 1, y}, {x - 1, y}, {x, y + 1}, {x, y - 1}});
+  }
+  EXPECT_EQ(seen[static_cast<size_t>(world.m_nY * map.m_nWidth + world.m_nX)], 1);
 }
 
 TEST(Generated, PicturesLoadWithTheirSizesAndPalette) {

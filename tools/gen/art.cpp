@@ -754,6 +754,110 @@ cCanvas PalettePicture() {
   return c;
 }
 
+// ---- editor toolbar strips: 16 x 15 images on the button grey -----------------------------
+
+constexpr int kButtonGrey = 11;  // (192, 192, 192), shown as the button face
+
+cCanvas ToolStrip(int images, const std::function<void(cCanvas&, int, int)>& draw) {
+  cCanvas c(16 * images, 15, kButtonGrey);
+  for (int i = 0; i < images; ++i) draw(c, i, i * 16);
+  return c;
+}
+
+void MiniBrick(cCanvas& c, int x) {
+  c.Fill(x + 2, 2, 12, 11, Ramp(kRampRed, 8));
+  for (int j : {5, 9}) c.Fill(x + 2, j, 12, 1, Ramp(kRampRed, 3));
+  c.Fill(x + 7, 2, 1, 3, Ramp(kRampRed, 3));
+  c.Fill(x + 5, 6, 1, 3, Ramp(kRampRed, 3));
+  c.Fill(x + 10, 6, 1, 3, Ramp(kRampRed, 3));
+  c.Frame(x + 1, 1, 14, 13, kInk);
+}
+
+void MiniFace(cCanvas& c, int x, int r) {
+  c.Ball(x + 2, 1, 12, 13, r, 5, 13);
+  c.Set(x + 5, 6, kInk);
+  c.Set(x + 9, 6, kInk);
+  c.Fill(x + 6, 10, 3, 1, kInk);
+}
+
+void MiniCoin(cCanvas& c, int x) {
+  c.Ball(x + 3, 1, 10, 13, kRampYellow, 6, 14);
+  c.Fill(x + 7, 4, 2, 7, Ramp(kRampYellow, 5));
+}
+
+void PlayMark(cCanvas& c, int x, int r) {
+  for (int j = 0; j < 11; ++j) c.Fill(x, 2 + j, 6 - std::abs(5 - j), 1, Ramp(r, 9));
+}
+
+cCanvas PaletteTools() {
+  return ToolStrip(3, [](cCanvas& c, int i, int x) {
+    if (i == 0) MiniBrick(c, x);
+    if (i == 1) MiniFace(c, x, kRampSkin);
+    if (i == 2) MiniCoin(c, x);
+  });
+}
+
+cCanvas TestPlayTools() {
+  return ToolStrip(2, [](cCanvas& c, int i, int x) {
+    PlayMark(c, x + (i ? 2 : 5), kRampGreen);
+    if (i) PlayMark(c, x + 8, kRampGreen);
+  });
+}
+
+cCanvas PenTools() {
+  return ToolStrip(5, [](cCanvas& c, int i, int x) {
+    switch (i) {
+      case 0:  // free pen
+        c.Line(x + 3, 12, x + 12, 3, Ramp(kRampYellow, 9));
+        c.Line(x + 4, 12, x + 13, 3, Ramp(kRampYellow, 7));
+        c.Set(x + 2, 13, kInk);
+        break;
+      case 1:  // line
+        c.Line(x + 2, 12, x + 13, 2, kInk);
+        break;
+      case 2:  // rectangle
+        c.Frame(x + 2, 3, 12, 9, kInk);
+        break;
+      case 3:  // fill
+        c.Fill(x + 3, 5, 8, 8, Ramp(kRampBlue, 9));
+        c.Frame(x + 3, 5, 8, 8, kInk);
+        c.Fill(x + 11, 8, 2, 5, Ramp(kRampBlue, 11));
+        break;
+      default:  // parameter edit
+        c.Text(x + 5, 4, "P", Ramp(kRampBlue, 4));
+        c.Frame(x + 2, 1, 12, 13, kInk);
+    }
+  });
+}
+
+cCanvas PaletteEditTools() {
+  return ToolStrip(2, [](cCanvas& c, int i, int x) {
+    c.Ball(x + 3, 1, 10, 13, kRampGrey, 11, 15);  // a mouse, right button lit
+    c.Fill(x + 8, 2, 4, 5, Ramp(kRampRed, 10));
+    c.Fill(x + 8, 1, 1, 7, kInk);
+    c.Outline(x, 0, 16, 15);
+    if (i == 0) c.Text(x + 3, 8, "E", kInk);
+    if (i == 1) {
+      for (int k = 0; k < 3; ++k) c.Fill(x + 3, 8 + 2 * k, 5, 1, kInk);
+    }
+  });
+}
+
+cCanvas WorldPaletteTools() {
+  return ToolStrip(2, [](cCanvas& c, int i, int x) {
+    if (i == 0) {
+      c.Fill(x + 2, 2, 6, 6, Ramp(kRampGreen, 9));
+      c.Fill(x + 8, 2, 6, 6, Ramp(kRampBlue, 9));
+      c.Fill(x + 2, 8, 6, 6, Ramp(kRampSkin, 9));
+      c.Fill(x + 8, 8, 6, 6, Ramp(kRampGreen, 6));
+      c.Frame(x + 1, 1, 14, 14, kInk);
+    } else {
+      c.Fill(x + 4, 2, 1, 12, kInk);
+      for (int j = 0; j < 6; ++j) c.Fill(x + 5, 2 + j, 8 - j, 1, Ramp(kRampRed, 9));
+    }
+  });
+}
+
 struct Picture {
   PictureSpec spec;
   std::function<cCanvas()> draw;
@@ -782,6 +886,11 @@ const std::vector<Picture>& Pictures() {
       {{"bmp/WorldEvent.bmp", 64, 512}, WorldEvents},
       {{"bmp/WorldBack.bmp", 640, 480}, WorldBackPicture},
       {{"bmp/Back.bmp", 640, 480}, StageBackPicture},
+      {{"e_bmp/ToolBar_Palette.bmp", 48, 15}, PaletteTools},
+      {{"e_bmp/ToolBar_TestPlay.bmp", 32, 15}, TestPlayTools},
+      {{"e_bmp/ToolBar_Pen.bmp", 80, 15}, PenTools},
+      {{"e_bmp/ToolBar_PltEdit.bmp", 32, 15}, PaletteEditTools},
+      {{"e_bmp/ToolBar_WorldPalette.bmp", 32, 15}, WorldPaletteTools},
   };
   return pictures;
 }

@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
   SetSerialOptions(kProgramVersion, 0);
   const char* folders[] = {"default", "default/database", "default/stg4", "default/plt4", "bmp",
                            "bmp/plt", "bmp/hbt", "bmp/back", "bmp/chara_sp", "bmp/effect",
-                           "bmp/picture", "bmp/sword", "bmp/convert", "wave", "bgm"};
+                           "bmp/picture", "bmp/sword", "bmp/convert", "e_bmp", "wave", "bgm"};
   std::error_code error;
   for (const char* f : folders) {
     std::filesystem::create_directories(root + "/" + f, error);

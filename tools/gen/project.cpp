@@ -7,7 +7,9 @@
 #include "model/database.h"
 #include "model/gval_info.h"
 #include "model/list_file.h"
+#include "model/world_map.h"
 #include "tools/gen/audio.h"
+#include "tools/gen/canvas.h"
 
 namespace {
 
@@ -66,12 +68,67 @@ void FillDatabase(cDatabase& db) {
   db.m_vBgm.push_back(ogg);
 }
 
+// Chips of the world map, in the cells of the chip picture (graphic g at column g % 5, row
+// g / 5): name, graphic, impassable.
+struct ChipDef {
+  const char* name;
+  int graphic;
+  int impassable;
+};
+const ChipDef kChips[] = {{"草原", 0, 0}, {"海", 1, 1}, {"道", 2, 0},   {"森", 3, 0},
+                          {"山", 4, 1},   {"砂浜", 5, 0}, {"橋", 6, 0}, {"城", 7, 0}};
+enum { kChipGrass, kChipSea, kChipRoad, kChipForest, kChipMountain, kChipSand, kChipBridge,
+       kChipCastle };
+
+// An island in the sea: sand around grass, mountains to the north-east, a forest to the
+// south-west, and a road from the start cell east to the first world and on to the castle.
+void FillWorldMap(cEdWorldMap& map) {
+  map.m_Chips.clear();
+  for (const ChipDef& d : kChips) {
+    cEdWorldChip chip;
+    chip.m_strName = d.name;
+    chip.m_nGraphic = d.graphic;
+    chip.m_nImpassable = d.impassable;
+    map.m_Chips.push_back(chip);
+  }
+  for (int y = 0; y < map.m_nHeight; ++y) {
+    for (int x = 0; x < map.m_nWidth; ++x) {
+      const double dx = (x - 9.5) / 8.5, dy = (y - 7.0) / 6.0;
+      const double d = dx * dx + dy * dy;
+      int chip = d < 0.75 ? kChipGrass : (d < 1.0 ? kChipSand : kChipSea);
+      if (chip == kChipGrass && x >= 12 && y <= 4 && (x + y) % 3 != 0) chip = kChipMountain;
+      if (chip == kChipGrass && x <= 6 && y >= 9 && (x * 7 + y) % 4 != 0) chip = kChipForest;
+      map.Cell(x, y) = chip;
+    }
+  }
+  for (int x = 4; x <= 15; ++x) map.Cell(x, 7) = kChipRoad;
+  map.Cell(16, 7) = kChipCastle;
+  map.m_nStartX = 4;
+  map.m_nStartY = 7;
+  map.m_nBackColour = Ramp(kRampBlue, 3);
+  cEdWorldEvent world;
+  world.m_nX = 8;
+  world.m_nY = 7;
+  world.m_strName = "ワールド1";
+  world.m_Pages.resize(1);
+  cEdWorldEventEntry& page = world.m_Pages[0];
+  page.m_nType = 0;
+  page.m_nGraphic = 0;
+  page.m_nWorldNumber = 1;
+  page.m_strWorldName = "はじまりの丘";
+  page.m_strStartStage = "data\\stg4\\Demo-1.stg4_987";
+  map.m_Events.clear();
+  map.m_Events.push_back(world);
+  map.Validate();
+}
+
 }  // namespace
 
 std::vector<std::string> DefaultDataList() {
   std::vector<std::string> list;
   for (int id : kDatabaseDefaults) list.push_back(HostPath("", id).substr(1));
   list.push_back(HostPath("", kPathDefaultGValInfo).substr(1));
+  list.push_back(HostPath("", kPathDefaultWorldMap).substr(1));
   return list;
 }
 
@@ -102,6 +159,10 @@ bool WriteDefaultData(const std::string& root, std::string* failed) {
   cVector<cEdVarInfo> names(kCommonVarCount);
   const std::string gval = HostPath(root, kPathDefaultGValInfo);
   if (!SaveCommonVarInfo(names, gval.c_str())) return fail(gval);
+  cEdWorldMap map;
+  FillWorldMap(map);
+  const std::string world = HostPath(root, kPathDefaultWorldMap);
+  if (!map.SaveFile(world.c_str())) return fail(world);
   return true;
 }
 
