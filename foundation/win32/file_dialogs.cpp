@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "foundation/file_util.h"
-#include "foundation/report_log.h"
+#include "foundation/system_report.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ UINT_PTR CALLBACK EmptyHook(HWND, UINT, WPARAM, LPARAM) { return 0; }
 BOOL RunDialog(OPENFILENAMEA& ofn, bool save) {
   const DialogScreenRoute* screen = g_screen;
   if (screen) {
-    if (screen->isFullScreen && screen->isFullScreen()) {
+    if (screen->isFullScreen && screen->isFullScreen() && IsWindowsAtLeast(6, 0)) {
       ofn.Flags |= OFN_ENABLEHOOK;
       ofn.lpfnHook = &EmptyHook;
     }

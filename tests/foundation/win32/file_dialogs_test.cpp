@@ -33,13 +33,13 @@ HWND DialogOfThread(DWORD thread) {
 }
 
 // Finds the dialog the calling thread is about to show, types `name` into its file name box
-// (unless it is empty) and presses OK, or presses Cancel when `name` is null. A dialog that
-// stays open after OK is cancelled, so a refused answer fails the test instead of hanging it.
+// (unless it is empty) and presses OK, or presses Cancel when `name` is null; it waits up to
+// 20 s for a loaded machine to show the dialog. A dialog that stays open after OK is cancelled, so a refused answer fails the test instead of hanging it.
 std::thread DriveDialog(const char* name, std::atomic<bool>* found) {
   DWORD owner = GetCurrentThreadId();
   return std::thread([owner, name, found] {
     HWND dlg = nullptr;
-    for (int i = 0; i < 500 && !dlg; ++i) {
+    for (int i = 0; i < 2000 && !dlg; ++i) {
       Sleep(10);
       dlg = DialogOfThread(owner);
     }
@@ -118,6 +118,26 @@ TEST_F(FileDialogTest, SingleSelectionAndCancel) {
   ASSERT_TRUE(found.load());
   EXPECT_STREQ(buffer, "");
   EXPECT_TRUE(list.empty());
+  EXPECT_EQ(g_before, 1);
+  EXPECT_EQ(g_after, 1);
+}
+
+const DialogScreenRoute kFullScreen = {
+    [] { return true; }, [] { ++g_before; }, [] { ++g_after; }};
+
+// In full screen the dialog runs with the classic-dialog hook; it still answers normally.
+TEST_F(FileDialogTest, FullScreenDialogStillAnswers) {
+  g_before = g_after = 0;
+  SetDialogScreenRoute(&kFullScreen);
+  char buffer[kMaxPath];
+  std::atomic<bool> found{false};
+  std::thread driver = DriveDialog("a", &found);
+  EXPECT_EQ(FileDialog(nullptr, buffer, sizeof buffer, folder_, "full screen open test",
+                       "All\0*\0\0", nullptr, 0, nullptr),
+            1);
+  driver.join();
+  ASSERT_TRUE(found.load());
+  EXPECT_EQ(std::string(buffer), std::string(folder_) + "\\a");
   EXPECT_EQ(g_before, 1);
   EXPECT_EQ(g_after, 1);
 }
