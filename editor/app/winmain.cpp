@@ -1,18 +1,13 @@
 // Entry point of the editor.
 #include <windows.h>
 
-#include "foundation/file_util.h"
-#include "foundation/report_log.h"
-#include "foundation/serial_record.h"
-#include "foundation/version.h"
+#include "editor/app/app_startup.h"
 
-int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
-  TraceLogInit(0, "EC_Editor.txt");
-  char reportPath[260] = "Report_Editor.txt";
-  MakeAbsolutePath(reportPath);
-  if (!ReportLogCreate(reportPath)) return 1;
-  LogReport("App : ver %s", ML_VERSION_TEXT);
-  SystemReport();
-  SetSerialOptions(kProgramVersion, 0);
-  return 0;
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+  if (!PrepareEditorProcess()) return 0;
+  HANDLE mutex = nullptr;
+  if (!AcquireEditorInstance(&mutex)) return 0;
+  if (!RegisterEditorClasses(instance)) return 0;
+  if (!AppStartUp()) return 0;
+  return RunEditorLoop(mutex);
 }

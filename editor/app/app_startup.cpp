@@ -1,0 +1,260 @@
+// The editor's start-up sequence, project load, message loop with its idle step, and
+// shut-down.
+#include "editor/app/app_startup.h"
+
+#include <commctrl.h>
+#include <mmsystem.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "editor/app/editor_globals.h"
+#include "editor/app/sheet_measure.h"
+#include "editor/stage/stage_wnd.h"
+#include "foundation/fatal.h"
+#include "foundation/file_util.h"
+#include "foundation/message_box.h"
+#include "foundation/platform.h"
+#include "foundation/project_paths.h"
+#include "foundation/report_log.h"
+#include "foundation/serial_record.h"
+#include "foundation/system_report.h"
+#include "foundation/timing.h"
+#include "foundation/version.h"
+#include "foundation/win32/dlg.h"
+#include "foundation/win32/prop_sheet.h"
+#include "model/database_global.h"
+#include "model/gval_info.h"
+#include "model/list_file.h"
+
+const char* const EditorFolders[] = {
+    "e_data", "e_bmp",
+    "user_data", "user_data\\story", "user_data\\challenge", "user_data\\free",
+    "user_data\\rpl4", "data", "data\\database", "data\\stg4", "data\\stg4\\old_ver",
+    "data\\work", "data\\plt4", "bmp", "bmp\\back", "bmp\\chara_sp", "bmp\\effect",
+    "bmp\\picture", "bmp\\sword", "bmp\\convert", "bmp\\plt", "bmp\\hbt", "wave", "bgm", ""};
+
+namespace {
+
+// The key names of the text settings in their list positions. The project's own list (with
+// its default values) comes with the System.dat record; until the editor loads that record
+// the names are these and every default value is 0.
+const IniKeyView kIniKeys[kIniKeyCount] = {
+    {"Direct3D", 0, ""},        {"WindowMode", 0, ""},   {"Bpp", 0, ""},
+    {"VSync", 0, ""},           {"D3D_FontCache", 0, ""}, {"DD_FontCache", 0, ""},
+    {"DD_VideoStretch", 0, ""}, {"ShowFps", 0, ""},      {"FreeStage", 0, ""},
+    {"English", 0, ""},         {"Midi_DirectMusic", 0, ""}};
+
+// The music manager's one slot of each kind.
+OggSlot g_OggSlot = {"bgm\\Free.ogg", 100};
+MidiSlot g_MidiSlot = {"bgm\\Free.mid", 0, 100};
+
+// The fatal end of a start-up step: no file is written any more, the frame window goes.
+bool FailStartUp() {
+  g_bFatal = 1;
+  if (g_FrameWnd.m_hWnd && IsWindow(g_FrameWnd.m_hWnd)) DestroyWindow(g_FrameWnd.m_hWnd);
+  return false;
+}
+
+void LoadTextSettings() {
+  SetIniDefaults(&IniSettings, kIniKeys, kIniKeyCount);
+  if (!ReadSystemIni("System.ini", &IniSettings, kIniKeys, kIniKeyCount)) {
+    SetIniDefaults(&IniSettings, kIniKeys, kIniKeyCount);
+  }
+}
+
+}  // namespace
+
+bool PrepareEditorProcess() {
+  timeBeginPeriod(1);
+  StartStopwatch();
+  SetDlgScrollIds(1008, 1009);
+  TraceLogInit(0, "EC_Editor.txt");
+  char reportPath[260] = "Report_Editor.txt";
+  MakeAbsolutePath(reportPath);
+  if (!ReportLogCreate(reportPath)) return false;
+  LogReport("App : ver %s", ML_VERSION_TEXT);
+  SystemReport();
+  return true;
+}
+
+int AcquireEditorInstance(HANDLE* mutex) {
+  *mutex = CreateMutexA(nullptr, FALSE, "エディター");
+  if (*mutex && GetLastError() == ERROR_ALREADY_EXISTS) {
+    const int answer = ShowMessageBox(
+        nullptr, "既に起動しています。\n二重起動しますか？  ※非推奨。データの上書き保存に注意！\n",
+        "二重起動", MB_YESNO);
+    if (answer != IDYES) {
+      ReleaseMutex(*mutex);
+      CloseHandle(*mutex);
+      *mutex = nullptr;
+      return 0;
+    }
+  }
+  return 1;
+}
+
+bool RegisterEditorClasses(HINSTANCE inst) {
+  g_hInst = inst;
+  return cFrameWnd::RegisterClass(inst);
+}
+
+void ProvideDefaultStage() {
+  std::string found;
+  if (FindNumberedFileStr(found, ProjectPaths[kPathDefaultStage], "stg4")) return;
+  if (!FindNumberedFileStr(found, ProjectPaths[kPathDefaultDefaultStage], "stg4")) return;
+  // The same three digits under "data\stg4".
+  const std::string digits = found.substr(found.size() - 3);
+  const std::string target = std::string("data\\stg4\\Default.stg4_") + digits;
+  CopyFileA(found.c_str(), target.c_str(), TRUE);
+}
+
+bool LoadProject() {
+  const char* gvalPath = ProjectPaths[kPathGValInfo];
+  if (!LoadCommonVarInfo(g_CommonVarInfo, gvalPath)) {
+    ReportLoadFailure(gvalPath);
+    return false;
+  }
+  if (!Database.Load()) return false;
+  // "data\System.dat", "data\CommonPalette.cplt4" and "data\PrjOption.dat" are read here
+  // once their records are part of the editor.
+  const char* worldPath = ProjectPaths[kPathWorldMap];
+  if (!g_WorldMap.LoadFile(worldPath)) {
+    ReportLoadFailure(worldPath);
+    return false;
+  }
+  ProvideDefaultStage();
+  // The project palette, the editor bitmap table and the extra character pictures are
+  // loaded here once the palette reader is part of the drawing library.
+  Database.Save(1);
+  if (IsDataFileOlder(worldPath, g_nDataVersion)) g_WorldMap.SaveFile(worldPath);
+  return true;
+}
+
+ScreenFacts CurrentScreenFacts() {
+  ScreenFacts facts;
+  GetWindowsName(nullptr, &facts.major, &facts.minor);
+  plat::IconFont font{};
+  if (plat::GetIconTitleFont(&font)) {
+    facts.fontWidth = font.width;
+    facts.fontHeight = font.height;
+    facts.fontFace = font.face;
+  }
+  return facts;
+}
+
+bool SetUpSheetScale() {
+  const ScreenFacts facts = CurrentScreenFacts();
+  const char* path = ProjectPaths[kPathSheetSize];
+  bool measured = false;
+  if (RestoreSheetSize(g_SheetSize, path, facts, &g_dSheetRateX, &g_dSheetRateY)) {
+    LogReport("Sheet Rate : OK");
+  } else {
+    MeasureSheetScale(g_pStageWnd, &g_dSheetRateX, &g_dSheetRateY);
+    StoreSheetSize(g_SheetSize, path, facts, g_dSheetRateX, g_dSheetRateY);
+    measured = true;
+  }
+  cPropSheet::SetScale(g_dSheetRateX, g_dSheetRateY);
+  return measured;
+}
+
+bool AppStartUp() {
+  SetSerialOptions(kProgramVersion, 0);
+  if (!CreateDefaultData(g_FrameWnd.m_hWnd)) return FailStartUp();
+  for (int i = 0; EditorFolders[i][0]; ++i) plat::MakeFolder(EditorFolders[i]);
+  if (!LoadProject()) {
+    ErrorBox(g_bNewerFile ? "プロジェクトのロードに失敗しました！"
+                          : "プロジェクトのロードに失敗しました！フォルダやファイルの位置や名称が変更"
+                            "された可能性があります！");
+    return FailStartUp();
+  }
+  LoadTextSettings();
+  BgmSettings bgm;
+  bgm.channels = 1;
+  bgm.oggSlots = &g_OggSlot;
+  bgm.midiSlots = &g_MidiSlot;
+  bgm.slotCount = 1;
+  bgm.midiDevice = IniSettings.values[kIniMidiOption];
+  g_BgmManager.Init(bgm);
+  InitCommonControls();
+
+  g_FrameWnd.SetLayout(640, 480, 100, 100, 640, 480, WS_POPUP | WS_OVERLAPPEDWINDOW, 0, 0, 0, 0,
+                       0);
+  HWND frame = CreateWindowExA(0, kFrameWndClass, kFrameWndCaption, 0, 9999, 9999,
+                               g_FrameWnd.m_rcOuter.w, g_FrameWnd.m_rcOuter.h, nullptr, nullptr,
+                               g_hInst, nullptr);
+  if (!frame) {
+    FatalOutOfMemory();
+    return false;
+  }
+  g_hMainWnd = frame;
+  ShowWindow(frame, SW_SHOW);
+  UpdateWindow(frame);
+  g_FrameWnd.Attach(frame);
+
+  g_FrameWnd.CreateStageWnd();
+  g_pStageWnd = g_FrameWnd.m_pStageWnd;
+  if (g_pStageWnd->m_hWnd) SetFocus(g_pStageWnd->m_hWnd);
+
+  SetUpSheetScale();
+  // The automatic backup after a start that restored the scale follows the project
+  // options once they are part of the editor.
+  LogReport("Sheet Rate = (%lf,%lf)", g_dSheetRateX, g_dSheetRateY);
+  g_bStartUpComplete = true;
+  return true;
+}
+
+bool AppIdle() {
+  if (!g_FrameWnd.m_pStageWnd) return true;
+  // Nothing animates without the database window: wait for the next message.
+  WaitMessage();
+  if (g_bAppActive) {
+    RECT desk{};
+    GetClientRect(GetDesktopWindow(), &desk);
+    if (desk.right - desk.left == 640 && desk.bottom - desk.top == 480) {
+      g_bAppActive = 0;
+      return true;
+    }
+  }
+  if (g_bFocusRestore) {
+    g_bFocusRestore = false;
+    cStageWnd* stage = g_FrameWnd.m_pStageWnd;
+    if (g_FrameWnd.m_nFocusTarget == 0 && stage->m_hWnd) SetFocus(stage->m_hWnd);
+  }
+  g_App.IdleAllWindows();
+  return true;
+}
+
+void AppShutDown() {
+  timeEndPeriod(1);
+  if (g_bStartUpComplete && !g_bFatal) {
+    // "e_data\EditConfig.dat" is saved here with the last stage once the editor
+    // configuration record is part of the editor.
+    SaveCommonVarInfo(g_CommonVarInfo, ProjectPaths[kPathGValInfo]);
+  }
+  g_BgmManager.Release();
+  UnhookKeyboard();
+}
+
+int RunEditorLoop(HANDLE mutex) {
+  MSG msg;
+  for (;;) {
+    if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      if (msg.message == WM_QUIT) {
+        AppShutDown();
+        if (mutex) ReleaseMutex(mutex);
+        return static_cast<int>(msg.wParam);
+      }
+      if (!g_App.PreTranslateMessage(&msg)) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+      }
+    } else if (!g_bAppActive) {
+      WaitMessage();
+    } else if (!AppIdle()) {
+      AppShutDown();
+      if (mutex) ReleaseMutex(mutex);
+      return 0;
+    }
+  }
+}

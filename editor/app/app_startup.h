@@ -1,0 +1,42 @@
+// The editor's start-up, main loop, idle step and shut-down.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+#include "model/sheet_size.h"
+
+// Timer resolution, time base, dialog scroll-bar ids, the report log with its version line
+// and system report. False when the report log cannot be created.
+bool PrepareEditorProcess();
+
+// The single-instance check: creates the named mutex; when another editor holds it, asks
+// whether to start a second one. 1 to go on (the mutex in *mutex), 0 when refused (nothing
+// held).
+int AcquireEditorInstance(HANDLE* mutex);
+
+// Stores the instance and registers the frame window class. False when it fails.
+bool RegisterEditorClasses(HINSTANCE inst);
+
+bool AppStartUp();
+bool AppIdle();
+void AppShutDown();
+bool LoadProject();
+
+// The message loop: runs until WM_QUIT, then shuts down, releases the mutex and returns the
+// quit code.
+int RunEditorLoop(HANDLE mutex);
+
+// The editor folders, then the project and user folders, in creation order (ends with "").
+extern const char* const EditorFolders[];
+
+// Copies the newest numbered default stage of "default\stg4" into "data\stg4" when
+// "data\stg4" holds none. An existing file is not overwritten; a failed copy is ignored.
+void ProvideDefaultStage();
+
+// The facts of the running system that the stored dialog-unit scale depends on.
+ScreenFacts CurrentScreenFacts();
+// Restores the dialog-unit scale from "e_data\SheetSize.dat" or measures and stores it.
+// True when it was measured at this call.
+bool SetUpSheetScale();
