@@ -29,3 +29,14 @@ inline bool StrIsEmpty(const std::string& s) { return s.empty(); }
 
 // Assignment; an empty source leaves the empty string.
 inline void StrCopy(std::string& s, const std::string& src) { s = src; }
+
+// Formats with printf rules and appends the result (never cut).
+void StrAppendFormat(std::string& out, const char* format, ...)
+#if defined(__GNUC__)
+    __attribute__((format(printf, 2, 3)))
+#endif
+    ;
+
+// The decimal digits of |n| padded with zeros on the left to at least `width` digits,
+// preceded by "-" when n is negative.
+std::string FormatZeroPadded(int n, int width);
