@@ -479,6 +479,7 @@ void DDLockScope::Unlock() {
 void DDDrawBitmapText(DDSURFACEDATA* lpDst, int x, int y, int nCellW, int nCellH,
                       DDSURFACEDATA* lpFont, const char* lpText) {
   if (!lpDst || !lpFont || !lpText || nCellW <= 0) return;
+  DDBeginBatch(0);
   int offset = 0;
   for (const unsigned char* p = reinterpret_cast<const unsigned char*>(lpText); *p; ++p) {
     if (*p == '\n') {
@@ -495,6 +496,7 @@ void DDDrawBitmapText(DDSURFACEDATA* lpDst, int x, int y, int nCellW, int nCellH
       offset = 0;
     }
   }
+  DDEndBatch();
 }
 
 void DDDrawBitmapTextFormat(DDSURFACEDATA* lpDst, int x, int y, int nCellW, int nCellH,

@@ -13,8 +13,10 @@
 #include "foundation/file_util.h"
 #include "foundation/report_log.h"
 #include "foundation/text_line.h"
+#include "game/graphics/dd_batch.h"
 #include "game/graphics/dd_blit.h"
 #include "game/graphics/dd_device.h"
+#include "game/graphics/dd_effects.h"
 #include "game/graphics/dd_surface.h"
 
 std::list<Font*> FontList;
@@ -36,21 +38,6 @@ constexpr int kCentreSentinel = 10000;
 
 // Bytes of the character at p: 2 for a lead byte with its trail byte, else 1.
 int CharBytes(const char* p) { return IsDbcsPair(p) ? 2 : 1; }
-
-// The frame of a window picture: four bars of thickness t inside the rectangle.
-void FrameRect(DDSURFACEDATA* lpSD, int x, int y, int w, int h, int t, int nColor) {
-  DDFillRect(lpSD, x, y, w, t, DWORD(nColor));
-  DDFillRect(lpSD, x, y + h - t, w, t, DWORD(nColor));
-  DDFillRect(lpSD, x, y, t, h, DWORD(nColor));
-  DDFillRect(lpSD, x + w - t, y, t, h, DWORD(nColor));
-}
-
-// A window picture's top-left w x h with its colour key and a frame outside it.
-void BltWithFrame(DDSURFACEDATA* lpDst, int x, int y, int w, int h, DDSURFACEDATA* lpSrc, int t,
-                  int nColor) {
-  DDBltFast(lpDst, x, y, w, h, lpSrc, 0, 0, 1);
-  FrameRect(lpDst, x - t, y - t, w + 2 * t, h + 2 * t, t, nColor);
-}
 
 // A device context of the DirectDraw surface, released with the scope.
 class SurfaceDC {
@@ -514,6 +501,8 @@ void Font::DrawLines(DDSURFACEDATA* lpDst, HDC hDC, int x, int y, DDSURFACEDATA*
   const bool fast = m_nFastMode && lpFast && m_lpFastFont_Half && m_lpFastFont_Full;
   const bool icons = IconsDrawable();
   int c = 0, l = 0;
+  // The cells of one text are queued together, gathered by sheet.
+  DDBeginBatch(1);
   while (*p) {
     const int n = CharBytes(p);
     if (n == 2) {
@@ -552,11 +541,13 @@ void Font::DrawLines(DDSURFACEDATA* lpDst, HDC hDC, int x, int y, DDSURFACEDATA*
     }
     ++p;
   }
+  DDEndBatch();
 }
 
 void Font::DrawIcons(DDSURFACEDATA* lpDst, int x, int y, const char* lpText) {
   if (!IconsDrawable() || m_nCellWidth == 0 || lpText == nullptr) return;
   int c = 0, l = 0;
+  DDBeginBatch(0);
   for (const char* p = lpText; *p;) {
     const int n = CharBytes(p);
     const unsigned char b = static_cast<unsigned char>(*p);
@@ -572,6 +563,7 @@ void Font::DrawIcons(DDSURFACEDATA* lpDst, int x, int y, const char* lpText) {
     }
     p += n;
   }
+  DDEndBatch();
 }
 
 int Font::Draw(DDSURFACEDATA* lpDst, int x, int y, const char* lpText) {
@@ -653,7 +645,7 @@ void Font::WindowPosition(int* x, int* y, int w, int h) const {
 
 void Font::DrawWindow(DDSURFACEDATA* lpDst, int x, int y, int w, int h) {
   WindowPosition(&x, &y, w, h);
-  BltWithFrame(lpDst, x, y, w, h, m_lpWindowSD, m_nFrameWidth, m_nFrameColor);
+  DDBltWithFrame(lpDst, x, y, w, h, m_lpWindowSD, m_nFrameWidth, DWORD(m_nFrameColor));
 }
 
 void Font::DrawWindowText(DDSURFACEDATA* lpDst, int x, int y, int w, int h,
@@ -673,7 +665,7 @@ void Font::DrawWindowText(DDSURFACEDATA* lpDst, int x, int y, int w, int h,
   DDBltFast(lpDst, x, y, w, h, m_lpWindowSD, 0, 0, 1);
   Draw(lpDst, x + nMargin, y, lpText);
   const int t = m_nFrameWidth;
-  FrameRect(lpDst, x - t, y - t, w + 2 * t, h + 2 * t, t, m_nFrameColor);
+  DDFrameRect(lpDst, x - t, y - t, w + 2 * t, h + 2 * t, t, DWORD(m_nFrameColor));
 }
 
 void Font::DrawWindowTextFormat(DDSURFACEDATA* lpDst, int x, int y, int w, int h,
