@@ -4,8 +4,9 @@ ML_BUILD=${ML_BUILD:-$ML_ROOT/build}
 export WINEARCH=win32
 export WINEPREFIX=${ML_WINEPREFIX:-$ML_BUILD/wineprefix}
 export WINEDEBUG=${WINEDEBUG:--all}
-# No Mono or Gecko installer prompts in a fresh prefix.
-export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree=d;mshtml=d}
+# No Mono or Gecko installer prompts in a fresh prefix, and no debugger waiting on a crashed
+# program: a crash ends the program with an error code, so a test run cannot hang on one.
+export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree=d;mshtml=d;winedbg.exe=d}
 export LANG=ja_JP.UTF-8
 export LC_ALL=ja_JP.UTF-8
 # Sound goes to ALSA's null device: DirectSound and wave audio work on a machine with no card.
