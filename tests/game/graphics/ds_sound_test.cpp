@@ -247,4 +247,5 @@ TEST_F(SoundTest, CursorSoundPlaysOncePerMovedAxis) {
     EXPECT_EQ(players[1].nNext, (before + c.plays) % 4) << c.edge << " " << c.axes;
     EXPECT_EQ(players[0].nNext, 0);
   }
+  DSRelease();  // frees the registered players while they still exist
 }
