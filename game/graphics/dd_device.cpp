@@ -556,6 +556,8 @@ bool DDIsFullScreenBackBuffer(const DDSURFACEDATA* lpSD) {
 
 void DDForceDeviceLost(bool bLost) { g_bForceDeviceLost = bLost; }
 
+bool DDIsDeviceLostForced() { return g_bForceDeviceLost; }
+
 void DDForceSurfaceLost(const DDSURFACEDATA* lpSD) { g_lpForcedLostSurface = lpSD; }
 
 void DDClearForcedLoss() {

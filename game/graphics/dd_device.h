@@ -48,5 +48,7 @@ void DDForceDeviceLost(bool bLost);
 void DDForceSurfaceLost(const DDSURFACEDATA* lpSD);
 // DDERR_SURFACELOST when the surface's DirectDraw surface is lost (or forced lost), else DD_OK.
 HRESULT DDIsSurfaceLost(const DDSURFACEDATA* lpSD);
+// Whether DDForceDeviceLost currently forces the device lost.
+bool DDIsDeviceLostForced();
 // Clears a forced surface loss once the surface has been restored.
 void DDClearForcedLoss();
