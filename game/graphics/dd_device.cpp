@@ -4,9 +4,11 @@
 #include <cstring>
 
 #include "foundation/clock.h"
+#include "foundation/message_box.h"
 #include "foundation/report_log.h"
 #include "game/graphics/dd_batch.h"
 #include "game/graphics/dd_blit.h"
+#include "game/graphics/dd_msgbox.h"
 #include "game/graphics/frame_pacing.h"
 #include "game/graphics/dd_surface.h"
 #include "game/graphics/game_report.h"
@@ -413,10 +415,13 @@ bool DDInit(bool bUseD3D, HWND hWnd, int nWidth, int nHeight, int nBpp, bool bVS
   }
   g_DD.bStarted = 1;
   g_DD.bInitialised = 1;
+  // In full screen the message and error boxes must switch the display to show.
+  SetFullScreenBoxRoute(nWindowMode == 0 ? &DDFullScreenBox : nullptr);
   return true;
 }
 
 void DDRelease() {
+  SetFullScreenBoxRoute(nullptr);
   if (g_DD.lpDirectDraw) {
     for (int i = 0; g_DD.lpSurfaceTable && i < g_DD.nBmpCount; ++i) {
       DDReleaseSurface(&g_DD.lpSurfaceTable[i]);
