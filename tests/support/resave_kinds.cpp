@@ -9,6 +9,7 @@
 #include "model/gval_info.h"
 #include "model/list_file.h"
 #include "model/palette.h"
+#include "model/prj_option.h"
 #include "model/system_data.h"
 #include "model/world_map.h"
 
@@ -100,6 +101,7 @@ const Kind kKinds[] = {
     {"plt4", ResaveStagePalette},
     {"system", ResaveRecord<cEdSysData>},
     {"editconfig", ResaveRecord<cEdEditConfig>},
+    {"prjoption", ResaveRecord<cEdPrjOption>},
 };
 }  // namespace
 
