@@ -216,8 +216,9 @@ TEST(PrjOption, Version50HasVectorsButNoLinkKinds) {
   ASSERT_TRUE(OldFileInto(source, 50, loaded));
   EXPECT_EQ(loaded.m_nStageLink[kPrjKindBlock], 0);
   EXPECT_EQ(loaded.m_nStageToStageLink[kPrjKindItem], 2);
+  // 12 entries read, then the item insertion at 7 (1 in this column) shifts the rest up.
   EXPECT_EQ(loaded.m_bbStageToStageInherit[kPrjKindItem],
-            Flags({0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0}));
+            Flags({0, 1, 0, 1, 0, 1, 0, 1, 1, 0, 1, 0, 1}));
 }
 
 TEST(PrjOption, Version141PolicyBecomesMove) {
