@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "model/palette.h"
+
 namespace {
 
 constexpr int kOldWindowCount = 11;  // window records that files of 71..129 carry
@@ -226,4 +228,14 @@ bool cEdPrjOption::Save(cDataFile* fp) {
 cEdPrjOption& PrjOption() {
   static cEdPrjOption option;
   return option;
+}
+
+void ApplyToPalettes(const cEdPrjOption& option) {
+  PrjPaletteOptions.templateBlock = option.m_DefBlock;
+  PrjPaletteOptions.templateChara = option.m_DefChara;
+  PrjPaletteOptions.templateItem = option.m_DefItem;
+  for (int k = 0; k < kPrjKindCount; ++k) {
+    PrjPaletteOptions.defaultLinkKind[k] = option.m_nStageLink[k];
+    PrjPaletteOptions.defaultInherit[k] = option.m_bbStageInherit[k];
+  }
 }

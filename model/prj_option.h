@@ -62,3 +62,8 @@ class cEdPrjOption : public cSerialRecord {
 
 // The editor's one project option record, built with the defaults on first use.
 cEdPrjOption& PrjOption();
+
+// Gives the palettes (PrjPaletteOptions) what they read of `option`: the default records,
+// the stage link kinds and the stage inherit-check vectors. The project load calls it after
+// loading the editor's record, and the project options window after a change.
+void ApplyToPalettes(const cEdPrjOption& option);

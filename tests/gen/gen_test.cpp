@@ -12,6 +12,9 @@
 #include "model/database.h"
 #include "model/gval_info.h"
 #include "model/list_file.h"
+#include "model/palette.h"
+#include "model/prj_option.h"
+#include "model/system_data.h"
 #include "model/world_map.h"
 #include "tools/gen/art.h"
 #include "tools/gen/audio.h"
@@ -53,7 +56,7 @@ const std::string& Folder() {
 TEST(Generated, DatabasesLoadWithTheSoundsAndMusic) {
   const std::string root = Folder();
   const std::vector<std::string> files = DefaultDataList();
-  ASSERT_EQ(files.size(), 12u);
+  ASSERT_EQ(files.size(), 15u);
   cDatabase db;
   EXPECT_EQ(LoadListFile(db.m_vAnimeSet, (root + "/" + files[0]).c_str()), 1);
   EXPECT_EQ(LoadListFile(db.m_vAnime, (root + "/" + files[1]).c_str()), 1);
@@ -79,6 +82,22 @@ TEST(Generated, DatabasesLoadWithTheSoundsAndMusic) {
   cVector<cEdVarInfo> names;
   EXPECT_EQ(LoadCommonVarInfo(names, (root + "/" + files[10]).c_str()), 1);
   EXPECT_EQ(names.size(), size_t(kCommonVarCount));
+}
+
+TEST(Generated, SystemPaletteAndProjectOptionsLoad) {
+  const std::vector<std::string> files = DefaultDataList();
+  EXPECT_EQ(files[12], "default/System.dat");
+  EXPECT_EQ(files[13], "default/CommonPalette.cplt4");
+  EXPECT_EQ(files[14], "default/PrjOption.dat");
+  cEdSysData system;
+  EXPECT_EQ(system.LoadFile((Folder() + "/" + files[12]).c_str()), 1);
+  cEdPalette common;
+  EXPECT_EQ(common.LoadFile((Folder() + "/" + files[13]).c_str()), 1);
+  cEdPrjOption option;
+  option.m_nBackupInterval = 5;
+  ASSERT_EQ(option.LoadFile((Folder() + "/" + files[14]).c_str()), 1);
+  EXPECT_EQ(option.m_nBackupInterval, 0);
+  EXPECT_EQ(option.m_DefBlock.m_sGraphic, 1);
 }
 
 TEST(Generated, WorldMapLoadsWithAWayFromTheStartToTheFirstWorld) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "model/palette.h"
 #include "record_bytes.h"
 #include "support/resave_kinds.h"
 
@@ -317,4 +318,19 @@ TEST(PrjOptionResave, OlderFileComesOutCurrent) {
   ASSERT_EQ(loaded.LoadFile("prjoption_v987.dat"), 1);
   EXPECT_EQ(loaded.m_nOldStagePolicy, kOldStageMove);
   EXPECT_EQ(loaded.m_bbCommonInherit[kPrjKindChara].size(), 37u);
+}
+
+TEST(PrjOption, ApplyToPalettesGivesTheStageColumn) {
+  cEdPrjOption option;
+  Scramble(option);
+  ApplyToPalettes(option);
+  EXPECT_EQ(PrjPaletteOptions.templateBlock.m_sGraphic, 7);
+  EXPECT_EQ(PrjPaletteOptions.templateChara.m_sGraphic, 8);
+  EXPECT_EQ(PrjPaletteOptions.templateItem.m_sGraphic, 9);
+  for (int k = 0; k < kPrjKindCount; ++k) {
+    EXPECT_EQ(PrjPaletteOptions.defaultLinkKind[k], 1);
+    EXPECT_EQ(PrjPaletteOptions.defaultInherit[k], option.m_bbStageInherit[k]);
+    EXPECT_NE(PrjPaletteOptions.defaultInherit[k], option.m_bbCommonInherit[k]);
+  }
+  PrjPaletteOptions = cPrjPaletteOptions();
 }

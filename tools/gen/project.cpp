@@ -7,6 +7,9 @@
 #include "model/database.h"
 #include "model/gval_info.h"
 #include "model/list_file.h"
+#include "model/palette.h"
+#include "model/prj_option.h"
+#include "model/system_data.h"
 #include "model/world_map.h"
 #include "tools/gen/audio.h"
 #include "tools/gen/canvas.h"
@@ -129,6 +132,9 @@ std::vector<std::string> DefaultDataList() {
   for (int id : kDatabaseDefaults) list.push_back(HostPath("", id).substr(1));
   list.push_back(HostPath("", kPathDefaultGValInfo).substr(1));
   list.push_back(HostPath("", kPathDefaultWorldMap).substr(1));
+  list.push_back(HostPath("", kPathDefaultSystem).substr(1));
+  list.push_back(HostPath("", kPathDefaultCommonPalette).substr(1));
+  list.push_back(HostPath("", kPathDefaultPrjOption).substr(1));
   return list;
 }
 
@@ -163,6 +169,15 @@ bool WriteDefaultData(const std::string& root, std::string* failed) {
   FillWorldMap(map);
   const std::string world = HostPath(root, kPathDefaultWorldMap);
   if (!map.SaveFile(world.c_str())) return fail(world);
+  cEdSysData system;
+  const std::string systemPath = HostPath(root, kPathDefaultSystem);
+  if (!system.SaveFile(systemPath.c_str())) return fail(systemPath);
+  cEdPalette common;
+  const std::string commonPath = HostPath(root, kPathDefaultCommonPalette);
+  if (!common.SaveFile(commonPath.c_str())) return fail(commonPath);
+  cEdPrjOption option;
+  const std::string optionPath = HostPath(root, kPathDefaultPrjOption);
+  if (!option.SaveFile(optionPath.c_str())) return fail(optionPath);
   return true;
 }
 
