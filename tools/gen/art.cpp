@@ -597,16 +597,23 @@ cCanvas GameModePicture() {
 
 cCanvas AccessoryPicture() {
   cCanvas c(128, 224);
-  // (0, 0): a pointing hand, 32 x 32.
-  c.Ball(8, 10, 16, 14, kRampSkin, 6, 14);
-  c.Fill(20, 14, 10, 4, Ramp(kRampSkin, 12));
+  // (0, 0): a hand pointing right, 32 x 32.
+  c.Fill(2, 11, 5, 12, Ramp(kRampRed, 8));  // cuff
+  c.Ball(6, 9, 16, 15, kRampSkin, 6, 14);
+  c.Fill(18, 11, 11, 4, Ramp(kRampSkin, 13));  // finger
+  c.Fill(18, 14, 11, 1, Ramp(kRampSkin, 7));
+  for (int k = 0; k < 3; ++k) c.Fill(12, 15 + 3 * k, 8, 1, Ramp(kRampSkin, 7));
   c.Outline(0, 0, 32, 32);
   // (64, 0): a 16 x 16 arrow.
   for (int j = 0; j < 12; ++j) c.Fill(66, 2 + j, 12 - std::abs(6 - j) * 2, 1, Ramp(kRampYellow, 13));
   c.Outline(64, 0, 16, 16);
   // (96, 0): the cleared mark, 32 x 32.
   c.Ball(100, 4, 24, 24, kRampYellow, 6, 14);
-  c.Text(106, 9, "OK", kInk, 2);
+  for (int t = 0; t < 3; ++t) {  // a tick
+    c.Line(105, 15 + t, 110, 20 + t, Ramp(kRampRed, 6));
+    c.Line(110, 20 + t, 119, 10 + t, Ramp(kRampRed, 6));
+  }
+  c.Outline(96, 0, 32, 32);
   // (64, 16) thumb and (80, 16) track of a scroll bar.
   Panel(c, 64, 16, 16, 16);
   c.Fill(80, 16, 16, 16, Ramp(kRampBlue, 2));
