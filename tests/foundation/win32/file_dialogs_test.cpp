@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <commctrl.h>
+
 #include <atomic>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -35,9 +38,12 @@ HWND DialogOfThread(DWORD thread) {
 // Finds the dialog the calling thread is about to show, types `name` into its file name box
 // (unless it is empty) and presses OK, or presses Cancel when `name` is null; it waits up to
 // 20 s for a loaded machine to show the dialog. A dialog that stays open after OK is cancelled, so a refused answer fails the test instead of hanging it.
-std::thread DriveDialog(const char* name, std::atomic<bool>* found) {
+// `ready`, when given, is waited for (up to 10 s) before the dialog is answered: dialogs that
+// fill themselves after they appear must not be answered half-filled.
+std::thread DriveDialog(const char* name, std::atomic<bool>* found,
+                        std::function<bool(HWND)> ready = nullptr) {
   DWORD owner = GetCurrentThreadId();
-  return std::thread([owner, name, found] {
+  return std::thread([owner, name, found, ready] {
     HWND dlg = nullptr;
     for (int i = 0; i < 2000 && !dlg; ++i) {
       Sleep(10);
@@ -45,6 +51,7 @@ std::thread DriveDialog(const char* name, std::atomic<bool>* found) {
     }
     if (!dlg) return;
     *found = true;
+    for (int i = 0; ready && i < 1000 && !ready(dlg); ++i) Sleep(10);
     if (name && *name && !SetDlgItemTextA(dlg, kFileNameCombo, name)) {
       SetDlgItemTextA(dlg, kFileNameEdit, name);
     }
@@ -153,14 +160,42 @@ TEST_F(FileDialogTest, SaveProposesTheKeptName) {
   EXPECT_EQ(std::string(buffer), std::string(folder_) + "\\new.dat");
 }
 
+// The folder tree of a folder browser has selected the item named `name`.
+bool TreeSelects(HWND dlg, const char* name) {
+  HWND tree = FindWindowExA(dlg, nullptr, WC_TREEVIEWA, nullptr);
+  HTREEITEM item = tree ? TreeView_GetSelection(tree) : nullptr;
+  if (!item) return false;
+  char text[kMaxPath] = "";
+  TVITEMA tv = {};
+  tv.mask = TVIF_TEXT;
+  tv.hItem = item;
+  tv.pszText = text;
+  tv.cchTextMax = sizeof text;
+  return SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&tv)) &&
+         std::strcmp(text, name) == 0;
+}
+
 TEST_F(FileDialogTest, FolderBrowserStartsAtTheInitialFolder) {
   char out[kMaxPath] = "stale";
   std::atomic<bool> found{false};
-  std::thread driver = DriveDialog("", &found);  // OK on the initial selection
-  EXPECT_EQ(ChooseFolder(nullptr, out, "dlg\\x", "folder test"), 1);
-  driver.join();
-  ASSERT_TRUE(found.load());
+  // OK on the initial selection, once the browser shows it selected. Wine's browser now and
+  // then never gets there (its shell stumbles over the root drive); such a run is repeated,
+  // and a browser that never selects the folder fails the test.
+  bool selected = false;
+  for (int attempt = 0; attempt < 3 && !selected; ++attempt) {
+    std::atomic<bool> ready{false};
+    std::thread driver = DriveDialog("", &found, [&ready](HWND dlg) {
+      return ready = TreeSelects(dlg, "x");
+    });
+    EXPECT_EQ(ChooseFolder(nullptr, out, "dlg\\x", "folder test"), 1);
+    driver.join();
+    ASSERT_TRUE(found.load());
+    selected = ready;
+  }
+  ASSERT_TRUE(selected);
   EXPECT_STREQ(out, folder_);
+
+  std::thread driver;
 
   found = false;
   driver = DriveDialog(nullptr, &found);
