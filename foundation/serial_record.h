@@ -153,7 +153,9 @@ class cSerialRecord {
   int StringCount() const;
 
  protected:
-  // Empties both registries.
+  // Empties both registries. Register only members of the record itself (arrays and
+  // embedded structures included) and, for members an old layout drops, a shared static
+  // scratch value; a member reached through a pointer would not follow copies of the record.
   void ResetRegistry();
   // Each appends one field of `count` elements of 1, 2, 4 or 8 bytes (8 = a double).
   template <class T>
@@ -189,7 +191,7 @@ class cSerialRecord {
   // from this record), one per class and layout, so a record costs two words beside its
   // members and copies as fast as they do.
   mutable const cSerialLayoutNode* layout_;
-  mutable int layoutVersion_;  // the version the registries were built for; -1 when not known
+  mutable int layoutVersion_;  // the version the registries were built for; -1 when unknown
 };
 
 // 1 when every registered field (1, 2 and 4 bytes as integers, 8 bytes as doubles compared

@@ -7,16 +7,30 @@
 #include <cstdlib>
 #include <string>
 
+#include <unistd.h>
+
 #include "foundation/fatal.h"
 #include "foundation/serial_record.h"
 #include "tests/support/sample_record.h"
 
 namespace {
 
-const char* const kInput = "fuzz_input.dat";
+// The input goes through a real file, as the readers open files by path; in memory when the
+// machine offers a memory file system, so that a run is not bound by the disk.
+const std::string& InputPath() {
+  static const std::string path = [] {
+    if (FILE* probe = std::fopen("/dev/shm/.ml_probe", "wb")) {
+      std::fclose(probe);
+      std::remove("/dev/shm/.ml_probe");
+      return "/dev/shm/ml_serial_record_fuzz_" + std::to_string(getpid()) + ".dat";
+    }
+    return std::string("fuzz_input.dat");
+  }();
+  return path;
+}
 
 bool WriteInput(const uint8_t* data, size_t size) {
-  FILE* f = std::fopen(kInput, "wb");
+  FILE* f = std::fopen(InputPath().c_str(), "wb");
   if (!f) return false;
   bool ok = size == 0 || std::fwrite(data, 1, size, f) == size;
   return std::fclose(f) == 0 && ok;
@@ -31,6 +45,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   for (int i = 1; i < *argc; ++i) {
     if ((*argv)[i][0] != '-') dir = (*argv)[i];
   }
+  InputPath();  // made before the removal is registered, so it outlives it
+  std::atexit([] { std::remove(InputPath().c_str()); });
   if (dir.empty()) return 0;
   const int versions[] = {987, 813, 700};
   int n = 0;
@@ -56,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   SetSerialOptions(987, size > 4 && (data[4] & 1));
   g_bFatal = 0;
   cSampleRecord r;
-  r.LoadFile(kInput);
+  r.LoadFile(InputPath().c_str());
   if (r.FieldCount() != 5 || r.StringCount() != 2) std::abort();
   for (cSampleChild& c : r.m_vChildren) {
     if (c.FieldCount() != 1 || c.StringCount() != 1) std::abort();
