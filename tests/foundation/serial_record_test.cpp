@@ -6,6 +6,8 @@
 
 #include <cstdio>
 #include <string>
+#include <thread>
+#include <vector>
 
 #if defined(_WIN32)
 #include <direct.h>
@@ -247,6 +249,59 @@ TEST_F(SerialRecordTest, NullOrEmptyPathReadsTheFileErr) {
     EXPECT_EQ(31, loaded.m_nCount);
   }
   std::remove("err");
+}
+
+TEST_F(SerialRecordTest, WrittenFileReplacesTheTargetOnlyWhenClosedWhole) {
+  ASSERT_TRUE(WriteFileBytes(kPath, Bytes{1, 2, 3}));
+  cDataFile* out = OpenWriteFile(kPath);
+  ASSERT_NE(nullptr, out);
+  EXPECT_TRUE(out->WriteInt32(-2));
+  EXPECT_EQ((Bytes{1, 2, 3}), ReadFileBytes(kPath));  // untouched until closed
+  out->Fail();                                       // the writer gives up
+  EXPECT_FALSE(out->WriteInt32(5));
+  EXPECT_EQ(0, CloseFile(out));
+  EXPECT_EQ((Bytes{1, 2, 3}), ReadFileBytes(kPath));
+  EXPECT_FALSE(FileExists(std::string(kPath) + ".tmp"));
+
+  out = OpenWriteFile(kPath);
+  ASSERT_NE(nullptr, out);
+  EXPECT_TRUE(out->WriteInt32(-2));
+  EXPECT_EQ(1, CloseFile(out));
+  EXPECT_EQ(cByteWriter().U32(987).U32(0xFFFFFFFEu).bytes(), ReadFileBytes(kPath));
+  EXPECT_EQ(0, CloseFile(nullptr));
+}
+
+TEST_F(SerialRecordTest, FileShorterThanItsVersionWordIsNotOpened) {
+  for (const Bytes& bytes : {Bytes{}, Bytes{0xDB, 0x03, 0x00}}) {
+    ASSERT_TRUE(WriteFileBytes(kPath, bytes));
+    g_bNewerFile = 1;
+    EXPECT_EQ(nullptr, OpenReadFile(kPath)) << bytes.size();
+    EXPECT_EQ(1, g_bNewerFile);
+  }
+  SetSerialOptions(987, 1);
+  EXPECT_EQ(0, g_bNewerFile);
+  EXPECT_EQ(1, g_bStripCR);
+}
+
+TEST_F(SerialRecordTest, RecordsBuiltOnSeveralThreadsShareOneLayout) {
+  std::vector<std::thread> threads;
+  std::vector<int> faults(4, 0);
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([t, &faults] {
+      for (int i = 0; i < 2000; ++i) {
+        cSampleRecord r;
+        r.m_nCount = i;
+        cSampleRecord copy;
+        copy.CopyFrom(r);
+        if (r.FieldCount() != 5 || r.StringCount() != 2 || copy.m_nCount != i ||
+            !IsSameRecord(r, copy)) {
+          ++faults[t];
+        }
+      }
+    });
+  }
+  for (std::thread& t : threads) t.join();
+  EXPECT_EQ(std::vector<int>(4, 0), faults);
 }
 
 TEST_F(SerialRecordTest, NumberedLoadTakesTheHighestNumber) {
