@@ -37,7 +37,8 @@ HWND DialogOfThread(DWORD thread) {
 
 // Finds the dialog the calling thread is about to show, types `name` into its file name box
 // (unless it is empty) and presses OK, or presses Cancel when `name` is null; it waits up to
-// 20 s for a loaded machine to show the dialog. A dialog that stays open after OK is cancelled, so a refused answer fails the test instead of hanging it.
+// 20 s for a loaded machine to show the dialog. A dialog that stays open after OK is
+// cancelled, so a refused answer fails the test instead of hanging it.
 // `ready`, when given, is waited for (up to 10 s) before the dialog is answered: dialogs that
 // fill themselves after they appear must not be answered half-filled.
 std::thread DriveDialog(const char* name, std::atomic<bool>* found,
