@@ -26,7 +26,7 @@ int ValueIndexOf(int position) {
 
 void StoreValue(IniSettingsRecord* settings, const IniKeyView* keys, int count,
                 const std::string& key, const std::string& value) {
-  const int limit = count < kIniKeyCount ? count : kIniKeyCount;
+  const int limit = count < kIniSettingKeys ? count : kIniSettingKeys;
   for (int p = 0; p < limit; ++p) {
     if (!keys[p].name || key != keys[p].name) continue;
     if (p == kIniTextKey) {
@@ -50,7 +50,7 @@ void StoreValue(IniSettingsRecord* settings, const IniKeyView* keys, int count,
 
 void SetIniDefaults(IniSettingsRecord* settings, const IniKeyView* keys, int count) {
   auto valueAt = [&](int p) { return p < count ? keys[p].value : 0; };
-  for (int p = 0; p < kIniKeyCount; ++p) {
+  for (int p = 0; p < kIniSettingKeys; ++p) {
     const int index = ValueIndexOf(p);
     if (index >= 0) settings->values[index] = valueAt(p);
   }

@@ -12,7 +12,7 @@ struct IniKeyView {
 
 // The key list positions the settings record uses: 0..7 the first eight numbers, 8 the free
 // stage text, 9 and 10 the last two numbers.
-constexpr int kIniKeyCount = 11;
+constexpr int kIniSettingKeys = 11;
 constexpr int kIniTextKey = 8;
 constexpr int kIniReplayCount = 4;
 

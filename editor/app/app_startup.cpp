@@ -36,14 +36,6 @@ const char* const EditorFolders[] = {
 
 namespace {
 
-// The key names of the text settings in their list positions. The project's own list (with
-// its default values) comes with the System.dat record; until the editor loads that record
-// the names are these and every default value is 0.
-const IniKeyView kIniKeys[kIniKeyCount] = {
-    {"Direct3D", 0, ""},        {"WindowMode", 0, ""},   {"Bpp", 0, ""},
-    {"VSync", 0, ""},           {"D3D_FontCache", 0, ""}, {"DD_FontCache", 0, ""},
-    {"DD_VideoStretch", 0, ""}, {"ShowFps", 0, ""},      {"FreeStage", 0, ""},
-    {"English", 0, ""},         {"Midi_DirectMusic", 0, ""}};
 
 // The music manager's one slot of each kind.
 OggSlot g_OggSlot = {"bgm\\Free.ogg", 100};
@@ -56,10 +48,17 @@ bool FailStartUp() {
   return false;
 }
 
+// The text settings with the names and defaults of System.dat's key list.
 void LoadTextSettings() {
-  SetIniDefaults(&IniSettings, kIniKeys, kIniKeyCount);
-  if (!ReadSystemIni("System.ini", &IniSettings, kIniKeys, kIniKeyCount)) {
-    SetIniDefaults(&IniSettings, kIniKeys, kIniKeyCount);
+  IniKeyView keys[kIniSettingKeys] = {};
+  int count = 0;
+  for (; count < kIniSettingKeys && count < static_cast<int>(g_SysData.m_vIniKey.size()); ++count) {
+    const cEdIniKey& key = g_SysData.m_vIniKey[count];
+    keys[count] = {key.m_strKey.c_str(), key.m_nValue, key.m_strValue.c_str()};
+  }
+  SetIniDefaults(&IniSettings, keys, count);
+  if (!ReadSystemIni("System.ini", &IniSettings, keys, count)) {
+    SetIniDefaults(&IniSettings, keys, count);
   }
 }
 
@@ -116,8 +115,13 @@ bool LoadProject() {
     return false;
   }
   if (!Database.Load()) return false;
-  // "data\System.dat", "data\CommonPalette.cplt4" and "data\PrjOption.dat" are read here
-  // once their records are part of the editor.
+  const char* systemPath = ProjectPaths[kPathSystem];
+  if (!g_SysData.LoadFile(systemPath)) {
+    ReportLoadFailure(systemPath);
+    return false;
+  }
+  // "data\CommonPalette.cplt4" and "data\PrjOption.dat" are read here once their records
+  // are part of the editor.
   const char* worldPath = ProjectPaths[kPathWorldMap];
   if (!g_WorldMap.LoadFile(worldPath)) {
     ReportLoadFailure(worldPath);
@@ -126,6 +130,7 @@ bool LoadProject() {
   ProvideDefaultStage();
   // The project palette, the editor bitmap table and the extra character pictures are
   // loaded here once the palette reader is part of the drawing library.
+  g_SysData.Save(1);
   Database.Save(1);
   if (IsDataFileOlder(worldPath, g_nDataVersion)) g_WorldMap.SaveFile(worldPath);
   return true;
@@ -162,10 +167,13 @@ bool AppStartUp() {
   SetSerialOptions(kProgramVersion, 0);
   if (!CreateDefaultData(g_FrameWnd.m_hWnd)) return FailStartUp();
   for (int i = 0; EditorFolders[i][0]; ++i) plat::MakeFolder(EditorFolders[i]);
+  if (!g_EditConfig.LoadFile(ProjectPaths[kPathEditConfig])) TraceLog("EditConfig.Load 失敗");
   if (!LoadProject()) {
     ErrorBox(g_bNewerFile ? "プロジェクトのロードに失敗しました！"
                           : "プロジェクトのロードに失敗しました！フォルダやファイルの位置や名称が変更"
                             "された可能性があります！");
+    g_EditConfig.m_strLastStage.clear();
+    g_EditConfig.SaveFile(ProjectPaths[kPathEditConfig]);
     return FailStartUp();
   }
   LoadTextSettings();
@@ -228,8 +236,8 @@ bool AppIdle() {
 void AppShutDown() {
   timeEndPeriod(1);
   if (g_bStartUpComplete && !g_bFatal) {
-    // "e_data\EditConfig.dat" is saved here with the last stage once the editor
-    // configuration record is part of the editor.
+    // The last-stage path keeps its loaded value until the editor holds a stage document.
+    g_EditConfig.SaveFile(ProjectPaths[kPathEditConfig]);
     SaveCommonVarInfo(g_CommonVarInfo, ProjectPaths[kPathGValInfo]);
   }
   g_BgmManager.Release();

@@ -2,11 +2,13 @@
 #include "editor/app/editor_globals.h"
 
 cEdSheetSize g_SheetSize;
+cEdEditConfig g_EditConfig;
 cWorldMapEdit g_WorldMapEdit;
 cApp g_App;
 cFrameWnd g_FrameWnd;
 cThread g_StageLoader;
 cEdWorldMap g_WorldMap;
+cEdSysData g_SysData;
 cVector<cDib> g_CharaExcDibs;
 cDib g_EditorDibs[kEditorBitmapCount];
 cAnimePlayer g_AnimePlayer;

@@ -10,7 +10,9 @@
 #include "foundation/win32/app.h"
 #include "foundation/win32/dib.h"
 #include "foundation/win32/thread.h"
+#include "model/edit_config.h"
 #include "model/sheet_size.h"
+#include "model/system_data.h"
 #include "model/system_ini.h"
 #include "model/world_map.h"
 #include "model/world_map_edit.h"
@@ -23,11 +25,13 @@ constexpr int kEditorBitmapCount = 33;
 // Constructed before WinMain in this order and destroyed in the reverse order. The common
 // variable list (g_CommonVarInfo) and the databases (Database) are the model's own globals.
 extern cEdSheetSize g_SheetSize;
+extern cEdEditConfig g_EditConfig;
 extern cWorldMapEdit g_WorldMapEdit;
 extern cApp g_App;
 extern cFrameWnd g_FrameWnd;
 extern cThread g_StageLoader;
 extern cEdWorldMap g_WorldMap;
+extern cEdSysData g_SysData;
 extern cVector<cDib> g_CharaExcDibs;
 extern cDib g_EditorDibs[kEditorBitmapCount];
 extern cAnimePlayer g_AnimePlayer;

@@ -32,7 +32,8 @@ class cScratchProject {
     CreateDirectoryA("data\\database", nullptr);
     cVector<cEdVarInfo> names(999);
     ok = SaveCommonVarInfo(names, "data\\GValInfo.dat") == 1 && Database.Save(0) == 1 &&
-         g_WorldMap.SaveFile("data\\WorldMap.dat") == 1;
+         g_WorldMap.SaveFile("data\\WorldMap.dat") == 1 &&
+         g_SysData.SaveFile("data\\System.dat") == 1;
   }
   ~cScratchProject() { SetCurrentDirectoryA(".."); }
   bool ok = false;
@@ -69,7 +70,7 @@ class EditorStartUp : public testing::Test {
 TEST_F(EditorStartUp, StartsOnAProjectAndEndsWithYes) {
   cScratchProject project("start_project");
   ASSERT_TRUE(project.ok);
-  ASSERT_TRUE(WriteTestFile("System.ini", "Midi_DirectMusic=1\nExit\n"));
+  ASSERT_TRUE(WriteTestFile("System.ini", "Midi_DirectMusic=0\nExit\n"));
   ASSERT_TRUE(PrepareEditorProcess());
   ASSERT_TRUE(AppStartUp());
   TakeRecordedMessageBoxes();
@@ -82,7 +83,7 @@ TEST_F(EditorStartUp, StartsOnAProjectAndEndsWithYes) {
   EXPECT_TRUE(Exists("e_data\\SheetSize.dat"));
   for (int i = 0; EditorFolders[i][0]; ++i) EXPECT_TRUE(Exists(EditorFolders[i])) << i;
   EXPECT_EQ(g_CommonVarInfo.size(), 1000u);
-  EXPECT_EQ(IniSettings.values[kIniMidiOption], 1);
+  EXPECT_EQ(IniSettings.values[kIniMidiOption], 0) << "the file overrides the default 1";
 
   HWND frame = g_FrameWnd.m_hWnd;
   ASSERT_TRUE(IsWindow(frame));
@@ -125,6 +126,7 @@ TEST_F(EditorStartUp, StartsOnAProjectAndEndsWithYes) {
   EXPECT_FALSE(IsWindow(frame));
   EXPECT_EQ(RunEditorLoop(nullptr), 0);
   EXPECT_TRUE(Exists("data\\GValInfo.dat"));
+  EXPECT_TRUE(Exists("e_data\\EditConfig.dat"));
   EXPECT_EQ(TakeRecordedMessageBoxes().size(), 1u);
 }
 
@@ -207,10 +209,13 @@ TEST_F(EditorStartUp, ProjectLoadFailureEndsStartUpWithoutSaving) {
             "プロジェクトのロードに失敗しました！フォルダやファイルの位置や名称が変更された可能性が"
             "あります！");
   EXPECT_EQ(g_bFatal, 1);
-  // The fatal flag keeps the shut-down from writing anything.
+  // The configuration was saved before the fatal stop; after it the shut-down writes nothing.
+  EXPECT_TRUE(Exists("e_data\\EditConfig.dat"));
   ASSERT_TRUE(DeleteFileA("data\\GValInfo.dat"));
+  ASSERT_TRUE(DeleteFileA("e_data\\EditConfig.dat"));
   AppShutDown();
   EXPECT_FALSE(Exists("data\\GValInfo.dat"));
+  EXPECT_FALSE(Exists("e_data\\EditConfig.dat"));
 }
 
 TEST_F(EditorStartUp, SecondStartAsksAndNoEndsIt) {

@@ -10,7 +10,7 @@
 namespace {
 
 // A key list with distinct defaults, so a value taken from the wrong position shows.
-const IniKeyView kKeys[kIniKeyCount] = {
+const IniKeyView kKeys[kIniSettingKeys] = {
     {"Direct3D", 1, ""},      {"WindowMode", 2, ""},    {"Bpp", 16, ""},
     {"VSync", 4, ""},         {"D3D_FontCache", 5, ""}, {"DD_FontCache", 6, ""},
     {"DD_VideoStretch", 7, ""}, {"ShowFps", 8, ""},     {"FreeStage", 0, "free.stg"},
@@ -18,7 +18,7 @@ const IniKeyView kKeys[kIniKeyCount] = {
 
 IniSettingsRecord Defaults() {
   IniSettingsRecord s;
-  SetIniDefaults(&s, kKeys, kIniKeyCount);
+  SetIniDefaults(&s, kKeys, kIniSettingKeys);
   return s;
 }
 
@@ -30,8 +30,8 @@ struct ReadResult {
 ReadResult ReadText(const std::string& content) {
   EXPECT_TRUE(WriteTestFile("sys_test.ini", content));
   ReadResult r{0, Defaults()};
-  r.ok = ReadSystemIni("sys_test.ini", &r.settings, kKeys, kIniKeyCount);
-  if (!r.ok) SetIniDefaults(&r.settings, kKeys, kIniKeyCount);
+  r.ok = ReadSystemIni("sys_test.ini", &r.settings, kKeys, kIniSettingKeys);
+  if (!r.ok) SetIniDefaults(&r.settings, kKeys, kIniSettingKeys);
   return r;
 }
 
@@ -113,7 +113,7 @@ TEST(SystemIni, ReplayKeysAreMarkedPresentOrAbsent) {
 
 TEST(SystemIni, MissingFileFails) {
   IniSettingsRecord s = Defaults();
-  EXPECT_EQ(ReadSystemIni("no_such_file.ini", &s, kKeys, kIniKeyCount), 0);
+  EXPECT_EQ(ReadSystemIni("no_such_file.ini", &s, kKeys, kIniSettingKeys), 0);
 }
 
 TEST(SystemIni, OverlongKeyIsCutAndSkipped) {
