@@ -512,7 +512,9 @@ TEST(Flow, DatabaseReferencesFallBack) {
     if (cmd.m_vParam.size() > 1) cmd.m_vParam[1] = c.p1;
     cmd.Validate();
     EXPECT_EQ(cmd.m_vParam[0], c.p0After) << c.name;
-    if (cmd.m_vParam.size() > 1) EXPECT_EQ(cmd.m_vParam[1], c.p1After) << c.name;
+    if (cmd.m_vParam.size() > 1) {
+      EXPECT_EQ(cmd.m_vParam[1], c.p1After) << c.name;
+    }
   }
   // The same references of an item command, in its own numbering.
   cFlowCmd item = CommandOf(1, kCmdBgm - kItemKindOffset);
@@ -694,8 +696,12 @@ TEST(Flow, CommandsLackingTheirRecordGetDefaultOnes) {
     EXPECT_EQ(static_cast<bool>(back.m_spMove), c.move) << c.item << "/" << c.kind;
     EXPECT_EQ(static_cast<bool>(back.m_spShot), c.shot) << c.item << "/" << c.kind;
     EXPECT_EQ(static_cast<bool>(back.m_spCond), c.cond) << c.item << "/" << c.kind;
-    if (c.move) EXPECT_TRUE(*back.m_spMove == cEdMove());
-    if (c.cond) EXPECT_TRUE(*back.m_spCond == cCondList());
+    if (c.move) {
+      EXPECT_TRUE(*back.m_spMove == cEdMove());
+    }
+    if (c.cond) {
+      EXPECT_TRUE(*back.m_spCond == cCondList());
+    }
   }
   // An older file's upgrade rules skip a command without its record instead of following it.
   cFlowCmd charge;

@@ -394,7 +394,9 @@ TEST_F(DlgTest, AutoScrollSpeedDependsOnDistanceBeyondEdge) {
     for (int i = 0; i < c.calls; ++i) dlg.AutoScroll(&x, &y);
     EXPECT_EQ(dlg.m_HScroll.ctrl.GetPos(), c.hPos);
     EXPECT_EQ(dlg.m_VScroll.ctrl.GetPos(), c.vPos);
-    if (c.hPos != 50) EXPECT_EQ(x, c.hPos);
+    if (c.hPos != 50) {
+      EXPECT_EQ(x, c.hPos);
+    }
     else EXPECT_EQ(x, -1);
   }
 }

@@ -155,7 +155,9 @@ TEST_P(GraphicsTest, PalettesComeFromTheReferenceBitmap) {
     EXPECT_EQ(255 - i, pal[i].peGreen) << i;
     EXPECT_EQ(i / 2, pal[i].peBlue) << i;
   }
-  if (UseD3D()) EXPECT_EQ(0xFF, pal[100].peFlags);
+  if (UseD3D()) {
+    EXPECT_EQ(0xFF, pal[100].peFlags);
+  }
   EXPECT_FALSE(DDLoadPaletteFromFile(pal, "no palette.bmp"));
 }
 

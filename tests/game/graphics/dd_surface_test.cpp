@@ -158,12 +158,16 @@ TEST_P(GraphicsTest, GrowingASurfaceVectorKeepsTheTextureListValid) {
     ASSERT_TRUE(TextureListPointsInto(surfaces.data(), surfaces.size())) << i;
   }
   EXPECT_EQ(20u, bmps.size());
-  if (UseD3D()) EXPECT_EQ(22u, g_TextureList.size());
+  if (UseD3D()) {
+    EXPECT_EQ(22u, g_TextureList.size());
+  }
   // Drawing each one still works after the moves.
   for (auto& s : surfaces) DDFillRectRGB(&s, 0, 0, 4, 4, Colour(kRed));
   EXPECT_EQ(kRed, PixelAt(&surfaces.back(), 0, 0));
   DDReleaseSurfaceVector(surfaces);
-  if (UseD3D()) EXPECT_EQ(2u, g_TextureList.size());
+  if (UseD3D()) {
+    EXPECT_EQ(2u, g_TextureList.size());
+  }
 }
 
 TEST_P(GraphicsTest, BlankSurfacesAreColourKeyedAndFilledWithPaletteIndexZero) {

@@ -434,7 +434,9 @@ TEST_P(TextTest, RestoreRebuildsTheSheets) {
   DDFillRectRGB(&full->m_SD, 0, 0, full->m_SD.nWidth, full->m_SD.nHeight, Colour(kBlue));
   full->m_SD.bRestored = 1;
   f->Restore();  // Direct3D rebuilds what the restore re-created; DirectDraw rebuilds all
-  if (UseD3D()) EXPECT_EQ(full->m_SD.bRestored, 0);
+  if (UseD3D()) {
+    EXPECT_EQ(full->m_SD.bRestored, 0);
+  }
   const Pixels after = Read(&full->m_SD);
   const FastGlyph& g = full->m_GlyphList.back();
   EXPECT_EQ(after.Lit(g.x, g.y, 16, 16), before.Lit(g.x, g.y, 16, 16));

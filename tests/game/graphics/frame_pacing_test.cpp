@@ -113,7 +113,9 @@ TEST(ShellUtilities, CopyNamesGoBeforeTheExtension) {
   for (const Case& c : cases) {
     out[0] = '\0';
     EXPECT_EQ(c.ok, MakeCopyName(out, c.path, c.n)) << c.path;
-    if (c.ok) EXPECT_STREQ(c.expect, out) << c.path;
+    if (c.ok) {
+      EXPECT_STREQ(c.expect, out) << c.path;
+    }
   }
 }
 

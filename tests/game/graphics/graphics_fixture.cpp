@@ -56,7 +56,9 @@ void GraphicsTest::SetUp() {
   m_hWnd = window;
   ASSERT_NE(m_hWnd, nullptr);
   const bool running = UseD3D() ? lpDTCon != nullptr : lpDDCon != nullptr;
-  if (!running || g_DD.nBpp != 32 || g_DD.hWnd != m_hWnd) ASSERT_TRUE(Start(UseD3D(), 32));
+  if (!running || g_DD.nBpp != 32 || g_DD.hWnd != m_hWnd) {
+    ASSERT_TRUE(Start(UseD3D(), 32));
+  }
   std::memset(PaletteTable, 0, sizeof PaletteTable);
   DDForceDeviceLost(false);
   DDClearForcedLoss();
