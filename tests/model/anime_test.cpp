@@ -5,20 +5,6 @@
 
 #include "model_test_util.h"
 
-namespace {
-// Saves `record` as the program of `version` did, then loads it with the current program.
-template <class T>
-T SaveAtThenLoad(int version, T record, const char* path) {
-  {
-    cDataVersionScope scope(version);
-    EXPECT_EQ(record.SaveFile(path), 1);
-  }
-  T loaded;
-  EXPECT_EQ(loaded.LoadFile(path), 1);
-  return loaded;
-}
-}  // namespace
-
 TEST(Anime, DefaultsHaveOneFrameAndFourNamedSlots) {
   cEdAnime anime;
   ASSERT_EQ(anime.m_vFrame.size(), 1u);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "record_bytes.h"
+#include "support/word_table_check.h"
 
 namespace {
 
@@ -255,33 +256,16 @@ TEST(Condition, NewConditionsStartWithTheirKindsFirstChoices) {
 }
 
 TEST(Condition, WordTables) {
-  struct Case {
-    const char* name;
-    const char* const* table;
-    int count;
-    const char* first;
-    const char* last;
+  const WordTableCase cases[] = {
+      ML_WORD_TABLE(g_strCondKindName, "", "距離条件"),
+      ML_WORD_TABLE(g_strCondJudgeType, "全ての条件が真なら成立", "1つ以上の条件が真なら成立"),
+      ML_WORD_TABLE(g_strCondDistanceTarget, "主人公", "ターゲット4"),
+      ML_WORD_TABLE(g_strCondDistanceShape, "横", "円"),
+      ML_WORD_TABLE(g_strCondDistanceRange, "以内", "外"),
+      ML_WORD_TABLE(g_strCondRangeDisplay, "表示しない", "テストプレイ時のみ表示"),
   };
-#define ML_TABLE(t, first, last) {#t, t, WordCount(t), first, last}
-  const Case cases[] = {
-      ML_TABLE(g_strCondKindName, "", "距離条件"),
-      ML_TABLE(g_strCondJudgeType, "全ての条件が真なら成立", "1つ以上の条件が真なら成立"),
-      ML_TABLE(g_strCondDistanceTarget, "主人公", "ターゲット4"),
-      ML_TABLE(g_strCondDistanceShape, "横", "円"),
-      ML_TABLE(g_strCondDistanceRange, "以内", "外"),
-      ML_TABLE(g_strCondRangeDisplay, "表示しない", "テストプレイ時のみ表示"),
-  };
-#undef ML_TABLE
   const int counts[] = {8, 2, 5, 7, 2, 3};
-  static_assert(sizeof counts / sizeof counts[0] == sizeof cases / sizeof cases[0], "");
-  for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
-    const Case& c = cases[i];
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(c.count, counts[i]);
-    EXPECT_STREQ(c.table[0], c.first);
-    EXPECT_STREQ(c.table[c.count - 1], c.last);
-    EXPECT_STREQ(c.table[c.count], "");
-  }
+  ExpectWordTables(cases, counts);
   // Kinds 1..7 in table order.
   EXPECT_STREQ(g_strCondKindName[1], "コモン変数条件");
   EXPECT_STREQ(g_strCondKindName[4], "ステータス条件");

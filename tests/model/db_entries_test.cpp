@@ -5,19 +5,6 @@
 
 #include "model_test_util.h"
 
-namespace {
-template <class T>
-T SaveAtThenLoad(int version, T record, const char* path) {
-  {
-    cDataVersionScope scope(version);
-    EXPECT_EQ(record.SaveFile(path), 1);
-  }
-  T loaded;
-  EXPECT_EQ(loaded.LoadFile(path), 1);
-  return loaded;
-}
-}  // namespace
-
 TEST(DbEntries, DefaultsOfEveryEntry) {
   cEdSwordType sword;
   ASSERT_EQ(sword.m_vFrame.size(), 1u);

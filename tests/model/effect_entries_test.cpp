@@ -7,17 +7,6 @@
 
 namespace {
 template <class T>
-T SaveAtThenLoad(int version, T record, const char* path) {
-  {
-    cDataVersionScope scope(version);
-    EXPECT_EQ(record.SaveFile(path), 1);
-  }
-  T loaded;
-  EXPECT_EQ(loaded.LoadFile(path), 1);
-  return loaded;
-}
-
-template <class T>
 T WithParams(int kind, std::initializer_list<int> params) {
   T entry;
   entry.m_nKind = kind;

@@ -1,10 +1,12 @@
-// Helpers of the model tests: raw file bytes, data versions set back for fixtures.
+// Helpers of the model tests: raw file bytes, data versions set back, older saves loaded again.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "foundation/serial_record.h"
 #include "foundation/version.h"
@@ -47,3 +49,15 @@ class cDataVersionScope {
   cDataVersionScope(const cDataVersionScope&) = delete;
   cDataVersionScope& operator=(const cDataVersionScope&) = delete;
 };
+
+// Saves `record` as the program of `version` did, then loads it with the current program.
+template <class T>
+T SaveAtThenLoad(int version, T record, const char* path) {
+  {
+    cDataVersionScope scope(version);
+    EXPECT_EQ(record.SaveFile(path), 1);
+  }
+  T loaded;
+  EXPECT_EQ(loaded.LoadFile(path), 1);
+  return loaded;
+}

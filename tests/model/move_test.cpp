@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "record_bytes.h"
+#include "support/word_table_check.h"
 
 namespace {
 
@@ -149,42 +150,25 @@ TEST(Move, AngleReverseOfAFileBefore158IsOff) {
 }
 
 TEST(Move, OptionTables) {
-  struct Case {
-    const char* name;
-    const char* const* table;
-    int count;
-    const char* first;
-    const char* last;
+  const WordTableCase cases[] = {
+      ML_WORD_TABLE(MoveSetTypeNames, "方向で指定", "目標座標で指定"),
+      ML_WORD_TABLE(WarpSetTypeNames, "方向と距離で指定", "目標座標で指定"),
+      ML_WORD_TABLE(MoveDirectionNames, "前", "入力方向"),
+      ML_WORD_TABLE(MoveTargetTypeNames, "配置位置からの相対座標", "画面座標"),
+      ML_WORD_TABLE(MoveTargetUnitNames, "(bl)で指定", "(dot)で指定"),
+      ML_WORD_TABLE(WarpTargetTypeNames, "相対座標", "画面座標"),
+      ML_WORD_TABLE(GiantPosNames, "キャラの中心", "歩行なら中央下、飛行なら中心"),
+      ML_WORD_TABLE(TargetNoNames, "ターゲット1", "ターゲット4"),
+      ML_WORD_TABLE(RotationNames, "右回り", "左向きなら左回り、右向きなら右回り"),
+      ML_WORD_TABLE(MoveAnimeNames, "移動アニメ", "その他"),
+      ML_WORD_TABLE(DirChangeNames, "左を向く", "最後にブロックが当たった方の逆を向く"),
+      ML_WORD_TABLE(MoveTimeTypeNames, "時間と速度を指定", "速度と距離を指定"),
+      ML_WORD_TABLE(CircleTimeTypeNames, "時間を指定", "速度を指定"),
+      ML_WORD_TABLE(JumpTypeNames, "高さがキーで調節できない", "慣性移動速度に応じて高さを決定(主人公のみ有効)"),
+      ML_WORD_TABLE(MoveDistanceUnitNames, "(hbl)で指定", "(dot)で指定"),
   };
-#define ML_TABLE(t, first, last) {#t, t, WordCount(t), first, last}
-  const Case cases[] = {
-      ML_TABLE(MoveSetTypeNames, "方向で指定", "目標座標で指定"),
-      ML_TABLE(WarpSetTypeNames, "方向と距離で指定", "目標座標で指定"),
-      ML_TABLE(MoveDirectionNames, "前", "入力方向"),
-      ML_TABLE(MoveTargetTypeNames, "配置位置からの相対座標", "画面座標"),
-      ML_TABLE(MoveTargetUnitNames, "(bl)で指定", "(dot)で指定"),
-      ML_TABLE(WarpTargetTypeNames, "相対座標", "画面座標"),
-      ML_TABLE(GiantPosNames, "キャラの中心", "歩行なら中央下、飛行なら中心"),
-      ML_TABLE(TargetNoNames, "ターゲット1", "ターゲット4"),
-      ML_TABLE(RotationNames, "右回り", "左向きなら左回り、右向きなら右回り"),
-      ML_TABLE(MoveAnimeNames, "移動アニメ", "その他"),
-      ML_TABLE(DirChangeNames, "左を向く", "最後にブロックが当たった方の逆を向く"),
-      ML_TABLE(MoveTimeTypeNames, "時間と速度を指定", "速度と距離を指定"),
-      ML_TABLE(CircleTimeTypeNames, "時間を指定", "速度を指定"),
-      ML_TABLE(JumpTypeNames, "高さがキーで調節できない", "慣性移動速度に応じて高さを決定(主人公のみ有効)"),
-      ML_TABLE(MoveDistanceUnitNames, "(hbl)で指定", "(dot)で指定"),
-  };
-#undef ML_TABLE
   const int counts[] = {2, 6, 13, 4, 2, 3, 3, 4, 4, 3, 12, 3, 2, 3, 2};
-  static_assert(sizeof counts / sizeof counts[0] == sizeof cases / sizeof cases[0], "");
-  for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
-    const Case& c = cases[i];
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(c.count, counts[i]);
-    EXPECT_STREQ(c.table[0], c.first);
-    EXPECT_STREQ(c.table[c.count - 1], c.last);
-    EXPECT_STREQ(c.table[c.count], "");
-  }
+  ExpectWordTables(cases, counts);
   EXPECT_STREQ(DirChangeNames[5], "ターゲット2がいる方の逆を向く");
   EXPECT_STREQ(WordAt(MoveAnimeNames, 3), "");
 }

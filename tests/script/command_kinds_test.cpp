@@ -6,6 +6,8 @@
 #include <climits>
 #include <cstring>
 
+#include "support/word_table_check.h"
+
 TEST(CommandKinds, FlowAndItemTablesHoldTheirCounts) {
   struct Case {
     int itemCmd, kind;
@@ -72,71 +74,51 @@ TEST(CommandKinds, KindOutsideItsTableCountsAsKindZero) {
   EXPECT_EQ(CmdParamCount(2, 1), 2);
 }
 
-namespace {
-
-struct OptionCase {
-  const char* name;
-  const char* const* table;
-  int count;
-  const char* first;
-  const char* last;
-};
-
-#define ML_OPTION(t, first, last) {#t, t, WordCount(t), first, last}
-
-}  // namespace
-
 TEST(CommandKinds, OptionTablesHoldTheirChoices) {
-  const OptionCase cases[] = {
-      ML_OPTION(FlowIdNames, "-", "Z"),
-      ML_OPTION(FlowIdNamesAll, "全て", "Z"),
-      ML_OPTION(FlowGroupNames, "-", "z"),
-      ML_OPTION(FlowTimingNames, "常時", "なし（フローの操作コマンドで実行）"),
-      ML_OPTION(FlowOwnerNames, "自分", "ターゲット4"),
-      ML_OPTION(FlowOpNames, "開始", "永久停止"),
-      ML_OPTION(FlowSelectNames, "このフロー", "指定IDのフロー"),
-      ML_OPTION(StatusOwnerNames, "自分", "ターゲット4"),
-      ML_OPTION(StatusOwnerNamesSys, "自分", "システム"),
-      ML_OPTION(HeroTargetNames, "主人公", "ターゲット4"),
-      ML_OPTION(HeroTargetNamesSys, "主人公", "システム"),
-      ML_OPTION(StatusLeftKinds, "ステータス", "フロー変数"),
-      ML_OPTION(StatusLeftKinds2, "ステータス", "変数"),
-      ML_OPTION(StatusRightKinds, "定数", "フロー変数"),
-      ML_OPTION(StatusRightKinds2, "定数", "変数"),
-      ML_OPTION(VarScopeNames, "コモン変数", "ステージ変数"),
-      ML_OPTION(StatusCalcNames, "通常の計算", "現在値に対する％で指定"),
-      ML_OPTION(CoordTypeNames, "相対座標", "画面座標"),
-      ML_OPTION(CharaCondNames, "左向き", "存在している"),
-      ML_OPTION(KeyJudgeNames, "全てのキーが真なら成立", "1つだけキーが真なら成立"),
-      ML_OPTION(KeyStateNames, "--", "離"),
-      ML_OPTION(StageClearModeNames, "次のステージへ", "ワールドクリア"),
-      ML_OPTION(StageClearDirNames, "左向き", "ステージクリア時の向きと同じ"),
-      ML_OPTION(MessagePosNames, "画面中央に表示", "ステージ座標で指定（中心を指定）"),
-      ML_OPTION(MessageShowNames, "進行キーが押されるまで表示", "時間で指定"),
-      ML_OPTION(TargetSelectNames, "主人公", "ターゲット4"),
-      ML_OPTION(TargetRangeNames, "全範囲（画面内のキャラ優先）", "画面内"),
-      ML_OPTION(TargetNoneNames, "ターゲット無し", "ターゲットを変更しない"),
-      ML_OPTION(EraseTargetNames, "キャラ", "子以下のキャラと孫以下のショット"),
-      ML_OPTION(EraseRangeNames, "画面内", "全範囲"),
-      ML_OPTION(PaletteNames, "コモンパレット", "ステージパレット"),
-      ML_OPTION(PaletteNamesCommon, "コモンパレット", "コモンパレット"),
-      ML_OPTION(EffectPosNames, "画面中央に表示", "ステージ座標で指定（中心を指定）"),
-      ML_OPTION(PictureShowNames, "進行キーが押されるまで表示", "時間で指定"),
-      ML_OPTION(EffectRunNames, "通常実行", "往復実行"),
-      ML_OPTION(BgShowNames, "表示", "反転(表示⇔非表示)"),
-      ML_OPTION(ArrangeVarNames, "コモン変数", "フロー変数"),
+  const WordTableCase cases[] = {
+      ML_WORD_TABLE(FlowIdNames, "-", "Z"),
+      ML_WORD_TABLE(FlowIdNamesAll, "全て", "Z"),
+      ML_WORD_TABLE(FlowGroupNames, "-", "z"),
+      ML_WORD_TABLE(FlowTimingNames, "常時", "なし（フローの操作コマンドで実行）"),
+      ML_WORD_TABLE(FlowOwnerNames, "自分", "ターゲット4"),
+      ML_WORD_TABLE(FlowOpNames, "開始", "永久停止"),
+      ML_WORD_TABLE(FlowSelectNames, "このフロー", "指定IDのフロー"),
+      ML_WORD_TABLE(StatusOwnerNames, "自分", "ターゲット4"),
+      ML_WORD_TABLE(StatusOwnerNamesSys, "自分", "システム"),
+      ML_WORD_TABLE(HeroTargetNames, "主人公", "ターゲット4"),
+      ML_WORD_TABLE(HeroTargetNamesSys, "主人公", "システム"),
+      ML_WORD_TABLE(StatusLeftKinds, "ステータス", "フロー変数"),
+      ML_WORD_TABLE(StatusLeftKinds2, "ステータス", "変数"),
+      ML_WORD_TABLE(StatusRightKinds, "定数", "フロー変数"),
+      ML_WORD_TABLE(StatusRightKinds2, "定数", "変数"),
+      ML_WORD_TABLE(VarScopeNames, "コモン変数", "ステージ変数"),
+      ML_WORD_TABLE(StatusCalcNames, "通常の計算", "現在値に対する％で指定"),
+      ML_WORD_TABLE(CoordTypeNames, "相対座標", "画面座標"),
+      ML_WORD_TABLE(CharaCondNames, "左向き", "存在している"),
+      ML_WORD_TABLE(KeyJudgeNames, "全てのキーが真なら成立", "1つだけキーが真なら成立"),
+      ML_WORD_TABLE(KeyStateNames, "--", "離"),
+      ML_WORD_TABLE(StageClearModeNames, "次のステージへ", "ワールドクリア"),
+      ML_WORD_TABLE(StageClearDirNames, "左向き", "ステージクリア時の向きと同じ"),
+      ML_WORD_TABLE(MessagePosNames, "画面中央に表示", "ステージ座標で指定（中心を指定）"),
+      ML_WORD_TABLE(MessageShowNames, "進行キーが押されるまで表示", "時間で指定"),
+      ML_WORD_TABLE(TargetSelectNames, "主人公", "ターゲット4"),
+      ML_WORD_TABLE(TargetRangeNames, "全範囲（画面内のキャラ優先）", "画面内"),
+      ML_WORD_TABLE(TargetNoneNames, "ターゲット無し", "ターゲットを変更しない"),
+      ML_WORD_TABLE(EraseTargetNames, "キャラ", "子以下のキャラと孫以下のショット"),
+      ML_WORD_TABLE(EraseRangeNames, "画面内", "全範囲"),
+      ML_WORD_TABLE(PaletteNames, "コモンパレット", "ステージパレット"),
+      ML_WORD_TABLE(PaletteNamesCommon, "コモンパレット", "コモンパレット"),
+      ML_WORD_TABLE(EffectPosNames, "画面中央に表示", "ステージ座標で指定（中心を指定）"),
+      ML_WORD_TABLE(PictureShowNames, "進行キーが押されるまで表示", "時間で指定"),
+      ML_WORD_TABLE(EffectRunNames, "通常実行", "往復実行"),
+      ML_WORD_TABLE(BgShowNames, "表示", "反転(表示⇔非表示)"),
+      ML_WORD_TABLE(ArrangeVarNames, "コモン変数", "フロー変数"),
   };
   const int expectedCounts[] = {27, 27, 27, 27, 5, 6, 3, 5, 6, 5, 6, 3, 2, 5, 4, 2, 3, 3, 5,
                                 3,  3,  4,  3,  11, 3, 11, 3, 2, 6, 2, 2, 1, 7, 3, 3, 3, 4};
-  static_assert(sizeof expectedCounts / sizeof expectedCounts[0] ==
-                    sizeof cases / sizeof cases[0], "one count per table");
-  for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
-    const OptionCase& c = cases[i];
+  ExpectWordTables(cases, expectedCounts);  // one count per table, checked when compiled
+  for (const WordTableCase& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(c.count, expectedCounts[i]);
-    EXPECT_STREQ(c.table[0], c.first);
-    EXPECT_STREQ(c.table[c.count - 1], c.last);
-    EXPECT_STREQ(c.table[c.count], "");  // the closing empty entry
     for (int j = 0; j < c.count; ++j) EXPECT_NE(std::strlen(c.table[j]), 0u) << j;
     EXPECT_STREQ(WordAt(c.table, c.count, c.count), "");
     EXPECT_STREQ(WordAt(c.table, c.count, -1), "");
