@@ -76,13 +76,7 @@ void cEdBlock::ValidateItemRef() {
   }
 }
 
-void cEdBlock::ApplyInheritance() {
-  if (const cEdBlock* src = LinkedEntry(*this)) {
-    for (size_t i = 0; i < m_bbInherit.size(); ++i) {
-      if (m_bbInherit[static_cast<int>(i)]) CopyGroup(static_cast<int>(i), *src);
-    }
-  }
-}
+void cEdBlock::ApplyInheritance() { ApplyLinkedGroups(*this); }
 
 void cEdBlock::CopyGroup(int group, const cEdBlock& s) {
   switch (group) {

@@ -174,13 +174,7 @@ void cEdChara::ValidateFlows() {
   for (cFlow& f : m_vFlow) f.ValidatePaletteRefs(counts);
 }
 
-void cEdChara::ApplyInheritance() {
-  if (const cEdChara* src = LinkedEntry(*this)) {
-    for (size_t i = 0; i < m_bbInherit.size(); ++i) {
-      if (m_bbInherit[static_cast<int>(i)]) CopyGroup(static_cast<int>(i), *src);
-    }
-  }
-}
+void cEdChara::ApplyInheritance() { ApplyLinkedGroups(*this); }
 
 void cEdChara::CopyGroup(int group, const cEdChara& s) {
   switch (group) {

@@ -76,13 +76,7 @@ void cEdItem::ValidateCommands() {
   for (cFlowCmd& c : m_vCmd) c.ValidatePaletteRefs(counts);
 }
 
-void cEdItem::ApplyInheritance() {
-  if (const cEdItem* src = LinkedEntry(*this)) {
-    for (size_t i = 0; i < m_bbInherit.size(); ++i) {
-      if (m_bbInherit[static_cast<int>(i)]) CopyGroup(static_cast<int>(i), *src);
-    }
-  }
-}
+void cEdItem::ApplyInheritance() { ApplyLinkedGroups(*this); }
 
 void cEdItem::CopyGroup(int group, const cEdItem& s) {
   switch (group) {

@@ -124,6 +124,17 @@ const R* LinkedEntry(R& record) {
   return &list[record.m_sLinkIndex];
 }
 
+// Copies into `record`, group by group, the values its inheritance flags take from the entry
+// it links to; nothing without a link. R::CopyGroup copies one group.
+template <class R>
+void ApplyLinkedGroups(R& record) {
+  if (const R* src = LinkedEntry(record)) {
+    for (size_t i = 0; i < record.m_bbInherit.size(); ++i) {
+      if (record.m_bbInherit[static_cast<int>(i)]) record.CopyGroup(static_cast<int>(i), *src);
+    }
+  }
+}
+
 // Links `record` to entry `index` of palette `kind` with the inheritance flags `flags`, then
 // applies the inheritance. When `kind` names a palette (1 or 2) whose list of the record's
 // class has no entry `index`, the link is cleared instead (kind 0, index 0, every flag 0).
