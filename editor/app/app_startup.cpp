@@ -26,6 +26,8 @@
 #include "model/database_global.h"
 #include "model/gval_info.h"
 #include "model/list_file.h"
+#include "model/palette.h"
+#include "model/prj_option.h"
 
 const char* const EditorFolders[] = {
     "e_data", "e_bmp",
@@ -120,8 +122,18 @@ bool LoadProject() {
     ReportLoadFailure(systemPath);
     return false;
   }
-  // "data\CommonPalette.cplt4" and "data\PrjOption.dat" are read here once their records
-  // are part of the editor.
+  const char* palettePath = ProjectPaths[kPathCommonPalette];
+  if (!CommonPalette.LoadFile(palettePath)) {
+    ReportLoadFailure(palettePath);
+    return false;
+  }
+  const char* optionPath = ProjectPaths[kPathPrjOption];
+  if (!PrjOption().LoadFile(optionPath)) {
+    ReportLoadFailure(optionPath);
+    return false;
+  }
+  // New palette entries and links take their defaults from the project options.
+  ApplyToPalettes(PrjOption());
   const char* worldPath = ProjectPaths[kPathWorldMap];
   if (!g_WorldMap.LoadFile(worldPath)) {
     ReportLoadFailure(worldPath);

@@ -15,13 +15,16 @@
 #include "foundation/serial_record.h"
 #include "model/database_global.h"
 #include "model/gval_info.h"
+#include "model/palette.h"
+#include "model/prj_option.h"
 #include "support/file_fixture.h"
 
 namespace {
 
 bool Exists(const char* path) { return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; }
 
-// A project folder holding what the editor loads today: names, databases and the world map.
+// A project folder holding what the editor loads today: names, databases, system data, the
+// common palette, the project options and the world map.
 // The test runs inside it until the object is destroyed.
 class cScratchProject {
  public:
@@ -33,7 +36,9 @@ class cScratchProject {
     cVector<cEdVarInfo> names(999);
     ok = SaveCommonVarInfo(names, "data\\GValInfo.dat") == 1 && Database.Save(0) == 1 &&
          g_WorldMap.SaveFile("data\\WorldMap.dat") == 1 &&
-         g_SysData.SaveFile("data\\System.dat") == 1;
+         g_SysData.SaveFile("data\\System.dat") == 1 &&
+         CommonPalette.SaveFile("data\\CommonPalette.cplt4") == 1 &&
+         PrjOption().SaveFile("data\\PrjOption.dat") == 1;
   }
   ~cScratchProject() { SetCurrentDirectoryA(".."); }
   bool ok = false;
@@ -216,6 +221,20 @@ TEST_F(EditorStartUp, ProjectLoadFailureEndsStartUpWithoutSaving) {
   AppShutDown();
   EXPECT_FALSE(Exists("data\\GValInfo.dat"));
   EXPECT_FALSE(Exists("e_data\\EditConfig.dat"));
+}
+
+TEST_F(EditorStartUp, EveryProjectFileIsRequired) {
+  for (const char* file : {"data\\System.dat", "data\\CommonPalette.cplt4",
+                           "data\\PrjOption.dat", "data\\WorldMap.dat"}) {
+    cScratchProject project("required_files");
+    ASSERT_TRUE(project.ok);
+    ASSERT_TRUE(DeleteFileA(file));
+    TakeRecordedMessageBoxes();
+    EXPECT_FALSE(LoadProject()) << file;
+    auto boxes = TakeRecordedMessageBoxes();
+    ASSERT_FALSE(boxes.empty()) << file;
+    EXPECT_NE(boxes.back().text.find(file), std::string::npos) << boxes.back().text;
+  }
 }
 
 TEST_F(EditorStartUp, SecondStartAsksAndNoEndsIt) {
