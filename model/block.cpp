@@ -58,10 +58,7 @@ bool cEdBlock::Save(cDataFile* fp) {
 }
 
 void cEdBlock::Validate() {
-  if (!LinkIsInside<cEdBlock>(m_cLinkKind, m_sLinkIndex)) {
-    m_cLinkKind = kLinkNone;
-    m_sLinkIndex = 0;
-  }
+  DropLinkOutside(*this);
   if (m_sGraphic == 0) {
     m_cBlockType = 0;
     m_cNoSummon = 0;

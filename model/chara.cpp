@@ -149,10 +149,7 @@ bool IsEmptyFlow(const cFlow& f) {
 }  // namespace
 
 void cEdChara::Validate() {
-  if (!LinkIsInside<cEdChara>(m_cLinkKind, m_sLinkIndex)) {
-    m_cLinkKind = kLinkNone;
-    m_sLinkIndex = 0;
-  }
+  DropLinkOutside(*this);
   if (m_cGraphicKind == 4 && !IndexBelow(m_sGraphic, Database.m_vBmpCharaExc.size())) {
     m_sGraphic = 1;
   }

@@ -62,10 +62,7 @@ bool cEdItem::Save(cDataFile* fp) {
 }
 
 void cEdItem::Validate() {
-  if (!LinkIsInside<cEdItem>(m_cLinkKind, m_sLinkIndex)) {
-    m_cLinkKind = kLinkNone;
-    m_sLinkIndex = 0;
-  }
+  DropLinkOutside(*this);
   if (m_cGiant <= 0) m_cGiant = 1;
   if (!IndexBelow(m_sSe, Database.m_vSound.size())) m_sSe = 0;
   for (cFlowCmd& c : m_vCmd) c.Validate();

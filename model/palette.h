@@ -124,6 +124,15 @@ const R* LinkedEntry(R& record) {
   return &list[record.m_sLinkIndex];
 }
 
+// Clears the link of `record` (kind 0, index 0) when it points past the end of its palette.
+template <class R>
+void DropLinkOutside(R& record) {
+  if (!LinkIsInside<R>(record.m_cLinkKind, record.m_sLinkIndex)) {
+    record.m_cLinkKind = kLinkNone;
+    record.m_sLinkIndex = 0;
+  }
+}
+
 // Copies into `record`, group by group, the values its inheritance flags take from the entry
 // it links to; nothing without a link. R::CopyGroup copies one group.
 template <class R>
