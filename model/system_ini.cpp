@@ -1,6 +1,7 @@
 // The text settings file "System.ini": defaults from the key list and the key=value reader.
 #include "model/system_ini.h"
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -8,6 +9,20 @@
 const char* const IniReplayKeys[kIniReplayCount + 1] = {
     "Replay_On", "Replay_AutomaticSave", "Replay_PlaybackOrder",
     "Replay_AutomaticMessageProgress", ""};
+
+int IniNumber(const char* text) {
+  const char* p = text;
+  while (*p == ' ' || (*p >= '\t' && *p <= '\r')) ++p;
+  const bool negative = *p == '-';
+  if (*p == '-' || *p == '+') ++p;
+  long long n = 0;
+  for (; *p >= '0' && *p <= '9'; ++p) {
+    n = n * 10 + (*p - '0');
+    if (n > 2147483648LL) n = 2147483648LL;  // saturate; further digits cannot bring it back
+  }
+  if (negative) return static_cast<int>(-n);
+  return n > INT_MAX ? INT_MAX : static_cast<int>(n);
+}
 
 namespace {
 
@@ -34,15 +49,23 @@ void StoreValue(IniSettingsRecord* settings, const IniKeyView* keys, int count,
         std::memcpy(settings->text, value.c_str(), value.size() + 1);
       }
     } else {
-      settings->values[ValueIndexOf(p)] = std::atoi(value.c_str());
+      settings->values[ValueIndexOf(p)] = IniNumber(value.c_str());
     }
     break;
   }
   for (int r = 0; r < kIniReplayCount; ++r) {
     if (key != IniReplayKeys[r]) continue;
-    const int v = std::atoi(value.c_str());
-    settings->replay[r].present = v >= 0 ? 1 : 0;
-    settings->replay[r].value = v;
+    const int v = IniNumber(value.c_str());
+    IniReplaySetting& setting = settings->replay[r];
+    setting.present = 0;
+    if (v < 0) break;  // a negative value counts as not given and keeps the old value
+    setting.present = 1;
+    if (r == kIniReplayMessageProgress) {
+      setting.value = v <= 21 ? v : 20;
+    } else {
+      setting.value = v >= 3 ? 2 : v;
+    }
+    break;
   }
 }
 
@@ -58,7 +81,7 @@ void SetIniDefaults(IniSettingsRecord* settings, const IniKeyView* keys, int cou
   if (kIniTextKey < count && keys[kIniTextKey].text) {
     std::snprintf(settings->text, sizeof(settings->text), "%s", keys[kIniTextKey].text);
   }
-  for (auto& r : settings->replay) r = IniReplaySetting{};
+  for (auto& r : settings->replay) r.present = 0;  // the values stay as they were
 }
 
 int ReadSystemIni(const char* path, IniSettingsRecord* settings, const IniKeyView* keys,

@@ -125,3 +125,85 @@ TEST(SystemIni, OverlongKeyIsCutAndSkipped) {
 TEST(SystemIni, CarriageReturnStaysInATextValue) {
   EXPECT_STREQ(ReadText("FreeStage=ab\r\nExit\n").settings.text, "ab\r");
 }
+
+TEST(SystemIni, ReplayValuesAreLimited) {
+  struct Case {
+    const char* line;
+    int index;     // replay setting checked
+    int present;
+    int value;     // the value before the read is 7, so a kept value shows
+  };
+  const Case cases[] = {
+      {"Replay_On=1", 0, 1, 1},
+      {"Replay_On=5", 0, 1, 2},
+      {"Replay_On=3", 0, 1, 2},
+      {"Replay_On=0", 0, 1, 0},
+      {"Replay_On=-1", 0, 0, 7},
+      {"Replay_AutomaticSave=2", 1, 1, 2},
+      {"Replay_PlaybackOrder=40", 2, 1, 2},
+      {"Replay_AutomaticMessageProgress=21", 3, 1, 21},
+      {"Replay_AutomaticMessageProgress=22", 3, 1, 20},
+      {"Replay_AutomaticMessageProgress=30", 3, 1, 20},
+      {"Replay_AutomaticMessageProgress=0", 3, 1, 0},
+      {"Replay_AutomaticMessageProgress=-5", 3, 0, 7},
+      {"Replay_On=x", 0, 1, 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_TRUE(WriteTestFile("sys_test.ini", std::string(c.line) + "\nExit\n"));
+    IniSettingsRecord s = Defaults();
+    for (auto& r : s.replay) r.value = 7;
+    ASSERT_EQ(ReadSystemIni("sys_test.ini", &s, kKeys, kIniSettingKeys), 1) << c.line;
+    EXPECT_EQ(s.replay[c.index].present, c.present) << c.line;
+    EXPECT_EQ(s.replay[c.index].value, c.value) << c.line;
+  }
+}
+
+TEST(SystemIni, NegativeReplayValueWithdrawsAnEarlierOne) {
+  ReadResult r = ReadText("Replay_On=1\nReplay_On=-1\nExit\n");
+  EXPECT_EQ(r.settings.replay[0].present, 0);
+  EXPECT_EQ(r.settings.replay[0].value, 1);
+}
+
+TEST(SystemIni, DefaultsMarkReplayAbsentAndKeepItsValues) {
+  IniSettingsRecord s = Defaults();
+  s.replay[2] = {1, 2};
+  SetIniDefaults(&s, kKeys, kIniSettingKeys);
+  EXPECT_EQ(s.replay[2].present, 0);
+  EXPECT_EQ(s.replay[2].value, 2);
+}
+
+TEST(SystemIni, OverlongValueKeepsItsStartAndConsumesTheRest) {
+  // Were the value split at its 2047th byte, "Bpp=9" would be read as a pair of its own.
+  const std::string value = "3" + std::string(2046, 'x') + "Bpp=9";
+  ReadResult r = ReadText("ShowFps=" + value + "\nVSync=1\nExit\n");
+  EXPECT_EQ(r.ok, 1);
+  EXPECT_EQ(r.settings.values[7], 3);
+  EXPECT_EQ(r.settings.values[2], 16);
+  EXPECT_EQ(r.settings.values[3], 1);
+  // A name cut at 2047 bytes matches no key, whatever it ended with.
+  r = ReadText(std::string(2047, 'k') + "Bpp=9\nExit\n");
+  EXPECT_EQ(r.settings.values[2], 16);
+}
+
+TEST(SystemIni, NumbersSaturateAtTheIntRange) {
+  struct Case {
+    const char* text;
+    int expected;
+  };
+  const Case cases[] = {
+      {"12", 12},           {"+7", 7},
+      {"-3", -3},           {"12abc", 12},
+      {"abc", 0},           {"", 0},
+      {"2147483647", 2147483647},
+      {"2147483648", 2147483647},
+      {"99999999999999999999999", 2147483647},
+      {"-2147483648", -2147483647 - 1},
+      {"-99999999999999999999999", -2147483647 - 1},
+      {"\r5", 5},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(IniNumber(c.text), c.expected) << c.text;
+    ReadResult r = ReadText(std::string("Bpp=") + c.text + "\nExit\n");
+    EXPECT_EQ(r.settings.values[2], c.expected) << c.text;
+  }
+}
