@@ -155,7 +155,8 @@ int cStageDoc::PushSnapshot(int kinds, int stack, const cEdStage& stage) {
   const int slots = s.Slots();
   // A stack not (or not yet) sized for these grids takes nothing, rather than writing past
   // its snapshots.
-  if (stage.m_nUndoCount <= 0 || m_bTestPlaying || !SnapshotsFit(s, stage)) return 1;
+  const bool testPlay = m_pTestPlay && *m_pTestPlay;
+  if (stage.m_nUndoCount <= 0 || testPlay || !SnapshotsFit(s, stage)) return 1;
   const int limit = stage.m_nUndoCount < slots ? stage.m_nUndoCount : slots;
   // The slot that held the oldest snapshot (or none) becomes snapshot 0.
   s.head = (s.head + slots - 1) % slots;

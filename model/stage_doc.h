@@ -142,6 +142,9 @@ class cStageDoc {
   void SetView(cStageDocView* view) { m_pView = view; }
   // Where the free-memory figure comes from (null: GetFreeMemory). Tests inject one.
   void SetFreeMemorySource(FreeMemoryFn fn);
+  // The flag that is non-zero while the game player runs a test play (the editor's own,
+  // not owned; null: never). No snapshots are taken while it is set.
+  void SetTestPlayFlag(const int* flag) { m_pTestPlay = flag; }
 
   SnapshotStack& Stack(int stack) { return stack == kRedoStack ? m_Redo : m_Undo; }
 
@@ -175,14 +178,13 @@ class cStageDoc {
   cEdVector<LayerState> m_LayerStates;
   SnapshotStack m_Undo;
   SnapshotStack m_Redo;
-  // Set by the main window while the game player runs a test play: no snapshots are taken.
-  int32_t m_bTestPlaying = 0;
 
  private:
   // Undo (from = undo stack, to = redo stack) or Redo (the other way round).
   void Restore(SnapshotStack& from, int toStack, cEdStage& stage);
 
   cStageDocView* m_pView = nullptr;
+  const int* m_pTestPlay = nullptr;
   FreeMemoryFn m_pFreeMemory;
 };
 

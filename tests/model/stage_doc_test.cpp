@@ -25,7 +25,9 @@ class RecordingView : public cStageDocView {
  public:
   void CheckLayerMenu() override { calls.push_back("menu"); }
   void CheckLayerButtons() override { calls.push_back("buttons"); }
-  void ShowLayerPalettes(int layer) override { calls.push_back("palettes " + std::to_string(layer)); }
+  void ShowLayerPalettes(int layer) override {
+    calls.push_back("palettes " + std::to_string(layer));
+  }
   void CheckPenButton(int pen) override { calls.push_back("pen " + std::to_string(pen)); }
   void CheckClickModeButton(int mode) override { calls.push_back("click " + std::to_string(mode)); }
   std::vector<std::string> calls;
@@ -359,10 +361,11 @@ TEST_F(StageDocTest, NoSnapshotsDuringATestPlayOrBeforeTheBuffersFitTheStage) {
   EXPECT_EQ(Block(0, 0).m_sGraphic, 1);
 
   SizeBuffers(1);
-  doc_->m_bTestPlaying = 1;
+  int testPlay = 1;
+  doc_->SetTestPlayFlag(&testPlay);
   Edit(kGridAll, [&] { Block(0, 0).m_sGraphic = 2; });
   EXPECT_EQ(doc_->m_Undo.count, 0);
-  doc_->m_bTestPlaying = 0;
+  testPlay = 0;
 
   // Sized for another stage size: snapshots are refused, not written out of bounds.
   Edit(kGridAll, [&] { Block(0, 0).m_sGraphic = 3; });
@@ -452,7 +455,8 @@ TEST_F(StageDocTest, TooLittleFreeMemoryLowersTheStagesUndoSetting) {
       EXPECT_TRUE(boxes.empty());
     } else {
       ASSERT_EQ(boxes.size(), 1u);
-      EXPECT_EQ(boxes[0].text, "元に戻せる回数を " + std::to_string(c.slots) + "回 に強制変更！");
+      EXPECT_EQ(boxes[0].text,
+                "元に戻せる回数を " + std::to_string(c.slots) + "回 に強制変更！");
     }
     if (c.slots > 0) {
       EXPECT_EQ(doc_->m_Undo.blocks[0].size(), 96u);
