@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "editor/app/editor_bitmaps.h"
 #include "editor/app/editor_globals.h"
 #include "editor/app/sheet_measure.h"
 #include "editor/stage/stage_wnd.h"
@@ -28,6 +29,8 @@
 #include "model/list_file.h"
 #include "model/palette.h"
 #include "model/prj_option.h"
+#include "script/command_kinds.h"
+#include "script/param_table.h"
 
 const char* const EditorFolders[] = {
     "e_data", "e_bmp",
@@ -140,8 +143,11 @@ bool LoadProject() {
     return false;
   }
   ProvideDefaultStage();
-  // The project palette, the editor bitmap table and the extra character pictures are
-  // loaded here once the palette reader is part of the drawing library.
+  if (!LoadProjectPalettes()) return false;
+  // The stage's first background layer names entry 0 once the editor holds a stage.
+  if (!LoadEditorBitmaps("bmp\\Back.bmp", g_WorldMap.m_strBackImage)) return false;
+  ComposePickerImages();
+  if (!LoadCharaExcBitmaps(g_CharaExcDibs, Database.m_vBmpCharaExc)) return false;
   g_SysData.Save(1);
   Database.Save(1);
   if (IsDataFileOlder(worldPath, g_nDataVersion)) g_WorldMap.SaveFile(worldPath);
@@ -175,8 +181,30 @@ bool SetUpSheetScale() {
   return measured;
 }
 
+bool IsStartUpBackupDue(const cEdPrjOption& option, long long nowMinute) {
+  if (!option.m_nBackupAtStart) return false;
+  const long long due =
+      static_cast<long long>(option.m_nBackupInterval) * 60 + option.m_nLastBackupMinute;
+  // An up-time below the last backup's means the system was restarted since.
+  return nowMinute >= due || nowMinute < option.m_nLastBackupMinute;
+}
+
+bool RunStartUpBackup(long long nowMinute) {
+  cEdPrjOption& option = PrjOption();
+  if (!IsStartUpBackupDue(option, nowMinute)) return false;
+  option.m_nLastBackupMinute = static_cast<int32_t>(nowMinute);
+  option.SaveFile(ProjectPaths[kPathPrjOption]);
+  if (!BackupData(g_FrameWnd.m_hWnd)) LogReportText("「data」フォルダのバックアップに失敗…");
+  if (!BackupEData(g_FrameWnd.m_hWnd)) LogReportText("「e_data」フォルダのバックアップに失敗…");
+  return true;
+}
+
+long long UpTimeMinutes() { return timeGetTime() / 1000 / 60; }
+
 bool AppStartUp() {
   SetSerialOptions(kProgramVersion, 0);
+  BuildParamTable();
+  BuildScrollStateTable();
   if (!CreateDefaultData(g_FrameWnd.m_hWnd)) return FailStartUp();
   for (int i = 0; EditorFolders[i][0]; ++i) plat::MakeFolder(EditorFolders[i]);
   if (!g_EditConfig.LoadFile(ProjectPaths[kPathEditConfig])) TraceLog("EditConfig.Load 失敗");
@@ -196,6 +224,9 @@ bool AppStartUp() {
   bgm.slotCount = 1;
   bgm.midiDevice = IniSettings.values[kIniMidiOption];
   g_BgmManager.Init(bgm);
+  g_Mci.Init();
+  const char* const waveElements[] = {"wave\\free.wav", nullptr};
+  if (!g_Mci.Open("waveaudio", waveElements)) return false;
   InitCommonControls();
 
   g_FrameWnd.SetLayout(640, 480, 100, 100, 640, 480, WS_POPUP | WS_OVERLAPPEDWINDOW, 0, 0, 0, 0,
@@ -216,9 +247,8 @@ bool AppStartUp() {
   g_pStageWnd = g_FrameWnd.m_pStageWnd;
   if (g_pStageWnd->m_hWnd) SetFocus(g_pStageWnd->m_hWnd);
 
-  SetUpSheetScale();
-  // The automatic backup after a start that restored the scale follows the project
-  // options once they are part of the editor.
+  // A start that had to measure the scale (a new screen or a first start) backs nothing up.
+  if (!SetUpSheetScale()) RunStartUpBackup(UpTimeMinutes());
   LogReport("Sheet Rate = (%lf,%lf)", g_dSheetRateX, g_dSheetRateY);
   g_bStartUpComplete = true;
   return true;
@@ -252,6 +282,7 @@ void AppShutDown() {
     g_EditConfig.SaveFile(ProjectPaths[kPathEditConfig]);
     SaveCommonVarInfo(g_CommonVarInfo, ProjectPaths[kPathGValInfo]);
   }
+  g_Mci.Close();
   g_BgmManager.Release();
   UnhookKeyboard();
 }

@@ -7,6 +7,8 @@
 
 #include "model/sheet_size.h"
 
+class cEdPrjOption;
+
 // Timer resolution, time base, dialog scroll-bar ids, the report log with its version line
 // and system report. False when the report log cannot be created.
 bool PrepareEditorProcess();
@@ -40,3 +42,12 @@ ScreenFacts CurrentScreenFacts();
 // Restores the dialog-unit scale from "e_data\SheetSize.dat" or measures and stores it.
 // True when it was measured at this call.
 bool SetUpSheetScale();
+
+// Whether the start-up backup is due at `nowMinute` (minutes since the system started): the
+// option is on and the interval has passed since the last backup, or the system restarted.
+bool IsStartUpBackupDue(const cEdPrjOption& option, long long nowMinute);
+// When due, stores the minute, saves "data\PrjOption.dat" and backs up "data" and "e_data"
+// (a failure is only written to the report log). True when the backup ran.
+bool RunStartUpBackup(long long nowMinute);
+// The system's up-time in whole minutes.
+long long UpTimeMinutes();

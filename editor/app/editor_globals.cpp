@@ -24,3 +24,5 @@ double g_dSheetRateX = 1.0;
 double g_dSheetRateY = 1.0;
 IniSettingsRecord IniSettings;
 DibLoadRecord g_EditorDibRecords[kEditorBitmapCount];
+cMci g_Mci;
+BmpColour g_ConvertPalette[256];

@@ -5,10 +5,12 @@
 
 #include "editor/app/frame_wnd.h"
 #include "foundation/anime_player.h"
+#include "foundation/bmp_file.h"
 #include "foundation/bgm_manager.h"
 #include "foundation/containers.h"
 #include "foundation/win32/app.h"
 #include "foundation/win32/dib.h"
+#include "foundation/win32/mci_preview.h"
 #include "foundation/win32/thread.h"
 #include "model/edit_config.h"
 #include "model/sheet_size.h"
@@ -48,3 +50,6 @@ extern double g_dSheetRateX;        // dialog-unit scale, 1.0 at start
 extern double g_dSheetRateY;
 extern IniSettingsRecord IniSettings;
 extern DibLoadRecord g_EditorDibRecords[kEditorBitmapCount];
+extern cMci g_Mci;                  // the wave-audio device opened at start-up
+// The colours of "bmp\plt\Palette2.bmp", which the bitmap conversion tool maps pictures to.
+extern BmpColour g_ConvertPalette[256];

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "editor/app/editor_bitmaps.h"
 #include "editor/app/editor_globals.h"
 #include "editor/app/sheet_measure.h"
 #include "editor/stage/stage_wnd.h"
@@ -17,25 +18,73 @@
 #include "model/gval_info.h"
 #include "model/palette.h"
 #include "model/prj_option.h"
+#include "model/db_entries.h"
+#include "support/bmp_writer.h"
 #include "support/file_fixture.h"
+#include "support/wave_writer.h"
 
 namespace {
 
 bool Exists(const char* path) { return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; }
 
-// A project folder holding what the editor loads today: names, databases, system data, the
-// common palette, the project options and the world map.
-// The test runs inside it until the object is destroyed.
+// The project palette of the fixtures: entry 0 (the colour key) and entry 15 (the mask
+// colour) are black, every other entry a colour of its own.
+std::vector<uint32_t> FixturePalette() {
+  std::vector<uint32_t> colours(256);
+  for (uint32_t i = 0; i < 256; ++i) colours[i] = (i << 16) | (((i * 3) & 0xFF) << 8) | (255 - i);
+  colours[0] = 0;
+  colours[15] = 0;
+  return colours;
+}
+
+// An 8-bit picture whose pixels differ along a row (never the key index 0 or the mask 15).
+void WritePicture(const char* path, int width, int height, int seed) {
+  BmpFixture bmp;
+  bmp.width = width;
+  bmp.height = height;
+  bmp.colours = FixturePalette();
+  bmp.pixel = [seed](int x, int y) { return 16u + static_cast<uint32_t>(x * 3 + y + seed) % 200; };
+  WriteTestFile(path, MakeBmp(bmp));
+}
+
+struct FixturePicture {
+  const char* path;
+  int width;
+  int height;
+};
+// Every picture a project needs for the editor to start, each with a size of its own.
+const FixturePicture kFixturePictures[] = {
+    {"bmp\\plt\\Palette.bmp", 16, 16},  {"bmp\\plt\\Palette2.bmp", 16, 16},
+    {"bmp\\Back.bmp", 64, 48},          {"bmp\\Block.bmp", 64, 64},
+    {"bmp\\Character1.bmp", 64, 32},    {"bmp\\Character2.bmp", 64, 32},
+    {"bmp\\Character3.bmp", 64, 32},    {"bmp\\Character4.bmp", 64, 32},
+    {"bmp\\Character5.bmp", 64, 32},    {"bmp\\Character6.bmp", 64, 32},
+    {"bmp\\Character7.bmp", 64, 32},    {"bmp\\Character8.bmp", 64, 32},
+    {"bmp\\Item.bmp", 128, 32},         {"bmp\\Item_Mini.bmp", 32, 16},
+    {"bmp\\Shot.bmp", 128, 480},        {"bmp\\Mark.bmp", 32, 64},
+    {"bmp\\WorldBack.bmp", 32, 24},     {"bmp\\WorldMapChip.bmp", 32, 96},
+    {"bmp\\WorldEvent.bmp", 64, 32},    {"bmp\\Symbol.bmp", 16, 16},
+    {"bmp\\Accessory.bmp", 32, 40},
+};
+
+// A project folder holding what the editor loads: names, databases, system data, the
+// common palette, the project options, the world map (with a background picture) and the
+// pictures. The test runs inside it until the object is destroyed.
 class cScratchProject {
  public:
   explicit cScratchProject(const char* name) {
     ResetTestFolder(name);
     SetCurrentDirectoryA(name);
-    CreateDirectoryA("data", nullptr);
-    CreateDirectoryA("data\\database", nullptr);
+    for (const char* folder : {"data", "data\\database", "bmp", "bmp\\plt"}) {
+      CreateDirectoryA(folder, nullptr);
+    }
+    int seed = 0;
+    for (const FixturePicture& p : kFixturePictures) WritePicture(p.path, p.width, p.height, seed++);
     cVector<cEdVarInfo> names(999);
+    cEdWorldMap world;
+    world.m_strBackImage = "bmp\\WorldBack.bmp";
     ok = SaveCommonVarInfo(names, "data\\GValInfo.dat") == 1 && Database.Save(0) == 1 &&
-         g_WorldMap.SaveFile("data\\WorldMap.dat") == 1 &&
+         world.SaveFile("data\\WorldMap.dat") == 1 &&
          g_SysData.SaveFile("data\\System.dat") == 1 &&
          CommonPalette.SaveFile("data\\CommonPalette.cplt4") == 1 &&
          PrjOption().SaveFile("data\\PrjOption.dat") == 1;
@@ -286,4 +335,269 @@ TEST(EditorSheetScale, FactorsFromTheMeasuredClientSize) {
   for (const Case& c : cases) {
     EXPECT_DOUBLE_EQ(SheetScaleFactor(c.reference, c.measured), c.expected) << c.measured;
   }
+}
+
+namespace {
+
+COLORREF PixelOf(const cDib& dib, int x, int y) { return GetPixel(dib.DC(), x, y); }
+
+// The boxes recorded since the last call, as their texts.
+std::vector<std::string> BoxTexts() {
+  std::vector<std::string> texts;
+  for (const auto& box : TakeRecordedMessageBoxes()) texts.push_back(box.text);
+  return texts;
+}
+
+}  // namespace
+
+TEST_F(EditorStartUp, ProjectPicturesAreLoadedWithTheirSizes) {
+  cScratchProject project("picture_project");
+  ASSERT_TRUE(project.ok);
+  ASSERT_TRUE(LoadProject());
+  EXPECT_TRUE(BoxTexts().empty());
+  struct Case {
+    int index;
+    int width;
+    int height;
+  };
+  const Case cases[] = {
+      {kBmpStageBack, 64, 48}, {kBmpBlock, 64, 64},       {kBmpCharacter, 64, 32},
+      {3, 64, 32},             {17, 64, 32},              {kBmpItem, 128, 32},
+      {kBmpItemMini, 32, 16},  {kBmpShot, 128, 480},      {kBmpShotMirrored, 128, 480},
+      {kBmpMark, 32, 64},      {kBmpWorldBack, 32, 24},   {kBmpWorldChip, 32, 96},
+      {kBmpWorldEvent, 64, 32}, {kBmpSymbol, 16, 16},     {kBmpAccessory, 32, 40},
+      {kBmpPickerBlocks, 256, 480}, {kBmpPickerMarks, 256, 480},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(g_EditorDibs[c.index].Width(), c.width) << c.index;
+    EXPECT_EQ(g_EditorDibs[c.index].Height(), c.height) << c.index;
+  }
+  // Masks everywhere except on the two backgrounds.
+  EXPECT_FALSE(g_EditorDibs[kBmpStageBack].HasMask());
+  EXPECT_FALSE(g_EditorDibs[kBmpWorldBack].HasMask());
+  EXPECT_TRUE(g_EditorDibs[kBmpBlock].HasMask());
+  EXPECT_STREQ(g_EditorDibRecords[kBmpWorldBack].path, "bmp\\WorldBack.bmp");
+
+  // The odd character entries and entry 21 hold the sheet before them with each cell
+  // mirrored (32 pixels wide for characters, 16 for shots).
+  for (int k = 0; k < 8; ++k) {
+    const cDib& plain = g_EditorDibs[kBmpCharacter + 2 * k];
+    const cDib& mirrored = g_EditorDibs[kBmpCharacter + 2 * k + 1];
+    EXPECT_EQ(PixelOf(mirrored, 0, 5), PixelOf(plain, 31, 5)) << k;
+    EXPECT_EQ(PixelOf(mirrored, 32, 5), PixelOf(plain, 63, 5)) << k;
+    EXPECT_NE(PixelOf(mirrored, 0, 5), PixelOf(plain, 0, 5)) << k;
+  }
+  EXPECT_EQ(PixelOf(g_EditorDibs[kBmpShotMirrored], 16, 0),
+            PixelOf(g_EditorDibs[kBmpShot], 31, 0));
+
+  // The graphic picker's sheets: blocks and marks whole, the first 32-pixel column of each
+  // character sheet side by side, every other 32-pixel column of the items, and 16 x 16
+  // shot cells in a grid with an 8-pixel margin.
+  const cDib* dibs = g_EditorDibs;
+  EXPECT_EQ(PixelOf(dibs[kBmpPickerBlocks], 40, 50), PixelOf(dibs[kBmpBlock], 40, 50));
+  EXPECT_EQ(PixelOf(dibs[kBmpPickerMarks], 7, 60), PixelOf(dibs[kBmpMark], 7, 60));
+  EXPECT_EQ(PixelOf(dibs[kBmpPickerCharas], 32 * 5 + 3, 9),
+            PixelOf(dibs[kBmpCharacter + 10], 3, 9));
+  EXPECT_EQ(PixelOf(dibs[kBmpPickerItems], 32 + 4, 2), PixelOf(dibs[kBmpItem], 64 + 4, 2));
+  EXPECT_EQ(PixelOf(dibs[kBmpPickerShots], 64 * 1 + 32 + 8 + 2, 32 * 1 + 8 + 3),
+            PixelOf(dibs[kBmpShot], 32 * 1 + 2, 16 * 16 + 3));
+  EXPECT_EQ(PixelOf(dibs[kBmpPickerShots], 8 + 1, 8 + 1), PixelOf(dibs[kBmpShot], 1, 1));
+  EXPECT_EQ(PixelOf(dibs[kBmpPickerShots], 0, 0), RGB(0, 0, 0)) << "the margin stays blank";
+}
+
+TEST_F(EditorStartUp, MissingPicturesAndPalettes) {
+  struct Case {
+    const char* file;
+    bool loads;
+    std::vector<std::string> boxes;
+    int fatal;
+  };
+  const Case cases[] = {
+      {"bmp\\Item.bmp", false, {"bmp\\Item.bmp が読み込めません！", "bmp\\Item.bmp が読み込めません！"}, 0},
+      {"bmp\\Character3.bmp", false,
+       {"bmp\\Character3.bmp が読み込めません！", "bmp\\Character3.bmp が読み込めません！"}, 0},
+      {"bmp\\Back.bmp", true, {"bmp\\Back.bmp が読み込めません！"}, 0},
+      {"bmp\\WorldBack.bmp", true, {"bmp\\WorldBack.bmp が読み込めません！"}, 0},
+      {"bmp\\plt\\Palette.bmp", false,
+       {"パレットの生成に失敗！\nbmp\\plt\\Palette.bmp が見つかりません！"}, 0},
+      {"bmp\\plt\\Palette2.bmp", false,
+       {"パレットの生成に失敗！\nbmp\\plt\\Palette2.bmp が見つかりません！"}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    cScratchProject project("missing_picture");
+    ASSERT_TRUE(project.ok);
+    ASSERT_TRUE(DeleteFileA(c.file));
+    g_bFatal = 0;
+    EXPECT_EQ(LoadProject(), c.loads);
+    EXPECT_EQ(BoxTexts(), c.boxes);
+    EXPECT_EQ(g_bFatal, c.fatal);
+    g_bFatal = 0;
+  }
+}
+
+TEST_F(EditorStartUp, MissingItemPictureEndsStartUpWithTheLongMessage) {
+  cScratchProject project("missing_item");
+  ASSERT_TRUE(project.ok);
+  ASSERT_TRUE(DeleteFileA("bmp\\Item.bmp"));
+  g_FrameWnd.m_hWnd = nullptr;
+  EXPECT_FALSE(AppStartUp());
+  const std::vector<std::string> expected = {
+      "bmp\\Item.bmp が読み込めません！", "bmp\\Item.bmp が読み込めません！",
+      "プロジェクトのロードに失敗しました！フォルダやファイルの位置や名称が変更された可能性が"
+      "あります！"};
+  EXPECT_EQ(BoxTexts(), expected);
+}
+
+TEST_F(EditorStartUp, EmptyWorldBackgroundIsSkipped) {
+  cScratchProject project("no_world_back");
+  ASSERT_TRUE(project.ok);
+  cEdWorldMap world;
+  world.m_strBackImage.clear();
+  ASSERT_EQ(world.SaveFile("data\\WorldMap.dat"), 1);
+  ASSERT_TRUE(LoadProject());
+  EXPECT_TRUE(BoxTexts().empty());
+  EXPECT_EQ(g_EditorDibs[kBmpWorldBack].DC(), nullptr) << "released";
+  EXPECT_NE(g_EditorDibs[kBmpStageBack].DC(), nullptr);
+}
+
+TEST(EditorCharaExcBitmaps, TwoSurfacesPerEntryInThirtyTwoPixelCells) {
+  ResetTestFolder("chara_exc");
+  SetCurrentDirectoryA("chara_exc");
+  MessageBoxTestMode();
+  WritePicture("plain.bmp", 64, 32, 1);
+  WritePicture("giant.bmp", 128, 64, 2);
+  struct Entry {
+    const char* path;
+    int giant;
+    int size;
+  };
+  // Entry 0 is never loaded, even when it names a missing file. A size outside 1..10 comes
+  // from a damaged file and counts as 1.
+  const Entry entries[] = {{"missing.bmp", 0, 2}, {"plain.bmp", 0, 2}, {"", 0, 2},
+                           {"giant.bmp", 1, 2},   {"plain.bmp", 1, 99}, {"plain.bmp", 1, -3}};
+  cVector<cEdBmpCharaExc> list;
+  for (const Entry& e : entries) {
+    cEdBmpCharaExc record;
+    record.m_strPath = e.path;
+    record.m_bGiant = e.giant;
+    record.m_nGiantSize = e.size;
+    list.push_back(record);
+  }
+  cVector<cDib> dibs(3);
+  ASSERT_TRUE(dibs[0].Create(8, 8, 8, false));
+  ASSERT_TRUE(LoadCharaExcBitmaps(dibs, list));
+  EXPECT_TRUE(TakeRecordedMessageBoxes().empty());
+  ASSERT_EQ(dibs.size(), 12u);
+  struct Size {
+    int width;
+    int height;
+  };
+  const Size sizes[12] = {{0, 0},   {0, 0},   {64, 32}, {64, 32}, {0, 0},   {0, 0},
+                          {64, 32}, {64, 32}, {64, 32}, {64, 32}, {64, 32}, {64, 32}};
+  for (int i = 0; i < 12; ++i) {
+    EXPECT_EQ(dibs[i].Width(), sizes[i].width) << i;
+    EXPECT_EQ(dibs[i].Height(), sizes[i].height) << i;
+  }
+  // The second surface of an entry mirrors each 32-pixel cell of the first.
+  EXPECT_EQ(PixelOf(dibs[3], 0, 4), PixelOf(dibs[2], 31, 4));
+  EXPECT_EQ(PixelOf(dibs[7], 33, 4), PixelOf(dibs[6], 62, 4));
+  // The giant picture is scaled down by its size: column c comes from column 2c + 1.
+  cDib whole;
+  ASSERT_TRUE(whole.LoadBmp("giant.bmp", 8, false, 0, 0, 1, 0, 0));
+  EXPECT_EQ(PixelOf(dibs[6], 5, 0), PixelOf(whole, 11, 0));
+
+  // A file that cannot be read fails the load after the loader's own box.
+  list[3].m_strPath = "gone.bmp";
+  EXPECT_FALSE(LoadCharaExcBitmaps(dibs, list));
+  auto boxes = TakeRecordedMessageBoxes();
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[0].text, "gone.bmp が読み込めません！");
+  EXPECT_EQ(boxes[1].text, "gone.bmp の読み込みに失敗！");
+  SetCurrentDirectoryA("..");
+}
+
+TEST(EditorStartUpBackup, DueByIntervalOrAfterARestart) {
+  struct Case {
+    const char* name;
+    int on;
+    int hours;
+    int last;
+    long long now;
+    bool due;
+  };
+  const Case cases[] = {
+      {"off", 0, 0, 0, 500, false},
+      {"interval 0 is due at every start", 1, 0, 100, 100, true},
+      {"interval not yet passed", 1, 2, 100, 219, false},
+      {"interval just passed", 1, 2, 100, 220, true},
+      {"system restarted since", 1, 2, 100, 5, true},
+      {"huge stored minute does not overflow", 1, 999, 0x7FFFFFFF, 0x7FFFFFFF, false},
+  };
+  for (const Case& c : cases) {
+    cEdPrjOption option;
+    option.m_nBackupAtStart = c.on;
+    option.m_nBackupInterval = c.hours;
+    option.m_nLastBackupMinute = c.last;
+    EXPECT_EQ(IsStartUpBackupDue(option, c.now), c.due) << c.name;
+  }
+}
+
+TEST_F(EditorStartUp, BackupRunsOnlyOnAStartThatRestoredTheScale) {
+  cScratchProject project("backup_project");
+  ASSERT_TRUE(project.ok);
+  cEdPrjOption& option = PrjOption();
+  option.m_nBackupAtStart = 1;
+  option.m_nBackupInterval = 0;
+  option.m_nLastBackupMinute = 0;
+  ASSERT_EQ(option.SaveFile("data\\PrjOption.dat"), 1);
+
+  // The first start measures the scale: no backup.
+  ASSERT_TRUE(AppStartUp());
+  EXPECT_FALSE(Exists("data_backup"));
+  EXPECT_FALSE(Exists("e_data_backup"));
+  EXPECT_EQ(CloseEditor(), 0);
+
+  // The next start restores it and, with an interval of 0 hours, backs up both folders.
+  ASSERT_TRUE(AppStartUp());
+  EXPECT_TRUE(Exists("data_backup\\PrjOption.dat"));
+  EXPECT_TRUE(Exists("e_data_backup\\SheetSize.dat"));
+  cEdPrjOption stored;
+  ASSERT_TRUE(stored.LoadFile("data\\PrjOption.dat"));
+  EXPECT_EQ(stored.m_nLastBackupMinute, static_cast<int>(UpTimeMinutes()));
+  EXPECT_EQ(CloseEditor(), 0);
+
+  // With the option off nothing more is copied.
+  ASSERT_TRUE(DeleteFileA("data_backup\\PrjOption.dat"));
+  option.m_nBackupAtStart = 0;
+  ASSERT_EQ(option.SaveFile("data\\PrjOption.dat"), 1);
+  ASSERT_TRUE(AppStartUp());
+  EXPECT_FALSE(Exists("data_backup\\PrjOption.dat"));
+  EXPECT_EQ(CloseEditor(), 0);
+  option.m_nBackupAtStart = 1;
+}
+
+TEST_F(EditorStartUp, StartUpOpensTheWaveDeviceAndShutDownClosesIt) {
+  cScratchProject project("wave_project");
+  ASSERT_TRUE(project.ok);
+  CreateDirectoryA("wave", nullptr);
+  WriteTestFile("wave\\free.wav", MakeWave(WaveSpec()));
+  ASSERT_TRUE(AppStartUp());
+  EXPECT_TRUE(g_Mci.IsEnabled());
+  ASSERT_EQ(g_Mci.Count(), 1);
+  EXPECT_NE(g_Mci.DeviceId(0), 0u) << "wave\\free.wav opened as waveaudio";
+  EXPECT_EQ(CloseEditor(), 0);
+  EXPECT_EQ(g_Mci.Count(), 0);
+}
+
+TEST(EditorResources, FrameWindowIconIsBuiltIn) {
+  HICON icon = LoadIconA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(103));
+  ASSERT_NE(icon, nullptr);
+  ICONINFO info{};
+  ASSERT_TRUE(GetIconInfo(icon, &info));
+  BITMAP bm{};
+  GetObjectA(info.hbmColor ? info.hbmColor : info.hbmMask, sizeof bm, &bm);
+  EXPECT_EQ(bm.bmWidth, GetSystemMetrics(SM_CXICON));
+  if (info.hbmColor) DeleteObject(info.hbmColor);
+  DeleteObject(info.hbmMask);
 }

@@ -325,12 +325,15 @@ void Shell(cCanvas& c, int x, int y, int f) {
   c.Outline(x, y, kCell, kCell);
 }
 
-cCanvas CharacterSheet() {
+// Sheet 1 starts with the hero; the other sheets hold the same figures in another order, so
+// that every one of the eight character sheets a project has shows something.
+cCanvas CharacterSheet(int sheet) {
   cCanvas c(640, 480);
   using Draw = void (*)(cCanvas&, int, int, int);
   const Draw rows[] = {Hero, Slime, Bat, Goblin, Ghost, Shell};
   for (int r = 0; r < 6; ++r) {
-    for (int cel = 0; cel < 20; ++cel) rows[r](c, cel * kCell, r * kCell, cel < 8 ? cel : cel % 4);
+    const Draw draw = rows[(r + sheet - 1) % 6];
+    for (int cel = 0; cel < 20; ++cel) draw(c, cel * kCell, r * kCell, cel < 8 ? cel : cel % 4);
   }
   return c;
 }
@@ -876,7 +879,14 @@ const std::vector<Picture>& Pictures() {
       {{"bmp/plt/Palette2.bmp", 16, 16}, PalettePicture},
       {{"bmp/Debug.bmp", 128, 64}, DebugPicture},
       {{"bmp/Block.bmp", 256, 480}, BlockSheet},
-      {{"bmp/Character1.bmp", 640, 480}, CharacterSheet},
+      {{"bmp/Character1.bmp", 640, 480}, [] { return CharacterSheet(1); }},
+      {{"bmp/Character2.bmp", 640, 480}, [] { return CharacterSheet(2); }},
+      {{"bmp/Character3.bmp", 640, 480}, [] { return CharacterSheet(3); }},
+      {{"bmp/Character4.bmp", 640, 480}, [] { return CharacterSheet(4); }},
+      {{"bmp/Character5.bmp", 640, 480}, [] { return CharacterSheet(5); }},
+      {{"bmp/Character6.bmp", 640, 480}, [] { return CharacterSheet(6); }},
+      {{"bmp/Character7.bmp", 640, 480}, [] { return CharacterSheet(7); }},
+      {{"bmp/Character8.bmp", 640, 480}, [] { return CharacterSheet(8); }},
       {{"bmp/Shot.bmp", 256, 960}, ShotSheet},
       {{"bmp/Item.bmp", 256, 480}, ItemSheet},
       {{"bmp/Item_Mini.bmp", 128, 240}, [] { return MiniItemSheet(ItemSheet()); }},
