@@ -29,6 +29,7 @@
 #include "model/list_file.h"
 #include "model/palette.h"
 #include "model/prj_option.h"
+#include "model/stage.h"
 #include "script/command_kinds.h"
 #include "script/param_table.h"
 
@@ -144,8 +145,10 @@ bool LoadProject() {
   }
   ProvideDefaultStage();
   if (!LoadProjectPalettes()) return false;
-  // The stage's first background layer names entry 0 once the editor holds a stage.
-  if (!LoadEditorBitmaps("bmp\\Back.bmp", g_WorldMap.m_strBackImage)) return false;
+  // The stage record still holds its defaults here: a first layer filled with a colour.
+  const std::string stageBack =
+      EdStage.m_vBgLayer.empty() ? std::string() : EdStage.m_vBgLayer[0].m_strImage;
+  if (!LoadEditorBitmaps(stageBack, g_WorldMap.m_strBackImage)) return false;
   ComposePickerImages();
   if (!LoadCharaExcBitmaps(g_CharaExcDibs, Database.m_vBmpCharaExc)) return false;
   g_SysData.Save(1);

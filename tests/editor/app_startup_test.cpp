@@ -18,6 +18,7 @@
 #include "model/gval_info.h"
 #include "model/palette.h"
 #include "model/prj_option.h"
+#include "model/stage.h"
 #include "model/db_entries.h"
 #include "support/bmp_writer.h"
 #include "support/file_fixture.h"
@@ -79,17 +80,25 @@ class cScratchProject {
       CreateDirectoryA(folder, nullptr);
     }
     int seed = 0;
-    for (const FixturePicture& p : kFixturePictures) WritePicture(p.path, p.width, p.height, seed++);
+    for (const FixturePicture& p : kFixturePictures) {
+      WritePicture(p.path, p.width, p.height, seed++);
+    }
     cVector<cEdVarInfo> names(999);
     cEdWorldMap world;
     world.m_strBackImage = "bmp\\WorldBack.bmp";
+    // The stage record's first layer names the stage background picture.
+    EdStage.SetDefault();
+    EdStage.m_vBgLayer[0].m_strImage = "bmp\\Back.bmp";
     ok = SaveCommonVarInfo(names, "data\\GValInfo.dat") == 1 && Database.Save(0) == 1 &&
          world.SaveFile("data\\WorldMap.dat") == 1 &&
          g_SysData.SaveFile("data\\System.dat") == 1 &&
          CommonPalette.SaveFile("data\\CommonPalette.cplt4") == 1 &&
          PrjOption().SaveFile("data\\PrjOption.dat") == 1;
   }
-  ~cScratchProject() { SetCurrentDirectoryA(".."); }
+  ~cScratchProject() {
+    EdStage.SetDefault();
+    SetCurrentDirectoryA("..");
+  }
   bool ok = false;
 };
 
@@ -449,16 +458,20 @@ TEST_F(EditorStartUp, MissingItemPictureEndsStartUpWithTheLongMessage) {
   EXPECT_EQ(BoxTexts(), expected);
 }
 
-TEST_F(EditorStartUp, EmptyWorldBackgroundIsSkipped) {
+TEST_F(EditorStartUp, EmptyBackgroundNamesAreSkipped) {
   cScratchProject project("no_world_back");
   ASSERT_TRUE(project.ok);
+  ASSERT_TRUE(LoadProject());
+  EXPECT_NE(g_EditorDibs[kBmpWorldBack].DC(), nullptr);
   cEdWorldMap world;
   world.m_strBackImage.clear();
   ASSERT_EQ(world.SaveFile("data\\WorldMap.dat"), 1);
+  // A new stage's first layer is a plain colour without a picture.
+  EdStage.SetDefault();
   ASSERT_TRUE(LoadProject());
   EXPECT_TRUE(BoxTexts().empty());
   EXPECT_EQ(g_EditorDibs[kBmpWorldBack].DC(), nullptr) << "released";
-  EXPECT_NE(g_EditorDibs[kBmpStageBack].DC(), nullptr);
+  EXPECT_EQ(g_EditorDibs[kBmpStageBack].DC(), nullptr) << "released";
 }
 
 TEST(EditorCharaExcBitmaps, TwoSurfacesPerEntryInThirtyTwoPixelCells) {
