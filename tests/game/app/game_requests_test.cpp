@@ -10,6 +10,7 @@
 #include "foundation/win32/thread.h"
 #include "game/app/game_wnd.h"
 #include "game/app/worker_pause.h"
+#include "support/win32/editor_window_fixture.h"
 
 namespace {
 
@@ -20,24 +21,6 @@ LRESULT CALLBACK CountingProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
   if (msg >= kMsgRequestFirst && msg <= kMsgRequestLast) {
     if (TakeRequestTicket(msg, wp, lp)) g_nServed.fetch_add(1);
     return 0;
-  }
-  return DefWindowProcA(wnd, msg, wp, lp);
-}
-
-struct Notice {
-  ULONG_PTR kind;
-  int value;
-  HWND sender;
-};
-std::vector<Notice> g_Notices;
-
-LRESULT CALLBACK EditorProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
-  if (msg == WM_COPYDATA) {
-    const auto* cds = reinterpret_cast<const COPYDATASTRUCT*>(lp);
-    int value = -1;
-    if (cds->cbData == 4 && cds->lpData) value = *static_cast<const int*>(cds->lpData);
-    g_Notices.push_back({cds->dwData, value, reinterpret_cast<HWND>(wp)});
-    return 1;
   }
   return DefWindowProcA(wnd, msg, wp, lp);
 }
@@ -196,19 +179,18 @@ TEST_F(Requests, DialogRequestWaitsForTheMainThread) {
 
 TEST_F(Requests, NoticesReachTheEditorWindowWhenThereIsOne) {
   GameNotice(kNoticeKindStarted, 1);  // no editor window: dropped
-  HWND editor = MakeWindow(kEditorWndClass, EditorProc, kEditorWndTitle);
-  ASSERT_NE(editor, nullptr);
-  g_Notices.clear();
+  cTestEditorWindow editor;
+  ASSERT_NE(editor.m_hWnd, nullptr);
   GameNotice(kNoticeKindStarted, 1);
   g_hMainWnd = nullptr;
   GameNotice(kNoticeKindEnded, 0);
-  ASSERT_EQ(g_Notices.size(), 2u);
-  EXPECT_EQ(g_Notices[0].kind, 1u);
-  EXPECT_EQ(g_Notices[0].value, 1);
-  EXPECT_EQ(g_Notices[0].sender, m_hWnd) << "the started notice carries the game's window";
-  EXPECT_EQ(g_Notices[1].kind, 0u);
-  EXPECT_EQ(g_Notices[1].value, 0);
-  EXPECT_EQ(g_Notices[1].sender, nullptr);
-  DestroyWindow(editor);
+  const auto& notices = cTestEditorWindow::s_Notices;
+  ASSERT_EQ(notices.size(), 2u);
+  EXPECT_EQ(notices[0].kind, 1u);
+  EXPECT_EQ(notices[0].value, 1);
+  EXPECT_EQ(notices[0].sender, m_hWnd) << "the started notice carries the game's window";
+  EXPECT_EQ(notices[1].kind, 0u);
+  EXPECT_EQ(notices[1].value, 0);
+  EXPECT_EQ(notices[1].sender, nullptr);
   g_hMainWnd = m_hWnd;
 }
