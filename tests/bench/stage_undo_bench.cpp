@@ -19,8 +19,12 @@ double MsSince(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-// The process's peak resident memory in MB where the system reports it, else -1.
+// The process's peak resident memory in MB where the system reports it (the native build),
+// else -1.
 double PeakMemoryMb() {
+#if !defined(ML_HOST)
+  return -1;
+#endif
   FILE* fp = std::fopen("/proc/self/status", "r");
   if (!fp) return -1;
   char line[256];
@@ -61,8 +65,12 @@ void MeasureLarge(bool quarter) {
   start = Clock::now();
   doc->Undo(*stage);
   const double undo = MsSince(start);
-  std::printf("512x512 %s: sizing %.1f ms, push %.1f ms, undo %.1f ms, peak %.0f MB\n",
-              quarter ? "quarter placed" : "empty", sizing, push, undo, PeakMemoryMb());
+  // What the two stacks' records take, without the heap blocks each record owns.
+  const double recordMb = 2.0 * stage->CellCount() *
+                          (sizeof(cEdBlock) + sizeof(cEdChara) + sizeof(cEdItem)) / (1 << 20);
+  std::printf("512x512 %s: sizing %.1f ms, push %.1f ms, undo %.1f ms, snapshot records %.0f MB"
+              ", peak resident %.0f MB (-1: not reported here)\n",
+              quarter ? "quarter placed" : "empty", sizing, push, undo, recordMb, PeakMemoryMb());
 }
 
 void MeasureDepth(int depth) {

@@ -155,6 +155,21 @@ TEST_F(StageRulesTest, RemoveExtraPlayersKeepsTheLastInRowOrder) {
   }
 }
 
+TEST_F(StageRulesTest, ThreePlayersReadFromAFileAreReducedToTheLast) {
+  At(12, 1) = Player(1);
+  At(3, 7) = Player(2);
+  At(0, 11) = Player(3);
+  ASSERT_EQ(stage_->SaveFile("three_players.stg4_987"), 1);
+  cEdStage loaded;
+  ASSERT_EQ(loaded.LoadFile("three_players.stg4_987"), 1);
+  stage_->SetDefault();
+  *stage_ = loaded;
+  ASSERT_EQ(Players(), std::vector<Cell>({{12, 1}, {3, 7}, {0, 11}}));
+  stage_->RemoveExtraPlayers();
+  EXPECT_EQ(Players(), std::vector<Cell>({{0, 11}}));
+  EXPECT_EQ(At(0, 11).m_sGraphic, 3);
+}
+
 TEST_F(StageRulesTest, CommonPaletteChangesReachStageEntriesThenPlacedRecords) {
   CommonPalette.m_vBlock.resize(3);
   CommonPalette.m_vBlock[2].m_sGraphic = 4;
