@@ -1,15 +1,19 @@
 // The generated program folder: every file loads through the programs' own loaders.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "foundation/bmp_file.h"
+#include "foundation/ogg_decoder.h"
 #include "foundation/smf.h"
 #include "foundation/wave_file.h"
 #include "model/database.h"
+#include "model/database_global.h"
 #include "model/gval_info.h"
 #include "model/list_file.h"
 #include "model/palette.h"
@@ -98,6 +102,42 @@ TEST(Generated, SystemPaletteAndProjectOptionsLoad) {
   ASSERT_EQ(option.LoadFile((Folder() + "/" + files[14]).c_str()), 1);
   EXPECT_EQ(option.m_nBackupInterval, 0);
   EXPECT_EQ(option.m_DefBlock.m_sGraphic, 1);
+}
+
+// A stored path ("wave\\x.wav") as a path below the generated folder.
+std::string Below(const std::string& root, std::string stored) {
+  for (char& c : stored) c = c == '\\' ? '/' : c;
+  return root + "/" + stored;
+}
+
+TEST(Generated, SystemDataPlaysTheGeneratedSoundsAndMusic) {
+  const std::string root = Folder();
+  // The system data's music numbers are bounded by the program's Bgm list: load it first.
+  ASSERT_EQ(LoadListFile(Database.m_vBgm, (root + "/default/database/Bgm.dat").c_str()), 1);
+  cEdSysData system;
+  ASSERT_EQ(system.LoadFile((root + "/default/System.dat").c_str()), 1);
+  ASSERT_EQ(system.m_vstrSeFile.size(), size_t(kSeCount));
+  std::set<std::string> distinct;
+  for (int i = 0; i < kSeCount; ++i) {
+    const std::string& stored = system.m_vstrSeFile[i];
+    EXPECT_EQ(stored.rfind("wave\\", 0), 0u) << i << " " << stored;
+    const std::vector<uint8_t> bytes = FileBytes(Below(root, stored));
+    WaveImage wave;
+    EXPECT_EQ(ParseWave(bytes.data(), bytes.size(), &wave), kWaveOk) << i << " " << stored;
+    distinct.insert(stored);
+  }
+  EXPECT_EQ(distinct.size(), size_t(kSeCount));  // each event sounds different
+  EXPECT_EQ(system.m_vstrSeFile[0], "wave\\select.wav");   // cursor move
+  EXPECT_EQ(system.m_vstrSeFile[14], "wave\\clear.wav");   // stage clear
+  ASSERT_EQ(system.m_vnBgm.size(), size_t(kBgmSceneCount));
+  for (int scene = 0; scene < kBgmSceneCount; ++scene) {
+    const int n = system.m_vnBgm[scene];
+    ASSERT_GT(n, 0) << scene;
+    ASSERT_LT(n, static_cast<int>(Database.m_vBgm.size())) << scene;
+    std::vector<uint8_t> image;
+    EXPECT_TRUE(LoadSmfImage(Below(root, Database.m_vBgm[n].m_strPath), &image)) << scene;
+  }
+  EXPECT_EQ(Database.m_vBgm[system.m_vnBgm[0]].m_strPath, "bgm\\Title.mid");
 }
 
 TEST(Generated, WorldMapLoadsWithAWayFromTheStartToTheFirstWorld) {
@@ -238,6 +278,31 @@ TEST(Generated, TitleTuneIsAudible) {
   double energy = 0;
   for (int16_t s : samples) energy += std::abs(static_cast<double>(s));
   EXPECT_GT(energy / samples.size(), 1000.0);
+}
+
+// The title music as shipped: the generator's tune encoded by the build's Ogg encoder
+// (tests/CMakeLists.txt makes "shipped" the way tools/dist makes the program folder).
+TEST(Generated, ShippedOggTitleMusicDecodesToTheTune) {
+  cOggDecoder decoder;
+  ASSERT_TRUE(decoder.Open("shipped/bgm/Title.ogg"));
+  EXPECT_EQ(decoder.Channels(), 1);
+  EXPECT_EQ(decoder.SampleRate(), 22050);
+  std::vector<int16_t> pcm;
+  int16_t block[4096];
+  while (int frames = decoder.Read(block, 4096)) pcm.insert(pcm.end(), block, block + frames);
+  const std::vector<int16_t> tune = TitleTuneSamples();
+  ASSERT_FALSE(pcm.empty());
+  EXPECT_NEAR(static_cast<double>(pcm.size()), static_cast<double>(tune.size()), 2048.0);
+  // Lossy coding keeps the loudness of each second of the tune.
+  auto rms = [](const std::vector<int16_t>& s, size_t from, size_t count) {
+    double sum = 0;
+    for (size_t i = from; i < from + count && i < s.size(); ++i) sum += double(s[i]) * s[i];
+    return std::sqrt(sum / static_cast<double>(count));
+  };
+  for (size_t second = 0; second + 1 < tune.size() / 22050; ++second) {
+    const double want = rms(tune, second * 22050, 22050);
+    EXPECT_NEAR(rms(pcm, second * 22050, 22050), want, want * 0.25 + 50) << second;
+  }
 }
 
 TEST(Generated, OutputDoesNotDependOnTheRun) {

@@ -85,26 +85,38 @@ std::vector<int16_t> NoiseBurst(double seconds, double decay, int hold) {
 
 struct Sound {
   const char* path;
+  int slot;  // the system sound slot it fills (cursor move, decide, ... ranking), or -1
   std::function<std::vector<int16_t>()> make;
 };
 
+double Pulse(double p) { return Square(p, 0.5); }
+double ThinPulse(double p) { return Square(p, 0.25); }
+
 const std::vector<Sound>& Sounds() {
   static const std::vector<Sound> sounds = {
-      {"wave/free.wav", [] { return Sweep(0.05, 880, 880, 2, Triangle); }},
-      {"wave/jump.wav", [] { return Sweep(0.18, 300, 900, 1, [](double p) { return Square(p, 0.25); }); }},
-      {"wave/coin.wav", [] { return Arpeggio({88, 93}, 0.07, 0.5); }},
-      {"wave/shot.wav", [] { return Sweep(0.12, 1400, 300, 2, [](double p) { return Square(p, 0.5); }); }},
-      {"wave/hit.wav", [] { return NoiseBurst(0.12, 2, 3); }},
-      {"wave/damage.wav", [] { return Sweep(0.3, 500, 120, 1, [](double p) { return Square(p, 0.5); }); }},
-      {"wave/explode.wav", [] { return NoiseBurst(0.6, 2.5, 12); }},
-      {"wave/powerup.wav", [] { return Arpeggio({72, 76, 79, 84, 88, 91}, 0.06, 0.25); }},
-      {"wave/1up.wav", [] { return Arpeggio({76, 79, 88, 84, 86, 91}, 0.08, 0.5); }},
-      {"wave/select.wav", [] { return Sweep(0.04, 1200, 1200, 1, [](double p) { return Square(p, 0.5); }, 0.35); }},
-      {"wave/decide.wav", [] { return Arpeggio({84, 91}, 0.06, 0.5); }},
-      {"wave/cancel.wav", [] { return Arpeggio({79, 72}, 0.06, 0.5); }},
-      {"wave/pause.wav", [] { return Arpeggio({84, 79, 84, 79}, 0.05, 0.5); }},
-      {"wave/clear.wav", [] { return Arpeggio({72, 76, 79, 84, 79, 84, 88}, 0.1, 0.5); }},
-      {"wave/miss.wav", [] { return Arpeggio({79, 78, 77, 76, 67, 60}, 0.12, 0.5); }},
+      {"wave/free.wav", -1, [] { return Sweep(0.05, 880, 880, 2, Triangle); }},
+      {"wave/jump.wav", -1, [] { return Sweep(0.18, 300, 900, 1, ThinPulse); }},
+      {"wave/coin.wav", -1, [] { return Arpeggio({88, 93}, 0.07, 0.5); }},
+      {"wave/shot.wav", -1, [] { return Sweep(0.12, 1400, 300, 2, Pulse); }},
+      {"wave/hit.wav", -1, [] { return NoiseBurst(0.12, 2, 3); }},
+      {"wave/damage.wav", 7, [] { return Sweep(0.3, 500, 120, 1, Pulse); }},
+      {"wave/explode.wav", 9, [] { return NoiseBurst(0.6, 2.5, 12); }},
+      {"wave/powerup.wav", -1, [] { return Arpeggio({72, 76, 79, 84, 88, 91}, 0.06, 0.25); }},
+      {"wave/1up.wav", 15, [] { return Arpeggio({76, 79, 88, 84, 86, 91}, 0.08, 0.5); }},
+      {"wave/select.wav", 0, [] { return Sweep(0.04, 1200, 1200, 1, Pulse, 0.35); }},
+      {"wave/decide.wav", 1, [] { return Arpeggio({84, 91}, 0.06, 0.5); }},
+      {"wave/cancel.wav", 2, [] { return Arpeggio({79, 72}, 0.06, 0.5); }},
+      {"wave/pause.wav", 4, [] { return Arpeggio({84, 79, 84, 79}, 0.05, 0.5); }},
+      {"wave/clear.wav", 14, [] { return Arpeggio({72, 76, 79, 84, 79, 84, 88}, 0.1, 0.5); }},
+      {"wave/miss.wav", 8, [] { return Arpeggio({79, 78, 77, 76, 67, 60}, 0.12, 0.5); }},
+      {"wave/error.wav", 3, [] { return Sweep(0.22, 140, 120, 0.5, Pulse, 0.45); }},
+      {"wave/save.wav", 5, [] { return Arpeggio({72, 79, 84, 91}, 0.07, 0.25); }},
+      {"wave/page.wav", 6, [] { return Sweep(0.07, 600, 1500, 1.5, Triangle); }},
+      {"wave/bump.wav", 10, [] { return Sweep(0.12, 220, 70, 1.5, Pulse); }},
+      {"wave/notice.wav", 11, [] { return Arpeggio({88, 84, 88}, 0.05, 0.25); }},
+      {"wave/text.wav", 12, [] { return Sweep(0.03, 1000, 1000, 1, ThinPulse, 0.3); }},
+      {"wave/count.wav", 13, [] { return Sweep(0.1, 1760, 1760, 1, Pulse, 0.4); }},
+      {"wave/ranking.wav", 16, [] { return Arpeggio({84, 88, 91, 96, 91, 96}, 0.08, 0.5); }},
   };
   return sounds;
 }
@@ -229,6 +241,17 @@ const std::vector<std::string>& SoundList() {
     std::vector<std::string> names;
     for (const Sound& s : Sounds()) names.push_back(s.path);
     return names;
+  }();
+  return list;
+}
+
+const std::vector<std::string>& SystemSoundList() {
+  static const std::vector<std::string> list = [] {
+    std::vector<std::string> slots(kSystemSoundCount);
+    for (const Sound& s : Sounds()) {
+      if (s.slot >= 0) slots[static_cast<size_t>(s.slot)] = s.path;
+    }
+    return slots;
   }();
   return list;
 }

@@ -7,6 +7,12 @@
 
 // The sound effect files WriteSounds makes, relative to the program folder ("wave/...").
 const std::vector<std::string>& SoundList();
+// The system sound slots, in the order of the system data's sound list: cursor move,
+// decide, cancel, error, menu call, save, page switch, damage, player death, enemy death,
+// block jump, message notice, message progress, warning count, stage clear, 1UP after
+// clear, ranking registration; each names one of SoundList's files.
+constexpr int kSystemSoundCount = 17;
+const std::vector<std::string>& SystemSoundList();
 // The MIDI files WriteMusic makes ("bgm/...").
 const std::vector<std::string>& MusicList();
 

@@ -5,6 +5,7 @@
 
 #include "foundation/project_paths.h"
 #include "model/database.h"
+#include "model/database_global.h"
 #include "model/gval_info.h"
 #include "model/list_file.h"
 #include "model/palette.h"
@@ -69,6 +70,25 @@ void FillDatabase(cDatabase& db) {
   ogg.m_strName = "Title (Ogg)";
   ogg.m_strPath = "bgm\\Title.ogg";
   db.m_vBgm.push_back(ogg);
+}
+
+// The number of the Bgm entry that plays `path` ("bgm\\..."), 0 (none) when no entry does.
+int BgmNumber(const cDatabase& db, const char* path) {
+  for (int i = 1; i < static_cast<int>(db.m_vBgm.size()); ++i) {
+    if (db.m_vBgm[i].m_strPath == path) return i;
+  }
+  return 0;
+}
+
+// The system data of a new project: the generated system sounds in their slots and music
+// for each scene (title, story, challenge, free, replay, options). `db` must be the
+// program's database: the save drops music numbers it does not hold.
+void FillSystemData(cEdSysData& system, const cDatabase& db) {
+  const std::vector<std::string>& sounds = SystemSoundList();
+  for (int i = 0; i < kSystemSoundCount; ++i) system.m_vstrSeFile[i] = StoredPath(sounds[i]);
+  const char* music[kBgmSceneCount] = {"bgm\\Title.mid", "bgm\\World.mid", "bgm\\Stage.mid",
+                                       "bgm\\Free.mid",  "bgm\\Free.mid",  "bgm\\Title.mid"};
+  for (int i = 0; i < kBgmSceneCount; ++i) system.m_vnBgm[i] = BgmNumber(db, music[i]);
 }
 
 // Chips of the world map, in the cells of the chip picture (graphic g at column g % 5, row
@@ -139,7 +159,8 @@ std::vector<std::string> DefaultDataList() {
 }
 
 bool WriteDefaultData(const std::string& root, std::string* failed) {
-  cDatabase db;
+  // The program's own database, so that the records saved below keep their references.
+  cDatabase& db = Database;
   FillDatabase(db);
   auto fail = [failed](const std::string& path) {
     if (failed) *failed = path;
@@ -170,6 +191,7 @@ bool WriteDefaultData(const std::string& root, std::string* failed) {
   const std::string world = HostPath(root, kPathDefaultWorldMap);
   if (!map.SaveFile(world.c_str())) return fail(world);
   cEdSysData system;
+  FillSystemData(system, db);
   const std::string systemPath = HostPath(root, kPathDefaultSystem);
   if (!system.SaveFile(systemPath.c_str())) return fail(systemPath);
   cEdPalette common;
