@@ -55,6 +55,22 @@ const std::string& Folder() {
   return root;
 }
 
+// Pixels other than the colour key inside (x, y, w, h), y counted from the top.
+int Drawn(const BmpImage& image, int x, int y, int w, int h) {
+  int count = 0;
+  for (int j = 0; j < h; ++j) {
+    const uint8_t* row = image.Row(image.info.height - 1 - (y + j));
+    for (int i = 0; i < w; ++i) count += row[x + i] != 0;
+  }
+  return count;
+}
+
+BmpImage Picture(const std::string& name) {
+  BmpImage image;
+  EXPECT_EQ(LoadBmpImage((Folder() + "/" + name).c_str(), &image), BmpError::kNone) << name;
+  return image;
+}
+
 }  // namespace
 
 TEST(Generated, DatabasesLoadWithTheSoundsAndMusic) {
@@ -146,9 +162,21 @@ TEST(Generated, WorldMapLoadsWithAWayFromTheStartToTheFirstWorld) {
   cEdWorldMap map;
   ASSERT_EQ(map.LoadFile(path.c_str()), 1);
   ASSERT_FALSE(map.m_Chips.empty());
+  const BmpImage chips = Picture("bmp/WorldMapChip.bmp");
   for (const cEdWorldChip& chip : map.m_Chips) {
-    EXPECT_GE(chip.m_nGraphic, 0);
-    EXPECT_LT(chip.m_nGraphic, 8);  // the drawn cells of the chip picture
+    const int g = chip.m_nGraphic;
+    ASSERT_GE(g, 0);
+    ASSERT_LT(g, 75);
+    EXPECT_EQ(Drawn(chips, (g % 5) * 32, (g / 5) * 32, 32, 32), 32 * 32) << chip.m_strName;
+  }
+  const BmpImage events = Picture("bmp/WorldEvent.bmp");
+  for (const cEdWorldEvent& e : map.m_Events) {
+    for (const cEdWorldEventEntry& page : e.m_Pages) {
+      ASSERT_LT(page.m_nGraphic, events.info.height / 32);
+      for (int cleared = 0; cleared < 2; ++cleared) {
+        EXPECT_GT(Drawn(events, cleared * 32, page.m_nGraphic * 32, 32, 32), 200) << e.m_strName;
+      }
+    }
   }
   ASSERT_EQ(map.m_Events.size(), 1u);
   const cEdWorldEvent& world = map.m_Events[0];
@@ -169,17 +197,60 @@ TEST(Generated, WorldMapLoadsWithAWayFromTheStartToTheFirstWorld) {
   EXPECT_EQ(seen[static_cast<size_t>(world.m_nY * map.m_nWidth + world.m_nX)], 1);
 }
 
-TEST(Generated, PicturesLoadWithTheirSizesAndPalette) {
+// Every picture the two programs load by name, with the size their drawing needs: cells
+// addressed past a smaller picture would be cut off, and whole-screen pictures must cover
+// the 640 x 480 screen. Sizes marked "chosen" are not fixed by how the programs draw them.
+struct PictureCase {
+  const char* path;
+  int width, height;
+};
+const PictureCase kPictures[] = {
+    {"bmp/plt/Palette.bmp", 16, 16},     // chosen: only its colour table is read
+    {"bmp/plt/Palette2.bmp", 16, 16},    // chosen: only its colour table is read
+    {"bmp/Debug.bmp", 128, 160},         // 8 x 16 cells, 16 to a row, rows 0 to 9
+    {"bmp/Block.bmp", 256, 480},         // 8 columns of 15 blocks
+    {"bmp/Character1.bmp", 640, 480},    // 20 cels of 15 characters
+    {"bmp/Character2.bmp", 640, 480}, {"bmp/Character3.bmp", 640, 480},
+    {"bmp/Character4.bmp", 640, 480}, {"bmp/Character5.bmp", 640, 480},
+    {"bmp/Character6.bmp", 640, 480}, {"bmp/Character7.bmp", 640, 480},
+    {"bmp/Character8.bmp", 640, 480},
+    {"bmp/Shot.bmp", 128, 480},          // 4 column pairs of 16 x 16 cels, 30 rows
+    {"bmp/Item.bmp", 512, 480},          // 8 column pairs of 32 x 32 cels, 15 rows
+    {"bmp/Item_Mini.bmp", 256, 240},     // the item sheet at half size
+    {"bmp/Mark.bmp", 256, 480},          // 15 marks a column, 8 columns
+    {"bmp/Loading.bmp", 640, 480},       // copied over the whole screen
+    {"bmp/Window.bmp", 640, 480},        // windows up to the whole screen show its corner
+    {"bmp/StatusWindow.bmp", 640, 20},
+    {"bmp/Title.bmp", 640, 480},
+    {"bmp/GameMode.bmp", 192, 224},      // 7 commands of 32 rows; width chosen
+    {"bmp/Accessory.bmp", 128, 224},     // gauges from row 208; size chosen
+    {"bmp/Symbol.bmp", 416, 16},         // 26 letter pictures of the 16-pixel font
+    {"bmp/Word.bmp", 320, 192},          // words, then two rows of ten 32 x 32 digits
+    {"bmp/WorldMapChip.bmp", 160, 480},  // 75 chips, 5 to a row
+    {"bmp/WorldEvent.bmp", 64, 512},     // two columns; 16 graphics chosen
+    {"bmp/WorldBack.bmp", 640, 480},
+    {"bmp/Back.bmp", 640, 480},
+    {"e_bmp/ToolBar_Palette.bmp", 48, 15},  // 16 x 15 images: 3, 2, 5, 2 and 2
+    {"e_bmp/ToolBar_TestPlay.bmp", 32, 15},
+    {"e_bmp/ToolBar_Pen.bmp", 80, 15},
+    {"e_bmp/ToolBar_PltEdit.bmp", 32, 15},
+    {"e_bmp/ToolBar_WorldPalette.bmp", 32, 15},
+};
+
+TEST(Generated, PicturesLoadWithTheSizesTheProgramsDrawFrom) {
   const std::string root = Folder();
-  ASSERT_GE(PictureList().size(), 20u);
-  for (const PictureSpec& spec : PictureList()) {
+  for (const PictureCase& c : kPictures) {
     BmpImage image;
-    ASSERT_EQ(LoadBmpImage((root + "/" + spec.path).c_str(), &image), BmpError::kNone) << spec.path;
-    EXPECT_EQ(image.info.width, spec.width) << spec.path;
-    EXPECT_EQ(image.info.height, spec.height) << spec.path;
-    EXPECT_EQ(image.info.bitCount, 8) << spec.path;
-    EXPECT_EQ(image.info.colourCount, 256) << spec.path;
+    ASSERT_EQ(LoadBmpImage((root + "/" + c.path).c_str(), &image), BmpError::kNone) << c.path;
+    EXPECT_EQ(image.info.width, c.width) << c.path;
+    EXPECT_EQ(image.info.height, c.height) << c.path;
+    EXPECT_EQ(image.info.bitCount, 8) << c.path;
+    EXPECT_EQ(image.info.colourCount, 256) << c.path;
   }
+}
+
+TEST(Generated, PaletteHoldsTheKeysAndABlackBackground) {
+  const std::string root = Folder();
   // The palette picture: index i at column i % 16, row i / 16, key black, mask magenta.
   BmpColour table[256];
   ASSERT_TRUE(ReadBmpColourTable(table, (root + "/bmp/plt/Palette.bmp").c_str()));
@@ -187,6 +258,10 @@ TEST(Generated, PicturesLoadWithTheirSizesAndPalette) {
   EXPECT_EQ(table[15].red, 255);
   EXPECT_EQ(table[15].green, 0);
   EXPECT_EQ(table[15].blue, 255);
+  // Colour 16 fills empty screens and the sight mask: black to the eye, yet not the key
+  // colour even at 5 bits a channel.
+  EXPECT_LT(table[16].red + table[16].green + table[16].blue, 48);
+  EXPECT_NE((table[16].red >> 3) | (table[16].green >> 3) | (table[16].blue >> 3), 0);
   BmpImage palette;
   ASSERT_EQ(LoadBmpImage((root + "/bmp/plt/Palette.bmp").c_str(), &palette), BmpError::kNone);
   for (int i : {0, 15, 16, 207, 255}) EXPECT_EQ(palette.Row(15 - i / 16)[i % 16], i);
@@ -202,34 +277,98 @@ TEST(Generated, PicturesLoadWithTheirSizesAndPalette) {
 }
 
 TEST(Generated, SheetCellsHoldArtWhereTheGameLooks) {
-  const std::string root = Folder();
-  // A cell is drawn when it holds pixels other than the colour key.
-  auto drawn = [](const BmpImage& image, int x, int y, int w, int h) {
-    int count = 0;
-    for (int j = 0; j < h; ++j) {
-      const uint8_t* row = image.Row(image.info.height - 1 - (y + j));
-      for (int i = 0; i < w; ++i) count += row[x + i] != 0;
+  const BmpImage blocks = Picture("bmp/Block.bmp"), items = Picture("bmp/Item.bmp");
+  const BmpImage mini = Picture("bmp/Item_Mini.bmp"), shots = Picture("bmp/Shot.bmp");
+  const BmpImage title = Picture("bmp/Title.bmp"), debug = Picture("bmp/Debug.bmp");
+  ASSERT_EQ(blocks.info.height, 480);
+  for (int n = 0; n < 20; ++n) EXPECT_GT(Drawn(blocks, (n / 15) * 32, (n % 15) * 32, 32, 32), 100) << n;
+  EXPECT_EQ(Drawn(blocks, 7 * 32, 14 * 32, 32, 32), 0);  // unused cells stay transparent
+  for (int sheet = 1; sheet <= 8; ++sheet) {
+    const BmpImage chara = Picture("bmp/Character" + std::to_string(sheet) + ".bmp");
+    ASSERT_EQ(chara.info.width, 640);
+    for (int row = 0; row < 6; ++row) {
+      for (int cel = 0; cel < 20; ++cel) {
+        EXPECT_GT(Drawn(chara, cel * 32, row * 32, 32, 32), 80) << sheet << " " << row << " " << cel;
+      }
     }
-    return count;
-  };
-  BmpImage blocks, chara, items, shots, title;
-  ASSERT_EQ(LoadBmpImage((root + "/bmp/Block.bmp").c_str(), &blocks), BmpError::kNone);
-  ASSERT_EQ(LoadBmpImage((root + "/bmp/Character1.bmp").c_str(), &chara), BmpError::kNone);
-  ASSERT_EQ(LoadBmpImage((root + "/bmp/Item.bmp").c_str(), &items), BmpError::kNone);
-  ASSERT_EQ(LoadBmpImage((root + "/bmp/Shot.bmp").c_str(), &shots), BmpError::kNone);
-  ASSERT_EQ(LoadBmpImage((root + "/bmp/Title.bmp").c_str(), &title), BmpError::kNone);
-  for (int n = 0; n < 20; ++n) EXPECT_GT(drawn(blocks, (n / 15) * 32, (n % 15) * 32, 32, 32), 100) << n;
-  EXPECT_EQ(drawn(blocks, 7 * 32, 14 * 32, 32, 32), 0);  // unused cells stay transparent
-  for (int row = 0; row < 6; ++row) {
-    for (int cel = 0; cel < 20; ++cel) EXPECT_GT(drawn(chara, cel * 32, row * 32, 32, 32), 80);
   }
+  ASSERT_EQ(items.info.width, 512);
+  ASSERT_EQ(mini.info.width, 256);
   for (int n = 0; n < 12; ++n) {
     for (int cel = 0; cel < 2; ++cel) {
-      EXPECT_GT(drawn(items, (n / 15) * 64 + cel * 32, (n % 15) * 32, 32, 32), 60) << n;
+      EXPECT_GT(Drawn(items, (n / 15) * 64 + cel * 32, (n % 15) * 32, 32, 32), 60) << n;
+      EXPECT_GT(Drawn(mini, (n / 15) * 32 + cel * 16, (n % 15) * 16, 16, 16), 15) << n;
     }
   }
-  for (int g = 0; g < 6; ++g) EXPECT_GT(drawn(shots, 0, g * 16, 16, 16), 10) << g;
-  EXPECT_EQ(drawn(title, 0, 0, 640, 480), 640 * 480);  // no colour key on the title
+  ASSERT_EQ(shots.info.height, 480);
+  for (int g = 0; g < 6; ++g) {
+    for (int f = 0; f < 2; ++f) EXPECT_GT(Drawn(shots, (f + (g / 30) * 2) * 16, (g % 30) * 16, 16, 16), 10) << g;
+  }
+  EXPECT_EQ(Drawn(title, 0, 0, 640, 480), 640 * 480);  // no colour key on the title
+  // Debug font: 'A' (0x41) in column 1 of row 4, ' ' (0x20) empty, row 0 kept empty.
+  ASSERT_EQ(debug.info.height, 160);
+  EXPECT_GT(Drawn(debug, 8, 64, 8, 16), 10);
+  EXPECT_EQ(Drawn(debug, 0, 32, 8, 16), 0);
+  EXPECT_EQ(Drawn(debug, 0, 0, 128, 32), 0);
+}
+
+TEST(Generated, MenuAndStatusPicturesHoldTheirCells) {
+  struct Cell {
+    const char* what;
+    int x, y, w, h, least;
+  };
+  const Cell accessory[] = {
+      {"hand cursor", 0, 0, 32, 32, 100},  {"arrow cursor", 64, 0, 16, 16, 30},
+      {"row marker", 80, 0, 16, 16, 30},   {"cleared mark", 96, 0, 32, 32, 200},
+      {"scroll thumb", 64, 16, 16, 16, 200}, {"scroll track", 80, 16, 16, 16, 200},
+      {"world score", 0, 32, 16, 16, 40},  {"score", 16, 32, 16, 16, 40},
+      {"HP", 32, 32, 16, 16, 40},          {"SP", 48, 32, 16, 16, 30},
+      {"lives", 64, 32, 16, 16, 60},       {"life mark", 0, 48, 16, 16, 60},
+      {"marker down", 0, 64, 64, 32, 300}, {"marker up", 64, 64, 64, 32, 300},
+      {"marker left", 64, 96, 64, 32, 300}, {"marker right", 0, 96, 64, 32, 300},
+      {"HP bar", 0, 128, 50, 16, 400},     {"SP bar", 64, 128, 50, 16, 400},
+      {"HP fill", 0, 144, 50, 16, 300},    {"SP fill", 64, 144, 50, 16, 300},
+      {"HP warning", 0, 160, 50, 16, 300}, {"SP warning", 64, 160, 50, 16, 300},
+      {"gauges", 0, 208, 128, 10, 1280},
+  };
+  const BmpImage acc = Picture("bmp/Accessory.bmp");
+  ASSERT_EQ(acc.info.height, 224);
+  for (const Cell& c : accessory) EXPECT_GE(Drawn(acc, c.x, c.y, c.w, c.h), c.least) << c.what;
+  // The filled bars sit inside the empty bar's rim, so that the rim stays around them.
+  EXPECT_EQ(Drawn(acc, 0, 144, 50, 3), 0);
+  const Cell word[] = {
+      {"STAGE", 0, 0, 128, 32, 300},  {"READY", 160, 0, 80, 32, 300},
+      {"REPLAY", 0, 32, 128, 32, 300}, {"CLEAR", 0, 64, 128, 32, 300},
+      {"GAMEOVER", 0, 96, 144, 32, 400},
+  };
+  const BmpImage words = Picture("bmp/Word.bmp");
+  ASSERT_EQ(words.info.width, 320);
+  for (const Cell& c : word) EXPECT_GE(Drawn(words, c.x, c.y, c.w, c.h), c.least) << c.what;
+  auto cell = [&words](int x, int y) {
+    std::vector<uint8_t> pixels;
+    for (int j = 0; j < 32; ++j) {
+      const uint8_t* row = words.Row(words.info.height - 1 - (y + j)) + x;
+      pixels.insert(pixels.end(), row, row + 32);
+    }
+    return pixels;
+  };
+  for (int row : {128, 160}) {
+    std::set<std::vector<uint8_t>> digits;
+    for (int d = 0; d < 10; ++d) {
+      EXPECT_GT(Drawn(words, d * 32, row, 32, 32), 150) << row << " " << d;
+      digits.insert(cell(d * 32, row));
+    }
+    EXPECT_EQ(digits.size(), 10u) << row;  // ten different digits
+  }
+  // The window picture and the status strip are filled everywhere: a key pixel would let
+  // the play screen show through a text window.
+  const BmpImage window = Picture("bmp/Window.bmp"), status = Picture("bmp/StatusWindow.bmp");
+  EXPECT_EQ(Drawn(window, 0, 0, 640, 480), 640 * 480);
+  EXPECT_EQ(Drawn(status, 0, 0, 640, 20), 640 * 20);
+  const BmpImage loading = Picture("bmp/Loading.bmp");
+  EXPECT_EQ(Drawn(loading, 0, 0, 640, 480), 640 * 480);
+  const BmpImage mode = Picture("bmp/GameMode.bmp");
+  for (int c = 0; c < 7; ++c) EXPECT_GT(Drawn(mode, 0, 32 * c, mode.info.width, 32), 100) << c;
 }
 
 TEST(Generated, SoundsAreShortPcmWaves) {

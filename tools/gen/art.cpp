@@ -1,6 +1,7 @@
 // The pictures: tiles, characters, items, shots, marks, menus, title and world map art.
 #include "tools/gen/art.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -325,15 +326,124 @@ void Shell(cCanvas& c, int x, int y, int f) {
   c.Outline(x, y, kCell, kCell);
 }
 
-// Sheet 1 starts with the hero; the other sheets hold the same figures in another order, so
-// that every one of the eight character sheets a project has shows something.
+// A knight in armour with a spear, stepping.
+void Knight(cCanvas& c, int x, int y, int f) {
+  const int step = (f % 4 == 1) ? 2 : (f % 4 == 3 ? -2 : 0);
+  c.Fill(x + 11 + step, y + 23, 4, 8, Ramp(kRampGrey, 6));
+  c.Fill(x + 18 - step, y + 23, 4, 8, Ramp(kRampGrey, 7));
+  c.Ball(x + 8, y + 12, 17, 14, kRampGrey, 6, 14);
+  c.Ball(x + 9, y + 1, 15, 15, kRampGrey, 7, 15);
+  c.Fill(x + 11, y + 7, 10, 2, kInk);  // visor slit
+  c.Fill(x + 13, y + 7, 2, 2, Ramp(kRampRed, 12));
+  c.Fill(x + 15, y, 3, 3, Ramp(kRampRed, 9));  // plume
+  c.Line(x + 2, y + 4 + step / 2, x + 2, y + 30, Ramp(kRampBrown, 8));
+  c.Fill(x + 1, y + 1 + step / 2, 3, 4, Ramp(kRampGrey, 14));
+  c.Ball(x + 20, y + 13, 9, 12, kRampBlue, 5, 12);  // shield
+  c.Outline(x, y, kCell, kCell);
+}
+
+// A small bird beating its wings.
+void Bird(cCanvas& c, int x, int y, int f) {
+  const bool up = f % 2 == 0;
+  c.Ball(x + 8, y + 12, 18, 12, kRampSky, 5, 14);
+  c.Ball(x + 5, y + 9, 10, 10, kRampSky, 6, 14);
+  c.Fill(x + 2, y + 13, 4, 2, Ramp(kRampOrange, 11));  // beak
+  c.Fill(x + 8, y + 12, 2, 2, kInk);
+  for (int k = 0; k < 8; ++k) {
+    const int wy = up ? y + 12 - k : y + 16 + k / 2;
+    c.Fill(x + 14 + k, wy, 2, 3, Ramp(kRampSky, 9 + k / 3));
+  }
+  c.Fill(x + 25, y + 16, 5, 3, Ramp(kRampBlue, 8));  // tail
+  c.Outline(x, y, kCell, kCell);
+}
+
+// A fish that leaps out of water, tail flicking.
+void Fish(cCanvas& c, int x, int y, int f) {
+  const int flick = (f % 2) ? 2 : -2;
+  c.Ball(x + 4, y + 9, 20, 14, kRampOrange, 4, 14);
+  for (int j = 0; j < 10; ++j) c.Fill(x + 23, y + 11 + j + (j < 5 ? flick / 2 : 0), 6 - std::abs(5 - j), 1, Ramp(kRampOrange, 8));
+  c.Fill(x + 12, y + 6, 6, 4, Ramp(kRampRed, 9));  // fin
+  Eyes(c, x + 7, y + 12, 0);
+  c.Fill(x + 4, y + 18, 4, 1, kInk);
+  c.Outline(x, y, kCell, kCell);
+}
+
+// A flame spirit, flickering.
+void Flame(cCanvas& c, int x, int y, int f) {
+  const int sway = (f % 4 == 1) ? 1 : (f % 4 == 3 ? -1 : 0);
+  for (int j = 0; j < 26; ++j) {
+    const int half = j < 10 ? j * 3 / 4 : 9 - (j - 10) / 4;
+    const int cx = x + 16 + (j < 12 ? sway * (12 - j) / 4 : 0);
+    for (int i = -half; i <= half; ++i) {
+      const int inner = std::abs(i) * 3 < half;
+      c.Set(cx + i, y + 4 + j, inner ? Ramp(kRampYellow, 14 - j / 6) : Ramp(kRampOrange, 8 + j / 5));
+    }
+  }
+  Eyes(c, x + 12, y + 17, 6);
+  c.Outline(x, y, kCell, kCell);
+}
+
+// A spider on eight legs.
+void Spider(cCanvas& c, int x, int y, int f) {
+  const int lift = f % 2;
+  for (int k = 0; k < 4; ++k) {
+    const int up = (k + f) % 2 ? 2 : 0;
+    c.Line(x + 12 - k, y + 20, x + 3 - k * 1, y + 27 - up + k % 2, kInk);
+    c.Line(x + 20 + k, y + 20, x + 29 + k * 0, y + 27 - (2 - up) + k % 2, kInk);
+  }
+  c.Ball(x + 8, y + 12 - lift, 16, 13, kRampPurple, 2, 9);
+  c.Ball(x + 12, y + 7 - lift, 9, 8, kRampPurple, 3, 10);
+  c.Set(x + 14, y + 10 - lift, Ramp(kRampRed, 13));
+  c.Set(x + 18, y + 10 - lift, Ramp(kRampRed, 13));
+  c.Outline(x, y, kCell, kCell);
+}
+
+// A biting plant in a pot, opening and closing.
+void Plant(cCanvas& c, int x, int y, int f) {
+  const int open = (f % 4 == 1 || f % 4 == 2) ? 3 : 0;
+  c.Fill(x + 15, y + 16, 3, 10, Ramp(kRampGreen, 6));
+  c.Fill(x + 10, y + 25, 13, 6, Ramp(kRampBrown, 7));
+  c.Fill(x + 9, y + 24, 15, 2, Ramp(kRampBrown, 10));
+  c.Ball(x + 6, y + 2 - open, 20, 9, kRampRed, 4, 13);
+  c.Ball(x + 6, y + 9 + open, 20, 9, kRampRed, 3, 11);
+  for (int k = 0; k < 4; ++k) {
+    c.Set(x + 10 + k * 4, y + 10 - open, kWhite);
+    c.Set(x + 10 + k * 4, y + 9 + open, kWhite);
+  }
+  c.Fill(x + 9, y + 4 - open, 2, 2, Ramp(kRampGrey, 14));
+  c.Outline(x, y, kCell, kCell);
+}
+
+// A character sheet: one character a row, 20 cels facing left (the game mirrors them):
+// cels 0 to 7 are the stand, walk, jump, fall, hurt and attack poses, the rest repeat the
+// walk. Sheet 1 holds the player and five enemies, sheet 2 six more enemies; sheets 3 to 8
+// are those two in other colours.
 cCanvas CharacterSheet(int sheet) {
   cCanvas c(640, 480);
   using Draw = void (*)(cCanvas&, int, int, int);
-  const Draw rows[] = {Hero, Slime, Bat, Goblin, Ghost, Shell};
+  const Draw first[] = {Hero, Slime, Bat, Goblin, Ghost, Shell};
+  const Draw second[] = {Knight, Bird, Fish, Flame, Spider, Plant};
+  const Draw* rows = sheet % 2 ? first : second;
   for (int r = 0; r < 6; ++r) {
-    const Draw draw = rows[(r + sheet - 1) % 6];
-    for (int cel = 0; cel < 20; ++cel) draw(c, cel * kCell, r * kCell, cel < 8 ? cel : cel % 4);
+    for (int cel = 0; cel < 20; ++cel) rows[r](c, cel * kCell, r * kCell, cel < 8 ? cel : cel % 4);
+  }
+  if (sheet <= 2) return c;
+  // Other colours: every ramp shifts by a step that differs from sheet to sheet; grey,
+  // skin and the outline keep theirs so that faces and metal still read.
+  const int shift = sheet - 2;
+  for (int y = 0; y < c.Height(); ++y) {
+    for (int x = 0; x < c.Width(); ++x) {
+      const int v = c.Get(x, y);
+      if (v < 16 || v >= 16 + 16 * kRampCount) continue;
+      const int r = (v - 16) / 16, s = (v - 16) % 16;
+      if (r == kRampGrey || r == kRampSkin) continue;
+      int to = r;
+      for (int k = 0; k < shift; ++k) {
+        do to = (to + 1) % kRampCount;
+        while (to == kRampGrey || to == kRampSkin);
+      }
+      c.Set(x, y, Ramp(to, s));
+    }
   }
   return c;
 }
@@ -431,8 +541,9 @@ void Bomb(cCanvas& c, int x, int y, int f) {
   c.Outline(x, y, kCell, kCell);
 }
 
+// Items: 15 to a column pair, each two 32 x 32 cels side by side; 8 column pairs.
 cCanvas ItemSheet() {
-  cCanvas c(256, 480);
+  cCanvas c(512, 480);
   using Draw = std::function<void(int, int, int)>;
   const Draw items[] = {
       [&](int x, int y, int f) { Coin(c, x, y, f); },
@@ -456,12 +567,14 @@ cCanvas ItemSheet() {
   return c;
 }
 
-// The item sheet at half size: one 16 x 16 picture per item (its first cel).
+// The item sheet at half size: item n's two cels as 16 x 16 pictures from (n / 15 x 32,
+// n % 15 x 16).
 cCanvas MiniItemSheet(const cCanvas& items) {
-  cCanvas c(128, 240);
-  for (int n = 0; n < 60; ++n) {
-    const int sx = (n / 15) * 64, sy = (n % 15) * kCell;
-    const int dx = (n / 15) * 32, dy = (n % 15) * 16;
+  cCanvas c(256, 240);
+  for (int n = 0; n < 240; ++n) {  // n counts cels: item n / 2, cel n % 2
+    const int item = n / 2, cel = n % 2;
+    const int sx = (item / 15) * 64 + cel * kCell, sy = (item % 15) * kCell;
+    const int dx = (item / 15) * 32 + cel * 16, dy = (item % 15) * 16;
     for (int j = 0; j < 16; ++j) {
       for (int i = 0; i < 16; ++i) {
         // Keep a pixel when any of its four sources is drawn, preferring the lit one.
@@ -477,9 +590,10 @@ cCanvas MiniItemSheet(const cCanvas& items) {
   return c;
 }
 
-// Shots: 16 x 16 cels, graphic g at row g % 30, columns (g / 30) * 2 and one more.
+// Shots: 16 x 16 cels, graphic g at row g % 30, columns (g / 30) * 2 and one more; four
+// column pairs hold the 120 graphics.
 cCanvas ShotSheet() {
-  cCanvas c(256, 960);
+  cCanvas c(128, 480);
   auto cel = [&](int g, int f, int* x, int* y) {
     *x = (f + (g / 30) * 2) * 16;
     *y = (g % 30) * 16;
@@ -541,15 +655,25 @@ void Panel(cCanvas& c, int x, int y, int w, int h) {
   c.Frame(x + 1, y + 1, w - 2, h - 2, Ramp(kRampBlue, 8));
 }
 
+// The window picture: text windows show its top-left corner at their own size (up to the
+// whole screen) and draw their frame outside it, so it is an even, finely woven fill.
 cCanvas WindowPicture() {
-  cCanvas c(64, 64);
-  Panel(c, 0, 0, 64, 64);
+  cCanvas c(640, 480);
+  for (int y = 0; y < 480; ++y) {
+    for (int x = 0; x < 640; ++x) {
+      const int weave = ((x + y) % 4 == 0) + ((x - y + 4096) % 8 == 0);
+      c.Set(x, y, Ramp(kRampBlue, 2 + weave));
+    }
+  }
   return c;
 }
 
+// The status window strip across the top of the play screen; its items sit at y 3.
 cCanvas StatusWindowPicture() {
-  cCanvas c(640, 48);
-  Panel(c, 0, 0, 640, 48);
+  cCanvas c(640, 20);
+  for (int y = 0; y < 20; ++y) c.Fill(0, y, 640, 1, Ramp(kRampBlue, 4 - y / 5));
+  c.Fill(0, 0, 640, 1, Ramp(kRampBlue, 9));
+  c.Fill(0, 19, 640, 1, kInk);
   return c;
 }
 
@@ -630,6 +754,54 @@ cCanvas AccessoryPicture() {
     c.Paste(hero, 64 + cel * kCell, 96);
     c.Paste(hero, 0 + cel * kCell, 96, true);
   }
+  // (80, 0): the 16 x 16 marker of a chosen row, a small diamond.
+  for (int j = 0; j < 12; ++j) {
+    const int half = j < 6 ? j : 11 - j;
+    for (int i = -half; i <= half; ++i) c.Set(88 + i, 2 + j, Ramp(kRampSky, i < 0 ? 14 : 10));
+  }
+  c.Outline(80, 0, 16, 16);
+  // Status symbols, 16 x 16 from (0, 32): world score, score, HP, SP, lives.
+  c.Ball(1, 34, 12, 12, kRampYellow, 5, 14);  // world score: two stacked coins
+  c.Ball(4, 36, 11, 11, kRampYellow, 6, 15);
+  c.Fill(9, 39, 1, 5, Ramp(kRampYellow, 5));
+  c.Outline(0, 32, 16, 16);
+  c.Ball(19, 33, 10, 14, kRampYellow, 5, 14);  // score: a coin
+  c.Fill(23, 37, 2, 6, Ramp(kRampYellow, 5));
+  c.Outline(16, 32, 16, 16);
+  c.Ball(33, 35, 7, 7, kRampRed, 6, 14);  // HP: a heart
+  c.Ball(39, 35, 7, 7, kRampRed, 6, 13);
+  for (int j = 0; j < 6; ++j) c.Fill(34 + j, 40 + j, 12 - 2 * j, 1, Ramp(kRampRed, 8 - j / 2));
+  c.Outline(32, 32, 16, 16);
+  for (int j = 0; j < 13; ++j) {  // SP: a drop of lantern oil
+    const int half = j < 6 ? j / 2 : std::min(5, 2 + (j - 5));
+    const int w = j > 10 ? 2 * half - 2 * (j - 10) : 2 * half;
+    c.Fill(56 - w / 2, 34 + j, std::max(w, 1), 1, Ramp(kRampSky, 13 - j / 2));
+  }
+  c.Outline(48, 32, 16, 16);
+  cCanvas head(kCell, kCell);
+  Hero(head, 0, 0, 0);
+  for (int cell : {64, 0}) {  // lives at (64, 32) and the life mark at (0, 48): the hero's head
+    const int y = cell ? 32 : 48;
+    for (int j = 0; j < 16; ++j) {
+      for (int i = 0; i < 16; ++i) {
+        const int v = head.Get(8 + i, 2 + j);
+        if (v != kKey) c.Set(cell + i, y + j, v);
+      }
+    }
+  }
+  // Status bars, 50 x 16: the empty bar of HP at (0, 128) and of SP at (64, 128); the filled
+  // part from row 144, and from row 160 at or below the warning level.
+  for (int col : {0, 64}) {
+    c.Fill(col, 131, 50, 10, kInk);
+    c.Fill(col + 1, 132, 48, 8, Ramp(kRampGrey, 2));
+    c.Fill(col + 1, 132, 48, 1, Ramp(kRampGrey, 1));
+    const int normal = col ? kRampSky : kRampGreen, warning = col ? kRampPurple : kRampRed;
+    for (int j = 0; j < 8; ++j) {
+      const int shade = j < 2 ? 14 : 11 - j / 2;
+      c.Fill(col, 148 + j, 50, 1, Ramp(normal, shade));
+      c.Fill(col, 164 + j, 50, 1, Ramp(warning, shade));
+    }
+  }
   // Gauges from y 208 at a spacing of 2: frame, bar, warning bar, lost, gained.
   const int hp[] = {kInk, Ramp(kRampGreen, 10), Ramp(kRampRed, 10), Ramp(kRampGrey, 4),
                     Ramp(kRampYellow, 13)};
@@ -654,35 +826,81 @@ cCanvas SymbolPicture() {
   return c;
 }
 
+// A word in big letters filling (x, y, w, h): letters shaded from light at the top to
+// dark at the bottom along ramp r, with an outline; the letters are narrowed to fit w.
+void BigWord(cCanvas& c, int x, int y, int w, int h, const std::string& text, int r, int scale) {
+  cCanvas word(w, h);
+  const int n = static_cast<int>(text.size());
+  const int advance = std::min(6 * scale, w / n);
+  const int width = advance * (n - 1) + 5 * scale;
+  const int left = (w - width) / 2, top = (h - 7 * scale) / 2;
+  for (int i = 0; i < n; ++i) word.Text(left + i * advance, top, text.substr(i, 1), kWhite, scale);
+  for (int j = 0; j < h; ++j) {
+    for (int i = 0; i < w; ++i) {
+      if (word.Get(i, j) == kWhite) {
+        const int shade = 15 - ((j - top) * 9) / (7 * scale);
+        word.Set(i, j, Ramp(r, shade));
+      }
+    }
+  }
+  word.Outline(0, 0, w, h);
+  c.Paste(word, x, y);
+}
+
+// The banner words and two digit rows: "STAGE" (0, 0, 128 x 32), "READY" (160, 0, 80 x 32),
+// "REPLAY" (0, 32), "CLEAR" (0, 64), "GAMEOVER" (0, 96, 144 x 32); the digits 0 to 9 in
+// 32 x 32 cells from y 128 (stage numbers) and from y 160 (the stage timer).
 cCanvas WordPicture() {
-  const char* words[] = {"READY", "STAGE CLEAR", "GAME OVER", "PAUSE"};
-  cCanvas c(256, 128);
-  for (int i = 0; i < 4; ++i) {
-    const int w = cCanvas::TextWidth(words[i], 3);
-    c.Text(128 - w / 2, 32 * i + 6, words[i], Ramp(kRampYellow, 13), 3, kInk);
+  cCanvas c(320, 192);
+  BigWord(c, 0, 0, 128, 32, "STAGE", kRampYellow, 3);
+  BigWord(c, 160, 0, 80, 32, "READY", kRampGreen, 3);
+  BigWord(c, 0, 32, 128, 32, "REPLAY", kRampSky, 3);
+  BigWord(c, 0, 64, 128, 32, "CLEAR", kRampOrange, 3);
+  BigWord(c, 0, 96, 144, 32, "GAMEOVER", kRampRed, 3);
+  for (int d = 0; d < 10; ++d) {
+    const std::string digit(1, static_cast<char>('0' + d));
+    BigWord(c, d * kCell, 128, kCell, kCell, digit, kRampYellow, 4);
+    BigWord(c, d * kCell, 160, kCell, kCell, digit, kRampGrey, 4);
   }
   return c;
 }
 
+// The debug font: 8 x 16 cells, 16 to a row; the printable ASCII codes 0x20 to 0x7F fill
+// rows 2 to 7 (rows 0, 1, 8 and 9 are kept for half-width katakana, which this letter set
+// does not draw).
 cCanvas DebugPicture() {
-  cCanvas c(128, 64);
-  for (int k = 0; k < 64; ++k) {
-    const char ch = static_cast<char>(' ' + k);
-    c.Text((k % 16) * 8 + 1, (k / 16) * 16 + 4, std::string(1, ch), kWhite);
+  cCanvas c(128, 160);
+  for (int code = 0x20; code < 0x80; ++code) {
+    const int x = (code % 16) * 8, y = (code / 16) * 16;
+    c.Text(x + 1, y + 4, std::string(1, static_cast<char>(code)), kWhite, 1, kInk);
   }
   return c;
 }
 
+// Shown over the whole screen while the game starts and while a stage loads.
 cCanvas LoadingPicture() {
-  cCanvas c(192, 32);
-  c.Text(96 - cCanvas::TextWidth("NOW LOADING", 2) / 2, 9, "NOW LOADING", kWhite, 2, kInk);
+  cCanvas c(640, 480, Ramp(kRampGrey, 0));
+  for (int r = 60; r > 0; r -= 4) {  // the lantern's glow
+    c.Ball(560 - r, 400 - r, 2 * r, 2 * r, kRampOrange, 1 + (60 - r) / 12, 1 + (60 - r) / 12);
+  }
+  cCanvas lantern(kCell, kCell);
+  Lantern(lantern, 0, 0, 1);
+  for (int j = 0; j < kCell * 2; ++j) {
+    for (int i = 0; i < kCell * 2; ++i) {
+      const int v = lantern.Get(i / 2, j / 2);
+      if (v != kKey) c.Set(528 + i, 368 + j, v);
+    }
+  }
+  const std::string text = "NOW LOADING";
+  c.Text(500 - cCanvas::TextWidth(text, 2), 428, text, Ramp(kRampYellow, 13), 2, kInk);
   return c;
 }
 
 // ---- world map --------------------------------------------------------------------------
 
+// World map chips: graphic g (0 to 74) at column g % 5, row g / 5.
 cCanvas WorldChips() {
-  cCanvas c(160, 256);
+  cCanvas c(160, 480);
   auto at = [](int g, int* x, int* y) {
     *x = (g % 5) * kCell;
     *y = (g / 5) * kCell;
@@ -713,6 +931,30 @@ cCanvas WorldChips() {
   Bevel(c, x, y, kRampGreen, 8, 28);
   Brick(c, x + 0, y + 0, kRampGrey);
   c.Fill(x + 12, y + 18, 8, 14, kInk);
+  at(8, &x, &y);  // town: two roofs on the grass
+  Bevel(c, x, y, kRampGreen, 8, 29);
+  for (int h = 0; h < 2; ++h) {
+    const int hx = x + 2 + h * 15, hy = y + 6 + h * 8;
+    c.Fill(hx + 1, hy + 7, 11, 9, Ramp(kRampSkin, 12));
+    c.Fill(hx + 5, hy + 11, 3, 5, Ramp(kRampBrown, 4));
+    for (int j = 0; j < 7; ++j) c.Fill(hx + 6 - j, hy + j, 1 + 2 * j, 1, Ramp(kRampRed, 10 - j / 2));
+  }
+  at(9, &x, &y);  // cave: a dark mouth in the rock
+  Bevel(c, x, y, kRampGrey, 7, 30);
+  c.Ball(x + 7, y + 10, 18, 24, kRampGrey, 0, 1);
+  at(10, &x, &y);  // snowfield
+  Bevel(c, x, y, kRampGrey, 14, 31);
+  for (int k = 0; k < 6; ++k) c.Set(x + 4 + k * 5, y + 6 + (k * 7) % 20, Ramp(kRampSky, 11));
+  at(11, &x, &y);  // marsh: reeds in shallow water
+  Liquid(c, x, y, kRampTeal, 32);
+  for (int k = 0; k < 5; ++k) c.Fill(x + 4 + k * 6, y + 8 + (k % 2) * 4, 1, 14, Ramp(kRampGreen, 6));
+  at(12, &x, &y);  // desert with a cactus
+  Bevel(c, x, y, kRampYellow, 11, 33);
+  c.Fill(x + 14, y + 6, 4, 22, Ramp(kRampGreen, 7));
+  c.Fill(x + 8, y + 12, 3, 8, Ramp(kRampGreen, 6));
+  c.Fill(x + 8, y + 18, 7, 3, Ramp(kRampGreen, 6));
+  c.Fill(x + 21, y + 9, 3, 7, Ramp(kRampGreen, 6));
+  c.Fill(x + 17, y + 14, 6, 3, Ramp(kRampGreen, 6));
   return c;
 }
 
@@ -877,7 +1119,7 @@ const std::vector<Picture>& Pictures() {
   static const std::vector<Picture> pictures = {
       {{"bmp/plt/Palette.bmp", 16, 16}, PalettePicture},
       {{"bmp/plt/Palette2.bmp", 16, 16}, PalettePicture},
-      {{"bmp/Debug.bmp", 128, 64}, DebugPicture},
+      {{"bmp/Debug.bmp", 128, 160}, DebugPicture},
       {{"bmp/Block.bmp", 256, 480}, BlockSheet},
       {{"bmp/Character1.bmp", 640, 480}, [] { return CharacterSheet(1); }},
       {{"bmp/Character2.bmp", 640, 480}, [] { return CharacterSheet(2); }},
@@ -887,19 +1129,19 @@ const std::vector<Picture>& Pictures() {
       {{"bmp/Character6.bmp", 640, 480}, [] { return CharacterSheet(6); }},
       {{"bmp/Character7.bmp", 640, 480}, [] { return CharacterSheet(7); }},
       {{"bmp/Character8.bmp", 640, 480}, [] { return CharacterSheet(8); }},
-      {{"bmp/Shot.bmp", 256, 960}, ShotSheet},
-      {{"bmp/Item.bmp", 256, 480}, ItemSheet},
-      {{"bmp/Item_Mini.bmp", 128, 240}, [] { return MiniItemSheet(ItemSheet()); }},
+      {{"bmp/Shot.bmp", 128, 480}, ShotSheet},
+      {{"bmp/Item.bmp", 512, 480}, ItemSheet},
+      {{"bmp/Item_Mini.bmp", 256, 240}, [] { return MiniItemSheet(ItemSheet()); }},
       {{"bmp/Mark.bmp", 256, 480}, MarkSheet},
-      {{"bmp/Loading.bmp", 192, 32}, LoadingPicture},
-      {{"bmp/Window.bmp", 64, 64}, WindowPicture},
-      {{"bmp/StatusWindow.bmp", 640, 48}, StatusWindowPicture},
+      {{"bmp/Loading.bmp", 640, 480}, LoadingPicture},
+      {{"bmp/Window.bmp", 640, 480}, WindowPicture},
+      {{"bmp/StatusWindow.bmp", 640, 20}, StatusWindowPicture},
       {{"bmp/Title.bmp", 640, 480}, TitlePicture},
       {{"bmp/GameMode.bmp", 192, 224}, GameModePicture},
       {{"bmp/Accessory.bmp", 128, 224}, AccessoryPicture},
       {{"bmp/Symbol.bmp", 416, 16}, SymbolPicture},
-      {{"bmp/Word.bmp", 256, 128}, WordPicture},
-      {{"bmp/WorldMapChip.bmp", 160, 256}, WorldChips},
+      {{"bmp/Word.bmp", 320, 192}, WordPicture},
+      {{"bmp/WorldMapChip.bmp", 160, 480}, WorldChips},
       {{"bmp/WorldEvent.bmp", 64, 512}, WorldEvents},
       {{"bmp/WorldBack.bmp", 640, 480}, WorldBackPicture},
       {{"bmp/Back.bmp", 640, 480}, StageBackPicture},

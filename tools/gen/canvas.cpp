@@ -26,9 +26,9 @@ std::vector<uint32_t> MakePalette() {
   p[kMask] = Rgb(255, 0, 255);
   // Base colours of the twelve ramps.
   const int base[kRampCount][3] = {
-      {214, 48, 49},  {240, 140, 40}, {250, 214, 60},  {76, 176, 64},
-      {40, 160, 150}, {90, 170, 240}, {56, 80, 200},   {140, 80, 200},
-      {240, 120, 170}, {150, 96, 56}, {248, 196, 150}, {128, 128, 140}};
+      {128, 128, 140}, {214, 48, 49},  {240, 140, 40}, {250, 214, 60},
+      {76, 176, 64},   {40, 160, 150}, {90, 170, 240}, {56, 80, 200},
+      {140, 80, 200},  {240, 120, 170}, {150, 96, 56}, {248, 196, 150}};
   for (int r = 0; r < kRampCount; ++r) {
     for (int s = 0; s < 16; ++s) {
       double t;
@@ -45,6 +45,8 @@ std::vector<uint32_t> MakePalette() {
       p[Ramp(r, s)] = Rgb(c[0], c[1], c[2]);
     }
   }
+  // Colour 16: black, still apart from the key at 16 bits per pixel (5 bits a channel).
+  p[Ramp(kRampGrey, 0)] = Rgb(10, 10, 12);
   p[kFrame] = Rgb(236, 236, 248);
   p[kText] = Rgb(255, 255, 255);
   p[kPanel] = Rgb(28, 36, 96);

@@ -7,10 +7,12 @@
 
 // Palette layout: 0 the colour key, 1 the outline colour, 2..14 fixed colours, 15 the mask
 // colour, 16..207 twelve ramps of 16 shades (dark to light), 208..255 interface colours.
+// The grey ramp comes first so that colour 16, which the game fills empty screens with, is
+// black (yet not the key colour, so that it stays opaque).
 enum : int {
   kKey = 0, kInk = 1, kWhite = 2, kBlack = 3, kMask = 15,
-  kRampRed = 0, kRampOrange, kRampYellow, kRampGreen, kRampTeal, kRampSky, kRampBlue,
-  kRampPurple, kRampPink, kRampBrown, kRampSkin, kRampGrey, kRampCount,
+  kRampGrey = 0, kRampRed, kRampOrange, kRampYellow, kRampGreen, kRampTeal, kRampSky,
+  kRampBlue, kRampPurple, kRampPink, kRampBrown, kRampSkin, kRampCount,
   kFrame = 240, kText = 241, kPanel = 242, kPanelDark = 243,
 };
 
