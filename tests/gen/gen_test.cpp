@@ -281,12 +281,16 @@ TEST(Generated, SheetCellsHoldArtWhereTheGameLooks) {
   const BmpImage mini = Picture("bmp/Item_Mini.bmp"), shots = Picture("bmp/Shot.bmp");
   const BmpImage title = Picture("bmp/Title.bmp"), debug = Picture("bmp/Debug.bmp");
   ASSERT_EQ(blocks.info.height, 480);
-  for (int n = 0; n < 20; ++n) EXPECT_GT(Drawn(blocks, (n / 15) * 32, (n % 15) * 32, 32, 32), 100) << n;
+  // Graphic 0 is an empty cell on every sheet: its cell stays transparent and the art
+  // starts at graphic 1.
+  EXPECT_EQ(Drawn(blocks, 0, 0, 32, 32), 0);
+  for (int n = 1; n <= 20; ++n) EXPECT_GT(Drawn(blocks, (n / 15) * 32, (n % 15) * 32, 32, 32), 100) << n;
   EXPECT_EQ(Drawn(blocks, 7 * 32, 14 * 32, 32, 32), 0);  // unused cells stay transparent
   for (int sheet = 1; sheet <= 8; ++sheet) {
     const BmpImage chara = Picture("bmp/Character" + std::to_string(sheet) + ".bmp");
     ASSERT_EQ(chara.info.width, 640);
-    for (int row = 0; row < 6; ++row) {
+    if (sheet == 1) EXPECT_EQ(Drawn(chara, 0, 0, 640, 32), 0);
+    for (int row = 1; row <= 6; ++row) {
       for (int cel = 0; cel < 20; ++cel) {
         EXPECT_GT(Drawn(chara, cel * 32, row * 32, 32, 32), 80) << sheet << " " << row << " " << cel;
       }
@@ -294,14 +298,17 @@ TEST(Generated, SheetCellsHoldArtWhereTheGameLooks) {
   }
   ASSERT_EQ(items.info.width, 512);
   ASSERT_EQ(mini.info.width, 256);
-  for (int n = 0; n < 12; ++n) {
+  EXPECT_EQ(Drawn(items, 0, 0, 64, 32), 0);
+  EXPECT_EQ(Drawn(mini, 0, 0, 32, 16), 0);
+  for (int n = 1; n <= 12; ++n) {
     for (int cel = 0; cel < 2; ++cel) {
       EXPECT_GT(Drawn(items, (n / 15) * 64 + cel * 32, (n % 15) * 32, 32, 32), 60) << n;
       EXPECT_GT(Drawn(mini, (n / 15) * 32 + cel * 16, (n % 15) * 16, 16, 16), 15) << n;
     }
   }
   ASSERT_EQ(shots.info.height, 480);
-  for (int g = 0; g < 6; ++g) {
+  EXPECT_EQ(Drawn(shots, 0, 0, 32, 16), 0);
+  for (int g = 1; g <= 6; ++g) {
     for (int f = 0; f < 2; ++f) EXPECT_GT(Drawn(shots, (f + (g / 30) * 2) * 16, (g % 30) * 16, 16, 16), 10) << g;
   }
   EXPECT_EQ(Drawn(title, 0, 0, 640, 480), 640 * 480);  // no colour key on the title

@@ -210,7 +210,7 @@ cCanvas BlockSheet() {
       [&](int x, int y) { Brick(c, x, y, kRampBlue); },
       [&](int x, int y) { Stone(c, x, y, 9); },
   };
-  int n = 0;
+  int n = 1;  // graphic 0 stands for an empty cell
   for (const Draw& d : tiles) {
     int x, y;
     at(n++, &x, &y);
@@ -414,9 +414,9 @@ void Plant(cCanvas& c, int x, int y, int f) {
   c.Outline(x, y, kCell, kCell);
 }
 
-// A character sheet: one character a row, 20 cels facing left (the game mirrors them):
-// cels 0 to 7 are the stand, walk, jump, fall, hurt and attack poses, the rest repeat the
-// walk. Sheet 1 holds the player and five enemies, sheet 2 six more enemies; sheets 3 to 8
+// A character sheet: one character a row from row 1, 20 cels facing left (the game mirrors
+// them): cels 0 to 7 are the stand, walk, jump, fall, hurt and attack poses, the rest
+// repeat the walk. Sheet 1 holds the player and five enemies, sheet 2 six more enemies; sheets 3 to 8
 // are those two in other colours.
 cCanvas CharacterSheet(int sheet) {
   cCanvas c(640, 480);
@@ -425,7 +425,8 @@ cCanvas CharacterSheet(int sheet) {
   const Draw second[] = {Knight, Bird, Fish, Flame, Spider, Plant};
   const Draw* rows = sheet % 2 ? first : second;
   for (int r = 0; r < 6; ++r) {
-    for (int cel = 0; cel < 20; ++cel) rows[r](c, cel * kCell, r * kCell, cel < 8 ? cel : cel % 4);
+    // Row 0 stays empty: on sheet 1 it is graphic 0, an empty cell.
+    for (int cel = 0; cel < 20; ++cel) rows[r](c, cel * kCell, (r + 1) * kCell, cel < 8 ? cel : cel % 4);
   }
   if (sheet <= 2) return c;
   // Other colours: every ramp shifts by a step that differs from sheet to sheet; grey,
@@ -559,7 +560,7 @@ cCanvas ItemSheet() {
       [&](int x, int y, int f) { Gem(c, x, y, f, kRampGreen); },
       [&](int x, int y, int f) { Star(c, x, y, f, kRampPink); },
   };
-  int n = 0;
+  int n = 1;  // graphic 0 stands for an empty cell
   for (const Draw& d : items) {
     for (int f = 0; f < 2; ++f) d((n / 15) * 64 + f * kCell, (n % 15) * kCell, f);
     ++n;
@@ -591,7 +592,7 @@ cCanvas MiniItemSheet(const cCanvas& items) {
 }
 
 // Shots: 16 x 16 cels, graphic g at row g % 30, columns (g / 30) * 2 and one more; four
-// column pairs hold the 120 graphics.
+// column pairs hold the graphics 1 to 119 (0 is an empty cell).
 cCanvas ShotSheet() {
   cCanvas c(128, 480);
   auto cel = [&](int g, int f, int* x, int* y) {
@@ -600,28 +601,28 @@ cCanvas ShotSheet() {
   };
   for (int f = 0; f < 2; ++f) {
     int x, y;
-    cel(0, f, &x, &y);  // fireball with a tail to the right
+    cel(1, f, &x, &y);  // fireball with a tail to the right
     c.Ball(x + 2, y + 4, 9, 9, kRampOrange, 8, 15);
     c.Fill(x + 10, y + 6 + f, 4, 3, Ramp(kRampRed, 9));
     c.Outline(x, y, 16, 16);
-    cel(1, f, &x, &y);  // energy orb
+    cel(2, f, &x, &y);  // energy orb
     c.Ball(x + 3 - f, y + 3 - f, 10 + 2 * f, 10 + 2 * f, kRampSky, 8, 15);
     c.Outline(x, y, 16, 16);
-    cel(2, f, &x, &y);  // arrow
+    cel(3, f, &x, &y);  // arrow
     c.Fill(x + 3, y + 7, 11, 2, Ramp(kRampBrown, 9));
     c.Line(x + 1, y + 8, x + 4, y + 5, Ramp(kRampGrey, 12));
     c.Line(x + 1, y + 8, x + 4, y + 11, Ramp(kRampGrey, 12));
     c.Fill(x + 12, y + 5 + f, 3, 2, kWhite);
     c.Fill(x + 12, y + 9 - f, 3, 2, kWhite);
-    cel(3, f, &x, &y);  // bubble
+    cel(4, f, &x, &y);  // bubble
     c.Ball(x + 2, y + 2, 12, 12, kRampSky, 10, 15);
     c.Fill(x + 5, y + 5, 6, 6, kKey);
     c.Set(x + 5, y + 4 + f, kWhite);
     c.Outline(x, y, 16, 16);
-    cel(4, f, &x, &y);  // rock
+    cel(5, f, &x, &y);  // rock
     c.Ball(x + 3, y + 3, 10, 9 + f, kRampBrown, 3, 11);
     c.Outline(x, y, 16, 16);
-    cel(5, f, &x, &y);  // spark
+    cel(6, f, &x, &y);  // spark
     c.Line(x + 8, y + 2, x + 8, y + 13, Ramp(kRampYellow, 15));
     c.Line(x + 2, y + 8, x + 13, y + 8, Ramp(kRampYellow, 15));
     if (f) {
