@@ -110,3 +110,12 @@ namespace plat {
 void FullScreenClientSize(int* width, int* height);
 
 }  // namespace plat
+
+namespace plat {
+
+// ---- Stage file recovery (foundation/*/platform_stage_files.cpp) -------------------------
+// Moves `source` onto `target`, replacing it (copying when they lie on different drives) and
+// writing through to the disk; false, both files as they were, on failure.
+bool MoveFileOver(const char* source, const char* target);
+
+}  // namespace plat

@@ -229,9 +229,13 @@ void cEdBgLayer::SetDefault() {
 
 // ---- cEdStage: layout and defaults --------------------------------------------------------
 
-cEdStage::cEdStage() {
+cEdStage::cEdStage(eStageInit init) {
   RegisterFields(g_nDataVersion);
-  SetDefault();
+  if (init == kStageBare) {
+    SetDefaultSettings();
+  } else {
+    SetDefault();
+  }
 }
 
 void cEdStage::RegisterFields(int version) {
@@ -355,6 +359,12 @@ void cEdStage::RegisterFields(int version) {
 }
 
 void cEdStage::SetDefault() {
+  SetDefaultSettings();
+  SetSize(20, 15, 0, 0);
+  m_vVarInfo.resize(kStageVarCount);
+}
+
+void cEdStage::SetDefaultSettings() {
   Clear();
   m_vBlock.clear();
   m_vChara.clear();
@@ -407,9 +417,6 @@ void cEdStage::SetDefault() {
   m_nPlInvSame = 30;
   m_nEnInvSame = 30;
   DeriveHitLevel();
-
-  SetSize(20, 15, 0, 0);
-  m_vVarInfo.resize(kStageVarCount);
 }
 
 void cEdStage::DeriveHitLevel() {
@@ -654,7 +661,7 @@ bool cEdStage::Load(cDataFile* fp) {
   if (!fp) return false;
   const int version = g_nReadVersion;
   // Read into a stage of its own, so that a damaged file leaves this one as it was.
-  cEdStage read;
+  cEdStage read(kStageBare);
   {
     cStagePaletteScope scope(read);
     if (!read.ReadHead(fp)) return false;

@@ -87,10 +87,15 @@ class cEdBgLayer : public cSerialRecord {
   double m_dAutoOffsetY;
 };
 
+// How a stage is built: a new stage of 20 x 15 empty cells, or only the defaults of its
+// settings, palettes and layers with no cells and no variable names (what the game player's
+// stage holds before a file fills it, and the start of every read).
+enum eStageInit { kStageNew, kStageBare };
+
 class cEdStage : public cSerialRecord {
  public:
-  // SetDefault.
-  cEdStage();
+  // SetDefault, or with kStageBare SetDefaultSettings.
+  explicit cEdStage(eStageInit init = kStageNew);
 
   // The name, then the 99 settings in file order, each added in its version.
   void RegisterFields(int version) override;
@@ -98,6 +103,9 @@ class cEdStage : public cSerialRecord {
   // background layer filled with a colour, every ranking item recorded, 20 x 15 empty cells,
   // 1000 empty variable names.
   void SetDefault();
+  // SetDefault without its last two steps: the grids are left empty (the size settings say
+  // 20 x 15) and the variable names are not sized.
+  void SetDefaultSettings();
 
   // Reads a whole stage after the version word. The grids are sized from the width and
   // height read; a size outside 1..512, a count or grid index that does not fit, or a short
