@@ -13,19 +13,6 @@ cEdStage EdStage;
 
 namespace {
 
-// The copy of a player character kept through a resize: the first one in row order.
-int FirstPlayerIndex(const cEdStage& s) {
-  for (int y = 0; y < s.m_nHeight; ++y) {
-    for (int x = 0; x < s.m_nWidth; ++x) {
-      const int i = s.CellIndex(x, y);
-      if (!IndexBelow(i, s.m_vChara.size())) return -1;
-      const cEdChara& c = s.m_vChara[i];
-      if (c.m_sGraphic != 0 && c.m_cOperator == 0) return i;
-    }
-  }
-  return -1;
-}
-
 // A grid of n default records; its old storage is released.
 template <class R>
 void ResetGrid(cEdVector<R>& grid, int n) {
@@ -422,8 +409,9 @@ void cEdStage::SetDefaultSettings() {
 void cEdStage::DeriveHitLevel() {
   const int level = m_nHitLevel;
   const bool fine = level >= 11 && level <= 19;
-  // A level below 1 (only from a damaged file) would divide by zero: it counts as 1 here.
-  const int b = std::max(fine ? level - 10 : level, 1);
+  // Levels no settings sheet offers come only from a damaged file: their sub-step count is
+  // held to 1..100, so that nothing divides by zero or overflows.
+  const int b = std::min(std::max(fine ? level - 10 : level, 1), 100);
   const double s = fine ? 60.0 : 6.0 * b;
   m_nSubSteps = b;
   m_dSubSteps = b;
@@ -459,12 +447,10 @@ int cEdStage::SetSize(int w, int h, int anchorX, int anchorY) {
   if (keep) {
     // A player character that the resize would cut off is copied into the old cell that
     // becomes cell (0, 0), so that the stage keeps one. With both anchors 0 that is cell 0.
-    const int player = FirstPlayerIndex(*this);
-    if (player >= 0) {
-      const int px = player & (m_nPitch - 1), py = player >> oldShift;
-      if (px < srcCol || px >= srcCol + w || py < srcRow || py >= srcRow + h) {
-        m_vChara[CellIndex(srcCol, srcRow)] = m_vChara[player];
-      }
+    int px = 0, py = 0;
+    if (FindPlayer(&px, &py) &&
+        (px < srcCol || px >= srcCol + w || py < srcRow || py >= srcRow + h)) {
+      m_vChara[CellIndex(srcCol, srcRow)] = m_vChara[CellIndex(px, py)];
     }
   }
 

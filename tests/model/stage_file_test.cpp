@@ -11,6 +11,7 @@
 #include "model/game_stage.h"
 #include "model/stage_file.h"
 #include "model_test_util.h"
+#include "support/resave_kinds.h"
 
 namespace {
 
@@ -100,6 +101,24 @@ TEST_F(StageFileTest, SaveAndLoadGiveAnEqualStageAndAByteIdenticalSecondSave) {
   EXPECT_EQ(first, ReadBytes("round2.stg4_987"));
 }
 
+
+TEST_F(StageFileTest, ResaveToolGivesIdenticalBytesAndUpgradesOlderFilesOnce) {
+  cEdStage s = SampleStage();
+  ASSERT_EQ(s.SaveFile("resave_in.stg4_987"), 1);
+  std::string message;
+  ASSERT_EQ(ResaveDataFile("stage", "resave_in.stg4_987", "resave_out.stg4_987", &message), 0)
+      << message;
+  EXPECT_EQ(ReadBytes("resave_out.stg4_987"), ReadBytes("resave_in.stg4_987"));
+  {
+    cDataVersionScope scope(190);
+    ASSERT_EQ(s.SaveFile("resave_old.stg4_190"), 1);
+  }
+  ASSERT_EQ(ResaveDataFile("stage", "resave_old.stg4_190", "resave_new.stg4_987", nullptr), 0);
+  const std::string upgraded = ReadBytes("resave_new.stg4_987");
+  EXPECT_EQ(Int32At(upgraded, 0), kProgramVersion);
+  ASSERT_EQ(ResaveDataFile("stage", "resave_new.stg4_987", "resave_again.stg4_987", nullptr), 0);
+  EXPECT_EQ(ReadBytes("resave_again.stg4_987"), upgraded);
+}
 
 // Bytes of the tail of an empty 987 stage file, from its end backwards: the marker, 1000
 // empty variable names (12 bytes each) and their count, one background layer (84 bytes) and

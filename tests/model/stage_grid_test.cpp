@@ -153,4 +153,25 @@ TEST(StageGridTest, ShrinkClampsTheScrollLimits) {
   EXPECT_EQ(s.m_nScrollMaxY, 19);
 }
 
+TEST(StageGridTest, HitLevelGivesTheSubStepsAndSpeedLimit) {
+  struct Case {
+    int level, subSteps;
+    double speedLimit;
+  } cases[] = {{1, 1, 6.0},   {10, 10, 60.0}, {11, 1, 60.0},     {19, 9, 60.0},
+               {20, 20, 120.0}, {0, 1, 6.0},  {-5, 1, 6.0},     {268435466, 100, 600.0}};
+  for (const Case& c : cases) {
+    cEdStage s;
+    s.m_nHitLevel = c.level;
+    s.m_dGravity = 0.4;
+    s.DeriveHitLevel();
+    EXPECT_EQ(s.m_nSubSteps, c.subSteps) << c.level;
+    EXPECT_EQ(s.m_nSubSteps8, 8 * c.subSteps) << c.level;
+    EXPECT_EQ(s.m_nStepFactor, 6 * c.subSteps) << c.level;
+    EXPECT_DOUBLE_EQ(s.m_dSubSteps2, c.subSteps * c.subSteps) << c.level;
+    EXPECT_DOUBLE_EQ(s.m_dSpeedLimit, c.speedLimit) << c.level;
+    EXPECT_DOUBLE_EQ(s.m_dSpeedStep, c.speedLimit / c.subSteps) << c.level;
+    EXPECT_DOUBLE_EQ(s.m_dGravityStep, 0.4 / (c.subSteps * c.subSteps)) << c.level;
+  }
+}
+
 }  // namespace

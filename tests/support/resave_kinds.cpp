@@ -10,6 +10,7 @@
 #include "model/list_file.h"
 #include "model/palette.h"
 #include "model/prj_option.h"
+#include "model/stage.h"
 #include "model/system_data.h"
 #include "model/world_map.h"
 
@@ -99,6 +100,7 @@ const Kind kKinds[] = {
     {"worldmap", ResaveRecord<cEdWorldMap>},
     {"cplt4", ResaveCommonPalette},
     {"plt4", ResaveStagePalette},
+    {"stage", ResaveRecord<cEdStage>},
     {"system", ResaveRecord<cEdSysData>},
     {"editconfig", ResaveRecord<cEdEditConfig>},
     {"prjoption", ResaveRecord<cEdPrjOption>},

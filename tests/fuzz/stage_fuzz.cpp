@@ -1,0 +1,132 @@
+// Fuzzes the stage file readers of both programs: a damaged or hostile file must fail or
+// load within the stage's grids, never read or write out of bounds or allocate from a count
+// it cannot hold; what loads is resized, saved again and, for the game player, written
+// into a replay and read back.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "foundation/fatal.h"
+#include "foundation/serial_record.h"
+#include "foundation/version.h"
+#include "model/game_stage.h"
+#include "model/stage.h"
+#include "model/stage_file.h"
+
+namespace {
+
+const char kPath[] = "fuzz_stage.dat";
+const char kOut[] = "fuzz_stage_out.dat";
+
+void WriteBytes(const std::string& path, const uint8_t* data, size_t size) {
+  if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
+    if (size) std::fwrite(data, 1, size, f);
+    std::fclose(f);
+  }
+}
+
+std::vector<uint8_t> ReadAll(const char* path) {
+  std::vector<uint8_t> bytes;
+  if (std::FILE* f = std::fopen(path, "rb")) {
+    int c;
+    while ((c = std::fgetc(f)) != EOF) bytes.push_back(static_cast<uint8_t>(c));
+    std::fclose(f);
+  }
+  return bytes;
+}
+
+// A small stage with something of every kind placed, three variable names (so that the
+// seeds fit the run's length limit) and a character holding an item.
+cEdStage SeedStage() {
+  cEdStage s;
+  s.SetSize(21, 3, 0, 0);
+  s.m_strName = "seed";
+  s.m_vVarInfo.resize(3);
+  s.m_vVarInfo[1].m_strName = "v";
+  s.m_Palette.m_vBlock.resize(3);
+  s.m_Palette.m_vBlock[2].m_sGraphic = 4;
+  s.m_vBlock[s.CellIndex(20, 2)].m_sGraphic = 2;
+  s.m_vBlock[s.CellIndex(3, 0)].m_cLinkKind = 2;
+  s.m_vBlock[s.CellIndex(3, 0)].m_sLinkIndex = 2;
+  s.m_vBlock[s.CellIndex(3, 0)].m_sGraphic = 1;
+  s.m_vBlock[s.CellIndex(3, 0)].m_bbInherit.assign(11, 1);
+  cEdChara& c = s.m_vChara[s.CellIndex(5, 1)];
+  c.m_sGraphic = 3;
+  c.m_cHoldsItem = 1;
+  c.m_vFlow.resize(1);
+  c.m_vFlow[0].m_vCmd.resize(1);
+  c.m_vFlow[0].m_vCmd[0].m_cKind = 11;
+  s.m_vChara[s.CellIndex(0, 2)].m_sGraphic = 1;
+  s.m_vChara[s.CellIndex(0, 2)].m_cOperator = 0;
+  s.m_vItem[s.CellIndex(5, 1)].m_sGraphic = 6;
+  s.m_vBgLayer[0].m_nAutoScrollX = 1;
+  return s;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  SetSerialOptions(kProgramVersion, 0);
+  std::string dir;
+  for (int i = 1; i < *argc; ++i) {
+    if ((*argv)[i][0] != '-') dir = (*argv)[i];
+  }
+  if (dir.empty()) return 0;
+  cEdStage s = SeedStage();
+  int n = 0;
+  for (int version : {kProgramVersion, 875, 225, 200, 174, 172, 150, 61}) {
+    SetSerialOptions(version, 0);
+    s.SaveFile(kPath);
+    const std::vector<uint8_t> bytes = ReadAll(kPath);
+    for (uint8_t mode : {0, 1}) {
+      std::vector<uint8_t> seed(1, mode);
+      seed.insert(seed.end(), bytes.begin(), bytes.end());
+      WriteBytes(dir + "/seed" + std::to_string(n++), seed.data(), seed.size());
+    }
+  }
+  SetSerialOptions(kProgramVersion, 0);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 1) return 0;
+  g_bFatal = 0;  // a fatal stop of one input must not refuse the next one's writes
+  WriteBytes(kPath, data + 1, size - 1);
+  IsStageFileDamaged(kPath);
+  if (data[0] % 2 == 0) {
+    // The editor: load, save, resize both ways, load what it saved.
+    cEdStage s;
+    if (s.LoadFile(kPath)) {
+      s.SaveFile(kOut);
+      s.SetSize(s.m_nWidth + 3, s.m_nHeight, 1, 1);
+      s.SetSize(1, 1, data[0] & 2 ? 1 : 0, data[0] & 4 ? 1 : 0);
+      cEdStage back;
+      back.LoadFile(kOut);
+    }
+  } else {
+    // The game player: the list reader, a replay of what it read, and that replay read back.
+    cEdStage game(kStageBare);
+    cDataFile* fp = OpenReadFile(kPath);
+    bool read = false;
+    if (fp) {
+      read = ReadGameStage(game, fp);
+      CloseFile(fp);
+    }
+    if (read) {
+      FindPlayerCharacter(game);
+      cEdStage play = game;
+      if (cDataFile* out = OpenWriteFile(kOut)) {
+        WriteReplayStage(play, game, out);
+        CloseFile(out);
+      }
+      cEdStage back(kStageBare);
+      if (cDataFile* in = OpenReadFile(kOut)) {
+        ReadGameStage(back, in);
+        CloseFile(in);
+      }
+    }
+  }
+  return 0;
+}
