@@ -123,6 +123,26 @@ TEST_F(StageRulesTest, PlacingThePlayerOnThePlayersCellOnlyReplacesIt) {
   EXPECT_EQ(At(3, 2).m_sGraphic, 4);
 }
 
+TEST_F(StageRulesTest, OtherPlayersAreEmptiedWhenThePalettesEmptyEntryCannotServe) {
+  // A stage palette file may leave the character list empty, or entry 0 a player.
+  struct Case {
+    const char* name;
+    std::vector<cEdChara> palette;
+  } cases[] = {
+      {"no entries", {}},
+      {"entry 0 is a player", {Player(4), Computer(5)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    stage_->m_Palette.m_vChara.assign(c.palette.begin(), c.palette.end());
+    At(1, 1) = Player(1);
+    stage_->PlaceChara(stage_->CellIndex(6, 6), Player(2));
+    EXPECT_EQ(Players(), std::vector<Cell>({{6, 6}}));
+    EXPECT_EQ(At(1, 1).m_sGraphic, 0);
+    At(6, 6).SetEmpty();
+  }
+}
+
 TEST_F(StageRulesTest, ThePlacedCopyNeverInheritsItsOperator) {
   cEdChara c = Computer();
   c.m_bbInherit.assign(kCharaInheritCount, 1);
