@@ -118,7 +118,8 @@ class cStageDoc {
   // Restores the grids of the newest undo snapshot into `stage`, after pushing their present
   // state onto the redo stack; re-applies the inheritance of every restored non-empty cell,
   // drops that snapshot and leaves at most one player character. Nothing when the undo
-  // setting is 0 or less or the stack is empty. Redo is the same with the stacks exchanged.
+  // setting is 0 or less, the stack is empty or its slots do not fit the stage's grids.
+  // Redo is the same with the stacks exchanged.
   void Undo(cEdStage& stage);
   void Redo(cEdStage& stage);
   // Empties the six snapshot lists (storage released); both counts 0.
@@ -146,6 +147,8 @@ class cStageDoc {
   // not owned; null: never). No snapshots are taken while it is set.
   void SetTestPlayFlag(const int* flag) { m_pTestPlay = flag; }
 
+  // The undo stack (kUndoStack) or the redo stack (kRedoStack). The stage window empties
+  // the redo history after an edit by setting its count to 0.
   SnapshotStack& Stack(int stack) { return stack == kRedoStack ? m_Redo : m_Undo; }
 
   std::string m_strPath;
