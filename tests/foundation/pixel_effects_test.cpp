@@ -1,0 +1,826 @@
+// Per-pixel effects: bytes of each effect on small surfaces for every layout, and the fast
+// loops checked byte for byte against plain per-pixel versions on random surfaces.
+#include "foundation/pixel_effects.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr FieldFormat kA1R5G5B5 = {10, 5, 0, 15, 31, 31, 31, 1};
+constexpr FieldFormat kR5G6B5 = {11, 5, 0, 16, 31, 63, 31, 0};
+constexpr FieldFormat kArgb = {16, 8, 0, 24, 255, 255, 255, 255};
+constexpr uint32_t kTrans16 = 0xF81F;      // magenta in R5G6B5
+constexpr uint32_t kTrans32 = 0x00FF00FF;  // magenta
+constexpr uint32_t kTrans8 = 0xF0;
+
+const char* Name(PixelLayout l) {
+  switch (l) {
+    case PixelLayout::kD3D16: return "D3D16";
+    case PixelLayout::kD3D32: return "D3D32";
+    case PixelLayout::kDD8: return "DD8";
+    case PixelLayout::kDD16: return "DD16";
+    case PixelLayout::kDD32: return "DD32";
+  }
+  return "?";
+}
+
+int BytesOf(PixelLayout l) {
+  switch (l) {
+    case PixelLayout::kDD8: return 1;
+    case PixelLayout::kD3D16:
+    case PixelLayout::kDD16: return 2;
+    default: return 4;
+  }
+}
+
+PixelSetup LayoutSetup(PixelLayout l, bool converted = false) {
+  PixelSetup s{};
+  s.layout = l;
+  s.format = l == PixelLayout::kD3D16 ? kA1R5G5B5 : l == PixelLayout::kDD16 ? kR5G6B5 : kArgb;
+  s.dstConverted = converted;
+  s.dstFormat = converted ? kR5G6B5 : s.format;
+  s.transColor = BytesOf(l) == 1 ? kTrans8 : BytesOf(l) == 2 ? kTrans16 : kTrans32;
+  return s;
+}
+
+// A pixel block in memory whose rows carry 3 guard pixels past their end.
+struct Surface {
+  int w, h, bytes, pitch;
+  std::vector<uint8_t> data;
+  Surface(int width, int height, int bytesPerPixel, uint32_t fill = 0)
+      : w(width), h(height), bytes(bytesPerPixel), pitch((width + 3) * bytesPerPixel) {
+    data.assign(static_cast<size_t>(pitch) * (height > 0 ? height : 0), 0xA5);
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) Set(x, y, fill);
+    }
+  }
+  PixelBlock Block() { return {data.data(), pitch, w, h}; }
+  uint32_t Get(int x, int y) const {
+    const uint8_t* p = &data[static_cast<size_t>(y) * pitch + static_cast<size_t>(x) * bytes];
+    uint32_t v = 0;
+    std::memcpy(&v, p, bytes);  // little-endian, as the targets are
+    return v;
+  }
+  void Set(int x, int y, uint32_t v) {
+    std::memcpy(&data[static_cast<size_t>(y) * pitch + static_cast<size_t>(x) * bytes], &v,
+                bytes);
+  }
+  bool In(int64_t x, int64_t y) const { return x >= 0 && y >= 0 && x < w && y < h; }
+};
+
+// ---- Plain per-pixel versions, written from the rules --------------------------------
+
+uint32_t Field(uint32_t p, int shift, uint32_t max) { return (p >> shift) & max; }
+
+bool Transparent(const PixelSetup& s, uint32_t p) {
+  switch (s.layout) {
+    case PixelLayout::kD3D16: return (p & 0xA000) == 0;
+    case PixelLayout::kD3D32: return (p >> 24) == 0;
+    default: return p == s.transColor;
+  }
+}
+
+const FieldFormat& Src(const PixelSetup& s) { return BytesOf(s.layout) == 4 ? kArgb : s.format; }
+const FieldFormat& Dst(const PixelSetup& s) {
+  return s.layout == PixelLayout::kD3D16 && s.dstConverted ? s.dstFormat : Src(s);
+}
+
+struct Rgb {
+  uint32_t c[3];
+};
+Rgb Fields(const FieldFormat& f, uint32_t p) {
+  return {{Field(p, f.shiftR, f.maxR), Field(p, f.shiftG, f.maxG), Field(p, f.shiftB, f.maxB)}};
+}
+uint32_t MaxOf(const FieldFormat& f, int c) { return c == 0 ? f.maxR : c == 1 ? f.maxG : f.maxB; }
+uint32_t Pack(const FieldFormat& f, const Rgb& v) {
+  return (v.c[0] << f.shiftR) | (v.c[1] << f.shiftG) | (v.c[2] << f.shiftB);
+}
+// Source fields into the destination's format (green doubled for the back buffer).
+Rgb ToDst(const PixelSetup& s, Rgb v) {
+  for (int c = 0; c < 3; ++c) v.c[c] = v.c[c] * (MaxOf(Dst(s), c) + 1) / (MaxOf(Src(s), c) + 1);
+  return v;
+}
+uint32_t ComputedAlpha(const PixelSetup& s) {
+  if (s.layout == PixelLayout::kD3D32) return 0xFF000000u;
+  if (s.layout == PixelLayout::kD3D16 && Dst(s).maxA) return 1u << Dst(s).shiftA;
+  return 0;
+}
+Rgb Added(const PixelSetup& s, Rgb v, const PixelColourAdd* add) {
+  if (!add) return v;
+  const uint8_t a[3] = {add->r, add->g, add->b};
+  for (int c = 0; c < 3; ++c) {
+    const uint32_t m = MaxOf(Src(s), c);
+    v.c[c] = std::min(v.c[c] + a[c] * m / 255, m);
+  }
+  return v;
+}
+
+// Source position of area offset (i, j), mirrored as asked.
+void SourceAt(int sx, int sy, int w, int h, int flip, int i, int j, int64_t* px, int64_t* py) {
+  *px = (flip & kPixelFlipX) ? int64_t{sx} + w - 1 - i : int64_t{sx} + i;
+  *py = (flip & kPixelFlipY) ? int64_t{sy} + h - 1 - j : int64_t{sy} + j;
+}
+
+void RefBltAlpha(const PixelSetup& s, Surface& dst, int x, int y, int w, int h,
+                 const Surface& src, int sx, int sy, bool key, const uint8_t* table, int flip) {
+  for (int j = 0; j < h; ++j) {
+    for (int i = 0; i < w; ++i) {
+      if (!dst.In(x + i, y + j)) continue;
+      int64_t px, py;
+      SourceAt(sx, sy, w, h, flip, i, j, &px, &py);
+      if (!src.In(px, py)) continue;
+      const uint32_t sp = src.Get(int(px), int(py)), dp = dst.Get(x + i, y + j);
+      uint32_t out = dp;
+      switch (s.layout) {
+        case PixelLayout::kDD8:
+          if (key && sp == 0) continue;
+          out = dp == 0 ? sp : table[dp * 256 + sp];
+          break;
+        case PixelLayout::kD3D32:
+        case PixelLayout::kD3D16: {
+          if (key && Transparent(s, sp)) continue;
+          const Rgb a = ToDst(s, Fields(Src(s), sp)), b = Fields(Dst(s), dp);
+          Rgb m;
+          for (int c = 0; c < 3; ++c) m.c[c] = (a.c[c] + b.c[c]) >> 1;
+          out = Pack(Dst(s), m) | ComputedAlpha(s);
+          break;
+        }
+        case PixelLayout::kDD32:
+          if (key && sp == s.transColor) continue;
+          if (dp == s.transColor) {
+            out = (dp & 0xFF000000u) | (sp & 0xFFFFFF);
+          } else {
+            out = 0;
+            for (int k = 0; k < 32; k += 8) out |= ((((sp >> k) & 255) + ((dp >> k) & 255)) >> 1) << k;
+          }
+          break;
+        case PixelLayout::kDD16: {
+          if (key && sp == s.transColor) continue;
+          if (dp == s.transColor) {
+            out = sp;
+            break;
+          }
+          const Rgb a = Fields(s.format, sp), b = Fields(s.format, dp);
+          Rgb m;
+          for (int c = 0; c < 3; ++c) {
+            const uint32_t mx = MaxOf(s.format, c);
+            m.c[c] = ((a.c[c] * 255 / mx + b.c[c] * 255 / mx) >> 1) * mx / 255;
+          }
+          out = Pack(s.format, m);
+          break;
+        }
+      }
+      dst.Set(x + i, y + j, out);
+    }
+  }
+}
+
+void RefBlendColor(const PixelSetup& s, Surface& dst, int x, int y, int w, int h,
+                   const Surface& src, int sx, int sy, bool key, const uint8_t colour[3],
+                   int index, const uint8_t* table, int n, const PixelColourAdd* add,
+                   int flip) {
+  if (n <= 0) return;
+  for (int j = 0; j < h; ++j) {
+    for (int i = 0; i < w; ++i) {
+      if (!dst.In(x + i, y + j)) continue;
+      int64_t px, py;
+      SourceAt(sx, sy, w, h, flip, i, j, &px, &py);
+      if (!src.In(px, py)) continue;
+      const uint32_t sp = src.Get(int(px), int(py));
+      if (key && Transparent(s, sp)) continue;
+      uint32_t out;
+      if (s.layout == PixelLayout::kDD8) {
+        out = sp;
+        for (int k = 0; k < n; ++k) out = table[out * 256 + index];
+      } else if (s.layout == PixelLayout::kD3D16 || s.layout == PixelLayout::kD3D32) {
+        const Rgb v = ToDst(s, Added(s, Fields(Src(s), sp), add));
+        Rgb m;
+        for (int c = 0; c < 3; ++c) {
+          const uint32_t col = colour[c] * MaxOf(Dst(s), c) / 255;
+          if (n == 1) {
+            m.c[c] = (v.c[c] + col) >> 1;
+          } else {
+            const int weight = n == 2 ? 64 : n == 3 ? 32 : n == 4 ? 16 : 0;
+            const float k = weight / 255.0f;
+            m.c[c] = static_cast<uint32_t>(v.c[c] * k + col * (1.0f - k));
+          }
+        }
+        out = Pack(Dst(s), m) | ComputedAlpha(s);
+      } else if (s.layout == PixelLayout::kDD16) {
+        const Rgb v = Added(s, Fields(s.format, sp), add);
+        Rgb m;
+        for (int c = 0; c < 3; ++c) {
+          const uint32_t mx = MaxOf(s.format, c);
+          uint32_t ch = v.c[c] * 255 / mx;
+          for (int k = 0; k < n; ++k) ch = (ch + colour[c] * 255 / mx) >> 1;
+          m.c[c] = ch * mx / 255;
+        }
+        out = Pack(s.format, m);
+      } else {
+        const Rgb v = Added(s, Fields(kArgb, sp), add);
+        Rgb m;
+        for (int c = 0; c < 3; ++c) {
+          m.c[c] = v.c[c];
+          for (int k = 0; k < n; ++k) m.c[c] = (m.c[c] + colour[c]) >> 1;
+        }
+        out = Pack(kArgb, m) | (sp & 0xFF000000u);
+      }
+      dst.Set(x + i, y + j, out);
+    }
+  }
+}
+
+void RefBlur(const PixelSetup& s, Surface& dst, int x, int y, int w, int h, int rx, int ry,
+             const Surface& src, int sx, int sy, bool key, const PixelColourAdd* add) {
+  if (rx < 1 || ry < 1 || s.layout == PixelLayout::kDD8) return;
+  for (int j = 0; j < h; ++j) {
+    for (int i = 0; i < w; ++i) {
+      if (!dst.In(x + i, y + j) || !src.In(sx + i, sy + j)) continue;
+      if (key && Transparent(s, src.Get(sx + i, sy + j))) continue;
+      uint64_t sum[4] = {0, 0, 0, 0}, n = 0;
+      for (int b = -ry; b <= ry - 1; ++b) {
+        for (int a = -rx; a <= rx - 1; ++a) {
+          const int ai = i + a, bj = j + b;
+          if (ai < 0 || ai >= w || bj < 0 || bj >= h || !src.In(sx + ai, sy + bj)) continue;
+          const uint32_t p = src.Get(sx + ai, sy + bj);
+          if (key && Transparent(s, p)) continue;
+          const Rgb f = Fields(Src(s), p);
+          for (int c = 0; c < 3; ++c) sum[c] += f.c[c];
+          if (s.layout == PixelLayout::kDD32) sum[3] += p >> 24;
+          ++n;
+        }
+      }
+      if (n == 0) continue;
+      Rgb avg;
+      for (int c = 0; c < 3; ++c) avg.c[c] = static_cast<uint32_t>(sum[c] / n);
+      const uint32_t fourth = static_cast<uint32_t>(sum[3] / n) << 24;
+      dst.Set(x + i, y + j, Pack(Dst(s), ToDst(s, Added(s, avg, add))) | fourth | ComputedAlpha(s));
+    }
+  }
+}
+
+// A copied pixel: with an addition the colour fields change (a computed pixel at Direct3D
+// 16), and a converted destination takes it in its own format.
+uint32_t RefCopy(const PixelSetup& s, uint32_t p, const PixelColourAdd* add) {
+  if (s.layout == PixelLayout::kDD8) return p;
+  const FieldFormat& f = Src(s);
+  if (add) {
+    const uint32_t fields = Pack(f, {{f.maxR, f.maxG, f.maxB}});
+    p = (p & ~fields) | Pack(f, Added(s, Fields(f, p), add));
+    if (s.layout == PixelLayout::kD3D16) p |= 1u << f.shiftA;
+  }
+  if (s.layout == PixelLayout::kD3D16 && s.dstConverted) p = Pack(Dst(s), ToDst(s, Fields(f, p)));
+  return p;
+}
+
+void RefMosaic(const PixelSetup& s, Surface& dst, int x, int y, int w, int h, int cell,
+               const Surface& src, int sx, int sy, bool key, const PixelColourAdd* add) {
+  if (cell < 1) return;
+  for (int j = 0; j < h; ++j) {
+    for (int i = 0; i < w; ++i) {
+      if (!dst.In(x + i, y + j)) continue;
+      const int64_t cx = sx + int64_t{i / cell} * cell, cy = sy + int64_t{j / cell} * cell;
+      if (!src.In(cx, cy)) continue;
+      const uint32_t p = src.Get(int(cx), int(cy));
+      if (key && Transparent(s, p)) continue;
+      uint32_t v = RefCopy(s, p, add);
+      if (s.layout == PixelLayout::kD3D32 || s.layout == PixelLayout::kD3D16) v |= ComputedAlpha(s);
+      dst.Set(x + i, y + j, v);
+    }
+  }
+}
+
+bool RefLens(const PixelSetup& s, Surface& dst, int cx, int cy, int r, int d, const Surface& src,
+             int scx, int scy, bool key, bool clear, const PixelColourAdd* add) {
+  if (r < 0 || d < 0) return false;
+  const int64_t k = static_cast<int64_t>(std::sqrt(double(d) * d + double(r) * r));
+  if (d >= k) return false;
+  clear = clear && s.layout == PixelLayout::kD3D32;
+  for (int v = -r; v <= r; ++v) {
+    for (int u = -r; u <= r; ++u) {
+      if (!dst.In(cx + u, cy + v)) continue;
+      bool drawn = false;
+      if (u * u + v * v <= r * r) {
+        const double z = std::sqrt(double(k * k - u * u - v * v));
+        int64_t ou = u, ov = v;
+        if (z != 0) {
+          ou = static_cast<int64_t>(double(int64_t{u} * d) / z + 0.5);
+          ov = static_cast<int64_t>(double(int64_t{v} * d) / z + 0.5);
+        }
+        if (src.In(scx + ou, scy + ov)) {
+          const uint32_t p = src.Get(int(scx + ou), int(scy + ov));
+          if (!(key && Transparent(s, p))) {
+            dst.Set(cx + u, cy + v, RefCopy(s, p, add));
+            drawn = true;
+          }
+        }
+      }
+      if (clear && !drawn) dst.Set(cx + u, cy + v, 0);
+    }
+  }
+  return true;
+}
+
+void RefRotate(const PixelSetup& s, Surface& dst, int cx, int cy, int w, int h, int px, int py,
+               double degrees, const Surface& src, int sx, int sy, bool key, int flip) {
+  if (w < 1 || h < 1) return;
+  int sn, cs, l, t, r, b;
+  RotationSteps(degrees, &sn, &cs);
+  RotationBox(w, h, px, py, sn, cs, &l, &t, &r, &b);
+  for (int oy = t; oy <= b; ++oy) {
+    for (int ox = l; ox <= r; ++ox) {
+      if (!dst.In(cx + ox, cy + oy)) continue;
+      const int64_t ax = px + ((int64_t{ox} * cs - int64_t{oy} * sn) >> 10);
+      const int64_t ay = py + ((int64_t{ox} * sn + int64_t{oy} * cs) >> 10);
+      if (ax < 0 || ax >= w || ay < 0 || ay >= h) continue;
+      int64_t qx, qy;
+      SourceAt(sx, sy, w, h, flip, int(ax), int(ay), &qx, &qy);
+      if (!src.In(qx, qy)) continue;
+      const uint32_t p = src.Get(int(qx), int(qy));
+      if (key && p == s.transColor) continue;
+      dst.Set(cx + ox, cy + oy, p);
+    }
+  }
+}
+
+// ---- Random surfaces -----------------------------------------------------------------
+
+const PixelLayout kLayouts[] = {PixelLayout::kD3D16, PixelLayout::kD3D32, PixelLayout::kDD8,
+                                PixelLayout::kDD16, PixelLayout::kDD32};
+
+// Random pixels of the layout, about one in five transparent under its rule.
+Surface RandomSurface(std::mt19937& rng, const PixelSetup& s, int w, int h) {
+  Surface out(w, h, BytesOf(s.layout));
+  std::uniform_int_distribution<uint32_t> any;
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      uint32_t v = any(rng);
+      if (out.bytes == 1) v &= 0xFF;
+      if (out.bytes == 2) v &= 0xFFFF;
+      if (s.layout == PixelLayout::kD3D32 && v % 5 == 0) v &= 0x00FFFFFF;
+      if (s.layout == PixelLayout::kDD32) v &= v % 7 == 0 ? 0xFFFFFFFF : 0x00FFFFFF;
+      if ((s.layout == PixelLayout::kDD16 || s.layout == PixelLayout::kDD32 ||
+           s.layout == PixelLayout::kDD8) && v % 5 == 1) {
+        v = s.transColor;
+      }
+      if (s.layout == PixelLayout::kDD8 && v % 9 == 2) v = 0;
+      out.Set(x, y, v);
+    }
+  }
+  return out;
+}
+
+struct RandomCase {
+  std::mt19937 rng;
+  explicit RandomCase(unsigned seed) : rng(seed) {}
+  int In(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); }
+};
+
+void ExpectSame(const Surface& want, const Surface& got, const std::string& what) {
+  ASSERT_EQ(want.data.size(), got.data.size());
+  for (size_t i = 0; i < want.data.size(); ++i) {
+    if (want.data[i] != got.data[i]) {
+      const int y = int(i / want.pitch), x = int(i % want.pitch) / want.bytes;
+      ADD_FAILURE() << what << ": first difference at pixel (" << x << ", " << y << "): want "
+                    << std::hex << want.Get(x, y) << " got " << got.Get(x, y);
+      return;
+    }
+  }
+}
+
+std::vector<uint8_t> RandomTable(std::mt19937& rng) {
+  std::vector<uint8_t> t(65536);
+  for (auto& b : t) b = static_cast<uint8_t>(rng());
+  return t;
+}
+
+}  // namespace
+
+// ---- Half-transparency ---------------------------------------------------------------
+
+TEST(PixelEffects, HalfBlendOfEachLayout) {
+  std::vector<uint8_t> table(65536, 0);
+  table[5 * 256 + 9] = 77;
+  struct Case {
+    PixelLayout layout;
+    bool converted;
+    uint32_t dst, src;
+    bool key;
+    uint32_t want;
+    const char* what;
+  };
+  const Case cases[] = {
+      {PixelLayout::kD3D32, false, 0xFF000000, 0xFFFFFFFF, true, 0xFF7F7F7F, "white over black"},
+      {PixelLayout::kD3D32, false, 0x00204060, 0x80604020, true, 0xFF404040, "alpha 255"},
+      {PixelLayout::kD3D32, false, 0xFF000000, 0x00FFFFFF, true, 0xFF000000, "alpha 0 skipped"},
+      {PixelLayout::kD3D32, false, 0xFF000000, 0x00FFFFFF, false, 0xFF7F7F7F, "no key"},
+      {PixelLayout::kDD32, false, 0x00000000, 0x00FFFFFF, true, 0x007F7F7F, "white over black"},
+      {PixelLayout::kDD32, false, kTrans32, 0x00123456, true, 0x00123456, "over the key colour"},
+      {PixelLayout::kDD32, false, 0x00000000, kTrans32, true, 0x00000000, "key source skipped"},
+      {PixelLayout::kD3D16, false, 0x8000, 0xFFFF, true, 0xBDEF, "white over black"},
+      {PixelLayout::kD3D16, false, 0x8000, 0x5FFF, true, 0x8000, "bits 15, 13 clear: skipped"},
+      {PixelLayout::kD3D16, false, 0x0000, 0x2000, true, 0x9000, "bit 13 alone is opaque"},
+      {PixelLayout::kD3D16, true, 0x0000, 0xFFFF, true, 0x7BEF, "back buffer: green doubled"},
+      {PixelLayout::kDD16, false, 0x0000, 0xFFFF, true, 0x7BEF, "white over black"},
+      {PixelLayout::kDD16, false, kTrans16, 0x1234, true, 0x1234, "over the key colour"},
+      {PixelLayout::kDD8, false, 5, 9, true, 77, "through the table"},
+      {PixelLayout::kDD8, false, 0, 9, true, 9, "over index 0"},
+      {PixelLayout::kDD8, false, 5, 0, true, 5, "index 0 skipped"},
+      {PixelLayout::kDD8, false, 5, kTrans8, true, 0, "the key colour is mixed"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(Name(c.layout)) + ": " + c.what);
+    const PixelSetup s = LayoutSetup(c.layout, c.converted);
+    Surface dst(3, 2, BytesOf(c.layout), c.dst), src(3, 2, BytesOf(c.layout), c.src);
+    EXPECT_TRUE(PixelBltAlpha(s, dst.Block(), 1, 0, 2, 2, src.Block(), 0, 0, c.key, table.data()));
+    EXPECT_EQ(c.want, dst.Get(1, 1));
+    EXPECT_EQ(c.dst, dst.Get(0, 0)) << "left of the rectangle";
+  }
+}
+
+TEST(PixelEffects, HalfBlendWithoutTableDrawsNothingAt8Bits) {
+  Surface dst(2, 2, 1, 5), src(2, 2, 1, 9);
+  EXPECT_FALSE(PixelBltAlpha(LayoutSetup(PixelLayout::kDD8), dst.Block(), 0, 0, 2, 2, src.Block(), 0,
+                             0, true, nullptr));
+  EXPECT_EQ(5u, dst.Get(1, 1));
+}
+
+TEST(PixelEffects, MirroredSourceIsReadBackwards) {
+  const PixelSetup s = LayoutSetup(PixelLayout::kD3D32);
+  Surface src(4, 2, 4);
+  for (int y = 0; y < 2; ++y) {
+    for (int x = 0; x < 4; ++x) src.Set(x, y, 0xFF000000u | (x * 2) << 16 | (y * 2));
+  }
+  Surface dst(4, 2, 4, 0xFF000000);
+  PixelBltAlpha(s, dst.Block(), 0, 0, 3, 2, src.Block(), 1, 0, false, nullptr,
+                kPixelFlipX | kPixelFlipY);
+  // Area column 0 reads source column 3, row 0 reads source row 1.
+  EXPECT_EQ(0xFF030001u, dst.Get(0, 0));
+  EXPECT_EQ(0xFF010001u, dst.Get(2, 0));
+  EXPECT_EQ(0xFF010000u, dst.Get(2, 1));
+  EXPECT_EQ(0xFF000000u, dst.Get(3, 0));
+}
+
+// ---- Colour blend --------------------------------------------------------------------
+
+TEST(PixelEffects, ColourBlendStrengths) {
+  const uint8_t colour[3] = {200, 100, 0};
+  std::vector<uint8_t> table(65536, 0);
+  table[33 * 256 + 7] = 40;
+  table[40 * 256 + 7] = 41;
+  struct Case {
+    PixelLayout layout;
+    uint32_t src;
+    int strength;
+    uint32_t want;
+  };
+  const Case cases[] = {
+      {PixelLayout::kD3D32, 0xFF204060, 1, 0xFF745230},  // (pixel + colour) >> 1
+      {PixelLayout::kD3D32, 0xFF204060, 2, 0xFF9D5A18},  // 64/255 source, rest colour
+      {PixelLayout::kD3D32, 0x80204060, 5, 0xFFC86400},  // the colour itself
+      {PixelLayout::kD3D32, 0xFF204060, 0, 0xFF010203},  // nothing drawn
+      {PixelLayout::kDD32, 0x00204060, 1, 0x00745230},
+      {PixelLayout::kDD32, 0x11204060, 4, 0x11BD6106},   // four halvings, fourth byte kept
+      {PixelLayout::kDD32, 0x00000000, 5, 0x00C16000},   // 31/32 of the colour
+      // Direct3D 16, colour in fields (24, 12, 0): (16 + 24) >> 1 = 20, (8 + 12) >> 1 = 10.
+      {PixelLayout::kD3D16, 0x8000 | 16 << 10 | 8 << 5, 1, 0x8000 | 20 << 10 | 10 << 5},
+      {PixelLayout::kD3D16, 0x8000 | 16 << 10 | 8 << 5, 7, 0x8000 | 24 << 10 | 12 << 5},
+      // DirectDraw 16, colour given in fields (24, 12, 0) = (197, 48, 0) through 0..255:
+      // red 197 >> 1 = 98 -> 11, green 48 >> 1 = 24 -> 5.
+      {PixelLayout::kDD16, 0x0000, 1, 11u << 11 | 5 << 5},
+      {PixelLayout::kDD8, 33, 2, 41},
+      {PixelLayout::kDD8, kTrans8, 2, 0x01},  // the key colour is skipped
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(Name(c.layout)) + " strength " + std::to_string(c.strength));
+    const PixelSetup s = LayoutSetup(c.layout);
+    const uint32_t before = BytesOf(c.layout) == 4 ? 0xFF010203 : 1;
+    Surface dst(2, 1, BytesOf(c.layout), before), src(2, 1, BytesOf(c.layout), c.src);
+    const uint8_t dd16[3] = {24, 12, 0};
+    const uint8_t* col = c.layout == PixelLayout::kDD16 ? dd16 : colour;
+    EXPECT_EQ(c.strength > 0, PixelBlendColor(s, dst.Block(), 0, 0, 2, 1, src.Block(), 0, 0,
+                                              true, col, 7, table.data(), c.strength, nullptr));
+    uint32_t want = c.want;
+    if (c.layout == PixelLayout::kDD32 && c.strength == 0) want = before;
+    EXPECT_EQ(want, dst.Get(1, 0));
+  }
+}
+
+TEST(PixelEffects, ColourBlendAddsTheVertexColourFirst) {
+  const uint8_t black[3] = {0, 0, 0};
+  const PixelColourAdd add = {100, 255, 0};
+  Surface dst(1, 1, 4), src(1, 1, 4, 0xFF204060);
+  PixelBlendColor(LayoutSetup(PixelLayout::kD3D32), dst.Block(), 0, 0, 1, 1, src.Block(), 0, 0, true,
+                  black, 0, nullptr, 1, &add);
+  // (0x20 + 100) >> 1, min(0x40 + 255, 255) >> 1, 0x60 >> 1.
+  EXPECT_EQ(0xFF427F30u, dst.Get(0, 0));
+  // Strength counts halvings under DirectDraw; a huge one ends at the colour's neighbour.
+  Surface dst8(1, 1, 1), src8(1, 1, 1, 3);
+  std::vector<uint8_t> table(65536);
+  for (int i = 0; i < 256; ++i) table[i * 256 + 2] = static_cast<uint8_t>((i + 1) % 5);
+  PixelBlendColor(LayoutSetup(PixelLayout::kDD8), dst8.Block(), 0, 0, 1, 1, src8.Block(), 0, 0, false,
+                  black, 2, table.data(), 1000000007, nullptr);
+  // 3 -> 4 -> 0 -> 1 -> 2 -> 3: after n steps (3 + n) % 5 = 0.
+  EXPECT_EQ(0u, dst8.Get(0, 0));
+}
+
+// ---- Blur ----------------------------------------------------------------------------
+
+TEST(PixelEffects, BlurAveragesTheWindowAboveAndLeft) {
+  // Red channel 0, 40, 80 / 120, 160, 200; each pixel averages itself with the pixels left,
+  // above and above-left of it that lie in the area.
+  const uint32_t reds[2][3] = {{0, 40, 80}, {120, 160, 200}};
+  struct Case {
+    bool hole;  // (1, 0) transparent
+    uint32_t want[2][3];
+  };
+  const Case cases[] = {
+      {false, {{0, 20, 60}, {60, 80, 120}}},
+      {true, {{0, 0x11, 80}, {60, 93, 146}}},  // the hole keeps the destination (0x11)
+  };
+  for (const Case& c : cases) {
+    Surface src(3, 2, 4), dst(5, 4, 4, 0xFF000011);
+    for (int y = 0; y < 2; ++y) {
+      for (int x = 0; x < 3; ++x) src.Set(x, y, 0xFF000000u | reds[y][x] << 16);
+    }
+    if (c.hole) src.Set(1, 0, 0x00FFFFFF);
+    EXPECT_TRUE(PixelBlur(LayoutSetup(PixelLayout::kD3D32), dst.Block(), 1, 1, 3, 2, 1, 1,
+                          src.Block(), 0, 0, true, nullptr));
+    for (int y = 0; y < 2; ++y) {
+      for (int x = 0; x < 3; ++x) {
+        const uint32_t want = c.want[y][x] == 0x11 ? 0xFF000011 : 0xFF000000u | c.want[y][x] << 16;
+        EXPECT_EQ(want, dst.Get(1 + x, 1 + y)) << x << "," << y << (c.hole ? " hole" : "");
+      }
+    }
+    EXPECT_EQ(0xFF000011u, dst.Get(4, 1));
+  }
+}
+
+TEST(PixelEffects, BlurRadiusAndLayouts) {
+  struct Case {
+    PixelLayout layout;
+    int rx, ry;
+    uint32_t a, b;  // two pixels side by side
+    bool drawn;
+    uint32_t want;  // the right one
+  };
+  const Case cases[] = {
+      {PixelLayout::kD3D32, 0, 1, 0xFF000000, 0xFFFFFFFF, false, 0},
+      {PixelLayout::kD3D32, 1, 0, 0xFF000000, 0xFFFFFFFF, false, 0},
+      {PixelLayout::kD3D32, 2, 2, 0x10000000, 0x20FFFFFF, true, 0xFF7F7F7F},
+      {PixelLayout::kDD32, 1, 1, 0x10000000, 0x30FFFFFF, true, 0x207F7F7F},
+      {PixelLayout::kD3D16, 1, 1, 0x8000, 0xFFFF, true, 0xBDEF},
+      {PixelLayout::kD3D16, 1, 1, 0x8000, 0x0001, true, 0x8000},  // only the opaque one left
+      {PixelLayout::kDD16, 1, 1, 0x0000, 0xFFFF, true, 0x7BEF},
+      {PixelLayout::kDD8, 1, 1, 1, 2, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(Name(c.layout)) + " radius " + std::to_string(c.rx) + "," +
+                 std::to_string(c.ry));
+    Surface src(2, 1, BytesOf(c.layout)), dst(2, 1, BytesOf(c.layout), 0x1);
+    src.Set(0, 0, c.a);
+    src.Set(1, 0, c.b);
+    const bool drawn = PixelBlur(LayoutSetup(c.layout), dst.Block(), 0, 0, 2, 1, c.rx, c.ry,
+                                 src.Block(), 0, 0, true, nullptr);
+    EXPECT_EQ(c.drawn, drawn);
+    if (c.layout == PixelLayout::kD3D16 && c.b == 0x0001) {
+      EXPECT_EQ(0x1u, dst.Get(1, 0)) << "its own pixel is transparent";
+      EXPECT_EQ(c.want, dst.Get(0, 0));
+      continue;
+    }
+    EXPECT_EQ(c.drawn ? c.want : 1u, dst.Get(1, 0));
+  }
+}
+
+// ---- Mosaic --------------------------------------------------------------------------
+
+TEST(PixelEffects, MosaicCellsTakeTheirCornerPixel) {
+  struct Case {
+    PixelLayout layout;
+    int cell;
+    uint32_t alpha;  // added to copied pixels
+  };
+  const Case cases[] = {{PixelLayout::kD3D32, 2, 0xFF000000}, {PixelLayout::kDD32, 2, 0},
+                        {PixelLayout::kD3D16, 2, 0x8000},     {PixelLayout::kDD16, 2, 0},
+                        {PixelLayout::kDD8, 2, 0},            {PixelLayout::kD3D32, 9, 0xFF000000},
+                        {PixelLayout::kDD8, 3, 0},            {PixelLayout::kDD16, 0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(Name(c.layout)) + " cell " + std::to_string(c.cell));
+    const int bytes = BytesOf(c.layout);
+    Surface src(6, 6, bytes), dst(7, 7, bytes, 0x03);
+    // Pixel (x, y) holds 0x10 * y + x + 0x20 over a base that is opaque in the layout.
+    const uint32_t base = bytes == 2 ? 0x2000 : bytes == 4 ? 0x01000000 : 0;
+    for (int y = 0; y < 6; ++y) {
+      for (int x = 0; x < 6; ++x) src.Set(x, y, 0x10 * y + x + 0x20 + base);
+    }
+    EXPECT_EQ(c.cell > 0, PixelMosaic(LayoutSetup(c.layout), dst.Block(), 2, 2, 5, 5, c.cell,
+                                      src.Block(), 1, 1, true, nullptr));
+    for (int j = 0; j < 5; ++j) {
+      for (int i = 0; i < 5; ++i) {
+        const int n = c.cell > 0 ? c.cell : 1;
+        const int cx = 1 + i / n * n, cy = 1 + j / n * n;
+        const uint32_t want =
+            c.cell > 0 ? (0x10 * cy + cx + 0x20 + base) | c.alpha : 0x03;
+        EXPECT_EQ(want, dst.Get(2 + i, 2 + j)) << i << "," << j;
+      }
+    }
+    EXPECT_EQ(0x03u, dst.Get(1, 2));
+  }
+}
+
+TEST(PixelEffects, MosaicTransparentCornerKeepsTheCell) {
+  Surface src(4, 4, 4, 0xFF123456), dst(4, 4, 4, 0xFF000001);
+  src.Set(2, 0, 0x00FFFFFF);
+  const PixelColourAdd add = {0x10, 0, 0};
+  PixelMosaic(LayoutSetup(PixelLayout::kD3D32), dst.Block(), 0, 0, 4, 4, 2, src.Block(), 0, 0, true,
+              &add);
+  EXPECT_EQ(0xFF223456u, dst.Get(1, 1));
+  EXPECT_EQ(0xFF000001u, dst.Get(2, 0));
+  EXPECT_EQ(0xFF000001u, dst.Get(3, 1));
+  EXPECT_EQ(0xFF223456u, dst.Get(3, 3));
+}
+
+// ---- Lens ----------------------------------------------------------------------------
+
+TEST(PixelEffects, LensFactorAndRefusals) {
+  Surface src(21, 21, 4), dst(21, 21, 4, 0xFF0000EE);
+  for (int y = 0; y < 21; ++y) {
+    for (int x = 0; x < 21; ++x) src.Set(x, y, 0xFF000000u | x << 8 | y);
+  }
+  const PixelSetup s = LayoutSetup(PixelLayout::kD3D32);
+  EXPECT_FALSE(PixelLens(s, dst.Block(), 10, 10, 0, 5, src.Block(), 10, 10, true, false, nullptr));
+  EXPECT_FALSE(PixelLens(s, dst.Block(), 10, 10, 10, 100, src.Block(), 10, 10, true, false, nullptr));
+  EXPECT_FALSE(PixelLens(s, dst.Block(), 10, 10, -1, 0, src.Block(), 10, 10, true, false, nullptr));
+  EXPECT_EQ(0xFF0000EEu, dst.Get(10, 10));
+  // R 8, D 2: K 8. Source offset of u = trunc(u x 2 / sqrt(64 - u²) + 0.5); the rim keeps u.
+  ASSERT_TRUE(PixelLens(s, dst.Block(), 10, 10, 8, 2, src.Block(), 10, 10, true, false, nullptr));
+  const struct {
+    int u, x;
+  } row[] = {{0, 10}, {4, 11}, {-4, 10}, {7, 14}, {-7, 7}, {8, 18}, {-8, 2}};
+  for (const auto& c : row) EXPECT_EQ(0xFF000000u | c.x << 8 | 10, dst.Get(10 + c.u, 10)) << c.u;
+  EXPECT_EQ(0xFF0000EEu, dst.Get(2, 2)) << "outside the disc";
+  // With the clear flag the box corners outside the disc become 0.
+  ASSERT_TRUE(PixelLens(s, dst.Block(), 10, 10, 8, 2, src.Block(), 10, 10, true, true, nullptr));
+  EXPECT_EQ(0u, dst.Get(2, 2));
+  EXPECT_EQ(0xFF0000EEu, dst.Get(1, 1)) << "outside the box";
+}
+
+TEST(PixelEffects, LensAtDistanceZeroFillsTheDiscButItsRim) {
+  for (PixelLayout l : kLayouts) {
+    SCOPED_TRACE(Name(l));
+    const int bytes = BytesOf(l);
+    Surface src(11, 11, bytes), dst(11, 11, bytes, 0x01);
+    for (int y = 0; y < 11; ++y) {
+      for (int x = 0; x < 11; ++x) src.Set(x, y, (bytes == 1 ? 0 : 0x2000) | x << 4 | y);
+    }
+    ASSERT_TRUE(PixelLens(LayoutSetup(l), dst.Block(), 5, 5, 5, 0, src.Block(), 5, 5, false, false,
+                          nullptr));
+    const uint32_t centre = (bytes == 1 ? 0 : 0x2000) | 5 << 4 | 5;
+    EXPECT_EQ(centre, dst.Get(5, 5));
+    EXPECT_EQ(centre, dst.Get(8, 8)) << "inside";
+    EXPECT_EQ((bytes == 1 ? 0u : 0x2000u) | 8 << 4 | 1, dst.Get(8, 1)) << "rim (3, -4)";
+    EXPECT_EQ((bytes == 1 ? 0u : 0x2000u) | 0 << 4 | 5, dst.Get(0, 5)) << "rim (-5, 0)";
+    EXPECT_EQ(0x01u, dst.Get(1, 1)) << "outside";
+  }
+}
+
+// ---- Rotation ------------------------------------------------------------------------
+
+TEST(PixelEffects, RotationAtZeroAndNinetyDegrees) {
+  for (PixelLayout l : kLayouts) {
+    SCOPED_TRACE(Name(l));
+    const int bytes = BytesOf(l);
+    // A 4 x 3 area at (1, 1) of the source, pixel (x, y) = x << 4 | y + 1.
+    auto area = [](int ax, int ay) { return static_cast<uint32_t>((ax << 4 | ay) + 1); };
+    Surface src(6, 5, bytes);
+    for (int y = 0; y < 5; ++y) {
+      for (int x = 0; x < 6; ++x) src.Set(x, y, x >= 1 && y >= 1 ? area(x - 1, y - 1) : 0x77);
+    }
+    Surface dst(20, 20, bytes);
+    PixelRotate(LayoutSetup(l), dst.Block(), 10, 10, 4, 3, 2, 1, 0.0, src.Block(), 1, 1, false);
+    for (int ay = 0; ay < 3; ++ay) {
+      for (int ax = 0; ax < 4; ++ax) EXPECT_EQ(area(ax, ay), dst.Get(8 + ax, 9 + ay));
+    }
+    EXPECT_EQ(0u, dst.Get(12, 9)) << "right of the area";
+    EXPECT_EQ(0u, dst.Get(8, 12)) << "below the area";
+    // 90 degrees: destination (cx + ox, cy + oy) shows area (2 + oy, 1 - ox).
+    Surface turned(20, 20, bytes);
+    PixelRotate(LayoutSetup(l), turned.Block(), 10, 10, 4, 3, 2, 1, 90.0, src.Block(), 1, 1, false);
+    EXPECT_EQ(area(0, 0), turned.Get(11, 8));
+    EXPECT_EQ(area(3, 2), turned.Get(9, 11));
+    EXPECT_EQ(area(2, 1), turned.Get(10, 10));
+    EXPECT_EQ(0u, turned.Get(12, 10)) << "the area is 3 wide after turning";
+  }
+}
+
+TEST(PixelEffects, RotationSkipsTheKeyColourInEveryLayout) {
+  for (PixelLayout l : kLayouts) {
+    const PixelSetup s = LayoutSetup(l);
+    Surface src(2, 1, BytesOf(l)), dst(4, 4, BytesOf(l), 7);
+    src.Set(0, 0, s.transColor);
+    src.Set(1, 0, 9);
+    PixelRotate(s, dst.Block(), 1, 1, 2, 1, 1, 0, 0.0, src.Block(), 0, 0, true);
+    EXPECT_EQ(7u, dst.Get(0, 1)) << Name(l);
+    EXPECT_EQ(9u, dst.Get(1, 1)) << Name(l);
+  }
+}
+
+// ---- The fast loops against the plain versions ---------------------------------------
+
+TEST(PixelEffects, FastLoopsMatchThePlainRulesOnRandomSurfaces) {
+  RandomCase r(12345);
+  for (int round = 0; round < 400; ++round) {
+    const PixelLayout l = kLayouts[round % 5];
+    const PixelSetup s = LayoutSetup(l, l == PixelLayout::kD3D16 && r.In(0, 1));
+    const int sw = r.In(1, 24), sh = r.In(1, 24), dw = r.In(1, 24), dh = r.In(1, 24);
+    const Surface src = RandomSurface(r.rng, s, sw, sh);
+    const Surface dst0 = RandomSurface(r.rng, s, dw, dh);
+    const std::vector<uint8_t> table = RandomTable(r.rng);
+    const int x = r.In(-8, 20), y = r.In(-8, 20), w = r.In(0, 28), h = r.In(0, 28);
+    const int sx = r.In(-8, 20), sy = r.In(-8, 20);
+    const bool key = r.In(0, 1);
+    const int flip = r.In(0, 3);
+    const PixelColourAdd addColour = {uint8_t(r.In(0, 255)), uint8_t(r.In(0, 255)),
+                                      uint8_t(r.In(0, 255))};
+    const PixelColourAdd* add = r.In(0, 1) ? &addColour : nullptr;
+    const uint8_t colour[3] = {uint8_t(r.In(0, 255)), uint8_t(r.In(0, 255)), uint8_t(r.In(0, 255))};
+    uint8_t entry[3] = {colour[0], colour[1], colour[2]};
+    if (l == PixelLayout::kDD16) {  // palette entries hold field values here
+      entry[0] = colour[0] % 32;
+      entry[1] = colour[1] % 64;
+      entry[2] = colour[2] % 32;
+    }
+    const std::string what = std::string(Name(l)) + " round " + std::to_string(round);
+    Surface src1 = src;
+    {
+      Surface want = dst0, got = dst0;
+      RefBltAlpha(s, want, x, y, w, h, src, sx, sy, key, table.data(), flip);
+      PixelBltAlpha(s, got.Block(), x, y, w, h, src1.Block(), sx, sy, key, table.data(), flip);
+      ExpectSame(want, got, what + " half blend");
+    }
+    {
+      const int n = r.In(-1, 6), index = r.In(0, 255);
+      Surface want = dst0, got = dst0;
+      RefBlendColor(s, want, x, y, w, h, src, sx, sy, key, entry, index, table.data(), n, add, flip);
+      PixelBlendColor(s, got.Block(), x, y, w, h, src1.Block(), sx, sy, key, entry, index,
+                      table.data(), n, add, flip);
+      ExpectSame(want, got, what + " colour blend " + std::to_string(n));
+    }
+    {
+      const int rx = r.In(0, 6), ry = r.In(0, 6);
+      Surface want = dst0, got = dst0;
+      RefBlur(s, want, x, y, w, h, rx, ry, src, sx, sy, key, add);
+      PixelBlur(s, got.Block(), x, y, w, h, rx, ry, src1.Block(), sx, sy, key, add);
+      ExpectSame(want, got, what + " blur");
+    }
+    {
+      const int cell = r.In(0, 7);
+      Surface want = dst0, got = dst0;
+      RefMosaic(s, want, x, y, w, h, cell, src, sx, sy, key, add);
+      PixelMosaic(s, got.Block(), x, y, w, h, cell, src1.Block(), sx, sy, key, add);
+      ExpectSame(want, got, what + " mosaic");
+    }
+    {
+      const int radius = r.In(0, 14), dist = r.In(0, 30);
+      const bool clear = r.In(0, 1);
+      Surface want = dst0, got = dst0;
+      const bool a = RefLens(s, want, x, y, radius, dist, src, sx, sy, key, clear, add);
+      const bool b = PixelLens(s, got.Block(), x, y, radius, dist, src1.Block(), sx, sy, key,
+                               clear, add);
+      EXPECT_EQ(a, b) << what;
+      ExpectSame(want, got, what + " lens");
+    }
+    {
+      const double angle = r.In(0, 3) == 0 ? 90.0 * r.In(-4, 4) : r.In(-720, 720) * 0.5;
+      const int px = r.In(-2, w + 2), py = r.In(-2, h + 2);
+      Surface want = dst0, got = dst0;
+      RefRotate(s, want, x, y, w, h, px, py, angle, src, sx, sy, key, flip);
+      PixelRotate(s, got.Block(), x, y, w, h, px, py, angle, src1.Block(), sx, sy, key, flip);
+      ExpectSame(want, got, what + " rotation " + std::to_string(angle));
+    }
+    ASSERT_EQ(src.data, src1.data) << what << ": the source was written";
+    if (HasFailure()) break;
+  }
+}
+
+TEST(PixelEffects, FarAwayArgumentsAreClippedWithoutWalkingThem) {
+  // Huge sizes and positions must cost no more than the destination they cover.
+  const PixelSetup s = LayoutSetup(PixelLayout::kD3D32);
+  Surface src(8, 8, 4, 0xFF808080), dst(8, 8, 4, 0xFF000000);
+  const int big = 2000000000;
+  EXPECT_TRUE(PixelMosaic(s, dst.Block(), -big, -big, big, big, 1, src.Block(), 0, 0, true, nullptr));
+  EXPECT_TRUE(PixelBlur(s, dst.Block(), 0, 0, big, big, big, big, src.Block(), 0, 0, true, nullptr));
+  EXPECT_EQ(0xFF808080u, dst.Get(7, 7));
+  EXPECT_TRUE(PixelLens(s, dst.Block(), big, big, big, 1, src.Block(), 0, 0, true, true, nullptr));
+  EXPECT_TRUE(PixelRotate(s, dst.Block(), 4, 4, big, big, big / 2, big / 2, 33.0, src.Block(),
+                          0, 0, true));
+  EXPECT_TRUE(PixelBltAlpha(s, dst.Block(), big, big, big, big, src.Block(), -big, -big, true,
+                            nullptr, kPixelFlipX));
+}
