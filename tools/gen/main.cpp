@@ -1,8 +1,8 @@
 // ml_gen ROOT [RUN_INI]: writes the program folder's shipped files below ROOT: the "default"
-// project data, the pictures, sound effects and music, and "System.ini" with the key table's
-// defaults; RUN_INI, when given, receives the "System.ini" that starts the programs in a
-// window without the start-up dialog. The title music's Ogg file is encoded from
-// ROOT/bgm/Title.wav by the build, which then removes that file.
+// project data, the pictures, the half-blend tables, sound effects and music, and
+// "System.ini" with the key table's defaults; RUN_INI, when given, receives the "System.ini"
+// that starts the programs in a window without the start-up dialog. The title music's Ogg
+// file is encoded from ROOT/bgm/Title.wav by the build, which then removes that file.
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -12,6 +12,7 @@
 #include "foundation/version.h"
 #include "tools/gen/art.h"
 #include "tools/gen/audio.h"
+#include "tools/gen/hbt.h"
 #include "tools/gen/project.h"
 
 namespace {
@@ -44,7 +45,8 @@ int main(int argc, char** argv) {
   }
   std::string failed;
   if (!WriteDefaultData(root, &failed) || !WritePictures(root, &failed) ||
-      !WriteSounds(root, &failed) || !WriteMusic(root, &failed)) {
+      !WriteSounds(root, &failed) || !WriteMusic(root, &failed) ||
+      !WriteBlendTables(root, &failed)) {
     std::fprintf(stderr, "ml_gen: cannot write %s\n", failed.c_str());
     return 1;
   }
