@@ -126,6 +126,13 @@ int FindPlayerCharacter(const cEdStage& stage) {
 
 int HasPlayerCharacter(const cEdStage& stage) { return FindPlayerCharacter(stage) != -1; }
 
+int RequireGamePlayer(const cEdStage& stage) {
+  if (HasPlayerCharacter(stage)) return 1;
+  ErrorBox("主人公が配置されていないのでプレイできません！");
+  FatalStop();
+  return 0;
+}
+
 bool WriteReplayStage(cEdStage& play, cEdStage& loaded, cDataFile* fp) {
   if (!fp) return false;
   cStagePaletteScope scope(loaded);

@@ -27,6 +27,10 @@ int LoadGameStageFile(cEdStage& stage, const char* path);
 // operator is the player (0); -1 when there is none.
 int FindPlayerCharacter(const cEdStage& stage);
 int HasPlayerCharacter(const cEdStage& stage);
+// The game player's refusal of a stage it cannot play: 1 when `stage` has a player
+// character; else the error box "主人公が配置されていないのでプレイできません！", the fatal
+// stop, and 0.
+int RequireGamePlayer(const cEdStage& stage);
 
 // Writes the stage sections of a replay file, in the stage file's layout with the end
 // marker: the record body, ranking items, vanish areas, background layers and variable names

@@ -207,6 +207,17 @@ TEST_F(StageLoadTest, GamePlayerIsTheFirstListedPlayerCharacter) {
     if (found >= 0) {
       EXPECT_EQ(game.m_vChara[found].m_cOperator, 0) << c.name;
     }
+    const int fatal = g_bFatal;
+    EXPECT_EQ(RequireGamePlayer(game), c.expected >= 0 ? 1 : 0) << c.name;
+    const auto boxes = TakeRecordedMessageBoxes();
+    if (c.expected >= 0) {
+      EXPECT_TRUE(boxes.empty()) << c.name;
+    } else {
+      ASSERT_EQ(boxes.size(), 1u) << c.name;
+      EXPECT_EQ(boxes[0].text, "主人公が配置されていないのでプレイできません！");
+      EXPECT_EQ(g_bFatal, 1);
+    }
+    g_bFatal = fatal;
   }
 }
 

@@ -1,0 +1,111 @@
+// The stage loader thread: the read on its own thread, the caller's messages dropped or
+// dispatched meanwhile, WM_QUIT kept for the caller's loop, the failure box.
+#include "model/win32/stage_loader.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+#include "foundation/msgbox_layer.h"
+#include "model/stage_file.h"
+
+namespace {
+
+constexpr UINT kProbe = WM_APP + 17;
+
+// The body of the loader tests: holds the thread for a while so that the caller's wait sees
+// the messages posted before it began, then records that it ran to its end.
+struct SlowJob {
+  std::atomic<int> finished{0};
+  DWORD threadId = 0;
+};
+
+void SlowBody(void* p) {
+  SlowJob* job = static_cast<SlowJob*>(p);
+  job->threadId = GetCurrentThreadId();
+  Sleep(300);
+  job->finished = 1;
+}
+
+TEST(StageLoaderTest, BodyRunsOnAnotherThreadAndPostedMessagesAreDropped) {
+  MSG msg;
+  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+  }
+  ASSERT_TRUE(PostThreadMessageA(GetCurrentThreadId(), kProbe, 1, 2));
+  cThread thread;
+  SlowJob job;
+  EXPECT_TRUE(RunOnLoaderThread(thread, SlowBody, &job, kLoaderDropMessages));
+  EXPECT_EQ(job.finished.load(), 1);
+  EXPECT_NE(job.threadId, GetCurrentThreadId());
+  EXPECT_EQ(thread.m_hThread, nullptr);  // joined
+  EXPECT_FALSE(PeekMessageA(&msg, nullptr, kProbe, kProbe, PM_REMOVE));
+}
+
+std::atomic<int> g_probes{0};
+LRESULT CALLBACK ProbeProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == kProbe) {
+    ++g_probes;
+    return 0;
+  }
+  return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+TEST(StageLoaderTest, GameModeDispatchesTheMessagesItRemoves) {
+  WNDCLASSA wc = {};
+  wc.lpfnWndProc = ProbeProc;
+  wc.hInstance = GetModuleHandleA(nullptr);
+  wc.lpszClassName = "StageLoaderProbe";
+  RegisterClassA(&wc);
+  HWND hwnd = CreateWindowA("StageLoaderProbe", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                            wc.hInstance, nullptr);
+  ASSERT_NE(hwnd, nullptr);
+  g_probes = 0;
+  ASSERT_TRUE(PostMessageA(hwnd, kProbe, 0, 0));
+  cThread thread;
+  SlowJob job;
+  EXPECT_TRUE(RunOnLoaderThread(thread, SlowBody, &job, kLoaderDispatchMessages));
+  EXPECT_EQ(g_probes.load(), 1);
+  DestroyWindow(hwnd);
+}
+
+TEST(StageLoaderTest, QuitDuringTheLoadIsKeptForTheCallerAndTheBodyFinishes) {
+  for (int mode : {kLoaderDropMessages, kLoaderDispatchMessages}) {
+    PostQuitMessage(7);
+    cThread thread;
+    SlowJob job;
+    EXPECT_FALSE(RunOnLoaderThread(thread, SlowBody, &job, mode)) << mode;
+    EXPECT_EQ(job.finished.load(), 1) << mode;
+    MSG msg;
+    ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) << mode;
+    EXPECT_EQ(msg.message, static_cast<UINT>(WM_QUIT)) << mode;
+    EXPECT_EQ(msg.wParam, 7u) << mode;
+  }
+}
+
+TEST(StageLoaderTest, LoadStageReadsTheFileOrShowsWhyNot) {
+  TakeRecordedMessageBoxes();
+  cEdStage saved;
+  saved.m_strName = "loaded";
+  saved.SetSize(40, 30, 0, 0);
+  ASSERT_EQ(saved.SaveFile("loader.stg4_987"), 1);
+  cThread thread;
+  cEdStage stage;
+  EXPECT_EQ(LoadStage(stage, thread, "loader.stg4_987", 0), 1);
+  EXPECT_EQ(stage.m_strName, "loaded");
+  EXPECT_EQ(stage.m_nWidth, 40);
+  EXPECT_TRUE(TakeRecordedMessageBoxes().empty());
+
+  // The thread object serves the next load too.
+  EXPECT_EQ(LoadStage(stage, thread, "missing.stg4_987", 0), 0);
+  EXPECT_EQ(stage.m_strName, "loaded");
+  const auto boxes = TakeRecordedMessageBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "ステージファイル missing.stg4_987 の読み込みに失敗しました！");
+
+  EXPECT_EQ(LoadStage(stage, thread, "missing.stg4", 1), 0);  // no numbered copy: no box
+  EXPECT_TRUE(TakeRecordedMessageBoxes().empty());
+}
+
+}  // namespace
