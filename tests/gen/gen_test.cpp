@@ -18,6 +18,7 @@
 #include "model/list_file.h"
 #include "model/palette.h"
 #include "model/prj_option.h"
+#include "model/stage.h"
 #include "model/system_data.h"
 #include "model/world_map.h"
 #include "tools/gen/art.h"
@@ -39,7 +40,7 @@ std::vector<uint8_t> FileBytes(const std::string& path) {
 
 // Writes a whole folder once per root.
 std::string Generated(const std::string& root) {
-  for (const char* f : {"default/database", "bmp/plt", "e_bmp", "wave", "bgm"}) {
+  for (const char* f : {"default/database", "default/stg4", "bmp/plt", "e_bmp", "wave", "bgm"}) {
     std::filesystem::create_directories(root + "/" + f);
   }
   std::string failed;
@@ -76,7 +77,7 @@ BmpImage Picture(const std::string& name) {
 TEST(Generated, DatabasesLoadWithTheSoundsAndMusic) {
   const std::string root = Folder();
   const std::vector<std::string> files = DefaultDataList();
-  ASSERT_EQ(files.size(), 15u);
+  ASSERT_EQ(files.size(), 17u);
   cDatabase db;
   EXPECT_EQ(LoadListFile(db.m_vAnimeSet, (root + "/" + files[0]).c_str()), 1);
   EXPECT_EQ(LoadListFile(db.m_vAnime, (root + "/" + files[1]).c_str()), 1);
@@ -236,6 +237,81 @@ const PictureCase kPictures[] = {
     {"e_bmp/ToolBar_PltEdit.bmp", 32, 15},
     {"e_bmp/ToolBar_WorldPalette.bmp", 32, 15},
 };
+
+// The template stage and the demo, read by the stage loader; what they place is drawn on
+// the generated sheets, and they save back byte for byte.
+TEST(Generated, StagesLoadWithFloorPlayerEnemyAndItem) {
+  const std::vector<std::string> files = DefaultDataList();
+  EXPECT_EQ(files[15], "default/stg4/Default.stg4_987");
+  EXPECT_EQ(files[16], "default/stg4/Demo-1.stg4_987");
+  const BmpImage blocks = Picture("bmp/Block.bmp"), items = Picture("bmp/Item.bmp");
+  struct Case {
+    const std::string& file;
+    int width, enemies, items, platforms;  // at least so many enemies, items, platforms
+  };
+  const Case cases[] = {{files[15], 40, 0, 0, 0}, {files[16], 60, 2, 5, 3}};
+  for (const Case& c : cases) {
+    const std::string path = Folder() + "/" + c.file;
+    cEdStage stage;
+    cStagePaletteScope scope(stage);
+    ASSERT_EQ(stage.LoadFile(path.c_str()), 1) << c.file;
+    EXPECT_EQ(stage.m_nWidth, c.width) << c.file;
+    EXPECT_EQ(stage.m_nHeight, 15) << c.file;
+    int px = -1, py = -1;
+    ASSERT_TRUE(stage.FindPlayer(&px, &py)) << c.file;
+    ASSERT_LT(py + 1, stage.m_nHeight);
+    const cEdBlock& floor = stage.m_vBlock[stage.CellIndex(px, py + 1)];
+    EXPECT_NE(floor.m_sGraphic, 0) << c.file;  // the player stands on ground that holds it
+    EXPECT_EQ(floor.m_cBlockType, 1) << c.file;
+    int enemies = 0, placedItems = 0, platforms = 0;
+    for (int y = 0; y < stage.m_nHeight; ++y) {
+      for (int x = 0; x < stage.m_nWidth; ++x) {
+        const cEdBlock& b = stage.m_vBlock[stage.CellIndex(x, y)];
+        if (b.m_sGraphic) {
+          EXPECT_GT(Drawn(blocks, (b.m_sGraphic / 15) * 32, (b.m_sGraphic % 15) * 32, 32, 32), 100)
+              << c.file << " block " << b.m_sGraphic;
+          // A platform: a stopping block with free space above it, off the ground rows.
+          if (y < 13 && b.m_cBlockType == 1 && y > 0 &&
+              stage.m_vBlock[stage.CellIndex(x, y - 1)].m_sGraphic == 0) {
+            ++platforms;
+          }
+        }
+        const cEdChara& ch = stage.m_vChara[stage.CellIndex(x, y)];
+        if (ch.m_sGraphic) {
+          const int n = ch.m_sGraphic;
+          const BmpImage sheet = Picture("bmp/Character" + std::to_string(n / 15 + 1) + ".bmp");
+          EXPECT_GT(Drawn(sheet, 0, (n % 15) * 32, 32, 32), 80) << c.file << " chara " << n;
+          if (ch.m_cOperator == 1) {
+            ++enemies;
+            EXPECT_FALSE(ch.m_vFlow.empty()) << c.file;  // enemies move about
+          }
+        }
+        const cEdItem& it = stage.m_vItem[stage.CellIndex(x, y)];
+        if (it.m_sGraphic) {
+          ++placedItems;
+          EXPECT_EQ(it.m_cGraphicKind, 2) << c.file;
+          EXPECT_GT(Drawn(items, (it.m_sGraphic / 15) * 64, (it.m_sGraphic % 15) * 32, 32, 32), 60)
+              << c.file << " item " << it.m_sGraphic;
+        }
+      }
+    }
+    EXPECT_GE(enemies, c.enemies) << c.file;
+    EXPECT_GE(placedItems, c.items) << c.file;
+    EXPECT_GE(platforms, c.platforms) << c.file;
+    const cEdChara& player = stage.m_vChara[stage.CellIndex(px, py)];
+    EXPECT_GE(player.m_vFlow.size(), 3u) << c.file;  // walking both ways and jumping
+    // Saved again, the stage is the same file.
+    const std::string again = "stage_again.stg4_987";
+    ASSERT_EQ(stage.SaveFile(again.c_str()), 1);
+    EXPECT_EQ(FileBytes(again), FileBytes(path)) << c.file;
+  }
+  // The world map's first world starts the demo once "default" is copied to "data".
+  cEdWorldMap map;
+  ASSERT_EQ(map.LoadFile((Folder() + "/" + files[11]).c_str()), 1);
+  ASSERT_FALSE(map.m_Events.empty());
+  std::string start = map.m_Events[0].m_Pages[0].m_strStartStage;
+  EXPECT_EQ(start, "data\\stg4\\Demo-1.stg4_987");
+}
 
 TEST(Generated, PicturesLoadWithTheSizesTheProgramsDrawFrom) {
   const std::string root = Folder();

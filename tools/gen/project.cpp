@@ -3,15 +3,21 @@
 
 #include <cstdio>
 
+#include <boost/make_shared.hpp>
+
 #include "foundation/project_paths.h"
+#include "foundation/version.h"
 #include "model/database.h"
 #include "model/database_global.h"
 #include "model/gval_info.h"
 #include "model/list_file.h"
+#include "model/move.h"
 #include "model/palette.h"
 #include "model/prj_option.h"
+#include "model/stage.h"
 #include "model/system_data.h"
 #include "model/world_map.h"
+#include "script/flow.h"
 #include "tools/gen/audio.h"
 #include "tools/gen/canvas.h"
 
@@ -145,6 +151,211 @@ void FillWorldMap(cEdWorldMap& map) {
   map.Validate();
 }
 
+// ---- stages -------------------------------------------------------------------------------
+
+// Graphic numbers on the generated sheets (graphic 0 is an empty cell).
+enum { kTileGrass = 1, kTileDirt = 3, kTileBrick = 4, kTileStone = 5, kTilePrize = 6,
+       kTilePlank = 8, kTileBush = 19, kTileLamp = 20 };
+enum { kCharaHero = 1, kCharaSlime = 2, kCharaBat = 3 };
+enum { kItemCoin = 1, kItemHeart = 2 };
+// Keys of a key-input condition (index into its key states) and move directions.
+enum { kKeyLeft = 1, kKeyRight = 2, kKeyZ = 11 };
+enum { kMoveLeft = 2, kMoveRight = 3 };
+
+// Block palette entries of the generated stages: name, graphic, block type (0 lets
+// characters pass, 1 stops them).
+struct BlockDef {
+  const char* name;
+  int graphic;
+  int type;
+};
+const BlockDef kBlocks[] = {{"草地", kTileGrass, 1},      {"土", kTileDirt, 1},
+                            {"レンガ", kTileBrick, 1},    {"石", kTileStone, 1},
+                            {"？ブロック", kTilePrize, 1}, {"足場", kTilePlank, 1},
+                            {"草むら", kTileBush, 0},     {"街灯", kTileLamp, 0}};
+// Their entry numbers in the stage palette (entry 0 is never used).
+enum { kPalGrass = 1, kPalDirt, kPalBrick, kPalStone, kPalPrize, kPalPlank, kPalBush,
+       kPalLamp };
+
+// A key-input condition: `key` held down, for any length of time.
+cKeyCond KeyHeld(int key) {
+  cKeyCond cond;
+  cond.m_vKey[key] = 1;
+  cond.m_sPressMin = 1;
+  cond.m_sPressMax = 1;
+  cond.m_cPressOpen = 1;
+  return cond;
+}
+
+// While `key` is held: a straight move towards `direction`, a tenth of a second at a time.
+cFlow WalkFlow(const char* memo, int key, int direction) {
+  cFlow flow;
+  flow.m_strMemo = memo;
+  flow.m_cKeyRepeat = 1;
+  flow.m_vKeyCond.push_back(KeyHeld(key));
+  cFlowCmd cmd;
+  cmd.m_cKind = 2;  // straight move
+  cmd.m_sTime = 1;
+  cmd.m_spMove = boost::make_shared<cEdMove>();
+  cmd.m_spMove->m_cDirection = static_cast<int8_t>(direction);
+  cmd.m_spMove->m_sSpeed = 30;  // tenths of a dot a step
+  cmd.m_spMove->m_cInertia = 1;
+  cmd.m_spMove->m_sMaxSpeed = 40;
+  flow.m_vCmd.push_back(cmd);
+  return flow;
+}
+
+// Pressing Z jumps; holding it longer jumps higher (2 to 8 half blocks).
+cFlow JumpFlow() {
+  cFlow flow;
+  flow.m_strMemo = "ジャンプ";
+  cKeyCond press = KeyHeld(kKeyZ);
+  press.m_cPressOpen = 0;  // one press, one jump
+  flow.m_vKeyCond.push_back(press);
+  cFlowCmd cmd;
+  cmd.m_cKind = 10;  // jump
+  cmd.m_vParam = {1, 0, 8, 0, 2};  // height set by the key; 8 half blocks at most, 2 at least
+  flow.m_vCmd.push_back(cmd);
+  return flow;
+}
+
+// An enemy's one flow: walking back and forth on the ground, turning at walls and edges.
+cFlow PatrolFlow() {
+  cFlow flow;
+  flow.m_strMemo = "往復";
+  cFlowCmd cmd;
+  cmd.m_cKind = 3;  // ground turn-back move
+  cmd.m_sTime = 10;
+  cmd.m_spMove = boost::make_shared<cEdMove>();
+  cmd.m_spMove->m_sSpeed = 10;
+  flow.m_vCmd.push_back(cmd);
+  return flow;
+}
+
+cEdBlock BlockEntry(const BlockDef& def) {
+  cEdBlock block;
+  block.m_strName = def.name;
+  block.m_sGraphic = static_cast<int16_t>(def.graphic);
+  block.m_cGraphicKind = 0;
+  block.m_cBlockType = static_cast<int8_t>(def.type);
+  return block;
+}
+
+cEdChara PlayerEntry() {
+  cEdChara chara;
+  chara.m_strName = "ランタン持ち";
+  chara.m_sGraphic = kCharaHero;
+  chara.m_cOperator = 0;
+  chara.m_nHp = 3;
+  chara.m_vFlow = {WalkFlow("左へ歩く", kKeyLeft, kMoveLeft),
+                   WalkFlow("右へ歩く", kKeyRight, kMoveRight), JumpFlow()};
+  return chara;
+}
+
+cEdChara EnemyEntry(const char* name, int graphic) {
+  cEdChara chara;
+  chara.m_strName = name;
+  chara.m_sGraphic = static_cast<int16_t>(graphic);
+  chara.m_cOperator = 1;
+  chara.m_nHp = 1;
+  chara.m_nBodyPower = 1;
+  chara.m_vFlow = {PatrolFlow()};
+  return chara;
+}
+
+cEdItem ItemEntry(const char* name, int graphic) {
+  cEdItem item;
+  item.m_strName = name;
+  item.m_sGraphic = static_cast<int16_t>(graphic);
+  item.m_cGraphicKind = 2;
+  return item;
+}
+
+// The stage palette the generated stages share: the blocks above, the player and two
+// enemies, a coin and a heart.
+void FillStagePalette(cEdPalette& palette) {
+  palette.m_vBlock.resize(1);
+  for (const BlockDef& def : kBlocks) palette.m_vBlock.push_back(BlockEntry(def));
+  palette.m_vChara.resize(1);
+  palette.m_vChara.push_back(PlayerEntry());
+  palette.m_vChara.push_back(EnemyEntry("スライム", kCharaSlime));
+  palette.m_vChara.push_back(EnemyEntry("コウモリ", kCharaBat));
+  palette.m_vItem.resize(1);
+  palette.m_vItem.push_back(ItemEntry("コイン", kItemCoin));
+  palette.m_vItem.push_back(ItemEntry("ハート", kItemHeart));
+}
+
+// Copies entry `entry` of palette list `list` into cell (x, y) of `grid`, linked to the
+// entry as the editor places it.
+template <class R>
+void Place(cEdStage& stage, cEdVector<R>& grid, const cEdVector<R>& list, int entry, int x,
+           int y) {
+  R record = list[entry];
+  record.m_cLinkKind = kLinkStage;
+  record.m_sLinkIndex = static_cast<int16_t>(entry);
+  grid[stage.CellIndex(x, y)] = record;
+}
+
+// A row of palette block `entry` from x0 to x1 (inclusive) at row y.
+void BlockRow(cEdStage& stage, int entry, int x0, int x1, int y) {
+  for (int x = x0; x <= x1; ++x) {
+    Place(stage, stage.m_vBlock, stage.m_Palette.m_vBlock, entry, x, y);
+  }
+}
+
+// A stage of `width` x 15 blocks with the shared palette, grass on earth along the bottom
+// two rows, the player standing on it at the left and the stage music of the Bgm list.
+void GroundStage(cEdStage& stage, const char* name, int width, const cDatabase& db) {
+  stage.SetDefault();
+  stage.SetSize(width, 15, 0, 0);
+  stage.m_strName = name;
+  FillStagePalette(stage.m_Palette);
+  BlockRow(stage, kPalGrass, 0, width - 1, 13);
+  BlockRow(stage, kPalDirt, 0, width - 1, 14);
+  cEdChara player = stage.m_Palette.m_vChara[1];
+  player.m_cLinkKind = kLinkStage;
+  player.m_sLinkIndex = 1;
+  stage.PlaceChara(stage.CellIndex(2, 12), player);
+  stage.m_nBgm = BgmNumber(db, "bgm\\Stage.mid");
+  if (!stage.m_vBgLayer.empty()) {
+    cEdBgLayer& back = stage.m_vBgLayer[0];
+    back.m_nUseColor = 0;
+    back.m_strImage = "bmp\\Back.bmp";
+    back.m_dScrollX = 0.25;
+    back.m_dScrollY = 0.0;
+  }
+}
+
+// The demo: platforms of planks and bricks over the ground, a prize block, steps of stone,
+// two slimes and a bat, coins along the way and a heart on the top step.
+void FillDemoStage(cEdStage& stage, const cDatabase& db) {
+  GroundStage(stage, "はじまりの丘", 60, db);
+  BlockRow(stage, kPalPlank, 8, 11, 10);
+  BlockRow(stage, kPalPlank, 15, 18, 8);
+  BlockRow(stage, kPalBrick, 23, 28, 10);
+  BlockRow(stage, kPalPrize, 25, 25, 6);
+  for (int step = 0; step < 4; ++step) BlockRow(stage, kPalStone, 42 + step, 45, 12 - step);
+  BlockRow(stage, kPalStone, 46, 48, 9);
+  for (int x : {5, 33, 53}) BlockRow(stage, kPalBush, x, x, 12);
+  for (int x : {14, 38}) BlockRow(stage, kPalLamp, x, x, 12);
+  const cEdVector<cEdChara>& charas = stage.m_Palette.m_vChara;
+  for (int x : {20, 36}) Place(stage, stage.m_vChara, charas, 2, x, 12);  // slimes
+  Place(stage, stage.m_vChara, charas, 3, 30, 5);                          // the bat
+  struct Spot {
+    int x, y, entry;
+  };
+  const Spot items[] = {{9, 9, 1},  {10, 9, 1}, {16, 7, 1}, {17, 7, 1}, {24, 9, 1},
+                        {25, 9, 1}, {26, 9, 1}, {27, 9, 1}, {47, 8, 2}};
+  for (const Spot& s : items) Place(stage, stage.m_vItem, stage.m_Palette.m_vItem, s.entry, s.x, s.y);
+}
+
+// The stage files: the template stage of path table entry "default\stg4\Default.stg4_***"
+// and the demo that the world map's first world starts, both numbered with this version.
+std::string StagePath(const std::string& root, const char* name) {
+  return HostPath(root, kPathDefault) + "stg4/" + name + ".stg4_" +
+         std::to_string(kProgramVersion);
+}
+
 }  // namespace
 
 std::vector<std::string> DefaultDataList() {
@@ -155,6 +366,8 @@ std::vector<std::string> DefaultDataList() {
   list.push_back(HostPath("", kPathDefaultSystem).substr(1));
   list.push_back(HostPath("", kPathDefaultCommonPalette).substr(1));
   list.push_back(HostPath("", kPathDefaultPrjOption).substr(1));
+  list.push_back(StagePath("", "Default").substr(1));
+  list.push_back(StagePath("", "Demo-1").substr(1));
   return list;
 }
 
@@ -200,6 +413,15 @@ bool WriteDefaultData(const std::string& root, std::string* failed) {
   cEdPrjOption option;
   const std::string optionPath = HostPath(root, kPathDefaultPrjOption);
   if (!option.SaveFile(optionPath.c_str())) return fail(optionPath);
+  // Stages last: their save validates against the databases and project options above.
+  cEdStage stage;
+  cStagePaletteScope scope(stage);
+  GroundStage(stage, "新しいステージ", 40, db);
+  const std::string templatePath = StagePath(root, "Default");
+  if (!stage.SaveFile(templatePath.c_str())) return fail(templatePath);
+  FillDemoStage(stage, db);
+  const std::string demoPath = StagePath(root, "Demo-1");
+  if (!stage.SaveFile(demoPath.c_str())) return fail(demoPath);
   return true;
 }
 
