@@ -18,7 +18,9 @@
 #include "model/list_file.h"
 #include "model/palette.h"
 #include "model/prj_option.h"
+#include "model/game_stage.h"
 #include "model/stage.h"
+#include "model/stage_file.h"
 #include "model/system_data.h"
 #include "model/world_map.h"
 #include "tools/gen/art.h"
@@ -252,9 +254,20 @@ TEST(Generated, StagesLoadWithFloorPlayerEnemyAndItem) {
   const Case cases[] = {{files[15], 40, 0, 0, 0}, {files[16], 60, 2, 5, 3}};
   for (const Case& c : cases) {
     const std::string path = Folder() + "/" + c.file;
+    EXPECT_EQ(IsStageFileDamaged(path.c_str()), 0) << c.file;
+    {  // the game player's reader, and its refusal of a stage without a player
+      cEdStage game;
+      cStagePaletteScope scope(game);
+      ASSERT_EQ(LoadGameStageFile(game, path.c_str()), 1) << c.file;
+      EXPECT_GE(FindPlayerCharacter(game), 0) << c.file;
+    }
+    // The editor's loader, asked for the newest numbered copy as for the default stage.
     cEdStage stage;
     cStagePaletteScope scope(stage);
-    ASSERT_EQ(stage.LoadFile(path.c_str()), 1) << c.file;
+    const std::string numbered = path.substr(0, path.size() - 4);  // without "_987"
+    ASSERT_TRUE(PrepareStageLoad(stage, numbered.c_str(), 1)) << numbered;
+    RunStageLoad(stage);
+    ASSERT_EQ(stage.m_nLoadResult, 1) << c.file;
     EXPECT_EQ(stage.m_nWidth, c.width) << c.file;
     EXPECT_EQ(stage.m_nHeight, 15) << c.file;
     int px = -1, py = -1;
