@@ -210,38 +210,53 @@ bool PixelBltAlpha(const PixelSetup& setup, const PixelBlock& dst, int x, int y,
       return true;
     }
     case PixelLayout::kD3D16: {
-      // Source fields brought to the destination format, averaged with the destination's.
+      // Source fields brought to the destination format, averaged with the destination's
+      // field by field in one go: the lowest bit of each field is dropped before halving so
+      // that nothing crosses into the field below.
       const FieldFormat& from = setup.format;
       const FieldFormat& to = DestFormat(setup);
+      const uint32_t fields = (to.maxR << to.shiftR) | (to.maxG << to.shiftG) |
+                              (to.maxB << to.shiftB);
+      const uint32_t lowBits = (1u << to.shiftR) | (1u << to.shiftG) | (1u << to.shiftB);
+      const uint32_t alpha = ComputedAlpha(setup);
+      auto average = [&](uint32_t a, uint32_t b) {
+        return static_cast<uint16_t>((((a & b) + (((a ^ b) & ~lowBits) >> 1)) & fields) | alpha);
+      };
+      if (!setup.dstConverted) {
+        ForEachPair<uint16_t>(dst, x, y, w, h, src, sx, sy, flip, [&](uint16_t& d, uint16_t s) {
+          if (key && transparent(s)) return;
+          d = average(s & fields, d & fields);
+        });
+        return true;
+      }
       ChannelMaps conv;
       BuildMaps(from, to, &conv, [&](int c, uint32_t v) {
         return ConvertField(v, MaxOf(from, c), MaxOf(to, c));
       });
-      const uint32_t alpha = ComputedAlpha(setup);
       ForEachPair<uint16_t>(dst, x, y, w, h, src, sx, sy, flip, [&](uint16_t& d, uint16_t s) {
         if (key && transparent(s)) return;
-        const uint32_t c = Apply(conv, s);
-        const uint32_t r = (((c >> to.shiftR) & to.maxR) + ((d >> to.shiftR) & to.maxR)) >> 1;
-        const uint32_t g = (((c >> to.shiftG) & to.maxG) + ((d >> to.shiftG) & to.maxG)) >> 1;
-        const uint32_t b = (((c >> to.shiftB) & to.maxB) + ((d >> to.shiftB) & to.maxB)) >> 1;
-        d = static_cast<uint16_t>((r << to.shiftR) | (g << to.shiftG) | (b << to.shiftB) |
-                                  alpha);
+        d = average(Apply(conv, s), d & fields);
       });
       return true;
     }
     case PixelLayout::kDD16: {
-      // Channels through 0..255: expanded, averaged, brought back to field units.
+      // Per channel one table from the two field values to the field of their average
+      // taken through 0..255.
       const FieldFormat& f = setup.format;
-      std::vector<uint32_t> expand[3], shrink[3];
-      for (int c = 0; c < 3; ++c) {
-        const uint32_t m = MaxOf(f, c);
-        expand[c].resize(m + 1);
-        for (uint32_t v = 0; v <= m; ++v) expand[c][v] = m ? v * 255 / m : 0;
-        shrink[c].resize(256);
-        for (uint32_t v = 0; v < 256; ++v) shrink[c][v] = v * m / 255;
-      }
       const int sh[3] = {f.shiftR, f.shiftG, f.shiftB};
       const uint32_t mx[3] = {f.maxR, f.maxG, f.maxB};
+      if (mx[0] > 255 || mx[1] > 255 || mx[2] > 255) return false;
+      std::vector<uint16_t> pair[3];
+      for (int c = 0; c < 3; ++c) {
+        const uint32_t m = mx[c], n = m + 1;
+        pair[c].resize(n * n);
+        for (uint32_t a = 0; a <= m; ++a) {
+          for (uint32_t b = 0; b <= m; ++b) {
+            const uint32_t ea = m ? a * 255 / m : 0, eb = m ? b * 255 / m : 0;
+            pair[c][a * n + b] = static_cast<uint16_t>((((ea + eb) >> 1) * m / 255) << sh[c]);
+          }
+        }
+      }
       const uint32_t trans = setup.transColor;
       ForEachPair<uint16_t>(dst, x, y, w, h, src, sx, sy, flip, [&](uint16_t& d, uint16_t s) {
         if (key && s == trans) return;
@@ -251,9 +266,7 @@ bool PixelBltAlpha(const PixelSetup& setup, const PixelBlock& dst, int x, int y,
         }
         uint32_t out = 0;
         for (int c = 0; c < 3; ++c) {
-          const uint32_t a = expand[c][(s >> sh[c]) & mx[c]];
-          const uint32_t b = expand[c][(d >> sh[c]) & mx[c]];
-          out |= shrink[c][(a + b) >> 1] << sh[c];
+          out |= pair[c][((s >> sh[c]) & mx[c]) * (mx[c] + 1) + ((d >> sh[c]) & mx[c])];
         }
         d = static_cast<uint16_t>(out);
       });
@@ -332,44 +345,64 @@ bool PixelBlendColor(const PixelSetup& setup, const PixelBlock& dst, int x, int 
 
 namespace {
 
-// Summed-area tables of one region: per channel (red, green, blue, fourth) and the count of
-// usable pixels, (rows + 1) x (cols + 1) entries each. Unsigned wrap-around keeps window
-// differences exact as long as a window's true sum fits in the type.
-template <class S>
+// Summed-area tables of one region: per entry the sums of K - 1 channels (red, green, blue
+// and, for DirectDraw 32, the fourth byte) and the count of usable pixels, (rows + 1) x
+// (cols + 1) entries. Unsigned wrap-around keeps window differences exact as long as a
+// window's true sum fits in the type.
+template <class S, int K>
 struct AreaSums {
   int cols = 0, rows = 0;
-  std::vector<S> v;  // interleaved: 5 values per entry
-  S* At(int r, int c) { return &v[(static_cast<size_t>(r) * (cols + 1) + c) * 5]; }
+  std::vector<S> v;
+  S* At(int r, int c) { return &v[(static_cast<size_t>(r) * (cols + 1) + c) * K]; }
 };
 
-template <class S, class P, class Decode>
-void BuildSums(AreaSums<S>* a, const PixelBlock& src, int x0, int y0, int cols, int rows,
+template <class S, int K, class P, class Decode>
+void BuildSums(AreaSums<S, K>* a, const PixelBlock& src, int x0, int y0, int cols, int rows,
                bool key, const KeyTest& transparent, Decode decode) {
   a->cols = cols;
   a->rows = rows;
-  a->v.assign(static_cast<size_t>(rows + 1) * (cols + 1) * 5, 0);
+  a->v.assign(static_cast<size_t>(rows + 1) * (cols + 1) * K, 0);
   for (int r = 0; r < rows; ++r) {
     const P* s = Row<const P>(src, y0 + r) + x0;
-    S run[5] = {0, 0, 0, 0, 0};
-    S* above = a->At(r, 1);
+    S run[K] = {};
+    const S* above = a->At(r, 1);
     S* out = a->At(r + 1, 1);
-    for (int c = 0; c < cols; ++c, above += 5, out += 5) {
+    for (int c = 0; c < cols; ++c, above += K, out += K) {
       const uint32_t p = s[c];
       if (!(key && transparent(p))) {
         uint32_t ch[4];
         decode(p, ch);
-        run[0] += ch[0];
-        run[1] += ch[1];
-        run[2] += ch[2];
-        run[3] += ch[3];
-        run[4] += 1;
+        for (int k = 0; k < K - 1; ++k) run[k] += ch[k];
+        run[K - 1] += 1;
       }
-      for (int k = 0; k < 5; ++k) out[k] = above[k] + run[k];
+      for (int k = 0; k < K; ++k) out[k] = above[k] + run[k];
     }
   }
 }
 
-template <class S, class P, class Decode, class Encode>
+// Exact x / n for 32-bit x by one multiplication: with m = ceil(2^64 / n), x / n is the top
+// word of the 96-bit product m x (n >= 2), which 32-bit targets form from two products.
+class Divider {
+ public:
+  explicit Divider(uint64_t maxCount) : m_(std::min<uint64_t>(maxCount, 65536) + 1, 0) {}
+  uint32_t Divide(uint32_t x, uint32_t n) {
+    if (n == 1) return x;
+    uint64_t m = n < m_.size() ? m_[n] : 0;
+    if (m == 0) {
+      m = UINT64_MAX / n + 1;
+      if (n < m_.size()) m_[n] = m;
+    }
+    const uint64_t low = (m & 0xFFFFFFFFu) * x;
+    const uint64_t high = (m >> 32) * x;
+    return static_cast<uint32_t>((high + (low >> 32)) >> 32);
+  }
+  uint64_t Divide(uint64_t x, uint64_t n) { return x / n; }
+
+ private:
+  std::vector<uint64_t> m_;
+};
+
+template <class S, int K, class P, class Decode, class Encode>
 void BlurLoop(const PixelBlock& dst, int x, int y, int w, int h, int rx, int ry,
               const PixelBlock& src, int sx, int sy, bool key, const KeyTest& transparent,
               Decode decode, Encode encode) {
@@ -385,8 +418,10 @@ void BlurLoop(const PixelBlock& dst, int x, int y, int w, int h, int rx, int ry,
   const int r0 = static_cast<int>(std::max<int64_t>(srow.lo, static_cast<int64_t>(rows.lo) - ry));
   const int r1 = static_cast<int>(std::min<int64_t>(srow.hi, static_cast<int64_t>(rows.hi) + ry - 1));
   if (c1 <= c0 || r1 <= r0) return;
-  AreaSums<S> sums;
-  BuildSums<S, P>(&sums, src, sx + c0, sy + r0, c1 - c0, r1 - r0, key, transparent, decode);
+  AreaSums<S, K> sums;
+  BuildSums<S, K, P>(&sums, src, sx + c0, sy + r0, c1 - c0, r1 - r0, key, transparent, decode);
+  Divider divider(std::min<int64_t>(2 * static_cast<int64_t>(rx), c1 - c0) *
+                  std::min<int64_t>(2 * static_cast<int64_t>(ry), r1 - r0));
   for (int j = rows.lo; j < rows.hi; ++j) {
     const P* own = Row<const P>(src, sy + j) + sx;
     P* d = Row<P>(dst, y + j) + x;
@@ -394,25 +429,29 @@ void BlurLoop(const PixelBlock& dst, int x, int y, int w, int h, int rx, int ry,
     const int64_t wt = std::max<int64_t>(static_cast<int64_t>(j) - ry, r0) - r0;
     const int64_t wb = std::min<int64_t>(static_cast<int64_t>(j) + ry, r1) - r0;
     if (wb <= wt) continue;
+    const S* top = sums.At(static_cast<int>(wt), 0);
+    const S* bottom = sums.At(static_cast<int>(wb), 0);
     for (int i = cols.lo; i < cols.hi; ++i) {
       if (key && transparent(own[i])) continue;
       const int64_t wl = std::max<int64_t>(static_cast<int64_t>(i) - rx, c0) - c0;
       const int64_t wr = std::min<int64_t>(static_cast<int64_t>(i) + rx, c1) - c0;
       if (wr <= wl) continue;
-      const S* a = sums.At(static_cast<int>(wb), static_cast<int>(wr));
-      const S* b = sums.At(static_cast<int>(wb), static_cast<int>(wl));
-      const S* c = sums.At(static_cast<int>(wt), static_cast<int>(wr));
-      const S* e = sums.At(static_cast<int>(wt), static_cast<int>(wl));
-      const S n = a[4] - b[4] - c[4] + e[4];
+      const S* a = bottom + wr * K;
+      const S* b = bottom + wl * K;
+      const S* c = top + wr * K;
+      const S* e = top + wl * K;
+      const S n = a[K - 1] - b[K - 1] - c[K - 1] + e[K - 1];
       if (n == 0) continue;
-      uint32_t avg[4];
-      for (int k = 0; k < 4; ++k) avg[k] = static_cast<uint32_t>((a[k] - b[k] - c[k] + e[k]) / n);
+      uint32_t avg[4] = {0, 0, 0, 0};
+      for (int k = 0; k < K - 1; ++k) {
+        avg[k] = static_cast<uint32_t>(divider.Divide(S(a[k] - b[k] - c[k] + e[k]), n));
+      }
       d[i] = static_cast<P>(encode(avg));
     }
   }
 }
 
-template <class P, class Decode, class Encode>
+template <int K, class P, class Decode, class Encode>
 void Blur(const PixelBlock& dst, int x, int y, int w, int h, int rx, int ry,
           const PixelBlock& src, int sx, int sy, bool key, const KeyTest& transparent,
           Decode decode, Encode encode) {
@@ -420,9 +459,11 @@ void Blur(const PixelBlock& dst, int x, int y, int w, int h, int rx, int ry,
   const int64_t wx = std::min<int64_t>(2 * static_cast<int64_t>(rx), src.width);
   const int64_t wy = std::min<int64_t>(2 * static_cast<int64_t>(ry), src.height);
   if (wx * wy <= int64_t{16843009}) {
-    BlurLoop<uint32_t, P>(dst, x, y, w, h, rx, ry, src, sx, sy, key, transparent, decode, encode);
+    BlurLoop<uint32_t, K, P>(dst, x, y, w, h, rx, ry, src, sx, sy, key, transparent, decode,
+                             encode);
   } else {
-    BlurLoop<uint64_t, P>(dst, x, y, w, h, rx, ry, src, sx, sy, key, transparent, decode, encode);
+    BlurLoop<uint64_t, K, P>(dst, x, y, w, h, rx, ry, src, sx, sy, key, transparent, decode,
+                             encode);
   }
 }
 
@@ -453,10 +494,12 @@ bool PixelBlur(const PixelSetup& setup, const PixelBlock& dst, int x, int y, int
            (ConvertField(g, from.maxG, to.maxG) << to.shiftG) |
            (ConvertField(b, from.maxB, to.maxB) << to.shiftB) | (avg[3] << 24) | alpha;
   };
-  if (Is32(setup.layout)) {
-    Blur<uint32_t>(dst, x, y, w, h, rx, ry, src, sx, sy, key, transparent, decode, encode);
+  if (setup.layout == PixelLayout::kDD32) {
+    Blur<5, uint32_t>(dst, x, y, w, h, rx, ry, src, sx, sy, key, transparent, decode, encode);
+  } else if (Is32(setup.layout)) {
+    Blur<4, uint32_t>(dst, x, y, w, h, rx, ry, src, sx, sy, key, transparent, decode, encode);
   } else {
-    Blur<uint16_t>(dst, x, y, w, h, rx, ry, src, sx, sy, key, transparent, decode, encode);
+    Blur<4, uint16_t>(dst, x, y, w, h, rx, ry, src, sx, sy, key, transparent, decode, encode);
   }
   return true;
 }
