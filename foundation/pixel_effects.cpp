@@ -345,41 +345,6 @@ bool PixelBlendColor(const PixelSetup& setup, const PixelBlock& dst, int x, int 
 
 namespace {
 
-// Summed-area tables of one region: per entry the sums of K - 1 channels (red, green, blue
-// and, for DirectDraw 32, the fourth byte) and the count of usable pixels, (rows + 1) x
-// (cols + 1) entries. Unsigned wrap-around keeps window differences exact as long as a
-// window's true sum fits in the type.
-template <class S, int K>
-struct AreaSums {
-  int cols = 0, rows = 0;
-  std::vector<S> v;
-  S* At(int r, int c) { return &v[(static_cast<size_t>(r) * (cols + 1) + c) * K]; }
-};
-
-template <class S, int K, class P, class Decode>
-void BuildSums(AreaSums<S, K>* a, const PixelBlock& src, int x0, int y0, int cols, int rows,
-               bool key, const KeyTest& transparent, Decode decode) {
-  a->cols = cols;
-  a->rows = rows;
-  a->v.assign(static_cast<size_t>(rows + 1) * (cols + 1) * K, 0);
-  for (int r = 0; r < rows; ++r) {
-    const P* s = Row<const P>(src, y0 + r) + x0;
-    S run[K] = {};
-    const S* above = a->At(r, 1);
-    S* out = a->At(r + 1, 1);
-    for (int c = 0; c < cols; ++c, above += K, out += K) {
-      const uint32_t p = s[c];
-      if (!(key && transparent(p))) {
-        uint32_t ch[4];
-        decode(p, ch);
-        for (int k = 0; k < K - 1; ++k) run[k] += ch[k];
-        run[K - 1] += 1;
-      }
-      for (int k = 0; k < K; ++k) out[k] = above[k] + run[k];
-    }
-  }
-}
-
 // Exact x / n for 32-bit x by one multiplication: with m = ceil(2^64 / n), x / n is the top
 // word of the 96-bit product m x (n >= 2), which 32-bit targets form from two products.
 class Divider {
@@ -402,6 +367,10 @@ class Divider {
   std::vector<uint64_t> m_;
 };
 
+// The blur as running sums: per column the sums over the window's rows (K - 1 channels and
+// the count of usable pixels; red, green, blue and, for DirectDraw 32, the fourth byte),
+// moved down one row at a time, then per output row their prefix sums across. Unsigned
+// wrap-around keeps window differences exact as long as a window's true sum fits in S.
 template <class S, int K, class P, class Decode, class Encode>
 void BlurLoop(const PixelBlock& dst, int x, int y, int w, int h, int rx, int ry,
               const PixelBlock& src, int sx, int sy, bool key, const KeyTest& transparent,
@@ -418,33 +387,52 @@ void BlurLoop(const PixelBlock& dst, int x, int y, int w, int h, int rx, int ry,
   const int r0 = static_cast<int>(std::max<int64_t>(srow.lo, static_cast<int64_t>(rows.lo) - ry));
   const int r1 = static_cast<int>(std::min<int64_t>(srow.hi, static_cast<int64_t>(rows.hi) + ry - 1));
   if (c1 <= c0 || r1 <= r0) return;
-  AreaSums<S, K> sums;
-  BuildSums<S, K, P>(&sums, src, sx + c0, sy + r0, c1 - c0, r1 - r0, key, transparent, decode);
-  Divider divider(std::min<int64_t>(2 * static_cast<int64_t>(rx), c1 - c0) *
+  const int ncol = c1 - c0;
+  std::vector<S> colSum(static_cast<size_t>(ncol) * K, 0);
+  std::vector<S> prefix(static_cast<size_t>(ncol + 1) * K, 0);
+  Divider divider(std::min<int64_t>(2 * static_cast<int64_t>(rx), ncol) *
                   std::min<int64_t>(2 * static_cast<int64_t>(ry), r1 - r0));
+  // Adds (sign 1) or takes away (sign -1) one row of the summed region.
+  auto addRow = [&](int64_t r, S sign) {
+    const P* s = Row<const P>(src, static_cast<int>(sy + r)) + (sx + c0);
+    S* cs = colSum.data();
+    for (int c = 0; c < ncol; ++c, cs += K) {
+      const uint32_t p = s[c];
+      if (key && transparent(p)) continue;
+      uint32_t ch[4];
+      decode(p, ch);
+      for (int k = 0; k < K - 1; ++k) cs[k] += sign * ch[k];
+      cs[K - 1] += sign;
+    }
+  };
+  int64_t inLo = r0, inHi = r0;  // rows [inLo, inHi) are in colSum
   for (int j = rows.lo; j < rows.hi; ++j) {
+    // Window rows j - ry .. j + ry - 1 within the summed rows; both ends only move down.
+    const int64_t tlo = std::max<int64_t>(static_cast<int64_t>(j) - ry, r0);
+    const int64_t thi = std::min<int64_t>(static_cast<int64_t>(j) + ry, r1);
+    for (int64_t r = inLo; r < std::min(inHi, tlo); ++r) addRow(r, static_cast<S>(-1));
+    inHi = std::max(inHi, tlo);
+    inLo = tlo;
+    for (int64_t r = inHi; r < thi; ++r) addRow(r, 1);
+    inHi = std::max(inHi, thi);
+    if (thi <= tlo) continue;
+    for (int c = 0; c < ncol; ++c) {
+      for (int k = 0; k < K; ++k) prefix[(c + 1) * K + k] = prefix[c * K + k] + colSum[c * K + k];
+    }
     const P* own = Row<const P>(src, sy + j) + sx;
     P* d = Row<P>(dst, y + j) + x;
-    // Window rows j - ry .. j + ry - 1 within the summed rows, as table rows.
-    const int64_t wt = std::max<int64_t>(static_cast<int64_t>(j) - ry, r0) - r0;
-    const int64_t wb = std::min<int64_t>(static_cast<int64_t>(j) + ry, r1) - r0;
-    if (wb <= wt) continue;
-    const S* top = sums.At(static_cast<int>(wt), 0);
-    const S* bottom = sums.At(static_cast<int>(wb), 0);
     for (int i = cols.lo; i < cols.hi; ++i) {
       if (key && transparent(own[i])) continue;
       const int64_t wl = std::max<int64_t>(static_cast<int64_t>(i) - rx, c0) - c0;
       const int64_t wr = std::min<int64_t>(static_cast<int64_t>(i) + rx, c1) - c0;
       if (wr <= wl) continue;
-      const S* a = bottom + wr * K;
-      const S* b = bottom + wl * K;
-      const S* c = top + wr * K;
-      const S* e = top + wl * K;
-      const S n = a[K - 1] - b[K - 1] - c[K - 1] + e[K - 1];
+      const S* a = &prefix[wr * K];
+      const S* b = &prefix[wl * K];
+      const S n = a[K - 1] - b[K - 1];
       if (n == 0) continue;
       uint32_t avg[4] = {0, 0, 0, 0};
       for (int k = 0; k < K - 1; ++k) {
-        avg[k] = static_cast<uint32_t>(divider.Divide(S(a[k] - b[k] - c[k] + e[k]), n));
+        avg[k] = static_cast<uint32_t>(divider.Divide(S(a[k] - b[k]), n));
       }
       d[i] = static_cast<P>(encode(avg));
     }
@@ -486,13 +474,13 @@ bool PixelBlur(const PixelSetup& setup, const PixelBlock& dst, int x, int y, int
     ch[2] = (p >> from.shiftB) & from.maxB;
     ch[3] = setup.layout == PixelLayout::kDD32 ? p >> 24 : 0;
   };
+  // Averages with the addition, in the destination's field units, already shifted.
+  ChannelMaps out;
+  BuildMaps(from, to, &out, [&](int c, uint32_t v) {
+    return ConvertField(std::min(v + plus[c], MaxOf(from, c)), MaxOf(from, c), MaxOf(to, c));
+  });
   auto encode = [&](const uint32_t avg[4]) {
-    const uint32_t r = std::min(avg[0] + plus[0], from.maxR);
-    const uint32_t g = std::min(avg[1] + plus[1], from.maxG);
-    const uint32_t b = std::min(avg[2] + plus[2], from.maxB);
-    return (ConvertField(r, from.maxR, to.maxR) << to.shiftR) |
-           (ConvertField(g, from.maxG, to.maxG) << to.shiftG) |
-           (ConvertField(b, from.maxB, to.maxB) << to.shiftB) | (avg[3] << 24) | alpha;
+    return out.m[0][avg[0]] | out.m[1][avg[1]] | out.m[2][avg[2]] | (avg[3] << 24) | alpha;
   };
   if (setup.layout == PixelLayout::kDD32) {
     Blur<5, uint32_t>(dst, x, y, w, h, rx, ry, src, sx, sy, key, transparent, decode, encode);

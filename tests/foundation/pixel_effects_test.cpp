@@ -810,6 +810,27 @@ TEST(PixelEffects, FastLoopsMatchThePlainRulesOnRandomSurfaces) {
   }
 }
 
+TEST(PixelEffects, WideBlurWindowsMatchThePlainRule) {
+  // Large sums and counts through the division of the running sums.
+  RandomCase r(99);
+  const struct {
+    PixelLayout layout;
+    int rx, ry;
+  } cases[] = {{PixelLayout::kD3D32, 32, 32}, {PixelLayout::kDD32, 1, 40},
+               {PixelLayout::kDD16, 40, 1},   {PixelLayout::kD3D16, 33, 17}};
+  for (const auto& c : cases) {
+    const PixelSetup s = LayoutSetup(c.layout);
+    Surface src = RandomSurface(r.rng, s, 64, 64);
+    const Surface dst0 = RandomSurface(r.rng, s, 60, 70);
+    for (bool key : {false, true}) {
+      Surface want = dst0, got = dst0;
+      RefBlur(s, want, -2, 3, 64, 64, c.rx, c.ry, src, 0, 0, key, nullptr);
+      PixelBlur(s, got.Block(), -2, 3, 64, 64, c.rx, c.ry, src.Block(), 0, 0, key, nullptr);
+      ExpectSame(want, got, std::string(Name(c.layout)) + (key ? " keyed" : ""));
+    }
+  }
+}
+
 TEST(PixelEffects, FarAwayArgumentsAreClippedWithoutWalkingThem) {
   // Huge sizes and positions must cost no more than the destination they cover.
   const PixelSetup s = LayoutSetup(PixelLayout::kD3D32);
