@@ -10,6 +10,7 @@
 namespace {
 
 constexpr int kCell = 32;
+constexpr double kPi = 3.14159265358979323846;
 
 // ---- tiles ------------------------------------------------------------------------------
 
@@ -507,7 +508,7 @@ void Star(cCanvas& c, int x, int y, int f, int r) {
   for (int j = 0; j < kCell; ++j) {
     for (int i = 0; i < kCell; ++i) {
       const double dx = x + i + 0.5 - cx, dy = y + j + 0.5 - cy;
-      const double a = std::atan2(dy, dx) + (f ? 0.3 : 0) + M_PI / 2;
+      const double a = std::atan2(dy, dx) + (f ? 0.3 : 0) + kPi / 2;
       const double radius = 7 + 6 * std::pow(std::fabs(std::cos(a * 2.5)), 3);
       if (std::hypot(dx, dy) < radius) c.Set(x + i, y + j, Ramp(r, dx + dy < 0 ? 14 : 10));
     }

@@ -1,0 +1,59 @@
+// The pictures the generator ships, read by the editor's own bitmap loading at start-up:
+// both palettes, the 33 entries of its bitmap table and the graphic picker's sheets.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+
+#include "editor/app/editor_bitmaps.h"
+#include "editor/app/editor_globals.h"
+#include "foundation/fatal.h"
+#include "foundation/msgbox_layer.h"
+#include "support/file_fixture.h"
+#include "tools/gen/art.h"
+
+namespace {
+
+// The generated pictures in a folder of their own, the test's current folder while alive.
+class cGeneratedPictures {
+ public:
+  cGeneratedPictures() {
+    ResetTestFolder("generated_pictures");
+    SetCurrentDirectoryA("generated_pictures");
+    for (const char* folder : {"bmp", "bmp\\plt", "e_bmp"}) CreateDirectoryA(folder, nullptr);
+    ok = WritePictures(".", &failed);
+  }
+  ~cGeneratedPictures() { SetCurrentDirectoryA(".."); }
+  bool ok = false;
+  std::string failed;
+};
+
+}  // namespace
+
+TEST(GeneratedPictures, LoadThroughTheEditorsBitmapTable) {
+  g_bFatal = 0;
+  MessageBoxTestMode();
+  cGeneratedPictures pictures;
+  ASSERT_TRUE(pictures.ok) << pictures.failed;
+  ASSERT_TRUE(LoadProjectPalettes());
+  ASSERT_TRUE(LoadEditorBitmaps("bmp\\Back.bmp", "bmp\\WorldBack.bmp"));
+  ComposePickerImages();
+  EXPECT_TRUE(TakeRecordedMessageBoxes().empty());  // no picture was missing or refused
+  EXPECT_EQ(g_bFatal, 0);
+  struct Size {
+    int entry, width, height;
+  };
+  const Size sizes[] = {
+      {kBmpStageBack, 640, 480},   {kBmpBlock, 256, 480},       {kBmpCharacter, 640, 480},
+      {kBmpCharacter + 14, 640, 480}, {kBmpItem, 512, 480},      {kBmpItemMini, 256, 240},
+      {kBmpShot, 128, 480},        {kBmpMark, 256, 480},        {kBmpWorldBack, 640, 480},
+      {kBmpWorldChip, 160, 480},   {kBmpWorldEvent, 64, 512},   {kBmpSymbol, 416, 16},
+      {kBmpAccessory, 128, 224},   {kBmpPickerItems, 256, 480}, {kBmpPickerShots, 256, 480},
+  };
+  for (const Size& s : sizes) {
+    EXPECT_EQ(g_EditorDibs[s.entry].Width(), s.width) << s.entry;
+    EXPECT_EQ(g_EditorDibs[s.entry].Height(), s.height) << s.entry;
+  }
+  for (int entry = 0; entry <= kBmpPickerMarks; ++entry) g_EditorDibs[entry].Release();
+  MessageBoxTestMode();
+}
