@@ -106,6 +106,7 @@ int LoadGameStageFile(cEdStage& stage, const char* path) {
     FatalStop();
     return 0;
   }
+  g_bNewerFile = 0;  // a file that cannot be opened leaves the flag of an earlier one
   cDataFile* fp = OpenReadFile(path);
   bool ok = false;
   if (fp) {

@@ -37,7 +37,7 @@ std::string StageBackupPath(const char* path) {
 }
 
 int RecoverDamagedStage(const char* path) {
-  if (!IsStageFileDamaged(path)) return 1;
+  if (!path || !IsStageFileDamaged(path)) return 1;
   // The damaged file itself: the path without a leading ".\" where it has one.
   const char* damaged = path;
   if (std::strncmp(damaged, ".\\", 2) == 0) damaged += 2;

@@ -262,6 +262,47 @@ TEST_F(StageFileTest, LayersOfOldFilesMoveTheirSpeedIntoTheAutomaticSpeed) {
   EXPECT_EQ(older.m_vVarInfo.size(), 1000u);
 }
 
+TEST_F(StageFileTest, LayersAndVanishAreasOfTheEarliestVersionsKeepTheirLaterFieldsAtDefaults) {
+  cEdStage s;
+  cEdBgLayer& l = s.m_vBgLayer[0];
+  l.m_nShown = 0;
+  l.m_dScrollX = 0.25;
+  l.m_nAutoScrollY = 1;
+  l.m_dAutoOffsetX = 33.0;
+  l.m_strImage = "bg.bmp";
+  s.m_VanishArea[kVanishEnemy].m_nOn[0] = 1;
+  s.m_VanishArea[kVanishEnemy].m_nOn[1] = 1;
+  s.m_VanishArea[kVanishEnemy].m_nDistance[3] = 9;
+  struct Case {
+    int version;
+    int shown;
+    double scrollX;
+    int autoScrollY;
+    double offsetX;
+    int rightEdge;
+  } cases[] = {
+      {60, 1, 0.1, 0, 0.0, 0},    // speeds were 4-byte values, offsets did not exist
+      {61, 1, 0.25, 1, 0.0, 0},   // speeds as now; two 4-byte values where offsets are now
+      {62, 0, 0.25, 1, 33.0, 0},  // the shown flag and the offsets came
+      {125, 0, 0.25, 1, 33.0, 1}, // vanish areas got their other three edges
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.version);
+    const std::string path = "layer.stg4_" + std::to_string(c.version);
+    const cEdStage old = SaveAtThenLoad(c.version, s, path.c_str());
+    ASSERT_EQ(old.m_vBgLayer.size(), 1u);
+    const cEdBgLayer& o = old.m_vBgLayer[0];
+    EXPECT_EQ(o.m_nShown, c.shown);
+    EXPECT_EQ(o.m_dScrollX, c.scrollX);
+    EXPECT_EQ(o.m_nAutoScrollY, c.autoScrollY);
+    EXPECT_EQ(o.m_dAutoOffsetX, c.offsetX);
+    EXPECT_EQ(o.m_strImage, "bg.bmp");
+    EXPECT_EQ(old.m_VanishArea[kVanishEnemy].m_nOn[0], 1);
+    EXPECT_EQ(old.m_VanishArea[kVanishEnemy].m_nOn[1], c.rightEdge);
+    EXPECT_EQ(old.m_VanishArea[kVanishEnemy].m_nDistance[3], 9);
+  }
+}
+
 TEST_F(StageFileTest, MarkerIsReadFrom173AndCheckedFrom174) {
   struct Case {
     int version;

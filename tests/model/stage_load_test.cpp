@@ -221,6 +221,18 @@ TEST_F(StageLoadTest, GamePlayerIsTheFirstListedPlayerCharacter) {
   }
 }
 
+TEST_F(StageLoadTest, GameReportsAFailedReadUnlessTheFileIsNewer) {
+  ASSERT_TRUE(WriteBytes("newer.stg4_988", Int32Bytes(988) + std::string(40, '\0')));
+  cEdStage game(kStageBare);
+  EXPECT_EQ(LoadGameStageFile(game, "newer.stg4_988"), 0);
+  EXPECT_TRUE(TakeRecordedMessageBoxes().empty());
+  // A missing file right after: the flag of the newer one must not silence it.
+  EXPECT_EQ(LoadGameStageFile(game, "absent.stg4_987"), 0);
+  const auto boxes = TakeRecordedMessageBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "absent.stg4_987 の読み込みに失敗しました！");
+}
+
 TEST_F(StageLoadTest, GameRefusesADamagedFileWithTheFatalStop) {
   cEdStage s;
   ASSERT_EQ(s.SaveFile("gdamaged.stg4_987"), 1);
