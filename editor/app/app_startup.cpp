@@ -30,6 +30,7 @@
 #include "model/palette.h"
 #include "model/prj_option.h"
 #include "model/stage.h"
+#include "model/stage_doc.h"
 #include "script/command_kinds.h"
 #include "script/param_table.h"
 
@@ -151,6 +152,8 @@ bool LoadProject() {
   if (!LoadEditorBitmaps(stageBack, g_WorldMap.m_strBackImage)) return false;
   ComposePickerImages();
   if (!LoadCharaExcBitmaps(g_CharaExcDibs, Database.m_vBmpCharaExc)) return false;
+  StageDoc.m_bStageOpen = 0;
+  StageDoc.m_strPath.clear();
   g_SysData.Save(1);
   Database.Save(1);
   if (IsDataFileOlder(worldPath, g_nDataVersion)) g_WorldMap.SaveFile(worldPath);
@@ -208,6 +211,8 @@ bool AppStartUp() {
   SetSerialOptions(kProgramVersion, 0);
   BuildParamTable();
   BuildScrollStateTable();
+  // No undo snapshot is taken while the game player runs a test play.
+  StageDoc.SetTestPlayFlag(&g_bTestPlay);
   if (!CreateDefaultData(g_FrameWnd.m_hWnd)) return FailStartUp();
   for (int i = 0; EditorFolders[i][0]; ++i) plat::MakeFolder(EditorFolders[i]);
   if (!g_EditConfig.LoadFile(ProjectPaths[kPathEditConfig])) TraceLog("EditConfig.Load 失敗");
@@ -281,7 +286,7 @@ bool AppIdle() {
 void AppShutDown() {
   timeEndPeriod(1);
   if (g_bStartUpComplete && !g_bFatal) {
-    // The last-stage path keeps its loaded value until the editor holds a stage document.
+    g_EditConfig.m_strLastStage = StageDoc.m_strPath;
     g_EditConfig.SaveFile(ProjectPaths[kPathEditConfig]);
     SaveCommonVarInfo(g_CommonVarInfo, ProjectPaths[kPathGValInfo]);
   }

@@ -2,9 +2,13 @@
 // player's notices and the rebuild request of the stage editor window.
 #include "editor/app/frame_wnd.h"
 
+#include <string>
+
 #include "editor/app/editor_globals.h"
 #include "editor/stage/stage_wnd.h"
 #include "foundation/message_box.h"
+#include "model/stage.h"
+#include "model/stage_doc.h"
 
 const char kFrameWndClass[] = "Marrowlantern_Editor";
 const char kFrameWndCaption[] = "Marrowlantern";
@@ -99,7 +103,10 @@ void cFrameWnd::OnCopyData(WPARAM, const COPYDATASTRUCT* data) {
   if (!data || !data->lpData || data->cbData < 4) return;
   if (data->dwData != kNoticeEnded) return;
   // The test play ended or the game failed to start (the value says which; both are handled
-  // alike). The undo buffers are sized by the stage document once it holds a stage.
+  // alike). The test play emptied the undo snapshots.
+  if (!StageDoc.m_strPath.empty()) {
+    SizeUndoBuffers(EdStage.m_nUndoCount, EdStage.m_nPitch, EdStage.m_nHeight);
+  }
   if (m_pStageWnd && m_pStageWnd->m_hWnd) SetActiveWindow(m_pStageWnd->m_hWnd);
   g_bTestPlay = 0;
 }
@@ -115,6 +122,12 @@ void cFrameWnd::ReloadStage(WPARAM) {
   delete m_pStageWnd;
   m_pStageWnd = nullptr;
   g_pStageWnd = nullptr;
+  // The new window starts on a fresh document that still names the open stage.
+  const std::string path = StageDoc.m_strPath;
+  const int32_t open = StageDoc.m_bStageOpen;
+  StageDoc.Reset();
+  StageDoc.m_strPath = path;
+  StageDoc.m_bStageOpen = open;
   CreateStageWnd();
   g_pStageWnd = m_pStageWnd;
   if (m_pStageWnd->m_hWnd) SetFocus(m_pStageWnd->m_hWnd);

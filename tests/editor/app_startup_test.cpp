@@ -19,6 +19,7 @@
 #include "model/palette.h"
 #include "model/prj_option.h"
 #include "model/stage.h"
+#include "model/stage_doc.h"
 #include "model/db_entries.h"
 #include "support/bmp_writer.h"
 #include "support/file_fixture.h"
@@ -182,15 +183,20 @@ TEST_F(EditorStartUp, StartsOnAProjectAndEndsWithYes) {
   EXPECT_EQ(boxes[0].caption, "終了確認");
   EXPECT_TRUE(IsWindow(frame));
 
-  // Yes ends the loop with 0 and the names file is written again.
+  // Yes ends the loop with 0 and the names file is written again, and the configuration
+  // with the open stage as the last one.
+  StageDoc.m_strPath = "data\\stg4\\Last.stg4_987";
   ASSERT_TRUE(DeleteFileA("data\\GValInfo.dat"));
   MessageBoxTestMode({kIdYes});
   SendMessageA(frame, WM_CLOSE, 0, 0);
   EXPECT_FALSE(IsWindow(frame));
   EXPECT_EQ(RunEditorLoop(nullptr), 0);
   EXPECT_TRUE(Exists("data\\GValInfo.dat"));
-  EXPECT_TRUE(Exists("e_data\\EditConfig.dat"));
+  cEdEditConfig config;
+  ASSERT_TRUE(config.LoadFile("e_data\\EditConfig.dat"));
+  EXPECT_EQ(config.m_strLastStage, "data\\stg4\\Last.stg4_987");
   EXPECT_EQ(TakeRecordedMessageBoxes().size(), 1u);
+  StageDoc.Reset();
 }
 
 TEST_F(EditorStartUp, GamePlayerNotices) {
@@ -219,6 +225,17 @@ TEST_F(EditorStartUp, GamePlayerNotices) {
     SendMessageA(frame, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&cds));
     EXPECT_EQ(g_bTestPlay, c.expectedTestPlay) << c.name;
   }
+  // The end of a test play sizes the undo snapshots again for an open stage only.
+  for (const char* path : {"", "data\\stg4\\Open.stg4_987"}) {
+    StageDoc.ClearUndo();
+    StageDoc.m_strPath = path;
+    EdStage.m_nUndoCount = 3;
+    COPYDATASTRUCT cds{kNoticeEnded, 4, &value};
+    SendMessageA(frame, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&cds));
+    EXPECT_EQ(StageDoc.Stack(kUndoStack).Slots(), path[0] ? 3 : 0) << path;
+  }
+  StageDoc.ClearUndo();
+  StageDoc.Reset();
   // Any position change marks the application active.
   g_bAppActive = 0;
   SetWindowPos(frame, nullptr, 9999, 9998, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -232,7 +249,15 @@ TEST_F(EditorStartUp, RebuildRequestReplacesTheStageWindow) {
   ASSERT_TRUE(project.ok);
   ASSERT_TRUE(AppStartUp());
   HWND before = g_pStageWnd->m_hWnd;
+  StageDoc.m_strPath = "data\\stg4\\Open.stg4_987";
+  StageDoc.m_bStageOpen = 1;
+  StageDoc.SetPen(kPenRect);
   SendMessageA(g_FrameWnd.m_hWnd, WM_USER, 1, 0);
+  // The document starts afresh but still names the open stage.
+  EXPECT_EQ(StageDoc.m_strPath, "data\\stg4\\Open.stg4_987");
+  EXPECT_EQ(StageDoc.m_bStageOpen, 1);
+  EXPECT_EQ(StageDoc.m_nPen, kPenFree);
+  StageDoc.Reset();
   ASSERT_NE(g_pStageWnd, nullptr);
   EXPECT_EQ(g_pStageWnd, g_FrameWnd.m_pStageWnd);
   EXPECT_FALSE(IsWindow(before));
