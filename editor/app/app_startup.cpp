@@ -31,6 +31,7 @@
 #include "model/prj_option.h"
 #include "model/stage.h"
 #include "model/stage_doc.h"
+#include "model/win32/stage_loader.h"
 #include "script/command_kinds.h"
 #include "script/param_table.h"
 
@@ -187,6 +188,20 @@ bool SetUpSheetScale() {
   return measured;
 }
 
+bool OpenLastStage(const std::string& path) {
+  // LoadStage repairs a damaged file from its backup before reading it.
+  const bool loaded =
+      !path.empty() && LoadStage(EdStage, g_StageLoader, path.c_str(), 0) == 1;
+  if (!loaded) {
+    EdStage.SetDefault();
+    EdStage.SetSize(32, 32, 0, 0);
+  }
+  StageDoc.m_bStageOpen = loaded ? 1 : 0;
+  StageDoc.m_strPath = loaded ? path : std::string();
+  SizeUndoBuffers(EdStage.m_nUndoCount, EdStage.m_nPitch, EdStage.m_nHeight);
+  return loaded;
+}
+
 bool IsStartUpBackupDue(const cEdPrjOption& option, long long nowMinute) {
   if (!option.m_nBackupAtStart) return false;
   const long long due =
@@ -224,6 +239,7 @@ bool AppStartUp() {
     g_EditConfig.SaveFile(ProjectPaths[kPathEditConfig]);
     return FailStartUp();
   }
+  OpenLastStage(g_EditConfig.m_strLastStage);
   LoadTextSettings();
   BgmSettings bgm;
   bgm.channels = 1;

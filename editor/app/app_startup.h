@@ -25,6 +25,11 @@ bool AppStartUp();
 bool AppIdle();
 void AppShutDown();
 bool LoadProject();
+// Opens the stage named by the configuration: on success the document holds its path with
+// the stage-open flag set; an empty path or a stage that does not load leaves an empty
+// 32 x 32 stage and an empty path. Either way the undo snapshots are sized for the stage.
+// True when the stage was loaded.
+bool OpenLastStage(const std::string& path);
 
 // The message loop: runs until WM_QUIT, then shuts down, releases the mutex and returns the
 // quit code.

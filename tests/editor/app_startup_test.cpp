@@ -639,3 +639,66 @@ TEST(EditorResources, FrameWindowIconIsBuiltIn) {
   if (info.hbmColor) DeleteObject(info.hbmColor);
   DeleteObject(info.hbmMask);
 }
+
+TEST_F(EditorStartUp, LastStageOpensOrLeavesAnEmptyStage) {
+  cScratchProject project("last_stage");
+  ASSERT_TRUE(project.ok);
+  CreateDirectoryA("data\\stg4", nullptr);
+  cEdStage saved;
+  ASSERT_EQ(saved.SetSize(40, 12, 0, 0), 1);
+  saved.m_nUndoCount = 2;
+  ASSERT_EQ(saved.SaveFile("data\\stg4\\Last.stg4_987"), 1);
+  ASSERT_TRUE(WriteTestFile("data\\stg4\\Broken.stg4_987", "not a stage"));
+  struct Case {
+    const char* path;
+    bool loads;
+    int width;
+    int height;
+    int undoSlots;
+    const char* box;
+  };
+  const Case cases[] = {
+      {"data\\stg4\\Last.stg4_987", true, 40, 12, 2, nullptr},
+      {"", false, 32, 32, 1, nullptr},
+      {"data\\stg4\\Gone.stg4_987", false, 32, 32, 1,
+       "ステージファイル data\\stg4\\Gone.stg4_987 の読み込みに失敗しました！"},
+      {"data\\stg4\\Broken.stg4_987", false, 32, 32, 1,
+       "ステージファイル data\\stg4\\Broken.stg4_987 の読み込みに失敗しました！"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    EdStage.SetDefault();
+    StageDoc.m_strPath = "stale";
+    StageDoc.m_bStageOpen = 1;
+    EXPECT_EQ(OpenLastStage(c.path), c.loads);
+    EXPECT_EQ(StageDoc.m_bStageOpen, c.loads ? 1 : 0);
+    EXPECT_EQ(StageDoc.m_strPath, c.loads ? c.path : "");
+    EXPECT_EQ(EdStage.m_nWidth, c.width);
+    EXPECT_EQ(EdStage.m_nHeight, c.height);
+    EXPECT_EQ(StageDoc.Stack(kUndoStack).Slots(), c.undoSlots);
+    auto boxes = BoxTexts();
+    if (c.box) {
+      ASSERT_FALSE(boxes.empty());
+      EXPECT_EQ(boxes.back(), c.box);
+    } else {
+      EXPECT_TRUE(boxes.empty());
+    }
+  }
+
+  // The start-up opens the configuration's last stage; the project load before it leaves
+  // no stage open.
+  g_EditConfig.m_strLastStage = "data\\stg4\\Last.stg4_987";
+  CreateDirectoryA("e_data", nullptr);
+  ASSERT_EQ(g_EditConfig.SaveFile("e_data\\EditConfig.dat"), 1);
+  ASSERT_TRUE(LoadProject());
+  EXPECT_EQ(StageDoc.m_bStageOpen, 0);
+  EXPECT_EQ(StageDoc.m_strPath, "");
+  ASSERT_TRUE(AppStartUp());
+  EXPECT_EQ(StageDoc.m_strPath, "data\\stg4\\Last.stg4_987");
+  EXPECT_EQ(StageDoc.m_bStageOpen, 1);
+  EXPECT_EQ(EdStage.m_nWidth, 40);
+  EXPECT_EQ(CloseEditor(), 0);
+  g_EditConfig.m_strLastStage.clear();
+  StageDoc.ClearUndo();
+  StageDoc.Reset();
+}
