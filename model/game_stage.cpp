@@ -100,21 +100,31 @@ bool ReadGameStage(cEdStage& stage, cDataFile* fp) {
   return true;
 }
 
-int LoadGameStageFile(cEdStage& stage, const char* path) {
-  if (IsStageFileDamaged(path)) {
-    ErrorBox("ステージファイル %s が破損しています！", path);
-    FatalStop();
-    return 0;
-  }
+int RefuseDamagedGameStage(const char* path) {
+  if (!IsStageFileDamaged(path)) return 0;
+  ErrorBox("ステージファイル %s が破損しています！", path);
+  FatalStop();
+  return 1;
+}
+
+int ReadGameStageFile(cEdStage& stage, const char* path) {
   g_bNewerFile = 0;  // a file that cannot be opened leaves the flag of an earlier one
   cDataFile* fp = OpenReadFile(path);
-  bool ok = false;
-  if (fp) {
-    ok = ReadGameStage(stage, fp);
-    CloseFile(fp);
-  }
-  if (!ok && !g_bNewerFile) ErrorBox("%s の読み込みに失敗しました！", path);
+  if (!fp) return 0;
+  const bool ok = ReadGameStage(stage, fp);
+  CloseFile(fp);
   return ok ? 1 : 0;
+}
+
+void ReportGameStageReadFailure(const char* path) {
+  if (!g_bNewerFile) ErrorBox("%s の読み込みに失敗しました！", path);
+}
+
+int LoadGameStageFile(cEdStage& stage, const char* path) {
+  if (RefuseDamagedGameStage(path)) return 0;
+  if (ReadGameStageFile(stage, path)) return 1;
+  ReportGameStageReadFailure(path);
+  return 0;
 }
 
 int FindPlayerCharacter(const cEdStage& stage) {

@@ -22,6 +22,13 @@ bool ReadGameStage(cEdStage& stage, cDataFile* fp);
 // fatal stop. A file that cannot be read otherwise gives "%s の読み込みに失敗しました！"
 // unless it was refused as newer than the program (g_bNewerFile). 1 when the stage was read.
 int LoadGameStageFile(cEdStage& stage, const char* path);
+// The steps of LoadGameStageFile, for a load whose read runs on another thread (message
+// boxes belong to the calling thread). RefuseDamagedGameStage: 1, after the box and the
+// fatal stop, when the file is damaged. ReadGameStageFile: 1 when the stage was read; no box.
+// ReportGameStageReadFailure: the box of a failed read, unless the file was newer.
+int RefuseDamagedGameStage(const char* path);
+int ReadGameStageFile(cEdStage& stage, const char* path);
+void ReportGameStageReadFailure(const char* path);
 
 // The position in the placed-character list of the first character with a graphic whose
 // operator is the player (0); -1 when there is none.

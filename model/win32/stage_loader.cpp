@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include "foundation/file_util.h"
+#include "model/game_stage.h"
 #include "model/stage_file.h"
 
 namespace {
@@ -19,6 +21,11 @@ unsigned __stdcall LoaderMain(void* p) {
 }
 
 void LoadBody(void* p) { RunStageLoad(*static_cast<cEdStage*>(p)); }
+
+void GameLoadBody(void* p) {
+  cEdStage& stage = *static_cast<cEdStage*>(p);
+  stage.m_nLoadResult = ReadGameStageFile(stage, stage.m_strLoadPath.c_str());
+}
 
 }  // namespace
 
@@ -62,4 +69,20 @@ int LoadStage(cEdStage& stage, cThread& thread, const char* path, int numbered) 
   if (stage.m_nLoadResult == 1) return 1;
   ReportStageLoadFailure(stage.m_strLoadPath.c_str());
   return 0;
+}
+
+int LoadGameStage(cEdStage& stage, cThread& thread, const char* path, int numbered) {
+  std::string target(path ? path : "");
+  if (numbered && !FindNumberedFileStr(target, target.c_str(), kStageExtension)) return 0;
+  MakeRelativePathStr(target, 0);
+  stage.m_strLoadPath = target;
+  stage.m_nLoadNumbered = numbered;
+  stage.m_nLoadResult = 0;
+  if (RefuseDamagedGameStage(target.c_str())) return 0;
+  if (!RunOnLoaderThread(thread, GameLoadBody, &stage, kLoaderDispatchMessages)) return 0;
+  if (stage.m_nLoadResult != 1) {
+    ReportGameStageReadFailure(target.c_str());
+    return 0;
+  }
+  return RequireGamePlayer(stage);
 }

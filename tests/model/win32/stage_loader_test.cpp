@@ -8,6 +8,7 @@
 
 #include <atomic>
 
+#include "foundation/fatal.h"
 #include "foundation/msgbox_layer.h"
 #include "model/stage_file.h"
 
@@ -106,6 +107,38 @@ TEST(StageLoaderTest, LoadStageReadsTheFileOrShowsWhyNot) {
 
   EXPECT_EQ(LoadStage(stage, thread, "missing.stg4", 1), 0);  // no numbered copy: no box
   EXPECT_TRUE(TakeRecordedMessageBoxes().empty());
+}
+
+TEST(StageLoaderTest, GameLoadTakesTheNewestCopyAndRefusesWhatItCannotPlay) {
+  TakeRecordedMessageBoxes();
+  cEdStage saved;
+  saved.m_strName = "old";
+  ASSERT_EQ(saved.SaveFile("game_load.stg4_900"), 1);
+  saved.m_strName = "new";
+  cEdChara& hero = saved.m_vChara[saved.CellIndex(4, 4)];
+  hero.m_sGraphic = 1;
+  hero.m_cOperator = 0;
+  ASSERT_EQ(saved.SaveFile("game_load.stg4_987"), 1);
+  cThread thread;
+  cEdStage game(kStageBare);
+  EXPECT_EQ(LoadGameStage(game, thread, "game_load.stg4", 1), 1);
+  EXPECT_EQ(game.m_strName, "new");
+  EXPECT_EQ(game.m_strLoadPath, "game_load.stg4_987");
+  ASSERT_EQ(game.m_vChara.size(), 1u);
+  EXPECT_TRUE(TakeRecordedMessageBoxes().empty());
+
+  const int fatal = g_bFatal;
+  EXPECT_EQ(LoadGameStage(game, thread, "game_load.stg4_900", 0), 0);  // no player
+  auto boxes = TakeRecordedMessageBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "主人公が配置されていないのでプレイできません！");
+  EXPECT_EQ(g_bFatal, 1);
+  g_bFatal = fatal;
+
+  EXPECT_EQ(LoadGameStage(game, thread, "nothing.stg4_987", 0), 0);
+  boxes = TakeRecordedMessageBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "nothing.stg4_987 の読み込みに失敗しました！");
 }
 
 }  // namespace
