@@ -155,10 +155,15 @@ bool LoadProject() {
   if (!LoadCharaExcBitmaps(g_CharaExcDibs, Database.m_vBmpCharaExc)) return false;
   StageDoc.m_bStageOpen = 0;
   StageDoc.m_strPath.clear();
+  ResaveOldProjectFiles();
+  return true;
+}
+
+void ResaveOldProjectFiles() {
   g_SysData.Save(1);
   Database.Save(1);
+  const char* worldPath = ProjectPaths[kPathWorldMap];
   if (IsDataFileOlder(worldPath, g_nDataVersion)) g_WorldMap.SaveFile(worldPath);
-  return true;
 }
 
 ScreenFacts CurrentScreenFacts() {

@@ -25,6 +25,9 @@ bool AppStartUp();
 bool AppIdle();
 void AppShutDown();
 bool LoadProject();
+// Rewrites in the current format the system data, databases and world map files that an
+// older program version stored.
+void ResaveOldProjectFiles();
 // Opens the stage named by the configuration: on success the document holds its path with
 // the stage-open flag set; an empty path or a stage that does not load leaves an empty
 // 32 x 32 stage and an empty path. Either way the undo snapshots are sized for the stage.

@@ -14,13 +14,15 @@
 #include "foundation/fatal.h"
 #include "foundation/msgbox_layer.h"
 #include "foundation/serial_record.h"
+#include "foundation/version.h"
 #include "model/database_global.h"
+#include "model/db_entries.h"
 #include "model/gval_info.h"
+#include "model/list_file.h"
 #include "model/palette.h"
 #include "model/prj_option.h"
 #include "model/stage.h"
 #include "model/stage_doc.h"
-#include "model/db_entries.h"
 #include "support/bmp_writer.h"
 #include "support/file_fixture.h"
 #include "support/wave_writer.h"
@@ -701,4 +703,18 @@ TEST_F(EditorStartUp, LastStageOpensOrLeavesAnEmptyStage) {
   g_EditConfig.m_strLastStage.clear();
   StageDoc.ClearUndo();
   StageDoc.Reset();
+}
+
+TEST_F(EditorStartUp, ProjectLoadRewritesAnOlderWorldMap) {
+  cScratchProject project("old_world");
+  ASSERT_TRUE(project.ok);
+  cEdWorldMap world;
+  world.m_strBackImage = "bmp\\WorldBack.bmp";
+  SetSerialOptions(900, 0);
+  const int saved = world.SaveFile("data\\WorldMap.dat");
+  SetSerialOptions(kProgramVersion, 0);
+  ASSERT_EQ(saved, 1);
+  ASSERT_EQ(IsDataFileOlder("data\\WorldMap.dat", kProgramVersion), 1);
+  ASSERT_TRUE(LoadProject());
+  EXPECT_EQ(IsDataFileOlder("data\\WorldMap.dat", kProgramVersion), 0);
 }
