@@ -57,11 +57,11 @@ void cDatabase::SetDefault() {
   FillDefault(m_vBgm, 2);
 }
 
-int cDatabase::Load() {
+int cDatabase::Load(LoadFailureReport report) {
   for (int i = 0; i < kListCount; ++i) {
     int ok = WithList(i, [&](auto& list) { return LoadListFile(list, DataPath(i)); });
     if (!ok) {
-      ReportLoadFailure(DataPath(i));
+      report(DataPath(i));
       return 0;
     }
     if (i == 3 && g_nReadVersion < kOldSwordTypeVersion &&

@@ -6,6 +6,7 @@
 #include "model/anime.h"
 #include "model/db_entries.h"
 #include "model/effect_entries.h"
+#include "model/list_file.h"
 
 // Holds the ten entry lists. Other records refer to entries by their index. Entry 0 of the
 // character-effect and screen-effect lists is the reserved no-effect entry.
@@ -16,10 +17,13 @@ class cDatabase : public cSerialRecord {
 
   cDatabase();
 
+  // How a file that could not be read is reported (its path); each program has its texts.
+  typedef void (*LoadFailureReport)(const char* path);
+
   // Reads the ten files in list order. 1 when all were read; at the first failure reports
-  // that file (ReportLoadFailure) and returns 0, leaving that list and the later ones as
-  // they were.
-  int Load();
+  // that file (`report`, the editor's ReportLoadFailure unless given) and returns 0, leaving
+  // that list and the later ones as they were. The spare lists are not touched.
+  int Load(LoadFailureReport report = ReportLoadFailure);
   // Writes the files: all ten (onlyOlder 0), or only those that exist and were written by
   // an older version (onlyOlder 1). Every list is attempted; 1 when every write made
   // succeeded, 0 when one failed.
@@ -42,6 +46,12 @@ class cDatabase : public cSerialRecord {
   cVector<cEdPicture> m_vPicture;
   cVector<cEdSound> m_vSound;
   cVector<cEdBgm> m_vBgm;
+
+  // Working copies of the character-effect and screen-effect lists that the game player
+  // prepares its reversed effect states from (which may swap parameters in them). Empty
+  // until the game fills them; no file holds them and no other operation here touches them.
+  cVector<cEdCharaEffect> m_vSpareCharaEffect;
+  cVector<cEdScrEffect> m_vSpareScrEffect;
 
  private:
   // A database is never read or written as one record body.

@@ -1,0 +1,45 @@
+// The game player's checked element access: cVector::At without its out-of-range error.
+#pragma once
+
+#include "foundation/containers.h"
+
+// A default element of T for an access into an empty vector, one per type and thread, set
+// back to its default value at every use so that no earlier caller's writes show through.
+template <class T>
+T& EmptyVectorSpare() {
+  static thread_local T spare;
+  spare = T();
+  return spare;
+}
+
+// Element i of the vector, checked as cVector::At checks it: a bad position writes
+// "err V[%d] ( %d , %d )" (position, size, element size) to the report log, makes the fatal
+// stop (no data file is written any more; WM_CLOSE to the main window) and gives element 0,
+// so the caller runs on until the window closes. An empty vector, for which cVector::At
+// throws an out-of-range error that nothing on the game's threads would catch, gives after
+// the same line and stop the spare default element of its type (EmptyVectorSpare).
+template <class T, eFatalStop S>
+T& GameAt(cVector<T, S>& v, int i) {
+  if (v.empty()) {
+    ReportBadPosition('V', i, 0, ReportedElementSize<T>::value, S);
+    return EmptyVectorSpare<T>();
+  }
+  return v.At(i);
+}
+template <class T, eFatalStop S>
+const T& GameAt(const cVector<T, S>& v, int i) {
+  return GameAt(const_cast<cVector<T, S>&>(v), i);
+}
+
+// A vector of the game player whose checked access is GameAt's. It is a cVector, so every
+// operation that takes one takes it; access through a cVector reference is cVector::At's.
+template <class T>
+class cGameVector : public cVector<T> {
+ public:
+  using cVector<T>::cVector;
+
+  T& At(int i) { return GameAt(static_cast<cVector<T>&>(*this), i); }
+  const T& At(int i) const { return GameAt(static_cast<const cVector<T>&>(*this), i); }
+  T& operator[](int i) { return At(i); }
+  const T& operator[](int i) const { return At(i); }
+};

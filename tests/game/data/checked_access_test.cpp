@@ -1,0 +1,77 @@
+// The game's checked element access: bad positions, empty vectors and the stop that follows.
+#include "game/data/checked_access.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "foundation/anime_player.h"
+#include "foundation/serial_record.h"
+#include "model/effect_entries.h"
+#include "support/report_log_fixture.h"
+
+namespace {
+
+using GameAtTest = ReportLogTest;
+
+TEST_F(GameAtTest, BadPositionsReportAndGiveElementZero) {
+  struct Case {
+    int index;
+    const char* line;
+  };
+  const int size = static_cast<int>(sizeof(cEdCharaEffect));
+  const std::string tail = " ( 3 , " + std::to_string(size) + " )";
+  const Case cases[] = {{-1, "err V[-1]"}, {3, "err V[3]"}, {1000, "err V[1000]"}};
+  cGameVector<cEdCharaEffect> v(3);
+  v[0].m_nParam[0] = 7;
+  for (const Case& c : cases) {
+    g_bFatal = 0;
+    cEdCharaEffect& got = v.At(c.index);
+    EXPECT_EQ(&got, &v.front()) << c.index;
+    EXPECT_EQ(got.m_nParam[0], 7) << c.index;
+    EXPECT_EQ(g_bFatal, 1) << c.index;
+    EXPECT_EQ(LogLines().back(), c.line + tail) << c.index;
+  }
+  EXPECT_EQ(LogLines().size(), 3u);
+}
+
+TEST_F(GameAtTest, GoodPositionsNeitherReportNorStop) {
+  cGameVector<int> v{4, 5, 6};
+  EXPECT_EQ(v[0], 4);
+  EXPECT_EQ(v.At(2), 6);
+  EXPECT_EQ(g_bFatal, 0);
+  EXPECT_TRUE(LogLines().empty());
+}
+
+TEST_F(GameAtTest, EmptySequenceReportsStopsAndGivesADefaultEntryInsteadOfThrowing) {
+  cAnimeSeq empty;
+  cAnimeFrame* got = nullptr;
+  EXPECT_NO_THROW(got = &GameAt(empty, 0));
+  ASSERT_NE(got, nullptr);
+  EXPECT_EQ(got->cell, 0);
+  EXPECT_EQ(got->duration, 0);
+  EXPECT_EQ(got->uninterruptible, 0);
+  EXPECT_EQ(g_bFatal, 1);
+  ASSERT_EQ(LogLines().size(), 1u);
+  EXPECT_EQ(LogLines()[0], "err V[0] ( 0 , 12 )");
+  EXPECT_TRUE(empty.empty());  // nothing was added to the vector
+}
+
+TEST_F(GameAtTest, SpareOfAnEmptyVectorForgetsEarlierWrites) {
+  cGameVector<cAnimeFrame> empty;
+  empty.At(0).cell = 42;  // a caller writing into the spare
+  EXPECT_EQ(empty.At(5).cell, 0);
+  EXPECT_EQ(LogLines().size(), 2u);
+  EXPECT_EQ(LogLines()[1], "err V[5] ( 0 , 12 )");
+}
+
+TEST_F(GameAtTest, NoDataFileIsWrittenAfterABadAccess) {
+  std::filesystem::remove("after_bad_access.dat");
+  cGameVector<int> v{1, 2, 3};
+  v.At(-1);
+  cEdCharaEffect record;
+  EXPECT_EQ(record.SaveFile("after_bad_access.dat"), 0);
+  EXPECT_FALSE(std::filesystem::exists("after_bad_access.dat"));
+}
+
+}  // namespace
