@@ -129,6 +129,25 @@ std::string Below(const std::string& root, std::string stored) {
   return root + "/" + stored;
 }
 
+// Each effect entry after "none" names a generated strip that holds every cel its frames
+// show, at (cel x width, 0), drawn.
+TEST(Generated, EffectEntriesShowDrawnCels) {
+  cVector<cEdEffect> effects;
+  ASSERT_EQ(LoadListFile(effects, (Folder() + "/default/database/Effect.dat").c_str()), 1);
+  ASSERT_GE(effects.size(), 2u);
+  for (size_t i = 1; i < effects.size(); ++i) {
+    const cEdEffect& e = effects[static_cast<int>(i)];
+    const BmpImage strip = Picture(Below("", e.m_strPath).substr(1));
+    ASSERT_GE(strip.info.height, e.m_nHeight) << e.m_strPath;
+    ASSERT_FALSE(e.m_vFrame.empty()) << e.m_strPath;
+    for (const cEdEffectFrame& f : e.m_vFrame) {
+      ASSERT_LE((f.m_nCel + 1) * e.m_nWidth, strip.info.width) << e.m_strPath << " " << f.m_nCel;
+      EXPECT_GT(Drawn(strip, f.m_nCel * e.m_nWidth, 0, e.m_nWidth, e.m_nHeight), 20)
+          << e.m_strPath << " " << f.m_nCel;
+    }
+  }
+}
+
 TEST(Generated, SystemDataPlaysTheGeneratedSoundsAndMusic) {
   const std::string root = Folder();
   // The system data's music numbers are bounded by the program's Bgm list: load it first.
@@ -233,6 +252,9 @@ const PictureCase kPictures[] = {
     {"bmp/WorldEvent.bmp", 64, 512},     // two columns; 16 graphics chosen
     {"bmp/WorldBack.bmp", 640, 480},
     {"bmp/Back.bmp", 640, 480},
+    {"bmp/effect/Explosion.bmp", 192, 32},  // effects: strips of cels; sizes chosen
+    {"bmp/effect/Sparkle.bmp", 128, 32},
+    {"bmp/effect/Smoke.bmp", 128, 32},
     {"e_bmp/ToolBar_Palette.bmp", 48, 15},  // 16 x 15 images: 3, 2, 5, 2 and 2
     {"e_bmp/ToolBar_TestPlay.bmp", 32, 15},
     {"e_bmp/ToolBar_Pen.bmp", 80, 15},
@@ -378,7 +400,9 @@ TEST(Generated, SheetCellsHoldArtWhereTheGameLooks) {
   for (int sheet = 1; sheet <= 8; ++sheet) {
     const BmpImage chara = Picture("bmp/Character" + std::to_string(sheet) + ".bmp");
     ASSERT_EQ(chara.info.width, 640);
-    if (sheet == 1) EXPECT_EQ(Drawn(chara, 0, 0, 640, 32), 0);
+    if (sheet == 1) {
+      EXPECT_EQ(Drawn(chara, 0, 0, 640, 32), 0);
+    }
     for (int row = 1; row <= 6; ++row) {
       for (int cel = 0; cel < 20; ++cel) {
         EXPECT_GT(Drawn(chara, cel * 32, row * 32, 32, 32), 80) << sheet << " " << row << " " << cel;

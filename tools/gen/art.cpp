@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <functional>
 
 #include "tools/gen/canvas.h"
@@ -649,6 +650,74 @@ cCanvas MarkSheet() {
   return c;
 }
 
+// ---- effects: strips of 32 x 32 cels ------------------------------------------------------
+
+// A burst: a hot core that swells into a ring of flame and breaks up into smoke.
+cCanvas ExplosionStrip() {
+  cCanvas c(6 * kCell, kCell);
+  cNoise noise(77);
+  for (int f = 0; f < 6; ++f) {
+    const int x = f * kCell, r = 4 + f * 2 + (f > 2 ? 2 : 0);
+    if (f < 4) {
+      c.Ball(x + 16 - r, 16 - r, 2 * r, 2 * r, kRampOrange, 6 + f, 15);
+      const int core = std::max(0, r - 3 - 2 * f);
+      if (core > 0) c.Ball(x + 16 - core, 16 - core, 2 * core, 2 * core, kRampYellow, 13, 15);
+      if (f >= 2) {  // the ring opens from the middle
+        const int hole = r - 4;
+        for (int j = -hole; j < hole; ++j) {
+          for (int i = -hole; i < hole; ++i) {
+            if (i * i + j * j < hole * hole - 2) c.Set(x + 16 + i, 16 + j, kKey);
+          }
+        }
+      }
+    }
+    // Puffs of smoke drift out in the later cels.
+    for (int k = 0; k < 6 && f >= 3; ++k) {
+      const double a = k * 1.047 + f * 0.2;
+      const int px = x + 16 + static_cast<int>(std::cos(a) * (4 + f * 2)) - 3;
+      const int py = 16 + static_cast<int>(std::sin(a) * (4 + f * 2)) - 3 - (f - 3);
+      const int size = 8 - f + noise.Below(2);
+      if (size > 1) c.Ball(px, py, size, size, kRampGrey, 6, 12);
+    }
+    c.Outline(x, 0, kCell, kCell);
+  }
+  return c;
+}
+
+// A twinkle: four points that grow, shine and shrink.
+cCanvas SparkleStrip() {
+  cCanvas c(4 * kCell, kCell);
+  const int sizes[4] = {4, 9, 13, 7};
+  for (int f = 0; f < 4; ++f) {
+    const int x = f * kCell + 16, s = sizes[f];
+    c.Line(x - s, 16, x + s, 16, Ramp(kRampYellow, 13));
+    c.Line(x, 16 - s, x, 16 + s, Ramp(kRampYellow, 13));
+    c.Line(x - s / 2, 16 - s / 2, x + s / 2, 16 + s / 2, Ramp(kRampYellow, 10));
+    c.Line(x + s / 2, 16 - s / 2, x - s / 2, 16 + s / 2, Ramp(kRampYellow, 10));
+    c.Ball(x - 2, 14, 4, 4, kRampYellow, 14, 15);
+  }
+  return c;
+}
+
+// A puff of dust that rises and thins out.
+cCanvas SmokeStrip() {
+  cCanvas c(4 * kCell, kCell);
+  for (int f = 0; f < 4; ++f) {
+    const int x = f * kCell, lift = f * 3, size = 10 + f * 2;
+    for (int k = 0; k < 3; ++k) {
+      const int bx = x + 4 + k * 8 - f, by = 26 - lift - size / 2 - (k == 1 ? 4 : 0);
+      c.Ball(bx, by, size - f, size - f, kRampGrey, 9 + f, 14);
+    }
+    if (f == 3) {  // thinned: every other pixel gone
+      for (int j = 0; j < kCell; ++j) {
+        for (int i = (j % 2); i < kCell; i += 2) c.Set(x + i, j, kKey);
+      }
+    }
+    c.Outline(x, 0, kCell, kCell);
+  }
+  return c;
+}
+
 // ---- interface pictures -----------------------------------------------------------------
 
 void Panel(cCanvas& c, int x, int y, int w, int h) {
@@ -1147,6 +1216,9 @@ const std::vector<Picture>& Pictures() {
       {{"bmp/WorldEvent.bmp", 64, 512}, WorldEvents},
       {{"bmp/WorldBack.bmp", 640, 480}, WorldBackPicture},
       {{"bmp/Back.bmp", 640, 480}, StageBackPicture},
+      {{"bmp/effect/Explosion.bmp", 192, 32}, ExplosionStrip},
+      {{"bmp/effect/Sparkle.bmp", 128, 32}, SparkleStrip},
+      {{"bmp/effect/Smoke.bmp", 128, 32}, SmokeStrip},
       {{"e_bmp/ToolBar_Palette.bmp", 48, 15}, PaletteTools},
       {{"e_bmp/ToolBar_TestPlay.bmp", 32, 15}, TestPlayTools},
       {{"e_bmp/ToolBar_Pen.bmp", 80, 15}, PenTools},
@@ -1157,6 +1229,15 @@ const std::vector<Picture>& Pictures() {
 }
 
 }  // namespace
+
+const std::vector<EffectSpec>& EffectList() {
+  static const std::vector<EffectSpec> list = {
+      {"bmp/effect/Explosion.bmp", "爆発", kCell, 6},
+      {"bmp/effect/Sparkle.bmp", "きらめき", kCell, 4},
+      {"bmp/effect/Smoke.bmp", "煙", kCell, 4},
+  };
+  return list;
+}
 
 const std::vector<PictureSpec>& PictureList() {
   static const std::vector<PictureSpec> list = [] {
@@ -1171,7 +1252,9 @@ bool WritePictures(const std::string& root, std::string* failed) {
   for (const Picture& p : Pictures()) {
     const cCanvas canvas = p.draw();
     const std::string path = root + "/" + p.spec.path;
-    if (canvas.Width() != p.spec.width || canvas.Height() != p.spec.height ||
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
+    if (error || canvas.Width() != p.spec.width || canvas.Height() != p.spec.height ||
         !canvas.SaveBmp(path)) {
       if (failed) *failed = path;
       return false;

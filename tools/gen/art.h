@@ -10,9 +10,19 @@ struct PictureSpec {
   int height;
 };
 
+// The effect pictures among them: a strip of square cels side by side (cel c at c x cel, 0),
+// with the name and cel size their Effect database entries take.
+struct EffectSpec {
+  const char* path;  // as in PictureList
+  const char* name;
+  int cel;           // width and height of one cel
+  int cels;
+};
+const std::vector<EffectSpec>& EffectList();
+
 // Every picture WritePictures makes, with its size (all are 8-bit with the game palette).
 const std::vector<PictureSpec>& PictureList();
 
-// Writes every picture below `root` (whose "bmp" folders must exist). False on the first
+// Writes every picture below `root`, making the folders they go in. False on the first
 // file that cannot be written, named in *failed.
 bool WritePictures(const std::string& root, std::string* failed);

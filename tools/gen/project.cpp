@@ -18,6 +18,7 @@
 #include "model/system_data.h"
 #include "model/world_map.h"
 #include "script/flow.h"
+#include "tools/gen/art.h"
 #include "tools/gen/audio.h"
 #include "tools/gen/canvas.h"
 
@@ -53,7 +54,8 @@ const int kDatabaseDefaults[cDatabase::kListCount] = {
     kPathDefaultEffect,   kPathDefaultCharaEffect, kPathDefaultScrEffect,   kPathDefaultPicture,
     kPathDefaultSound,    kPathDefaultBgm};
 
-// The default databases, with the generated sound effects and music as their entries.
+// The default databases, with the generated effects, sound effects and music as their
+// entries.
 void FillDatabase(cDatabase& db) {
   db.SetDefault();
   const std::vector<std::string>& sounds = SoundList();
@@ -64,6 +66,22 @@ void FillDatabase(cDatabase& db) {
     entry.m_strName = Stem(s);
     entry.m_strPath = StoredPath(s);
     db.m_vSound.push_back(entry);
+  }
+  db.m_vEffect.resize(1);
+  for (const EffectSpec& e : EffectList()) {
+    cEdEffect entry;
+    entry.m_strName = e.name;
+    entry.m_strPath = StoredPath(e.path);
+    entry.m_nWidth = e.cel;
+    entry.m_nHeight = e.cel;
+    entry.m_vFrame.clear();
+    for (int cel = 0; cel < e.cels; ++cel) {
+      cEdEffectFrame frame;
+      frame.m_nCel = cel;
+      frame.m_nTime = 1;
+      entry.m_vFrame.push_back(frame);
+    }
+    db.m_vEffect.push_back(entry);
   }
   db.m_vBgm.resize(1);
   for (const std::string& m : MusicList()) {
