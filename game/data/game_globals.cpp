@@ -175,6 +175,8 @@ cGameVector<cAnimeSeq> EffectSequences;
 cGameVector<cCharaEffect> EffectTemplatesA[2];
 cGameVector<cScrEffect> EffectTemplatesB[2];
 
+cEdStage PlayStage(kStageBare);
+cEdStage LoadedStage(kStageBare);
 cEdChara PlayerCharaData;
 cEdWorldMap WorldMap;
 std::string StageFileArg;

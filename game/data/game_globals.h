@@ -21,6 +21,7 @@
 #include "game/graphics/dd_types.h"
 #include "game/graphics/ds_sound.h"
 #include "model/chara.h"
+#include "model/stage.h"
 #include "model/system_data.h"
 #include "model/world_map.h"
 
@@ -90,6 +91,12 @@ extern cGameVector<cAnimeSeq> EffectSequences;
 extern cGameVector<cCharaEffect> EffectTemplatesA[2];
 extern cGameVector<cScrEffect> EffectTemplatesB[2];
 
+// The stage being played, and the stage as last read from a stage file (its settings,
+// layers and variable names, without the placed records and the stage palette). Both hold
+// the game's stage defaults until a stage file fills them: the settings' defaults, no cells
+// and no variable names (the game never sizes them to a new stage's).
+extern cEdStage PlayStage;
+extern cEdStage LoadedStage;
 // The player character's record taken from the loaded stage.
 extern cEdChara PlayerCharaData;
 // "data\WorldMap.dat"; a new world map until start-up loads it.
