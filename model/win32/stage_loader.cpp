@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include "foundation/file_util.h"
+#include "foundation/report_log.h"
 #include "model/game_stage.h"
 #include "model/stage_file.h"
 
@@ -49,6 +50,7 @@ bool RunOnLoaderThread(cThread& thread, void (*body)(void*), void* argument, int
     MSG msg;
     while (PeekMessageA(&msg, nullptr, 0, 0, remove)) {
       if (msg.message == WM_QUIT) {
+        TraceText("msg.message == WM_QUIT");
         PostQuitMessage(static_cast<int>(msg.wParam));
         quit = true;
         break;
