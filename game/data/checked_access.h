@@ -5,11 +5,14 @@
 
 // A default element of T for an access into an empty vector, one per type and thread, set
 // back to its default value at every use so that no earlier caller's writes show through.
+// It is made on first use and kept until the process ends: a thread-local object with a
+// destructor is not released safely at thread exit in the Windows build.
 template <class T>
 T& EmptyVectorSpare() {
-  static thread_local T spare;
-  spare = T();
-  return spare;
+  static thread_local T* spare = nullptr;
+  if (!spare) spare = new T();
+  *spare = T();
+  return *spare;
 }
 
 // Element i of the vector, checked as cVector::At checks it: a bad position writes

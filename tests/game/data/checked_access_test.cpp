@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <thread>
 
 #include "foundation/anime_player.h"
 #include "foundation/serial_record.h"
@@ -63,6 +64,24 @@ TEST_F(GameAtTest, SpareOfAnEmptyVectorForgetsEarlierWrites) {
   EXPECT_EQ(empty.At(5).cell, 0);
   EXPECT_EQ(LogLines().size(), 2u);
   EXPECT_EQ(LogLines()[1], "err V[5] ( 0 , 12 )");
+}
+
+TEST_F(GameAtTest, WorkerThreadsGetTheirOwnSpareAndEndCleanly) {
+  // The game thread is where such an access happens; its spare record (with strings) must
+  // be released without harm when the thread ends.
+  int kinds[2] = {-1, -1};
+  for (int t = 0; t < 2; ++t) {
+    std::thread worker([&kinds, t] {
+      cGameVector<cEdCharaEffect> empty;
+      cEdCharaEffect& spare = empty.At(t);
+      spare.m_strName = "作業中";
+      kinds[t] = empty.At(0).m_nKind;
+    });
+    worker.join();
+  }
+  EXPECT_EQ(kinds[0], 1);  // a default entry's kind
+  EXPECT_EQ(kinds[1], 1);
+  EXPECT_EQ(LogLines().size(), 4u);
 }
 
 TEST_F(GameAtTest, NoDataFileIsWrittenAfterABadAccess) {

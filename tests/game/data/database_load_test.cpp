@@ -267,6 +267,24 @@ TEST_F(GameDatabaseTest, NewerFileReportsTheVersionText) {
   EXPECT_TRUE(EffectSequences.empty());
 }
 
+TEST_F(GameDatabaseTest, FileCutShortFailsWithTheShortTextAndKeepsTheList) {
+  cDatabase db = SampleDatabase();
+  db.m_vSound.assign(5, cEdSound());
+  db.m_vSound[4].m_strPath = "wave\\last.wav";
+  ASSERT_EQ(db.Save(0), 1);
+  std::string bytes = ReadBytes("data\\database\\Sound.dat");
+  ASSERT_GT(bytes.size(), 20u);
+  ASSERT_TRUE(WriteBytes("data\\database\\Sound.dat", bytes.substr(0, bytes.size() - 9)));
+
+  EXPECT_FALSE(LoadGameDatabase());
+  std::vector<RecordedMessageBox> boxes = TakeRecordedMessageBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, std::string("data\\database\\Sound.dat ") + kShortText);
+  EXPECT_EQ(Database.m_vSound.size(), 2u);  // the defaults, not a half-read list
+  EXPECT_EQ(Database.m_vPicture.size(), db.m_vPicture.size());
+  EXPECT_TRUE(AnimeSequences.empty());
+}
+
 TEST_F(GameDatabaseTest, CountZeroKeepsTheDefaultEntriesTheTablesIndex) {
   cDatabase db;
   ASSERT_EQ(db.Save(0), 1);
