@@ -107,11 +107,12 @@ class cEdStage : public cSerialRecord {
   // 20 x 15) and the variable names are not sized.
   void SetDefaultSettings();
 
-  // Reads a whole stage after the version word. The grids are sized from the width and
-  // height read; a size outside 1..512, a count or grid index that does not fit, or a short
-  // file fails the load (false) with the stage holding whatever was read so far. Older
-  // files are upgraded; the stage is validated either way. The stage registers its own
-  // palette as the stage palette while it reads (model/palette.h).
+  // Reads a whole stage after the version word into a stage of its own, which replaces this
+  // one only when the read succeeded: a size outside 1..512, a count or grid index that does
+  // not fit the stage, or a short file gives false and leaves this stage as it was. The
+  // grids are sized from the width and height read; older files are upgraded, then the
+  // stage is validated. The loader members and the mouse-wheel direction are kept. The
+  // stage being read is the stage palette while it reads (model/palette.h).
   bool Load(cDataFile* fp) override;
   // Validates, then writes the whole stage (only the non-empty cells, each with its cell
   // position stored in its record, characters with their held-item links set).
@@ -273,7 +274,9 @@ class cEdStage : public cSerialRecord {
   int32_t m_nEnInvAny;
 };
 
-// The editor's one stage.
+// The editor's one stage. The stage's own reads, saves and checks make its palette the stage
+// palette for their duration (cStagePaletteScope); windows that resolve links of kind 2 on
+// their own need it registered (SetStagePalette) while the stage is open.
 extern cEdStage EdStage;
 
 // While alive, `stage`'s palette is the stage palette that links of kind 2 name; the one
