@@ -37,6 +37,8 @@ void Poke(DDSURFACEDATA* sd, int x, int y, uint32_t v) {
 class PixelEffectsTest : public GraphicsTest {};
 // Tests of the Direct3D quad paths (instantiated for Direct3D only).
 class PixelEffectsQuadTest : public GraphicsTest {};
+// Tests of DirectDraw settings (instantiated for DirectDraw only).
+class PixelEffectsDirectDrawTest : public GraphicsTest {};
 
 TEST_P(PixelEffectsTest, ProcessorPathsDrawOnLockedSurfaces) {
   ScopedSurface src, dst;
@@ -116,6 +118,29 @@ TEST_P(PixelEffectsQuadTest, QuadPathsDrawOnRenderTargets) {
   EXPECT_EQ(0u, PixelAt(&dst.sd, 5, 6));
 }
 
+TEST_P(PixelEffectsDirectDrawTest, DepthsWithoutAProcessorPathChangeNothing) {
+  // A 24-bit DirectDraw setting: the surfaces are locked and left as they are.
+  ASSERT_TRUE(Start(false, 24));
+  ScopedSurface src, dst;
+  ASSERT_TRUE(Make(src, 8, 8, kSystem));
+  ASSERT_TRUE(Make(dst, 8, 8, kSystem));
+  DDFillSurfaceRGB(&src.sd, 0xFFFFFF);
+  DDFillSurfaceRGB(&dst.sd, 0x123456);
+  PALETTEENTRY palette[256] = {};
+  DDBltHalf(&dst.sd, 0, 0, 8, 8, &src.sd, 0, 0, 0, BlendTable);
+  DDBlendColor(&dst.sd, 0, 0, 8, 8, &src.sd, 0, 0, 0, palette, BlendTable, 0, 1, nullptr);
+  DDBlur(&dst.sd, 0, 0, 8, 8, 1, 1, &src.sd, 0, 0, 0, nullptr);
+  DDMosaic(&dst.sd, 0, 0, 8, 8, 2, &src.sd, 0, 0, 0, nullptr);
+  DDLens(&dst.sd, 4, 4, 3, 0, &src.sd, 4, 4, 0, 0, nullptr);
+  DDRotate(&dst.sd, 4, 4, 8, 8, 4, 4, 0.0, &src.sd, 0, 0, 0);
+  for (int y = 0; y < 8; y += 3) {
+    for (int x = 0; x < 8; x += 3) EXPECT_EQ(0x123456u, PixelAt(&dst.sd, x, y)) << x << "," << y;
+  }
+  // The surfaces were unlocked again: another lock succeeds.
+  DDLockScope lock;
+  EXPECT_TRUE(lock.Lock(&src.sd));
+}
+
 TEST_P(PixelEffectsTest, BlendTableIsReadOnlyUnderDirectDraw) {
   std::vector<BYTE> table(65536, 0xEE);
   EXPECT_EQ(UseD3D(), DDLoadBlendTable(table.data(), "no_such_table.dat"));
@@ -133,3 +158,5 @@ TEST_P(PixelEffectsTest, BlendTableIsReadOnlyUnderDirectDraw) {
 
 INSTANTIATE_TEST_SUITE_P(Backends, PixelEffectsTest, testing::Bool(), BackendName);
 INSTANTIATE_TEST_SUITE_P(Backends, PixelEffectsQuadTest, testing::Values(true), BackendName);
+INSTANTIATE_TEST_SUITE_P(Backends, PixelEffectsDirectDrawTest, testing::Values(false),
+                         BackendName);
