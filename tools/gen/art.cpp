@@ -264,6 +264,31 @@ void Hero(cCanvas& c, int x, int y, int f) {
   c.Outline(x, y, kCell, kCell);
 }
 
+// The player seen from the front (walking down the world map) or from behind (walking up),
+// stepping with the feet apart on cel 1.
+void HeroFacing(cCanvas& c, int f, bool front) {
+  const int step = f ? 2 : 0;
+  c.Fill(10, 24, 4, 6 - step, Ramp(kRampBlue, 4));
+  c.Fill(18, 24, 4, 6 - (2 - step), Ramp(kRampBlue, 5));
+  c.Fill(9, 29 - step, 6, 2, Ramp(kRampBrown, 4));
+  c.Fill(17, 27 + step, 6, 2, Ramp(kRampBrown, 5));
+  c.Ball(8, 13, 16, 14, kRampRed, 3, 11);  // cloak
+  c.Ball(7, 2, 18, 15, kRampRed, 4, 12);   // hood
+  if (front) {
+    c.Ball(10, 6, 12, 10, kRampSkin, 5, 13);
+    c.Fill(12, 9, 2, 3, kInk);
+    c.Fill(18, 9, 2, 3, kInk);
+  } else {
+    c.Line(16, 4, 16, 14, Ramp(kRampRed, 3));  // the seam of the hood
+  }
+  // The lantern swings at the right hand.
+  const int lx = 22, ly = 15 + f;
+  c.Fill(lx + 1, ly, 7, 8, Ramp(kRampYellow, 13));
+  c.Fill(lx + 3, ly + 2, 3, 4, Ramp(kRampYellow, 15));
+  c.Fill(lx, ly - 1, 9, 2, Ramp(kRampGrey, 5));
+  c.Outline(0, 0, kCell, kCell);
+}
+
 void Slime(cCanvas& c, int x, int y, int f) {
   const int squash = (f % 4 == 1) ? 3 : (f % 4 == 3 ? -2 : 0);
   const int h = 18 - squash, w = 24 + squash;
@@ -818,12 +843,14 @@ cCanvas AccessoryPicture() {
   c.Fill(86, 16, 4, 16, Ramp(kRampBlue, 5));
   // The world map marker: down (0, 64), up (64, 64), left (64, 96), right (0, 96), two cels.
   for (int cel = 0; cel < 2; ++cel) {
-    cCanvas hero(kCell, kCell);
-    Hero(hero, 0, 0, cel ? 2 : 0);
-    c.Paste(hero, 0 + cel * kCell, 64);
-    c.Paste(hero, 64 + cel * kCell, 64);
-    c.Paste(hero, 64 + cel * kCell, 96);
-    c.Paste(hero, 0 + cel * kCell, 96, true);
+    cCanvas side(kCell, kCell), front(kCell, kCell), back(kCell, kCell);
+    Hero(side, 0, 0, cel ? 2 : 0);
+    HeroFacing(front, cel, true);
+    HeroFacing(back, cel, false);
+    c.Paste(front, 0 + cel * kCell, 64);
+    c.Paste(back, 64 + cel * kCell, 64);
+    c.Paste(side, 64 + cel * kCell, 96);
+    c.Paste(side, 0 + cel * kCell, 96, true);
   }
   // (80, 0): the 16 x 16 marker of a chosen row, a small diamond.
   for (int j = 0; j < 12; ++j) {
