@@ -419,10 +419,10 @@ void BlurLoop(const PixelBlock& dst, int x, int y, int w, int h, int rx, int ry,
     for (int c = 0; c < ncol; ++c) {
       for (int k = 0; k < K; ++k) prefix[(c + 1) * K + k] = prefix[c * K + k] + colSum[c * K + k];
     }
-    const P* own = Row<const P>(src, sy + j) + sx;
-    P* d = Row<P>(dst, y + j) + x;
+    const P* own = Row<const P>(src, sy + j);
+    P* d = Row<P>(dst, y + j);
     for (int i = cols.lo; i < cols.hi; ++i) {
-      if (key && transparent(own[i])) continue;
+      if (key && transparent(own[sx + i])) continue;
       const int64_t wl = std::max<int64_t>(static_cast<int64_t>(i) - rx, c0) - c0;
       const int64_t wr = std::min<int64_t>(static_cast<int64_t>(i) + rx, c1) - c0;
       if (wr <= wl) continue;
@@ -434,7 +434,7 @@ void BlurLoop(const PixelBlock& dst, int x, int y, int w, int h, int rx, int ry,
       for (int k = 0; k < K - 1; ++k) {
         avg[k] = static_cast<uint32_t>(divider.Divide(S(a[k] - b[k]), n));
       }
-      d[i] = static_cast<P>(encode(avg));
+      d[x + i] = static_cast<P>(encode(avg));
     }
   }
 }
@@ -559,7 +559,7 @@ void MosaicLoop(const PixelSetup& setup, const PixelBlock& dst, int x, int y, in
       const P v = static_cast<P>(copy(p) | alpha);
       const int i0 = std::max(cols.lo, cx * cell);
       const int i1 = static_cast<int>(std::min<int64_t>(cols.hi, static_cast<int64_t>(cx) * cell + cell));
-      for (int j = j0; j < j1; ++j) std::fill_n(Row<P>(dst, y + j) + x + i0, i1 - i0, v);
+      for (int j = j0; j < j1; ++j) std::fill_n(Row<P>(dst, y + j) + (x + i0), i1 - i0, v);
     }
   }
 }
