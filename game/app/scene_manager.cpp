@@ -1,0 +1,340 @@
+// The scene manager's frame step, scene switch and present, and the small services every
+// scene uses: music requests, the 8-bit palette file, the loading picture, flashing colours.
+#include "game/app/scene_manager.h"
+
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <new>
+#include <string>
+
+#include "foundation/clock.h"
+#include "foundation/fatal.h"
+#include "foundation/message_box.h"
+#include "foundation/report_log.h"
+#include "foundation/timing.h"
+#include "game/app/game_main.h"
+#include "game/app/game_wnd.h"
+#include "game/app/scene_slots.h"
+#include "game/app/system_ini_game.h"
+#include "game/data/game_globals.h"
+#include "game/graphics/dd_blit.h"
+#include "game/graphics/dd_colour.h"
+#include "game/graphics/dd_device.h"
+#include "game/graphics/dd_fade.h"
+#include "game/graphics/dd_palette.h"
+#include "game/graphics/dd_surface.h"
+#include "game/graphics/dd_text.h"
+#include "game/graphics/frame_pacing.h"
+#include "game/graphics/game_report.h"
+
+cSceneManager SceneManager;
+cSceneStage* StagePlay = nullptr;
+FlashColour DisplayEffectColours[10];
+
+namespace {
+
+HRESULT (*g_pfnSurfaceLost)(const DDSURFACEDATA*) = nullptr;
+
+HRESULT SurfaceLost(const DDSURFACEDATA* lpSD) {
+  return g_pfnSurfaceLost ? g_pfnSurfaceLost(lpSD) : DDIsSurfaceLost(lpSD);
+}
+
+HWND MainWindow() { return static_cast<HWND>(g_hMainWnd); }
+
+// A listed surface after a loss: restored when lost, then its bitmap copied in again unless
+// it has none. False when that copy failed.
+bool RestoreListedSurface(DDSURFACEDATA* lpSD) {
+  if (!DDHasSurface(lpSD) || SurfaceLost(lpSD) != DDERR_SURFACELOST) return true;
+  lpSD->lpDD->lpSurface->Restore();
+  if (lpSD->szFileName[0] == '\0' || std::strcmp(lpSD->szFileName, "E") == 0) {
+    lpSD->bRestored = 1;
+    return true;
+  }
+  if (!DDRestoreFileSurface(lpSD, g_DD.nBpp)) return false;
+  lpSD->bRestored = 1;
+  return true;
+}
+
+template <class Container>
+bool RestoreAll(Container& surfaces) {
+  for (DDSURFACEDATA& sd : surfaces) {
+    if (!RestoreListedSurface(&sd)) return false;
+  }
+  return true;
+}
+
+bool StagePlayFasterThan60() { return StagePlay && StagePlay->m_nStageSpeed > 60; }
+
+// The fatal stop for a text thrown while a scene is made or entered.
+void FatalText(const char* text) { TraceLogFatal(MainWindow(), "%s", text ? text : ""); }
+
+unsigned char g_BlendTable8[65536];
+
+// Pulse values of the flashing colours 1..9 with their directions, the step of the
+// four-colour cycle and the call counter of the 8-bit palette rotation.
+int g_anPulse[10];
+int g_anPulseDir[10];
+int g_nFourColourStep = 0;
+int g_nPaletteFlashCount = 0;
+
+DWORD Argb(int r, int g, int b) {
+  return 0xFF000000u | (static_cast<DWORD>(r & 255) << 16) | (static_cast<DWORD>(g & 255) << 8) |
+         static_cast<DWORD>(b & 255);
+}
+
+}  // namespace
+
+// ---- cSceneManager ---------------------------------------------------------------------
+
+int cSceneManager::SlotOf(int nId) {
+  // The options object is stored before the stage-play object although its id is 7.
+  static const int kSlots[kSceneCount] = {0, 1, 2, 3, 4, 5, 7, 6};
+  return nId >= 0 && nId < kSceneCount ? kSlots[nId] : -1;
+}
+
+cScene* cSceneManager::Scene(int nId) const {
+  const int slot = SlotOf(nId);
+  return slot < 0 ? nullptr : m_apScene[slot];
+}
+
+void cSceneManager::Switch(int nId) {
+  static const int kDeleteOrder[kSceneCount] = {kSceneTitle,     kSceneMapMenu,
+                                                kSceneWorldMap,  kSceneChallenge,
+                                                kSceneFreeSelect, kSceneReplaySelect,
+                                                kSceneStage,     kSceneOption};
+  for (int id : kDeleteOrder) {
+    if (id == nId) continue;
+    cScene*& scene = m_apScene[SlotOf(id)];
+    if (!scene) continue;
+    delete scene;
+    scene = nullptr;
+    if (id == kSceneStage) StagePlay = nullptr;
+  }
+  if (nId < 0 || nId >= kSceneCount) return;
+  cScene*& slot = m_apScene[SlotOf(nId)];
+  if (slot) return;
+  try {
+    slot = m_pfnFactory ? m_pfnFactory(nId) : CreateScene(nId);
+  } catch (const std::bad_alloc&) {
+    FatalOutOfMemory();
+    return;
+  } catch (const char* text) {
+    FatalText(text);
+    return;
+  } catch (const std::string& text) {
+    FatalText(text.c_str());
+    return;
+  } catch (const std::exception& e) {
+    FatalText(e.what());
+    return;
+  }
+  if (nId == kSceneStage && !m_pfnFactory) StagePlay = static_cast<cSceneStage*>(slot);
+}
+
+void cSceneManager::DeleteAll() {
+  for (cScene*& scene : m_apScene) {
+    delete scene;
+    scene = nullptr;
+  }
+  StagePlay = nullptr;
+}
+
+void cSceneManager::HandOver(int nOwnId) {
+  m_nPrevious = nOwnId;
+  m_nCurrent = m_nNext;
+}
+
+void cSceneManager::RequestMusic(int nNumber, int nLoop, int nSlot, int bForce) {
+  if (!bForce && nNumber != 0 && nLoop != 0 && nNumber == m_nLastMusic && m_nLastMusicLoop != 0) {
+    return;  // the same looping music goes on
+  }
+  m_nLastMusic = nNumber;
+  m_nLastMusicLoop = static_cast<unsigned char>(nLoop);
+  SendRequest(kMsgMusic, static_cast<WPARAM>(nSlot), 0);
+}
+
+int cSceneManager::Frame() {
+  WaitFrame();
+  GetElapsed(1);  // the frame's start mark
+  if (!lpDTCon && !CheckLostSurfaces()) return 0;
+  UpdateInputs();
+  Switch(m_nCurrent);
+  if (cScene* scene = Scene(m_nCurrent)) scene->Frame();
+  const int fps = GetFps(true);
+  const int workMs = GetLapTime(1);
+  if (StagePlay) StagePlay->m_nMeasuredFps = fps;
+  if (SystemIni.ShowFps != 0) DrawFps(fps, workMs);
+  Present();
+  return 1;
+}
+
+void cSceneManager::DrawFps(int nFps, int nWorkMs) {
+  m_WorkTimes.Put(static_cast<uint32_t>(nWorkMs));
+  const int average = static_cast<int>(m_WorkTimes.dwAverage);
+  if (SystemIni.ShowFps == 2) {
+    Fonts[0].DrawFormat(&BackBuffer, 549, 469, "FPS%2d(%2d)", nFps, average);
+  } else {
+    Fonts[1].DrawWindowTextFormat(&BackBuffer, 495, 463, 0, 0, "FPS%2d(%2d)", nFps, average);
+  }
+}
+
+void cSceneManager::Present() {
+  if (lpDTCon) {
+    if (!DDPresent(m_nFrameRate, 0, nullptr) && g_DD.nWindowMode != 0) {
+      SendRequest(kMsgDeviceReset, 0, 0);
+    }
+    return;
+  }
+  if (!lpDDCon || !DDHasSurface(&PrimarySD) || !DDHasSurface(&BackBuffer)) return;
+  IDirectDrawSurface7* primary = PrimarySD.lpDD->lpSurface;
+  IDirectDrawSurface7* back = BackBuffer.lpDD->lpSurface;
+  if (g_DD.nWindowMode != 0) {
+    if (!StagePlayFasterThan60() && g_DD.lpDirectDraw) {
+      g_DD.lpDirectDraw->WaitForVerticalBlank(DDWAITVB_BLOCKBEGIN, nullptr);
+    }
+    RECT rc = g_DD.rcClient;
+    primary->Blt(&rc, back, nullptr, DDBLT_WAIT, nullptr);
+  } else if (g_bFlipOrBlit || StagePlayFasterThan60()) {
+    DDBltFast(&PrimarySD, 0, 0, 640, 480, &BackBuffer, 0, 0, 0);
+  } else {
+    primary->Flip(nullptr, DDFLIP_WAIT);
+  }
+}
+
+bool cSceneManager::CheckLostSurfaces() {
+  if (lpDTCon || !lpDDCon) return true;
+  if (SurfaceLost(&PrimarySD) != DDERR_SURFACELOST) return true;
+  // The primary and back buffers, with the fixed surfaces and the fonts of the layer.
+  DDRestore();
+  if (!RestoreAll(StageBmpSurfaces) || !RestoreAll(EffectSurfaces) ||
+      !RestoreAll(SwordSurfaces) || !RestoreAll(PictureSurfaces) ||
+      !RestoreAll(SceneSurfaces) || !RestoreAll(TextPictureSurfaces)) {
+    return false;
+  }
+  for (int i = 0; i < kFontCount; ++i) {
+    DDSURFACEDATA* sd = &FontSurfaces[i];
+    if (!DDHasSurface(sd) || SurfaceLost(sd) != DDERR_SURFACELOST) continue;
+    sd->lpDD->lpSurface->Restore();
+    DrawDigitSheet(sd, &Fonts[i]);
+    sd->bRestored = 1;
+  }
+  return true;
+}
+
+// ---- Frame services -----------------------------------------------------------------------
+
+void WaitFrame() {
+  if (lpDTCon) return;
+  const int rate = SceneManager.m_nFrameRate;
+  while (!IsFrameDue(rate)) SleepMs(1);
+}
+
+void UpdateInputs() {
+  // The input records and their polling arrive with the keyboard and joystick module; until
+  // then a frame reads no input.
+}
+
+bool ArrangePaletteBand(PALETTEENTRY* lpPalette, int nNumber) {
+  constexpr int kFirst = 16, kCount = 192;
+  PALETTEENTRY old[256];
+  std::memcpy(old, lpPalette, sizeof(old));
+  if (nNumber >= 0 && nNumber <= 11) {
+    const int shift = 16 * nNumber;
+    for (int i = 0; i < kCount; ++i) lpPalette[kFirst + i] = old[kFirst + (i + shift) % kCount];
+    return true;
+  }
+  const int source = kFirst + 16 * (nNumber - 12);
+  if (nNumber >= 12 && source + 16 <= 256) {
+    for (int i = 0; i < kCount; ++i) lpPalette[kFirst + i] = old[source + i % 16];
+    return true;
+  }
+  return false;
+}
+
+const unsigned char* BlendTable8() { return g_BlendTable8; }
+
+int LoadPaletteFile(int nNumber) {
+  if (lpDTCon || !lpDDCon || g_DD.nBpp != 8) return 1;
+  char file[64];
+  std::snprintf(file, sizeof(file), "bmp\\hbt\\hbt%02d.dat", nNumber);
+  FILE* fp = std::fopen(file, "rb");
+  const bool read = fp && std::fread(g_BlendTable8, 1, sizeof(g_BlendTable8), fp) ==
+                              sizeof(g_BlendTable8);
+  if (fp) std::fclose(fp);
+  if (!read) {
+    ErrorBox("%s の読み込みに失敗！", file);
+    return 0;
+  }
+  PALETTEENTRY palette[256];
+  std::memcpy(palette, PaletteTable, sizeof(palette));
+  if (!DDLoadPaletteFromFile(palette, BitmapTable[0].szFileName)) {
+    TraceText("DDLoadPaletteFromFile失敗");
+    return 0;
+  }
+  ArrangePaletteBand(palette, nNumber);
+  std::memcpy(PaletteTable, palette, sizeof(palette));
+  std::memcpy(ScreenPalette, palette, sizeof(palette));
+  if (g_DD.lpPalette) g_DD.lpPalette->SetEntries(0, 0, 255, PaletteTable);
+  return 1;
+}
+
+void ShowLoadingPicture() {
+  DDSURFACEDATA* picture = &SurfaceTable[45];
+  if (!DDHasSurface(picture)) return;
+  DDBltFast(&BackBuffer, 0, 0, 640, 480, picture, 0, 0, 0);
+  SceneManager.Present();
+}
+
+int StepBounce(int* lpValue, int* lpDirection, int nStep, int nMin, int nMax) {
+  if (*lpDirection == 0) {
+    if (*lpValue + nStep >= nMax) {
+      *lpDirection = 1;
+    } else {
+      *lpValue += nStep;
+    }
+    return 0;
+  }
+  if (*lpValue - nStep > nMin) {
+    *lpValue -= nStep;
+    return 0;
+  }
+  *lpDirection = 0;
+  return 1;
+}
+
+void AnimateFlashColours() {
+  if (lpDTCon) {
+    const int step = SystemData.m_nInvincibleEffectSpeed;
+    int v[10];
+    for (int k = 1; k <= 9; ++k) {
+      v[k] = g_anPulse[k];
+      const int turned = StepBounce(&g_anPulse[k], &g_anPulseDir[k], step, 0, 255);
+      if (k == 9 && turned) g_nFourColourStep = (g_nFourColourStep + 1) % 4;
+    }
+    DisplayEffectColours[1] = {Argb(v[1], v[1], v[1]), 7};
+    DisplayEffectColours[2] = {Argb(v[2], v[2], v[2]), 10};
+    DisplayEffectColours[3] = {Argb(v[3], 0, 0), 7};
+    DisplayEffectColours[4] = {Argb(0, v[4], 0), 7};
+    DisplayEffectColours[5] = {Argb(0, 0, v[5]), 7};
+    DisplayEffectColours[6] = {Argb(v[6], v[6], 0), 7};
+    DisplayEffectColours[7] = {Argb(v[7], 0, v[7] / 4), 7};
+    DisplayEffectColours[8] = {Argb(v[8] / 4, 0, v[8]), 7};
+    static const int kCycle[4][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 0}};
+    const int* c = kCycle[g_nFourColourStep];
+    DisplayEffectColours[9] = {Argb(v[9] * c[0], v[9] * c[1], v[9] * c[2]), 7};
+    return;
+  }
+  if (!lpDDCon || !SystemData.m_bColorAnime256 || g_DD.nBpp != 8) return;
+  if (++g_nPaletteFlashCount < 6) return;
+  g_nPaletteFlashCount = 0;
+  for (int group = 208; group < 240; group += 4) {
+    const PALETTEENTRY first = PaletteTable[group];
+    for (int i = 0; i < 3; ++i) PaletteTable[group + i] = PaletteTable[group + i + 1];
+    PaletteTable[group + 3] = first;
+  }
+  std::memcpy(&ScreenPalette[208], &PaletteTable[208], 32 * sizeof(PALETTEENTRY));
+  if (g_DD.lpPalette) g_DD.lpPalette->SetEntries(0, 208, 32, &PaletteTable[208]);
+}
+
+void SetSurfaceLostQuery(HRESULT (*query)(const DDSURFACEDATA*)) { g_pfnSurfaceLost = query; }

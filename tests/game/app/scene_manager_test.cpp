@@ -1,0 +1,395 @@
+// The scene manager: slot switching, the phase convention of a scene, fades and hand-over,
+// the restore of lost surfaces, music requests and the small frame services.
+#include "game/app/scene_manager.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "foundation/clock.h"
+#include "foundation/fatal.h"
+#include "foundation/msgbox_layer.h"
+#include "game/app/scene_slots.h"
+#include "game/app/system_ini_game.h"
+#include "game/data/game_globals.h"
+#include "game/graphics/dd_colour.h"
+#include "game/graphics/dd_fade.h"
+#include "game/graphics/dd_surface.h"
+#include "support/file_fixture.h"
+#include "game/graphics/graphics_fixture.h"
+
+namespace {
+
+// What the test scenes did, in order: "enter 3", "in 3", "work 3", "out 3", "delete 3".
+std::vector<std::string> g_Events;
+
+void Log(const char* what, int id) { g_Events.push_back(std::string(what) + " " + std::to_string(id)); }
+
+// Set by a test: what the next scene made does.
+struct Script {
+  int workFrames = 2;  // frames of its own phase before it fades out
+  int next = 0;        // the scene it hands over to
+  bool throwOnEnter = false;
+  bool realFades = false;  // the graphics layer's fades instead of one-frame fades
+} g_Script;
+
+// A scene with the usual three-phase table: fade in, work, fade out.
+class cTestScene : public cScene {
+ public:
+  explicit cTestScene(int id) : m_nId(id), m_Script(g_Script) {}
+  ~cTestScene() override { Log("delete", m_nId); }
+  void Frame() override { RunPhases(m_aPhases, 3); }
+  void Enter() override {
+    Log("enter", m_nId);
+    if (m_Script.throwOnEnter) throw "test scene refused to enter";
+  }
+  void FadeIn() override {
+    Log("in", m_nId);
+    if (m_Script.realFades) {
+      StepFadeIn();
+    } else {
+      m_nPhase = 1;
+    }
+  }
+  void FadeOut() override {
+    Log("out", m_nId);
+    if (m_Script.realFades) {
+      StepFadeOut(m_nId);
+    } else {
+      SceneManager.HandOver(m_nId);
+    }
+  }
+
+ private:
+  void Work() {
+    Log("work", m_nId);
+    if (++m_nStep >= m_Script.workFrames) {
+      SceneManager.m_nNext = m_Script.next;
+      m_nPhase = 2;
+    }
+  }
+  int m_nId;
+  Script m_Script;
+  Phase m_aPhases[3] = {&cScene::CallFadeIn, static_cast<Phase>(&cTestScene::Work),
+                        &cScene::CallFadeOut};
+};
+
+enum FactoryFailure { kNone, kThrowText, kOutOfMemory };
+FactoryFailure g_FactoryFailure = kNone;
+
+cScene* TestFactory(int id) {
+  if (g_FactoryFailure == kThrowText) throw "no scene today";
+  if (g_FactoryFailure == kOutOfMemory) throw std::bad_alloc();
+  if (id < 0 || id > 7) return nullptr;
+  return new cTestScene(id);
+}
+
+// The manager reset around each test, with the test scenes in its slots.
+class SceneManagerTest : public ReportLogTest {
+ protected:
+  void SetUp() override {
+    ReportLogTest::SetUp();
+    Reset();
+  }
+  void TearDown() override {
+    SceneManager.DeleteAll();
+    SceneManager.SetFactory(nullptr);
+    SystemIni.ShowFps = 0;
+    ReportLogTest::TearDown();
+  }
+  static void Reset() {
+    SceneManager.DeleteAll();
+    SceneManager.SetFactory(TestFactory);
+    SceneManager.m_nCurrent = SceneManager.m_nNext = SceneManager.m_nPrevious = 0;
+    SceneManager.m_nFrameRate = 60;
+    SceneManager.m_nFadeStep = 10;
+    SystemIni.ShowFps = 0;
+    g_Script = Script();
+    g_FactoryFailure = kNone;
+    g_Events.clear();
+    DDResetFades();
+  }
+};
+
+}  // namespace
+
+TEST_F(SceneManagerTest, SwitchKeepsOnlyTheSceneOfTheGivenId) {
+  struct Case {
+    int from;
+    int to;
+    bool keepsObject;  // the scene of `to` is the very object that existed before
+  };
+  const Case cases[] = {{0, 0, true}, {0, 1, false}, {6, 7, false}, {7, 6, false},
+                        {6, 6, true}, {5, 2, false}};
+  for (const Case& c : cases) {
+    Reset();
+    SceneManager.Switch(c.from);
+    cScene* before = SceneManager.Scene(c.from);
+    ASSERT_NE(before, nullptr);
+    g_Events.clear();
+    SceneManager.Switch(c.to);
+    for (int id = 0; id < 8; ++id) {
+      EXPECT_EQ(SceneManager.Scene(id) != nullptr, id == c.to) << c.from << "->" << c.to;
+    }
+    EXPECT_EQ(SceneManager.Scene(c.to) == before, c.keepsObject) << c.from << "->" << c.to;
+    const std::vector<std::string> deleted =
+        c.keepsObject ? std::vector<std::string>{}
+                      : std::vector<std::string>{"delete " + std::to_string(c.from)};
+    EXPECT_EQ(g_Events, deleted) << c.from << "->" << c.to;
+  }
+}
+
+TEST_F(SceneManagerTest, SwitchAboveSevenDeletesAllAndCreatesNone) {
+  SceneManager.Switch(3);
+  SceneManager.Switch(8);
+  for (int id = 0; id < 8; ++id) EXPECT_EQ(SceneManager.Scene(id), nullptr) << id;
+  EXPECT_EQ(g_Events, (std::vector<std::string>{"delete 3"}));
+  SceneManager.Switch(-1);
+  EXPECT_EQ(g_bFatal, 0);
+}
+
+TEST_F(SceneManagerTest, BuiltInSlotsHoldTheirClassesAndTheStagePlayPointer) {
+  SceneManager.SetFactory(nullptr);
+  SceneManager.Switch(kSceneStage);
+  ASSERT_NE(StagePlay, nullptr);
+  EXPECT_EQ(static_cast<cScene*>(StagePlay), SceneManager.Scene(kSceneStage));
+  EXPECT_EQ(StagePlay->m_nPhase, -1);
+  SceneManager.Switch(kSceneOption);
+  EXPECT_EQ(StagePlay, nullptr) << "the pointer goes with the stage-play scene";
+  EXPECT_NE(SceneManager.Scene(kSceneOption), nullptr);
+  SceneManager.DeleteAll();
+  for (int id = 0; id < 8; ++id) EXPECT_EQ(SceneManager.Scene(id), nullptr) << id;
+}
+
+TEST_F(SceneManagerTest, FramesRunEnterPhasesAndHandOverToTheNextScene) {
+  g_Script.workFrames = 2;
+  g_Script.next = 4;
+  SceneManager.m_nCurrent = 1;
+  cManualClock clock(1000);
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(SceneManager.Frame(), 1);
+  // Frame 1: enter and the (one-frame) fade in; 2-3: work; 4: fade out and hand-over; 5: the
+  // switch replaces scene 1 by scene 4, which enters and fades in; 6: scene 4 works.
+  EXPECT_EQ(g_Events, (std::vector<std::string>{"enter 1", "in 1", "work 1", "work 1", "out 1",
+                                                 "delete 1", "enter 4", "in 4", "work 4"}));
+  EXPECT_EQ(SceneManager.m_nPrevious, 1);
+  EXPECT_EQ(SceneManager.m_nCurrent, 4);
+}
+
+TEST_F(SceneManagerTest, FatalFlagStopsEveryScenePhase) {
+  SceneManager.Frame();
+  ASSERT_EQ(g_Events, (std::vector<std::string>{"enter 0", "in 0"}));
+  g_bFatal = 1;
+  SceneManager.Frame();
+  SceneManager.Frame();
+  EXPECT_EQ(g_Events.size(), 2u);
+  // A scene made under the fatal flag is never entered.
+  SceneManager.m_nCurrent = 2;
+  SceneManager.Frame();
+  EXPECT_EQ(g_Events.back(), "delete 0");
+  EXPECT_EQ(SceneManager.Scene(2)->m_nPhase, -1);
+}
+
+TEST_F(SceneManagerTest, TextThrownByEnterIsAFatalStop) {
+  g_Script.throwOnEnter = true;
+  EXPECT_EQ(SceneManager.Frame(), 1);
+  EXPECT_EQ(g_bFatal, 1);
+  EXPECT_EQ(g_Events, (std::vector<std::string>{"enter 0"})) << "no phase runs after the stop";
+  EXPECT_EQ(SceneManager.Scene(0)->m_nPhase, 0);
+}
+
+TEST_F(SceneManagerTest, FailedSceneCreationIsAFatalStop) {
+  struct Case {
+    FactoryFailure failure;
+    int boxes;  // the out-of-memory stop shows its box
+  };
+  for (const Case& c : {Case{kThrowText, 0}, Case{kOutOfMemory, 1}}) {
+    Reset();
+    g_bFatal = 0;
+    TakeRecordedMessageBoxes();
+    g_FactoryFailure = c.failure;
+    EXPECT_EQ(SceneManager.Frame(), 1);
+    EXPECT_EQ(g_bFatal, 1);
+    EXPECT_EQ(SceneManager.Scene(0), nullptr);
+    EXPECT_TRUE(g_Events.empty());
+    EXPECT_EQ(static_cast<int>(TakeRecordedMessageBoxes().size()), c.boxes);
+  }
+}
+
+TEST(StepBounce, MovesBetweenItsLimitsAndTurns) {
+  struct Case {
+    int value, direction, step, min, max;
+    int newValue, newDirection, result;
+  };
+  const Case cases[] = {
+      {0, 0, 10, 0, 255, 10, 0, 0},       // rising
+      {240, 0, 10, 0, 255, 250, 0, 0},    // 250 is still below the maximum
+      {250, 0, 10, 0, 255, 250, 1, 0},    // 260 reaches it: keep and turn
+      {245, 0, 10, 0, 255, 245, 1, 0},    // exactly 255 turns too
+      {50, 1, 10, 0, 255, 40, 1, 0},      // falling
+      {10, 1, 10, 0, 255, 10, 0, 1},      // 0 is not above the minimum: turn, result 1
+      {5, 1, 10, 0, 255, 5, 0, 1},
+      {100, 0, 0, 0, 255, 100, 0, 0},     // step 0 rising never turns
+      {100, 1, 0, 0, 255, 100, 1, 0},     // nor falling
+  };
+  for (const Case& c : cases) {
+    int v = c.value, d = c.direction;
+    EXPECT_EQ(StepBounce(&v, &d, c.step, c.min, c.max), c.result) << c.value << "," << c.direction;
+    EXPECT_EQ(v, c.newValue) << c.value << "," << c.direction;
+    EXPECT_EQ(d, c.newDirection) << c.value << "," << c.direction;
+  }
+}
+
+TEST(StepBounce, OvershootingStepTurnsBelowTheMaximum) {
+  int v = 0, d = 0, highest = 0, turnsAtBottom = 0;
+  for (int i = 0; i < 40; ++i) {
+    turnsAtBottom += StepBounce(&v, &d, 100, 0, 255);
+    if (v > highest) highest = v;
+  }
+  EXPECT_EQ(highest, 200);
+  EXPECT_GT(turnsAtBottom, 0);
+}
+
+TEST(PaletteBand, RotatesOrRepeatsEntries16To207) {
+  PALETTEENTRY base[256];
+  for (int i = 0; i < 256; ++i) base[i] = {static_cast<BYTE>(i), 0, 0, 0};
+  struct Case {
+    int number;
+    bool done;
+    int entry;     // entry checked
+    int expected;  // its red byte = the entry it came from
+  };
+  const Case cases[] = {
+      {0, true, 16, 16},    {0, true, 207, 207},
+      {5, true, 16, 96},    {5, true, 127, 207},  {5, true, 128, 16},
+      {11, true, 16, 192},  {11, true, 31, 207},  {11, true, 32, 16},
+      {12, true, 16, 16},   {12, true, 48, 16},   {12, true, 207, 31},
+      {23, true, 16, 192},  {23, true, 207, 207}, {26, true, 16, 240},
+      {27, false, 16, 16},  {-1, false, 100, 100},
+      {5, true, 15, 15},    {5, true, 208, 208},  // outside the band nothing moves
+  };
+  for (const Case& c : cases) {
+    PALETTEENTRY p[256];
+    std::memcpy(p, base, sizeof p);
+    EXPECT_EQ(ArrangePaletteBand(p, c.number), c.done) << c.number;
+    EXPECT_EQ(p[c.entry].peRed, c.expected) << c.number << " entry " << c.entry;
+  }
+}
+
+// ---- With the graphics layer ------------------------------------------------------------
+
+namespace {
+
+class SceneGraphicsTest : public GraphicsTest {
+ protected:
+  void SetUp() override {
+    GraphicsTest::SetUp();
+    SceneManager.DeleteAll();
+    SceneManager.SetFactory(TestFactory);
+    SceneManager.m_nCurrent = SceneManager.m_nNext = SceneManager.m_nPrevious = 0;
+    SceneManager.m_nFrameRate = 60;
+    SceneManager.m_nFadeStep = 10;
+    SystemIni.ShowFps = 0;
+    g_Script = Script();
+    g_FactoryFailure = kNone;
+    g_Events.clear();
+    DDResetFades();
+  }
+  void TearDown() override {
+    SceneManager.DeleteAll();
+    SceneManager.SetFactory(nullptr);
+    SetSurfaceLostQuery(nullptr);
+    DDReleaseSurfaceVector(SceneSurfaces);
+    SceneSurfaces.clear();
+    SceneDefs.clear();
+    GraphicsTest::TearDown();
+  }
+};
+
+const DDSURFACEDATA* g_lpLostListed = nullptr;
+
+// The primary surface and one listed surface count as lost.
+HRESULT PrimaryAndOneLost(const DDSURFACEDATA* lpSD) {
+  return lpSD == &PrimarySD || lpSD == g_lpLostListed ? DDERR_SURFACELOST : DD_OK;
+}
+
+}  // namespace
+
+TEST_P(SceneGraphicsTest, FadesTakeTheirStepsThenHandOver) {
+  g_Script.realFades = true;
+  g_Script.workFrames = 1;
+  g_Script.next = 5;
+  int frames = 0;
+  while (SceneManager.m_nCurrent == 0 && frames < 100) {
+    ASSERT_EQ(SceneManager.Frame(), 1);
+    ++frames;
+  }
+  // At fade step 10 a fade runs its angle from 0 to 90 over 10 frames.
+  int fadeIns = 0, fadeOuts = 0;
+  for (const std::string& e : g_Events) {
+    fadeIns += e == "in 0";
+    fadeOuts += e == "out 0";
+  }
+  EXPECT_EQ(fadeIns, 10);
+  EXPECT_EQ(fadeOuts, 10);
+  EXPECT_EQ(SceneManager.m_nPrevious, 0);
+  EXPECT_EQ(SceneManager.m_nCurrent, 5);
+  SceneManager.Frame();
+  EXPECT_EQ(SceneManager.Scene(0), nullptr);
+  EXPECT_NE(SceneManager.Scene(5), nullptr);
+}
+
+TEST_P(SceneGraphicsTest, LostSurfaceThatCannotBeReloadedEndsTheFrameWithZero) {
+  WriteSprite("scene_sprite.bmp");
+  SceneSurfaces.resize(1);
+  std::memset(&SceneSurfaces[0], 0, sizeof(DDSURFACEDATA));
+  ASSERT_EQ(DDCreateSurfaceFromFile(&SceneSurfaces[0], "scene_sprite.bmp", 1, 32, 0, 0, 0, 0,
+                                    0, 0, 0),
+            0);
+  g_lpLostListed = &SceneSurfaces[0];
+  SetSurfaceLostQuery(PrimaryAndOneLost);
+  SceneSurfaces[0].bRestored = 0;
+  // With its bitmap at hand the surface is restored and the frame goes on.
+  EXPECT_EQ(SceneManager.Frame(), 1);
+  EXPECT_EQ(SceneManager.CheckLostSurfaces(), true);
+  if (UseD3D()) {
+    EXPECT_EQ(SceneSurfaces[0].bRestored, 0) << "Direct3D has no lost surfaces to check";
+    return;
+  }
+  EXPECT_EQ(SceneSurfaces[0].bRestored, 1);
+  // Without it the check fails and so does the frame; no scene frame runs.
+  g_Events.clear();
+  ASSERT_EQ(0, std::remove("scene_sprite.bmp"));
+  EXPECT_EQ(SceneManager.CheckLostSurfaces(), false);
+  EXPECT_EQ(SceneManager.Frame(), 0);
+  EXPECT_TRUE(g_Events.empty());
+  // A primary surface that is not lost leaves the listed surfaces alone.
+  g_lpLostListed = nullptr;
+  SetSurfaceLostQuery(nullptr);
+  EXPECT_EQ(SceneManager.Frame(), 1);
+}
+
+TEST_P(SceneGraphicsTest, LoadingPictureCoversTheBackBuffer) {
+  // The Direct3D back buffer is not kept across a present, so only DirectDraw reads it back.
+  if (UseD3D()) GTEST_SKIP();
+  Clear(kBlue);
+  DDReleaseSurface(&SurfaceTable[45]);
+  ShowLoadingPicture();  // no picture: nothing drawn
+  EXPECT_EQ(PixelAt(&BackBuffer, 10, 10), kBlue);
+  WriteBitmap24("loading_test.bmp", 640, 480,
+                [](int x, int) -> uint32_t { return x < 320 ? kRed : kGreen; });
+  ASSERT_EQ(DDCreateSurfaceFromFile(&SurfaceTable[45], "loading_test.bmp", 0, 32, 0, 0, 0, 0,
+                                    0, 0, 0),
+            0);
+  ShowLoadingPicture();
+  EXPECT_EQ(PixelAt(&BackBuffer, 10, 10), kRed);
+  EXPECT_EQ(PixelAt(&BackBuffer, 630, 470), kGreen);
+  DDReleaseSurface(&SurfaceTable[45]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, SceneGraphicsTest, testing::Values(false, true), BackendName);
