@@ -338,3 +338,9 @@ void AnimateFlashColours() {
 }
 
 void SetSurfaceLostQuery(HRESULT (*query)(const DDSURFACEDATA*)) { g_pfnSurfaceLost = query; }
+
+void ResetFlashColours() {
+  for (int k = 0; k < 10; ++k) g_anPulse[k] = g_anPulseDir[k] = 0;
+  g_nFourColourStep = 0;
+  g_nPaletteFlashCount = 0;
+}

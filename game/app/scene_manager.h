@@ -121,3 +121,5 @@ extern FlashColour DisplayEffectColours[10];
 // Replaces the question whether a DirectDraw surface is lost while the restore walks the
 // surface lists (null: the graphics layer's DDIsSurfaceLost).
 void SetSurfaceLostQuery(HRESULT (*query)(const DDSURFACEDATA*));
+// Puts the pulses of the flashing colours back at their start (0, rising, four-colour red).
+void ResetFlashColours();

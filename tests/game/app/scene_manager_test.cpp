@@ -393,3 +393,41 @@ TEST_P(SceneGraphicsTest, LoadingPictureCoversTheBackBuffer) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, SceneGraphicsTest, testing::Values(false, true), BackendName);
+
+TEST_P(SceneGraphicsTest, FlashColoursPulseUnderDirect3D) {
+  if (!UseD3D()) GTEST_SKIP() << "DirectDraw flashes only 8-bit palettes";
+  const int savedSpeed = SystemData.m_nInvincibleEffectSpeed;
+  SystemData.m_nInvincibleEffectSpeed = 100;
+  ResetFlashColours();
+  // Pulse values written by successive calls (the value before each step): up by 100, held
+  // at 200 where 300 would reach 255, down again, held at 100 where 0 would not be above the
+  // minimum; that turn at the bottom moves the four-colour entry from red to green.
+  struct Step {
+    DWORD v;
+    DWORD fourColour;
+  };
+  const Step steps[] = {{0, 0xFF000000},   {100, 0xFF640000}, {200, 0xFFC80000},
+                        {200, 0xFFC80000}, {100, 0xFF006400}, {100, 0xFF006400},
+                        {200, 0xFF00C800}, {200, 0xFF00C800}};
+  int call = 0;
+  for (const Step& s : steps) {
+    ++call;
+    AnimateFlashColours();
+    const DWORD v = s.v;
+    EXPECT_EQ(DisplayEffectColours[1].dwColour, 0xFF000000 | v << 16 | v << 8 | v) << call;
+    EXPECT_EQ(DisplayEffectColours[1].nBlend, 7);
+    EXPECT_EQ(DisplayEffectColours[2].dwColour, DisplayEffectColours[1].dwColour) << call;
+    EXPECT_EQ(DisplayEffectColours[2].nBlend, 10);
+    EXPECT_EQ(DisplayEffectColours[3].dwColour, 0xFF000000 | v << 16) << call;
+    EXPECT_EQ(DisplayEffectColours[4].dwColour, 0xFF000000 | v << 8) << call;
+    EXPECT_EQ(DisplayEffectColours[5].dwColour, 0xFF000000 | v) << call;
+    EXPECT_EQ(DisplayEffectColours[6].dwColour, 0xFF000000 | v << 16 | v << 8) << call;
+    EXPECT_EQ(DisplayEffectColours[7].dwColour, 0xFF000000 | v << 16 | v / 4) << call;
+    EXPECT_EQ(DisplayEffectColours[8].dwColour, 0xFF000000 | (v / 4) << 16 | v) << call;
+    EXPECT_EQ(DisplayEffectColours[9].dwColour, s.fourColour) << call;
+    EXPECT_EQ(DisplayEffectColours[9].nBlend, 7);
+  }
+  EXPECT_EQ(DisplayEffectColours[0].dwColour, 0u) << "entry 0 is never animated";
+  SystemData.m_nInvincibleEffectSpeed = savedSpeed;
+  ResetFlashColours();
+}
