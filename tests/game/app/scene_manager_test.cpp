@@ -221,6 +221,71 @@ TEST_F(SceneManagerTest, FailedSceneCreationIsAFatalStop) {
   }
 }
 
+namespace {
+
+// Music requests (message 1030) that reached the window: their slots; and the device
+// resets asked for (message 1124).
+std::vector<int> g_MusicSlots;
+int g_nDeviceResets = 0;
+
+LRESULT CALLBACK MusicRecorderProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m == WM_USER + 6) {
+    g_MusicSlots.push_back(static_cast<int>(w));
+    return 0;
+  }
+  if (m == WM_USER + 100) {
+    ++g_nDeviceResets;
+    return 0;
+  }
+  return DefWindowProcA(h, m, w, l);
+}
+
+HWND CreateMusicRecorder() {
+  WNDCLASSA wc = {};
+  wc.lpfnWndProc = MusicRecorderProc;
+  wc.hInstance = GetModuleHandleA(nullptr);
+  wc.lpszClassName = "MLSceneMusicRecorder";
+  RegisterClassA(&wc);
+  return CreateWindowExA(0, wc.lpszClassName, "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                         wc.hInstance, nullptr);
+}
+
+}  // namespace
+
+TEST_F(SceneManagerTest, MusicRequestsSkipTheSameLoopingMusic) {
+  HWND recorder = CreateMusicRecorder();
+  ASSERT_NE(recorder, nullptr);
+  g_hMainWnd = recorder;
+  struct Request {
+    int number, loop, slot, force;
+    bool sent;
+  };
+  // From the world map (slot 1) to its menu (slot 1) and back, then other cases.
+  const Request requests[] = {
+      {5, 1, 1, 0, true},    // first request
+      {5, 1, 1, 0, false},   // same looping music: goes on
+      {5, 1, 1, 1, true},    // forced
+      {5, 0, 1, 0, true},    // not looping: always sent
+      {5, 1, 1, 0, true},    // the last request did not loop
+      {5, 1, 1, 0, false},
+      {6, 1, 2, 0, true},    // other music
+      {0, 1, 0, 0, true},    // no music (stops it)
+      {0, 1, 0, 0, true},    // number 0 is always sent
+      {6, 256, 3, 0, true},  // the loop is kept as a byte: 256 counts as not looping
+      {6, 1, 3, 0, true},
+  };
+  SceneManager.m_nLastMusic = SceneManager.m_nLastMusicLoop = 0;
+  int i = 0;
+  for (const Request& r : requests) {
+    ++i;
+    g_MusicSlots.clear();
+    SceneManager.RequestMusic(r.number, r.loop, r.slot, r.force);
+    EXPECT_EQ(g_MusicSlots, r.sent ? std::vector<int>{r.slot} : std::vector<int>{}) << i;
+  }
+  g_hMainWnd = nullptr;
+  DestroyWindow(recorder);
+}
+
 TEST(StepBounce, MovesBetweenItsLimitsAndTurns) {
   struct Case {
     int value, direction, step, min, max;
@@ -430,4 +495,46 @@ TEST_P(SceneGraphicsTest, FlashColoursPulseUnderDirect3D) {
   EXPECT_EQ(DisplayEffectColours[0].dwColour, 0u) << "entry 0 is never animated";
   SystemData.m_nInvincibleEffectSpeed = savedSpeed;
   ResetFlashColours();
+}
+
+TEST_P(SceneGraphicsTest, LostDeviceInAWindowAsksForAReset) {
+  HWND recorder = CreateMusicRecorder();
+  ASSERT_NE(recorder, nullptr);
+  g_hMainWnd = recorder;
+  g_nDeviceResets = 0;
+  SceneManager.Present();
+  EXPECT_EQ(g_nDeviceResets, 0);
+  DDForceDeviceLost(true);
+  SceneManager.Present();
+  DDForceDeviceLost(false);
+  // DirectDraw has no device to lose.
+  EXPECT_EQ(g_nDeviceResets, UseD3D() ? 1 : 0);
+  g_hMainWnd = nullptr;
+  DestroyWindow(recorder);
+}
+
+TEST_P(SceneGraphicsTest, TitleFadesInAndShowsItsPicture) {
+  if (UseD3D()) GTEST_SKIP() << "the Direct3D back buffer is not kept across a present";
+  CreateDirectoryA("bmp", nullptr);
+  WriteBitmap24("bmp\\Title.bmp", 640, 480,
+                [](int x, int y) -> uint32_t { return y < 240 ? kYellow : kBlue; });
+  DDRelease();
+  ASSERT_TRUE(DDInit(false, m_hWnd, 640, 480, 32, false, 1, 1, 60, false, SurfaceTable,
+                     BitmapTable, kBitmapCount));
+  SceneManager.SetFactory(nullptr);
+  SceneManager.m_nCurrent = kSceneTitle;
+  Clear(kRed);
+  for (int i = 0; i < 9; ++i) ASSERT_EQ(SceneManager.Frame(), 1);
+  ASSERT_NE(SceneManager.Scene(kSceneTitle), nullptr);
+  EXPECT_EQ(SceneManager.Scene(kSceneTitle)->m_nPhase, 0) << "fading in";
+  SceneManager.Frame();
+  EXPECT_EQ(SceneManager.Scene(kSceneTitle)->m_nPhase, 1) << "the tenth fade step completes";
+  SceneManager.Frame();
+  EXPECT_EQ(PixelAt(&BackBuffer, 5, 5), kYellow);
+  EXPECT_EQ(PixelAt(&BackBuffer, 600, 470), kBlue);
+  EXPECT_EQ(g_bFatal, 0);
+  // Leaving the title releases its picture.
+  SceneManager.Switch(kSceneOption);
+  EXPECT_FALSE(DDHasSurface(&SurfaceTable[48]));
+  ASSERT_TRUE(Start(false, 32));
 }
