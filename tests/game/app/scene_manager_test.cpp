@@ -42,9 +42,11 @@ struct Script {
 // A scene with the usual three-phase table: fade in, work, fade out.
 class cTestScene : public cScene {
  public:
-  explicit cTestScene(int id) : m_nId(id), m_Script(g_Script) {}
+  explicit cTestScene(int id) : m_nSerial(++s_nMade), m_nId(id), m_Script(g_Script) {}
   ~cTestScene() override { Log("delete", m_nId); }
   void Frame() override { RunPhases(m_aPhases, 3); }
+  // Which object this is (an address can be reused by the next scene made).
+  const int m_nSerial;
   void Enter() override {
     Log("enter", m_nId);
     if (m_Script.throwOnEnter) throw "test scene refused to enter";
@@ -74,11 +76,14 @@ class cTestScene : public cScene {
       m_nPhase = 2;
     }
   }
+  static int s_nMade;
   int m_nId;
   Script m_Script;
   Phase m_aPhases[3] = {&cScene::CallFadeIn, static_cast<Phase>(&cTestScene::Work),
                         &cScene::CallFadeOut};
 };
+
+int cTestScene::s_nMade = 0;
 
 enum FactoryFailure { kNone, kThrowText, kOutOfMemory };
 FactoryFailure g_FactoryFailure = kNone;
@@ -130,14 +135,17 @@ TEST_F(SceneManagerTest, SwitchKeepsOnlyTheSceneOfTheGivenId) {
   for (const Case& c : cases) {
     Reset();
     SceneManager.Switch(c.from);
-    cScene* before = SceneManager.Scene(c.from);
-    ASSERT_NE(before, nullptr);
+    ASSERT_NE(SceneManager.Scene(c.from), nullptr);
+    const int before = static_cast<cTestScene*>(SceneManager.Scene(c.from))->m_nSerial;
     g_Events.clear();
     SceneManager.Switch(c.to);
     for (int id = 0; id < 8; ++id) {
       EXPECT_EQ(SceneManager.Scene(id) != nullptr, id == c.to) << c.from << "->" << c.to;
     }
-    EXPECT_EQ(SceneManager.Scene(c.to) == before, c.keepsObject) << c.from << "->" << c.to;
+    ASSERT_NE(SceneManager.Scene(c.to), nullptr);
+    EXPECT_EQ(static_cast<cTestScene*>(SceneManager.Scene(c.to))->m_nSerial == before,
+              c.keepsObject)
+        << c.from << "->" << c.to;
     const std::vector<std::string> deleted =
         c.keepsObject ? std::vector<std::string>{}
                       : std::vector<std::string>{"delete " + std::to_string(c.from)};
