@@ -64,7 +64,9 @@ bool RestoreAll(Container& surfaces) {
   return true;
 }
 
-bool StagePlayFasterThan60() { return StagePlay && StagePlay->m_nStageSpeed > 60; }
+// A stage is being played at a speed above 60 frames a second: the present skips the wait
+// for the vertical blank and never flips.
+bool StagePlayFasterThan60() { return StagePlay && PlayStage.m_nFrameRate > 60; }
 
 // The fatal stop for a text thrown while a scene is made or entered.
 void FatalText(const char* text) { TraceLogFatal(MainWindow(), "%s", text ? text : ""); }

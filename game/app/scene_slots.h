@@ -29,11 +29,10 @@ class cSceneReplaySelect : public cScene {};
 class cSceneOption : public cScene {};
 
 // Scene 6, stage play: empty until stage play is built. The frame step stores the frame
-// rate reached in it; the present reads the stage's speed setting (frames per second).
+// rate reached in it.
 class cSceneStage : public cScene {
  public:
   int m_nMeasuredFps = 0;
-  int m_nStageSpeed = 60;
 };
 
 // The built-in factory of the scene manager: the class of each id, null above 7.
