@@ -546,3 +546,32 @@ TEST_P(SceneGraphicsTest, TitleFadesInAndShowsItsPicture) {
   EXPECT_FALSE(DDHasSurface(&SurfaceTable[48]));
   ASSERT_TRUE(Start(false, 32));
 }
+
+TEST_P(SceneGraphicsTest, FrameRateFigureAsTextOrInAWindow) {
+  if (UseD3D()) GTEST_SKIP() << "the Direct3D back buffer is not kept across a present";
+  PaletteTable[1] = PALETTEENTRY{255, 255, 255, 0};
+  Fonts[0].Create("ＭＳ ゴシック", 0, 10, 10, 10, 1, 0, nullptr, 0, 3, nullptr, 0);
+  Fonts[1].Create("ＭＳ ゴシック", 0, 16, 16, 16, 1, 0, nullptr, 1, 1, nullptr, 0);
+  // Pixels that are not the blue the frame started from, in a rectangle of the back buffer.
+  const auto changed = [](int x0, int y0, int x1, int y1) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y) {
+      for (int x = x0; x < x1; ++x) n += PixelAt(&BackBuffer, x, y) != kBlue;
+    }
+    return n;
+  };
+  struct Case {
+    int showFps;
+    bool plainText;  // something drawn right of 549 below 469
+    bool window;     // something drawn between 495 and 549 from row 463
+  };
+  for (const Case& c : {Case{0, false, false}, Case{2, true, false}, Case{1, true, true}}) {
+    SystemIni.ShowFps = c.showFps;
+    Clear(kBlue);
+    ASSERT_EQ(SceneManager.Frame(), 1);
+    EXPECT_EQ(changed(549, 469, 640, 480) > 0, c.plainText) << c.showFps;
+    EXPECT_EQ(changed(495, 463, 549, 469) > 0, c.window) << c.showFps;
+    EXPECT_EQ(changed(0, 0, 480, 460), 0) << c.showFps << ": nothing else is drawn";
+  }
+  for (Font& f : Fonts) f.Release();
+}
