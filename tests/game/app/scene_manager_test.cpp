@@ -18,6 +18,7 @@
 #include "game/app/scene_slots.h"
 #include "game/app/system_ini_game.h"
 #include "game/data/game_globals.h"
+#include "game/graphics/dd_blit.h"
 #include "game/graphics/dd_colour.h"
 #include "game/graphics/dd_fade.h"
 #include "game/graphics/dd_surface.h"
@@ -574,4 +575,17 @@ TEST_P(SceneGraphicsTest, FrameRateFigureAsTextOrInAWindow) {
     EXPECT_EQ(changed(0, 0, 480, 460), 0) << c.showFps << ": nothing else is drawn";
   }
   for (Font& f : Fonts) f.Release();
+}
+
+TEST_P(SceneGraphicsTest, DirectDrawWindowPresentCopiesTheBackBufferToTheClientArea) {
+  if (UseD3D()) GTEST_SKIP() << "Direct3D presents through its own device";
+  WriteBitmap24("present_test.bmp", 640, 480,
+                [](int x, int y) -> uint32_t { return x < 320 ? kGreen : kYellow; });
+  ScopedSurface picture;
+  ASSERT_EQ(DDCreateSurfaceFromFile(&picture, "present_test.bmp", 0, 32, 0, 0, 0, 0, 0, 0, 0), 0);
+  DDBltFast(&BackBuffer, 0, 0, 640, 480, &picture, 0, 0, 0);
+  SceneManager.Present();
+  const RECT rc = g_DD.rcClient;
+  EXPECT_EQ(PixelAt(&PrimarySD, rc.left + 10, rc.top + 10), kGreen);
+  EXPECT_EQ(PixelAt(&PrimarySD, rc.left + 630, rc.top + 470), kYellow);
 }
