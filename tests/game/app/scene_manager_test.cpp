@@ -22,6 +22,7 @@
 #include "game/graphics/dd_colour.h"
 #include "game/graphics/dd_fade.h"
 #include "game/graphics/dd_surface.h"
+#include "support/bmp_writer.h"
 #include "support/file_fixture.h"
 #include "game/graphics/graphics_fixture.h"
 
@@ -588,4 +589,43 @@ TEST_P(SceneGraphicsTest, DirectDrawWindowPresentCopiesTheBackBufferToTheClientA
   const RECT rc = g_DD.rcClient;
   EXPECT_EQ(PixelAt(&PrimarySD, rc.left + 10, rc.top + 10), kGreen);
   EXPECT_EQ(PixelAt(&PrimarySD, rc.left + 630, rc.top + 470), kYellow);
+}
+
+TEST_P(SceneGraphicsTest, PaletteFileOfEightBitModeNamesTheBlendTableByNumber) {
+  CreateDirectoryA("bmp", nullptr);
+  CreateDirectoryA("bmp\\plt", nullptr);
+  CreateDirectoryA("bmp\\hbt", nullptr);
+  BmpFixture palette;
+  palette.width = palette.height = 16;
+  for (uint32_t i = 0; i < 256; ++i) palette.colours.push_back(i << 16);  // red = entry
+  WriteTestFile("bmp\\plt\\Palette.bmp", MakeBmp(palette));
+  std::remove("bmp\\hbt\\hbt05.dat");
+  std::vector<uint8_t> blend(65536);
+  for (size_t i = 0; i < blend.size(); ++i) blend[i] = static_cast<uint8_t>(i * 7);
+  WriteTestFile("bmp\\hbt\\hbt23.dat", blend);
+  TakeRecordedMessageBoxes();
+  if (UseD3D()) {
+    EXPECT_EQ(LoadPaletteFile(5), 1) << "nothing to load outside 8-bit DirectDraw";
+    EXPECT_TRUE(TakeRecordedMessageBoxes().empty());
+    return;
+  }
+  // The window runs at 32 bits; the palette file is read as in 8-bit mode.
+  struct DepthScope {
+    DepthScope() { g_DD.nBpp = 8; }
+    ~DepthScope() { g_DD.nBpp = 32; }
+  } depth;
+  EXPECT_EQ(LoadPaletteFile(5), 0);
+  const std::vector<RecordedMessageBox> boxes = TakeRecordedMessageBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "bmp\\hbt\\hbt05.dat の読み込みに失敗！");
+  EXPECT_EQ(LoadPaletteFile(23), 1);
+  EXPECT_EQ(PaletteTable[15].peRed, 15);
+  EXPECT_EQ(PaletteTable[16].peRed, 192);
+  EXPECT_EQ(PaletteTable[207].peRed, 207);
+  EXPECT_EQ(PaletteTable[208].peRed, 208);
+  EXPECT_EQ(BlendTable8()[1], 7);
+  EXPECT_EQ(BlendTable8()[65535], static_cast<uint8_t>(65535 * 7));
+  WriteTestFile("bmp\\hbt\\hbt05.dat", blend);
+  EXPECT_EQ(LoadPaletteFile(5), 1);
+  EXPECT_EQ(PaletteTable[16].peRed, 96);
 }
