@@ -629,3 +629,38 @@ TEST_P(SceneGraphicsTest, PaletteFileOfEightBitModeNamesTheBlendTableByNumber) {
   EXPECT_EQ(LoadPaletteFile(5), 1);
   EXPECT_EQ(PaletteTable[16].peRed, 96);
 }
+
+TEST_P(SceneGraphicsTest, EightBitPaletteFlashRotatesGroupsOfFourEverySixthCall) {
+  if (UseD3D()) GTEST_SKIP() << "Direct3D pulses the colour table instead";
+  struct DepthScope {
+    DepthScope() { g_DD.nBpp = 8; }
+    ~DepthScope() { g_DD.nBpp = 32; }
+  } depth;
+  const int savedSwitch = SystemData.m_bColorAnime256;
+  ResetFlashColours();
+  for (int i = 0; i < 256; ++i) PaletteTable[i] = {static_cast<BYTE>(i), 0, 0, 0};
+  std::memcpy(ScreenPalette, PaletteTable, sizeof(ScreenPalette));
+  struct Case {
+    int colourAnime;
+    int calls;
+    int entry;
+    int expected;  // red byte = the entry it came from
+  };
+  const Case cases[] = {
+      {1, 5, 208, 208},  // five calls: nothing yet
+      {1, 1, 208, 209},  // the sixth rotates each group by one
+      {1, 0, 211, 208},  // the first entry of a group wraps to its last
+      {1, 0, 236, 237},  {1, 0, 239, 236},
+      {1, 0, 207, 207},  {1, 0, 240, 240},  // outside 208..239 nothing moves
+      {1, 6, 208, 210},  // six more: the next step
+      {0, 12, 208, 210},  // with the switch off nothing moves
+  };
+  for (const Case& c : cases) {
+    SystemData.m_bColorAnime256 = c.colourAnime;
+    for (int i = 0; i < c.calls; ++i) AnimateFlashColours();
+    EXPECT_EQ(PaletteTable[c.entry].peRed, c.expected) << "entry " << c.entry;
+    EXPECT_EQ(ScreenPalette[c.entry].peRed, PaletteTable[c.entry].peRed) << "entry " << c.entry;
+  }
+  SystemData.m_bColorAnime256 = savedSwitch;
+  ResetFlashColours();
+}
