@@ -22,7 +22,7 @@ extern int g_bFlipOrBlit;
 // 1 when the game was started straight into one stage file.
 extern int g_bSingleStage;
 
-// Startup text of the mutex that keeps a second copy from running unasked.
+// Name of the mutex that keeps a second copy from running unasked.
 extern const char kGameMutexName[];
 
 // Steps 1 to 3 of the entry point: trace log name, report log with its version line and the
@@ -43,6 +43,10 @@ bool CreateGameWindow(HINSTANCE inst);
 // The long initialisation on the main thread; true when the game can run. On false the
 // caller runs ShutdownGame, which releases whatever was acquired.
 bool InitGame(const char* commandLine, int showCommand);
+
+// "Direct3D" after the drawing-mode question: values below 2 stay; 2 or more take the
+// drawing mode of "user_data\Boot.dat" (Direct3D when the file is missing).
+int ResolveDrawingMode(int direct3d);
 
 // Starts the thread with the body and posts it WM_APP until its message queue exists. False
 // when the thread cannot be started or ends before it took a message.

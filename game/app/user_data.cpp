@@ -5,6 +5,7 @@ const char kOptionFile[] = "user_data\\Option.dat";
 const char kFreeFile[] = "user_data\\Free.dat";
 const char kReplayListFile[] = "user_data\\Replay.dat";
 const char kWindowFile[] = "user_data\\Window.dat";
+const char kBootFile[] = "user_data\\Boot.dat";
 
 const int kBgmVolumeLevels[8] = {0, 20, 50, 74, 82, 89, 95, 100};
 
@@ -61,4 +62,12 @@ void cReplayListData::RegisterFields(int) {
   RegisterInt(&m_nListPos, 1);
   RegisterInt(&m_nSortOrder, 1);
   RegisterString(&m_strFileName, 1);
+}
+
+cBootData::cBootData() { RegisterFields(g_nDataVersion); }
+
+void cBootData::RegisterFields(int) {
+  ResetRegistry();
+  RegisterInt(&m_nDrawMode, 1);
+  RegisterInt(&m_bNoDialog, 1);
 }

@@ -45,6 +45,16 @@ class cReplayListData : public cSerialRecord {
   std::string m_strFileName;
 };
 
+// "user_data\Boot.dat": the drawing mode chosen at start-up and whether to ask again.
+class cBootData : public cSerialRecord {
+ public:
+  cBootData();
+  void RegisterFields(int version) override;
+
+  int m_nDrawMode = 1;   // 1 Direct3D, 0 DirectDraw
+  int m_bNoDialog = 0;   // 1: the start-up question is not asked again
+};
+
 extern cOption OptionData;
 extern cFreeData FreeData;
 extern cReplayListData ReplayData;
@@ -57,3 +67,4 @@ extern const char kOptionFile[];
 extern const char kFreeFile[];
 extern const char kReplayListFile[];
 extern const char kWindowFile[];
+extern const char kBootFile[];

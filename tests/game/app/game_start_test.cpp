@@ -1,0 +1,248 @@
+// The whole game player run in-process on copies of the shipped project: both back ends
+// start and present frames, the editor hears started and ended, a missing project file ends
+// the start with its message and the failed notice, the single-instance question, and the
+// start of a worker that cannot take messages.
+#include "game/app/game_main.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "foundation/fatal.h"
+#include "foundation/file_util.h"
+#include "foundation/msgbox_layer.h"
+#include "foundation/timing.h"
+#include "game/app/game_wnd.h"
+#include "game/app/user_data.h"
+#include "game/data/game_globals.h"
+#include "game/graphics/dd_types.h"
+#include "support/file_fixture.h"
+#include "support/win32/editor_window_fixture.h"
+
+namespace {
+
+bool Exists(const char* path) { return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; }
+
+// build\win\dist beside the test program's bin folder: the shipped project.
+std::string DistFolder() {
+  char path[MAX_PATH] = {};
+  GetModuleFileNameA(nullptr, path, MAX_PATH);
+  std::string p = path;
+  p = p.substr(0, p.find_last_of('\\'));  // bin
+  p = p.substr(0, p.find_last_of('\\'));  // build\win
+  return p + "\\dist";
+}
+
+// A project folder made from the shipped one ("data" is created from "default" at start),
+// entered until the object is destroyed.
+class cShippedProject {
+ public:
+  cShippedProject(const char* name, const char* systemIni) {
+    ResetTestFolder(name);
+    SetCurrentDirectoryA(name);
+    const std::string dist = DistFolder();
+    ok = true;
+    for (const char* folder : {"default", "bmp", "wave", "bgm"}) {
+      ok = ok && CopyFolder(nullptr, folder, (dist + "\\" + folder).c_str()) == 1;
+    }
+    ok = ok && WriteTestFile("System.ini", systemIni);
+  }
+  ~cShippedProject() { SetCurrentDirectoryA(".."); }
+  bool ok = false;
+};
+
+
+// Frames published per second while the game ran, read just before the window was closed.
+int g_nFpsSeen = 0;
+int g_nTicks = 0;
+// The system menu's entry for zoom 1, read at the same moment.
+std::string g_sZoomEntry;
+
+// Lets the game run a while, then closes its window as the user would.
+void CALLBACK CloseLater(HWND, UINT, UINT_PTR id, DWORD) {
+  // The program under test may not be the active application in a test process.
+  g_bAppActive.store(1);
+  if (++g_nTicks < 15) return;
+  g_nFpsSeen = GetFps(false);
+  char text[64] = {};
+  GetMenuStringA(GetSystemMenu(static_cast<HWND>(g_hMainWnd), FALSE), 1, text, sizeof text,
+                 MF_BYCOMMAND);
+  g_sZoomEntry = text;
+  KillTimer(nullptr, id);
+  PostMessageA(static_cast<HWND>(g_hMainWnd), WM_CLOSE, 0, 0);
+}
+
+class GameStart : public testing::Test {
+ protected:
+  void SetUp() override {
+    g_bFatal = 0;
+    MessageBoxTestMode({kIdYes});  // "data" is made from "default"
+    g_nFpsSeen = 0;
+    g_nTicks = 0;
+    g_sZoomEntry.clear();
+  }
+  void TearDown() override {
+    g_bFatal = 0;
+    MessageBoxTestMode();
+  }
+};
+
+}  // namespace
+
+TEST_F(GameStart, BothBackEndsStartPresentAndEnd) {
+  struct Case {
+    const char* folder;
+    const char* ini;
+    bool direct3d;
+  };
+  const Case cases[] = {
+      {"start_d3d", "Direct3D=1\nWindowMode=1\nVSync=0\nMidi_DirectMusic=0\nExit\n", true},
+      {"start_dd", "Direct3D=0\nWindowMode=1\nVSync=0\nMidi_DirectMusic=0\nExit\n", false},
+  };
+  for (const Case& c : cases) {
+    cShippedProject project(c.folder, c.ini);
+    ASSERT_TRUE(project.ok) << c.folder;
+    cTestEditorWindow editor;
+    SetTimer(nullptr, 0, 100, CloseLater);
+    bool usedD3D = false;
+    const int code = GameMain(GetModuleHandleA(nullptr), "", SW_SHOW);
+    usedD3D = g_DD.bUseD3D != 0;
+    EXPECT_EQ(code, 0) << c.folder;
+    EXPECT_EQ(usedD3D, c.direct3d) << c.folder;
+    EXPECT_GT(g_nFpsSeen, 0) << c.folder << ": frames were presented";
+    // Direct3D in a window offers the zooms in the system menu.
+    EXPECT_EQ(g_sZoomEntry, c.direct3d ? "100% (640*480)" : "") << c.folder;
+
+    const std::string report = ReadTestFile("Report_Game.txt");
+    EXPECT_EQ(report.rfind("App : ver 987\r\n", 0), 0u) << report.substr(0, 200);
+    EXPECT_NE(report.find("OS : "), std::string::npos);
+    ASSERT_EQ(cTestEditorWindow::s_Notices.size(), 2u) << c.folder;
+    EXPECT_EQ(cTestEditorWindow::s_Notices[0].kind, 1u);
+    EXPECT_EQ(cTestEditorWindow::s_Notices[0].value, 1);
+    EXPECT_EQ(cTestEditorWindow::s_Notices[1].kind, 0u);
+    EXPECT_EQ(cTestEditorWindow::s_Notices[1].value, 1) << "ended, not failed";
+    // Closing writes the placement; shut-down the free-play and replay-list records.
+    EXPECT_TRUE(Exists("user_data\\Window.dat")) << c.folder;
+    EXPECT_TRUE(Exists("user_data\\Free.dat")) << c.folder;
+    EXPECT_TRUE(Exists("user_data\\Replay.dat")) << c.folder;
+    EXPECT_TRUE(Exists("data\\System.dat")) << "made from default";
+    auto boxes = TakeRecordedMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u) << (boxes.size() > 1 ? boxes[1].text : "");
+    EXPECT_EQ(boxes[0].caption, "デフォルトデータ作成の確認");
+  }
+}
+
+TEST_F(GameStart, MissingProjectFileEndsTheStartAndTellsTheEditor) {
+  struct Case {
+    const char* file;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"data\\WorldMap.dat", "data\\WorldMap.dat のロードに失敗！"},
+      {"data\\CommonPalette.cplt4", "data\\CommonPalette.cplt4 のロードに失敗！"},
+      {"data\\System.dat", "data\\System.dat の読み込みに失敗…"},
+  };
+  for (const Case& c : cases) {
+    cShippedProject project("missing_file", "Direct3D=0\nWindowMode=1\nExit\n");
+    ASSERT_TRUE(project.ok);
+    ASSERT_EQ(CopyFolder(nullptr, "data", "default"), 1);
+    ASSERT_TRUE(DeleteFileA(c.file)) << c.file;
+    cTestEditorWindow editor;
+    MessageBoxTestMode();
+    EXPECT_EQ(GameMain(GetModuleHandleA(nullptr), "", SW_SHOW), 0) << c.file;
+    auto boxes = TakeRecordedMessageBoxes();
+    bool shown = false;
+    for (const auto& box : boxes) shown = shown || box.text == c.message;
+    EXPECT_TRUE(shown) << c.file << (boxes.empty() ? "" : ": " + boxes.back().text);
+    ASSERT_EQ(cTestEditorWindow::s_Notices.size(), 2u) << c.file;
+    EXPECT_EQ(cTestEditorWindow::s_Notices[0].kind, 1u) << "started";
+    EXPECT_EQ(cTestEditorWindow::s_Notices[1].kind, 0u);
+    EXPECT_EQ(cTestEditorWindow::s_Notices[1].value, 0) << "start failed";
+    EXPECT_FALSE(Exists("user_data\\Free.dat")) << "nothing written after a failed start";
+    EXPECT_EQ(FindWindowA(kGameWndClass, nullptr), nullptr);
+  }
+}
+
+TEST_F(GameStart, SecondInstanceAsks) {
+  ASSERT_EQ(FindWindowA(kGameWndClass, nullptr), nullptr);
+  HANDLE first = CreateMutexA(nullptr, FALSE, kGameMutexName);
+  ASSERT_NE(first, nullptr);
+  MessageBoxTestMode({kIdNo, kIdYes});
+  HANDLE second = nullptr;
+  EXPECT_EQ(AcquireGameInstance(&second), 0) << "No ends the new copy";
+  EXPECT_EQ(second, nullptr);
+  HANDLE third = nullptr;
+  EXPECT_EQ(AcquireGameInstance(&third), 1) << "Yes with no running window goes on";
+  auto boxes = TakeRecordedMessageBoxes();
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[0].text,
+            "既に起動しています。\n実行中のプログラムを閉じて再起動しますか？\n\nWould you like "
+            "to restart the game?");
+  EXPECT_EQ(boxes[0].caption, "二重起動");
+  EXPECT_EQ(boxes[0].type & 0xF, static_cast<unsigned>(MB_YESNO));
+  ReleaseGameInstance(third);
+  CloseHandle(first);
+  // Without another copy nothing is asked.
+  HANDLE only = nullptr;
+  EXPECT_EQ(AcquireGameInstance(&only), 1);
+  EXPECT_TRUE(TakeRecordedMessageBoxes().empty());
+  ReleaseGameInstance(only);
+}
+
+namespace {
+std::atomic<int> g_bGotApp{0};
+unsigned __stdcall TakesMessages(void*) {
+  MSG msg;
+  while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+    if (msg.message == WM_APP) g_bGotApp.store(1);
+  }
+  return 0;
+}
+unsigned __stdcall EndsAtOnce(void*) { return 0; }
+}  // namespace
+
+TEST(GameThreadStart, PostsUntilTheQueueExistsAndStopsForAnEndedThread) {
+  cThread taker;
+  g_bGotApp.store(0);
+  ASSERT_TRUE(StartThreadWithQueue(taker, TakesMessages));
+  taker.Exit();
+  EXPECT_EQ(g_bGotApp.load(), 1);
+
+  // A thread that ends before it has a queue would make the posting loop spin for ever.
+  cThread quitter;
+  EXPECT_FALSE(StartThreadWithQueue(quitter, EndsAtOnce));
+  quitter.Join();
+}
+
+TEST(GameDrawingMode, BootFileDecidesWhenSystemIniLeavesItOpen) {
+  ResetTestFolder("boot_mode");
+  SetCurrentDirectoryA("boot_mode");
+  CreateDirectoryA("user_data", nullptr);
+  struct Case {
+    const char* name;
+    int direct3d;
+    bool writeFile;
+    int drawMode;
+    int expected;
+  };
+  const Case cases[] = {
+      {"DirectDraw given", 0, true, 1, 0},
+      {"Direct3D given", 1, true, 0, 1},
+      {"open, no file: the default Direct3D", 2, false, 0, 1},
+      {"open, file says DirectDraw", 2, true, 0, 0},
+      {"open, file says Direct3D", 5, true, 1, 1},
+  };
+  for (const Case& c : cases) {
+    DeleteFileA(kBootFile);
+    if (c.writeFile) {
+      cBootData boot;
+      boot.m_nDrawMode = c.drawMode;
+      boot.m_bNoDialog = 1;
+      ASSERT_EQ(boot.SaveFile(kBootFile), 1);
+    }
+    EXPECT_EQ(ResolveDrawingMode(c.direct3d), c.expected) << c.name;
+  }
+  SetCurrentDirectoryA("..");
+}
