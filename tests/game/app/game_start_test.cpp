@@ -18,6 +18,7 @@
 #include "game/app/user_data.h"
 #include "game/data/game_globals.h"
 #include "game/graphics/dd_types.h"
+#include "model/database_global.h"
 #include "support/file_fixture.h"
 #include "support/win32/editor_window_fixture.h"
 
@@ -98,7 +99,10 @@ TEST_F(GameStart, BothBackEndsStartPresentAndEnd) {
     bool direct3d;
   };
   const Case cases[] = {
-      {"start_d3d", "Direct3D=1\nWindowMode=1\nVSync=0\nMidi_DirectMusic=0\nExit\n", true},
+      {"start_d3d",
+       "Direct3D=1\nWindowMode=1\nVSync=0\nMidi_DirectMusic=0\nReplay_On=0\n"
+       "Replay_PlaybackOrder=2\nExit\n",
+       true},
       {"start_dd", "Direct3D=0\nWindowMode=1\nVSync=0\nMidi_DirectMusic=0\nExit\n", false},
   };
   for (const Case& c : cases) {
@@ -128,6 +132,18 @@ TEST_F(GameStart, BothBackEndsStartPresentAndEnd) {
     EXPECT_TRUE(Exists("user_data\\Free.dat")) << c.folder;
     EXPECT_TRUE(Exists("user_data\\Replay.dat")) << c.folder;
     EXPECT_TRUE(Exists("data\\System.dat")) << "made from default";
+    // One sound definition per system sound and per database sound after entry 0.
+    ASSERT_EQ(SoundDefs.size(), Database.m_vSound.size() + 16) << c.folder;
+    EXPECT_EQ(std::string(SoundDefs[0].szFile), SystemData.m_vstrSeFile[0]);
+    if (c.direct3d) {
+      // "Replay_On=0" switches the replay feature off; a replay option given in the file
+      // replaces the player's option and shows its entry in the options menu.
+      EXPECT_EQ(SystemData.m_bReplaySave, 0);
+      EXPECT_EQ(SystemData.m_bReplayManualSave, 0);
+      EXPECT_EQ(SystemData.m_vTitleMenu[4].m_bEnable, 0);
+      EXPECT_EQ(OptionData.m_nReplayOrder, 2);
+      EXPECT_EQ(SystemData.m_vOptionMenu[7].m_bEnable, 1);
+    }
     auto boxes = TakeRecordedMessageBoxes();
     ASSERT_EQ(boxes.size(), 1u) << (boxes.size() > 1 ? boxes[1].text : "");
     EXPECT_EQ(boxes[0].caption, "デフォルトデータ作成の確認");
@@ -244,5 +260,30 @@ TEST(GameDrawingMode, BootFileDecidesWhenSystemIniLeavesItOpen) {
     }
     EXPECT_EQ(ResolveDrawingMode(c.direct3d), c.expected) << c.name;
   }
+  SetCurrentDirectoryA("..");
+}
+
+TEST(GameCommandLine, OnlyTheEditorsStartKeepsTheStageFile) {
+  ResetTestFolder("command_line");
+  SetCurrentDirectoryA("command_line");
+  struct Case {
+    const char* commandLine;
+    int showCommand;
+    int startedByEditor;
+    const char* stageFile;
+  };
+  const Case cases[] = {
+      {"", SW_SHOW, 1, ""},
+      {"data\\stg4\\a.stg4", SW_SHOW, 1, "data\\stg4\\a.stg4"},
+      {"data\\stg4\\a.stg4", SW_SHOWNORMAL, 0, ""},
+      {nullptr, SW_SHOW, 1, ""},
+      {"x.stg4", SW_SHOWDEFAULT, 0, ""},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(PrepareGameProcess(c.commandLine, c.showCommand));
+    EXPECT_EQ(g_bStartedByEditor, c.startedByEditor) << c.showCommand;
+    EXPECT_EQ(StageFileArg, c.stageFile) << c.showCommand;
+  }
+  g_bStartedByEditor = 0;
   SetCurrentDirectoryA("..");
 }
