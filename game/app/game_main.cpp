@@ -212,22 +212,23 @@ void SetUpSound() {
   BgmManager.Init(bgm);
   g_bMusicStarted = true;
 
+  // Slots 0-16 are the System data's sounds, slot k + 16 database sound k (k from 1).
   const int databaseSounds = static_cast<int>(Database.m_vSound.size());
   const int count = databaseSounds + 16;
   SoundDefs.clear();
   SoundPlayers.clear();
   SoundDefs.resize(count > 0 ? count : 0);
   SoundPlayers.resize(count > 0 ? count : 0);
-  for (int i = 0; i < count; ++i) {
-    DSSOUNDINFO& def = GameAt(SoundDefs, i);
-    const std::string& file = i <= 16 ? GameAt(SystemData.m_vstrSeFile, i)
-                                      : GameAt(Database.m_vSound, i - 16).m_strPath;
+  auto define = [](int slot, const std::string& file) {
+    DSSOUNDINFO& def = GameAt(SoundDefs, slot);
     std::strncpy(def.szFile, file.c_str(), sizeof def.szFile - 1);
     def.szFile[sizeof def.szFile - 1] = 0;
     def.nBuffers = 1;
     def.nVolume = 0;
     def.nUser = 1;
-  }
+  };
+  for (int slot = 0; slot <= 16; ++slot) define(slot, GameAt(SystemData.m_vstrSeFile, slot));
+  for (int k = 1; k < databaseSounds; ++k) define(k + 16, GameAt(Database.m_vSound, k).m_strPath);
   g_bSoundStarted = DSInitGame(MainWnd.m_hWnd);
   DSCreateSounds(&SoundPlayers, &SoundDefs, SoundAttenuation(OptionData.m_nSeVolume));
 }
