@@ -25,6 +25,7 @@
 #include "game/data/checked_access.h"
 #include "game/data/database_load.h"
 #include "game/data/game_globals.h"
+#include "game/graphics/dd_colour.h"
 #include "game/graphics/dd_device.h"
 #include "game/graphics/dd_palette.h"
 #include "game/graphics/dd_surface.h"
@@ -40,9 +41,6 @@
 const char kGameMutexName[] = "ゲーム";
 
 namespace {
-
-// The program palette: the 256 entries loaded from the palette bitmap.
-PALETTEENTRY g_ProgramPalette[256];
 
 // What InitGame acquired, so that ShutdownGame releases only that.
 bool g_bTimerRaised = false;
@@ -143,10 +141,13 @@ void PlaceWindow(int* showCommand) {
 // Step 23: the palette and the transparent colour.
 bool SetUpPalette() {
   if (lpDTCon || (lpDDCon && g_DD.lpPalette)) {
-    if (!DDLoadPaletteFromFile(g_ProgramPalette, BitmapTable[0].szFileName)) {
+    // The layer's palette names every colour drawn by index (texts, fills, effects); the
+    // fades and the restore work from its copy.
+    if (!DDLoadPaletteFromFile(PaletteTable, BitmapTable[0].szFileName)) {
       TraceText("DDLoadPaletteFromFile失敗");
       return false;
     }
+    std::memcpy(ScreenPalette, PaletteTable, sizeof ScreenPalette);
     if (SystemData.m_nBmpFormat == 0) {
       if (!DDSetTransmit(BitmapTable[0].szFileName)) {
         TraceText("DDSetTransmit失敗");

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,9 @@
 #include "game/app/game_wnd.h"
 #include "game/app/user_data.h"
 #include "game/data/game_globals.h"
+#include "game/graphics/dd_blit.h"
+#include "game/graphics/dd_colour.h"
+#include "game/graphics/dd_text.h"
 #include "game/graphics/dd_types.h"
 #include "model/database_global.h"
 #include "support/file_fixture.h"
@@ -147,6 +152,58 @@ TEST_F(GameStart, BothBackEndsStartPresentAndEnd) {
     auto boxes = TakeRecordedMessageBoxes();
     ASSERT_EQ(boxes.size(), 1u) << (boxes.size() > 1 ? boxes[1].text : "");
     EXPECT_EQ(boxes[0].caption, "デフォルトデータ作成の確認");
+  }
+}
+
+// The frame-rate box of the started game, drawn onto the back buffer as the scene manager
+// draws it, shows its text on both back ends: the fonts take their colour from the palette
+// the start loaded from the shipped bitmaps, which the fades' copy also holds.
+TEST_F(GameStart, StartedFontsDrawVisibleTextInTheirWindowBox) {
+  struct Case {
+    const char* folder;
+    const char* ini;
+  };
+  const Case cases[] = {
+      {"fps_box_d3d", "Direct3D=1\nWindowMode=1\nVSync=0\nMidi_DirectMusic=0\nExit\n"},
+      {"fps_box_dd", "Direct3D=0\nWindowMode=1\nVSync=0\nMidi_DirectMusic=0\nExit\n"},
+  };
+  for (const Case& c : cases) {
+    cShippedProject project(c.folder, c.ini);
+    ASSERT_TRUE(project.ok) << c.folder;
+    ASSERT_TRUE(PrepareGameProcess("", SW_SHOWNORMAL)) << c.folder;
+    HANDLE mutex = nullptr;
+    ASSERT_EQ(AcquireGameInstance(&mutex), 1) << c.folder;
+    ASSERT_TRUE(CreateGameWindow(GetModuleHandleA(nullptr))) << c.folder;
+    const bool started = InitGame("", SW_SHOWNORMAL);
+    EXPECT_TRUE(started) << c.folder;
+    if (started) {
+      EXPECT_EQ(std::memcmp(ScreenPalette, PaletteTable, sizeof ScreenPalette), 0) << c.folder;
+      // The same box twice, once with blanks of the figure's width and then with the figure:
+      // the pixels that differ are the drawn characters.
+      std::vector<uint32_t> boxes[2];
+      const char* texts[2] = {"     ", "FPS63"};
+      for (int i = 0; i < 2; ++i) {
+        Fonts[1].DrawWindowText(&BackBuffer, 495, 463, 0, 0, texts[i], 0);
+        DDLockScope lock;
+        ASSERT_TRUE(lock.Lock(&BackBuffer)) << c.folder;
+        ASSERT_EQ(lock.m_nBytesPerPixel, 4) << c.folder;
+        for (int y = 463; y < 463 + 16; ++y) {
+          const uint32_t* row =
+              reinterpret_cast<const uint32_t*>(lock.m_lpBits + size_t(y) * lock.m_nPitch);
+          for (int x = 495; x < 495 + 5 * 16; ++x) boxes[i].push_back(row[x] & 0xFFFFFF);
+        }
+      }
+      int differing = 0;
+      for (size_t k = 0; k < boxes[0].size(); ++k) differing += boxes[0][k] != boxes[1][k];
+      EXPECT_GT(differing, 40) << c.folder << ": the characters of the figure show";
+    }
+    ShutdownGame();
+    if (MainWnd.m_hWnd && IsWindow(MainWnd.m_hWnd)) DestroyWindow(MainWnd.m_hWnd);
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    }
+    ReleaseGameInstance(mutex);
+    TakeRecordedMessageBoxes();
   }
 }
 
