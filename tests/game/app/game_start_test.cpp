@@ -164,10 +164,15 @@ TEST_F(GameStart, StartedFontsDrawVisibleTextInTheirWindowBox) {
     const char* ini;
   };
   const Case cases[] = {
-      {"fps_box_d3d", "Direct3D=1\nWindowMode=1\nVSync=0\nMidi_DirectMusic=0\nExit\n"},
-      {"fps_box_dd", "Direct3D=0\nWindowMode=1\nVSync=0\nMidi_DirectMusic=0\nExit\n"},
+      {"fps_box_d3d",
+       "Direct3D=1\nWindowMode=1\nVSync=0\nMidi_DirectMusic=0\nD3D_FontCache=0\nExit\n"},
+      {"fps_box_dd",
+       "Direct3D=0\nWindowMode=1\nVSync=0\nMidi_DirectMusic=0\nDD_FontCache=0\nExit\n"},
   };
   for (const Case& c : cases) {
+    // Fonts 0 and 1 take their cache kind (2) from the settings; an earlier start in this
+    // process has replaced it in the definitions.
+    FontTable[0].nFastMode = FontTable[1].nFastMode = 2;
     cShippedProject project(c.folder, c.ini);
     ASSERT_TRUE(project.ok) << c.folder;
     ASSERT_TRUE(PrepareGameProcess("", SW_SHOWNORMAL)) << c.folder;
