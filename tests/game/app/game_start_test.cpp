@@ -24,6 +24,7 @@
 #include "game/graphics/dd_text.h"
 #include "game/graphics/dd_types.h"
 #include "model/database_global.h"
+#include "support/bmp_writer.h"
 #include "support/file_fixture.h"
 #include "support/win32/editor_window_fixture.h"
 
@@ -162,12 +163,16 @@ TEST_F(GameStart, StartedFontsDrawVisibleTextInTheirWindowBox) {
   struct Case {
     const char* folder;
     const char* ini;
+    bool swatchBelowRow8;  // the palette picture laid out as the true-colour load reads it
   };
   const Case cases[] = {
       {"fps_box_d3d",
-       "Direct3D=1\nWindowMode=1\nVSync=0\nMidi_DirectMusic=0\nD3D_FontCache=0\nExit\n"},
+       "Direct3D=1\nWindowMode=1\nVSync=0\nMidi_DirectMusic=0\nD3D_FontCache=0\nExit\n", false},
       {"fps_box_dd",
-       "Direct3D=0\nWindowMode=1\nVSync=0\nMidi_DirectMusic=0\nDD_FontCache=0\nExit\n"},
+       "Direct3D=0\nWindowMode=1\nVSync=0\nMidi_DirectMusic=0\nDD_FontCache=0\nExit\n", false},
+      // Glyph sheets are cleared with palette entry 0, which must be the transparent colour.
+      {"fps_box_dd_sheets",
+       "Direct3D=0\nWindowMode=1\nVSync=0\nMidi_DirectMusic=0\nDD_FontCache=1\nExit\n", true},
   };
   for (const Case& c : cases) {
     // Fonts 0 and 1 take their cache kind (2) from the settings; an earlier start in this
@@ -175,6 +180,21 @@ TEST_F(GameStart, StartedFontsDrawVisibleTextInTheirWindowBox) {
     FontTable[0].nFastMode = FontTable[1].nFastMode = 2;
     cShippedProject project(c.folder, c.ini);
     ASSERT_TRUE(project.ok) << c.folder;
+    if (c.swatchBelowRow8) {
+      // The shipped colours, with the 16 x 16 swatch at row 8 under rows of entry 0.
+      const std::string shipped = ReadTestFile("bmp\\plt\\Palette.bmp");
+      ASSERT_GE(shipped.size(), 54u + 1024u);
+      BmpFixture palette;
+      palette.width = 16;
+      palette.height = 24;
+      const unsigned char* table = reinterpret_cast<const unsigned char*>(shipped.data()) + 54;
+      for (int i = 0; i < 256; ++i) {
+        const unsigned char* e = table + 4 * i;
+        palette.colours.push_back(uint32_t(e[2]) << 16 | uint32_t(e[1]) << 8 | e[0]);
+      }
+      palette.pixel = [](int x, int y) { return y < 8 ? 0u : uint32_t((y - 8) * 16 + x); };
+      WriteTestFile("bmp\\plt\\Palette.bmp", MakeBmp(palette));
+    }
     ASSERT_TRUE(PrepareGameProcess("", SW_SHOWNORMAL)) << c.folder;
     HANDLE mutex = nullptr;
     ASSERT_EQ(AcquireGameInstance(&mutex), 1) << c.folder;
