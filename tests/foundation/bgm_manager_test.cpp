@@ -179,7 +179,8 @@ TEST_F(BgmManagerTest, WithoutTheLibraryMidiFallsBackToTheStreamPlayer) {
   SetMusicLibrariesForTesting(true, &ggs, &CreateFakeVox);
   ASSERT_EQ(manager_.Init(settings_), 1);
   EXPECT_FALSE(manager_.UsesGgs());
-  WriteBytes("stream.mid", SmfFile(0, {{0x00, 0x90, 0x3C, 0x40, 0x00, 0xFF, 0x2F, 0x00}}));
+  ASSERT_TRUE(
+      WriteFileBytes("stream.mid", SmfFile(0, {{0x00, 0x90, 0x3C, 0x40, 0x00, 0xFF, 0x2F, 0x00}})));
   manager_.SetFile(0, "stream.mid", 100);
   // The stream player opens the system's MIDI output; where there is none it fails cleanly
   // and logs it, but the piece is still taken by the stream player.

@@ -78,7 +78,7 @@ class MidiStreamTest : public ReportLogTest {
     Bytes track;
     for (int i = 0; i < 5000; ++i) track.insert(track.end(), {0x01, 0x90, 0x3C, 0x40});
     track.insert(track.end(), {0x00, 0xFF, 0x2F, 0x00});
-    WriteBytes("long.mid", SmfFile(0, {track}, 6, 96));
+    ASSERT_TRUE(WriteFileBytes("long.mid", SmfFile(0, {track}, 6, 96)));
   }
   void TearDown() override {
     SetMidiOutFactory(nullptr);

@@ -8,6 +8,7 @@
 
 #include "foundation/bmp_file.h"
 #include "foundation/dib_pixels.h"
+#include "tests/support/fuzz_seeds.h"
 
 namespace {
 
@@ -40,10 +41,7 @@ std::vector<uint8_t> SeedBmp(int width, int height, int bits, int colours, uint8
 // Seeds an empty corpus folder with generated files, so that a short run already starts
 // from accepted headers.
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-  std::string dir;
-  for (int i = 1; i < *argc; ++i) {
-    if ((*argv)[i][0] != '-') dir = (*argv)[i];
-  }
+  const std::string dir = CorpusFolder(*argc, *argv);
   if (dir.empty()) return 0;
   const std::vector<uint8_t> seeds[] = {
       SeedBmp(5, 3, 8, 4, 0x00),   SeedBmp(8, 6, 8, 256, 0x45),
@@ -53,11 +51,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   };
   int n = 0;
   for (const std::vector<uint8_t>& seed : seeds) {
-    const std::string path = dir + "/seed" + std::to_string(n++) + ".bmp";
-    if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
-      std::fwrite(seed.data(), 1, seed.size(), f);
-      std::fclose(f);
-    }
+    WriteFileBytes(SeedPath(dir, n++, ".bmp"), seed);
   }
   return 0;
 }

@@ -14,17 +14,11 @@
 #include "model/gval_info.h"
 #include "model/move.h"
 #include "model/shot.h"
+#include "tests/support/fuzz_seeds.h"
 
 namespace {
 
 const char kPath[] = "fuzz_record.dat";
-
-void WriteBytes(const std::string& path, const uint8_t* data, size_t size) {
-  if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
-    if (size) std::fwrite(data, 1, size, f);
-    std::fclose(f);
-  }
-}
 
 // Loads one record of type R from the file and copies and compares what loaded. (A copy
 // need not compare equal: a stored double may be NaN, and doubles compare as numbers.)
@@ -50,23 +44,14 @@ std::vector<uint8_t> Seed(uint8_t selector, int version, R& record) {
   SetSerialOptions(version, 0);
   record.SaveFile(kPath);
   SetSerialOptions(kProgramVersion, 0);
-  std::vector<uint8_t> bytes(1, selector);
-  if (std::FILE* f = std::fopen(kPath, "rb")) {
-    int c;
-    while ((c = std::fgetc(f)) != EOF) bytes.push_back(static_cast<uint8_t>(c));
-    std::fclose(f);
-  }
-  return bytes;
+  return SelectorSeed(selector, kPath);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   SetSerialOptions(kProgramVersion, 0);
-  std::string dir;
-  for (int i = 1; i < *argc; ++i) {
-    if ((*argv)[i][0] != '-') dir = (*argv)[i];
-  }
+  const std::string dir = CorpusFolder(*argc, *argv);
   if (dir.empty()) return 0;
   cCondList list;
   list.m_cUse = 1;
@@ -86,7 +71,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   };
   int n = 0;
   for (const std::vector<uint8_t>& seed : seeds) {
-    WriteBytes(dir + "/seed" + std::to_string(n++), seed.data(), seed.size());
+    WriteFileBytes(SeedPath(dir, n++), seed);
   }
   return 0;
 }
@@ -94,7 +79,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
   g_bFatal = 0;  // a fatal stop of one input must not refuse the next one's writes
-  WriteBytes(kPath, data + 1, size - 1);
+  WriteFileBytes(kPath, data + 1, size - 1);
   switch (data[0] % 5) {
     case 0: Exercise<cCondList>(); break;
     case 1: Exercise<cEdMove>(); break;

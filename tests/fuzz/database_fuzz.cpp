@@ -11,19 +11,9 @@
 #include "foundation/version.h"
 #include "model/database.h"
 #include "model/list_file.h"
+#include "tests/support/byte_file.h"
 
 namespace {
-std::string ReadAll(const char* path) {
-  std::string bytes;
-  if (FILE* fp = std::fopen(path, "rb")) {
-    char buffer[4096];
-    size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, fp)) > 0) bytes.append(buffer, got);
-    std::fclose(fp);
-  }
-  return bytes;
-}
-
 template <class T>
 void Check(const char* in) {
   cVector<T> list;
@@ -32,7 +22,7 @@ void Check(const char* in) {
   cVector<T> again;
   if (!LoadListFile(again, "fuzz_a.dat")) __builtin_trap();
   if (!SaveListFile(again, "fuzz_b.dat")) __builtin_trap();
-  if (ReadAll("fuzz_a.dat") != ReadAll("fuzz_b.dat")) __builtin_trap();
+  if (ReadFileBytes("fuzz_a.dat") != ReadFileBytes("fuzz_b.dat")) __builtin_trap();
 }
 
 // Seeds the corpus folder (when there is one) with lists written by the model itself, at
@@ -73,10 +63,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   g_bFatal = 0;  // each input stands for a fresh run of the program
   const char* in = "fuzz_in.dat";
-  FILE* fp = std::fopen(in, "wb");
-  if (!fp) return 0;
-  std::fwrite(data, 1, size, fp);
-  std::fclose(fp);
+  if (!WriteFileBytes(in, data, size)) return 0;
   Check<cEdAnimeSet>(in);
   Check<cEdAnime>(in);
   Check<cEdBmpCharaExc>(in);

@@ -14,6 +14,7 @@
 #include "model/create_shared.h"
 #include "script/command_kinds.h"
 #include "script/flow.h"
+#include "tests/support/fuzz_seeds.h"
 
 // Input: uint16 version selector (version = 100 + selector % 888), one byte of switches
 // (bit 0: an item command list instead of a flow list; bit 1: drop test-play sub-flows),
@@ -21,30 +22,12 @@
 // the default databases, which are small enough to refuse many.
 namespace {
 
-using Bytes = std::vector<uint8_t>;
 
 const char* const kInput = "fuzz_input.dat";
 const char* const kOut1 = "fuzz_out1.dat";
 const char* const kOut2 = "fuzz_out2.dat";
 
 const cPaletteCounts g_palettes = {{3, 4}, {5, 6}, {7, 8}};
-
-Bytes ReadAll(const char* path) {
-  Bytes b;
-  if (FILE* f = std::fopen(path, "rb")) {
-    int c;
-    while ((c = std::fgetc(f)) != EOF) b.push_back(static_cast<uint8_t>(c));
-    std::fclose(f);
-  }
-  return b;
-}
-
-bool WriteAll(const char* path, const Bytes& b) {
-  FILE* f = std::fopen(path, "wb");
-  if (!f) return false;
-  bool ok = b.empty() || std::fwrite(b.data(), 1, b.size(), f) == b.size();
-  return std::fclose(f) == 0 && ok;
-}
 
 template <class V>
 bool LoadListFile(V& v, const char* path) {
@@ -71,7 +54,7 @@ void CheckRoundTrip(V& v) {
   V back;
   if (!LoadListFile(back, kOut1)) std::abort();
   if (!SaveListFile(back, kOut2)) std::abort();
-  if (ReadAll(kOut1) != ReadAll(kOut2)) std::abort();
+  if (ReadFileBytes(kOut1) != ReadFileBytes(kOut2)) std::abort();
 }
 
 cFlowCmd Command(int item, int kind) {
@@ -113,23 +96,20 @@ void WriteSeed(const std::string& dir, int n, int version, int switches,
   save(fp);
   CloseFile(fp);
   SetSerialOptions(kProgramVersion, 0);
-  Bytes file = ReadAll(kOut1);
+  Bytes file = ReadFileBytes(kOut1);
   if (file.size() < 4) return;
   const int selector = version - 100;
   Bytes seed = {static_cast<uint8_t>(selector), static_cast<uint8_t>(selector >> 8),
                 static_cast<uint8_t>(switches)};
   seed.insert(seed.end(), file.begin() + 4, file.end());
-  WriteAll((dir + "/seed" + std::to_string(n) + ".dat").c_str(), seed);
+  WriteFileBytes(SeedPath(dir, n, ".dat"), seed);
 }
 
 }  // namespace
 
 // Seeds an empty corpus folder with lists the program's own writer made at several versions.
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-  std::string dir;
-  for (int i = 1; i < *argc; ++i) {
-    if ((*argv)[i][0] != '-') dir = (*argv)[i];
-  }
+  const std::string dir = CorpusFolder(*argc, *argv);
   if (dir.empty()) return 0;
   const int versions[] = {987, 972, 900, 766, 733, 545, 202, 131};
   int n = 0;
@@ -165,7 +145,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int switches = data[2];
   Bytes file = {static_cast<uint8_t>(version), static_cast<uint8_t>(version >> 8), 0, 0};
   file.insert(file.end(), data + 3, data + size);
-  if (!WriteAll(kInput, file)) return 0;
+  if (!WriteFileBytes(kInput, file)) return 0;
   SetSerialOptions(kProgramVersion, 0);
   SetDropTestPlaySubFlows(switches & 2);
   g_bFatal = 0;

@@ -11,28 +11,12 @@
 #include "foundation/serial_record.h"
 #include "foundation/version.h"
 #include "model/palette.h"
+#include "tests/support/fuzz_seeds.h"
 
 namespace {
 
 const char kPath[] = "fuzz_palette.dat";
 const char kOut[] = "fuzz_palette_out.dat";
-
-void WriteBytes(const std::string& path, const uint8_t* data, size_t size) {
-  if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
-    if (size) std::fwrite(data, 1, size, f);
-    std::fclose(f);
-  }
-}
-
-std::vector<uint8_t> ReadAll(const char* path) {
-  std::vector<uint8_t> bytes;
-  if (std::FILE* f = std::fopen(path, "rb")) {
-    int c;
-    while ((c = std::fgetc(f)) != EOF) bytes.push_back(static_cast<uint8_t>(c));
-    std::fclose(f);
-  }
-  return bytes;
-}
 
 // Whatever loaded: inheritance and both validation passes over every entry, a copy and a
 // comparison, then a save.
@@ -77,25 +61,16 @@ cEdPalette SeedPalette() {
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   SetSerialOptions(kProgramVersion, 0);
-  std::string dir;
-  for (int i = 1; i < *argc; ++i) {
-    if ((*argv)[i][0] != '-') dir = (*argv)[i];
-  }
+  const std::string dir = CorpusFolder(*argc, *argv);
   if (dir.empty()) return 0;
   cEdPalette p = SeedPalette();
   int n = 0;
   for (int version : {kProgramVersion, 218, 200, 150}) {
     SetSerialOptions(version, 0);
-    std::vector<uint8_t> seed(1, 0);
     p.SaveFile(kPath);
-    std::vector<uint8_t> bytes = ReadAll(kPath);
-    seed.insert(seed.end(), bytes.begin(), bytes.end());
-    WriteBytes(dir + "/seed" + std::to_string(n++), seed.data(), seed.size());
-    seed.assign(1, 1);
+    WriteFileBytes(SeedPath(dir, n++), SelectorSeed(0, kPath));
     SaveStagePaletteFile(p, kPath);
-    bytes = ReadAll(kPath);
-    seed.insert(seed.end(), bytes.begin(), bytes.end());
-    WriteBytes(dir + "/seed" + std::to_string(n++), seed.data(), seed.size());
+    WriteFileBytes(SeedPath(dir, n++), SelectorSeed(1, kPath));
   }
   SetSerialOptions(kProgramVersion, 0);
   return 0;
@@ -104,7 +79,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
   g_bFatal = 0;  // a fatal stop of one input must not refuse the next one's writes
-  WriteBytes(kPath, data + 1, size - 1);
+  WriteFileBytes(kPath, data + 1, size - 1);
   static cEdPalette stage;
   SetStagePalette(&stage);
   if (data[0] % 2 == 0) {

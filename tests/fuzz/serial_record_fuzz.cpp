@@ -11,6 +11,7 @@
 
 #include "foundation/fatal.h"
 #include "foundation/serial_record.h"
+#include "tests/support/fuzz_seeds.h"
 #include "tests/support/sample_record.h"
 
 namespace {
@@ -29,22 +30,12 @@ const std::string& InputPath() {
   return path;
 }
 
-bool WriteInput(const uint8_t* data, size_t size) {
-  FILE* f = std::fopen(InputPath().c_str(), "wb");
-  if (!f) return false;
-  bool ok = size == 0 || std::fwrite(data, 1, size, f) == size;
-  return std::fclose(f) == 0 && ok;
-}
-
 }  // namespace
 
 // Seeds an empty corpus folder with files the program's own writer made, at the current
 // version and at two older layouts, so that a short run starts from accepted files.
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-  std::string dir;
-  for (int i = 1; i < *argc; ++i) {
-    if ((*argv)[i][0] != '-') dir = (*argv)[i];
-  }
+  const std::string dir = CorpusFolder(*argc, *argv);
   InputPath();  // made before the removal is registered, so it outlives it
   std::atexit([] { std::remove(InputPath().c_str()); });
   if (dir.empty()) return 0;
@@ -60,14 +51,14 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
       r.m_vChildren.push_back(c);
     }
     SetSerialOptions(version, 0);
-    r.SaveFile((dir + "/seed" + std::to_string(n++) + ".dat").c_str());
+    r.SaveFile(SeedPath(dir, n++, ".dat").c_str());
   }
   SetSerialOptions(987, 0);
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (!WriteInput(data, size)) return 0;
+  if (!WriteFileBytes(InputPath(), data, size)) return 0;
   // The byte after the version word also picks the carriage-return rule, so both programs' loads are covered.
   SetSerialOptions(987, size > 4 && (data[4] & 1));
   g_bFatal = 0;

@@ -14,28 +14,12 @@
 #include "model/game_stage.h"
 #include "model/stage.h"
 #include "model/stage_file.h"
+#include "tests/support/fuzz_seeds.h"
 
 namespace {
 
 const char kPath[] = "fuzz_stage.dat";
 const char kOut[] = "fuzz_stage_out.dat";
-
-void WriteBytes(const std::string& path, const uint8_t* data, size_t size) {
-  if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
-    if (size) std::fwrite(data, 1, size, f);
-    std::fclose(f);
-  }
-}
-
-std::vector<uint8_t> ReadAll(const char* path) {
-  std::vector<uint8_t> bytes;
-  if (std::FILE* f = std::fopen(path, "rb")) {
-    int c;
-    while ((c = std::fgetc(f)) != EOF) bytes.push_back(static_cast<uint8_t>(c));
-    std::fclose(f);
-  }
-  return bytes;
-}
 
 // A small stage with something of every kind placed, three variable names (so that the
 // seeds fit the run's length limit) and a character holding an item.
@@ -69,22 +53,14 @@ cEdStage SeedStage() {
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   SetSerialOptions(kProgramVersion, 0);
-  std::string dir;
-  for (int i = 1; i < *argc; ++i) {
-    if ((*argv)[i][0] != '-') dir = (*argv)[i];
-  }
+  const std::string dir = CorpusFolder(*argc, *argv);
   if (dir.empty()) return 0;
   cEdStage s = SeedStage();
   int n = 0;
   for (int version : {kProgramVersion, 875, 225, 200, 174, 172, 150, 61}) {
     SetSerialOptions(version, 0);
     s.SaveFile(kPath);
-    const std::vector<uint8_t> bytes = ReadAll(kPath);
-    for (uint8_t mode : {0, 1}) {
-      std::vector<uint8_t> seed(1, mode);
-      seed.insert(seed.end(), bytes.begin(), bytes.end());
-      WriteBytes(dir + "/seed" + std::to_string(n++), seed.data(), seed.size());
-    }
+    for (uint8_t mode : {0, 1}) WriteFileBytes(SeedPath(dir, n++), SelectorSeed(mode, kPath));
   }
   SetSerialOptions(kProgramVersion, 0);
   return 0;
@@ -93,7 +69,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
   g_bFatal = 0;  // a fatal stop of one input must not refuse the next one's writes
-  WriteBytes(kPath, data + 1, size - 1);
+  WriteFileBytes(kPath, data + 1, size - 1);
   IsStageFileDamaged(kPath);
   if (data[0] % 2 == 0) {
     // The editor: load, save, resize both ways, load what it saved.

@@ -8,17 +8,11 @@
 #include <string>
 
 #include "model/system_data.h"
+#include "tests/support/fuzz_seeds.h"
 
 namespace {
 
 const char kInput[] = "fuzz_input.dat";
-
-bool WriteInput(const uint8_t* data, size_t size) {
-  std::FILE* f = std::fopen(kInput, "wb");
-  if (f == nullptr) return false;
-  bool ok = std::fwrite(data, 1, size, f) == size;
-  return std::fclose(f) == 0 && ok;
-}
 
 // Seeds: the default record written by the program set back to several older versions.
 void WriteSeeds(const std::string& dir) {
@@ -26,7 +20,7 @@ void WriteSeeds(const std::string& dir) {
   for (int v : versions) {
     SetSerialOptions(v, 0);
     cEdSysData d;
-    d.SaveFile((dir + "/seed" + std::to_string(v) + ".dat").c_str());
+    d.SaveFile(SeedPath(dir, v, ".dat").c_str());
   }
   SetSerialOptions(987, 0);
 }
@@ -35,14 +29,13 @@ void WriteSeeds(const std::string& dir) {
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   SetSerialOptions(987, 0);
-  for (int i = 1; i < *argc; ++i) {
-    if ((*argv)[i][0] != '-') WriteSeeds((*argv)[i]);
-  }
+  const std::string dir = CorpusFolder(*argc, *argv);
+  if (!dir.empty()) WriteSeeds(dir);
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (!WriteInput(data, size)) return 0;
+  if (!WriteFileBytes(kInput, data, size)) return 0;
   cEdSysData d;
   d.LoadFile(kInput);
   if (d.m_vTitleMenu.size() < kTitleMenuCount || d.m_vIniKey.size() < kIniKeyCount ||

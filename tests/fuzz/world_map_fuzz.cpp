@@ -8,13 +8,12 @@
 #include "foundation/fatal.h"
 #include "foundation/msgbox_layer.h"
 #include "model/world_map.h"
+#include "tests/support/fuzz_seeds.h"
 
 // Seeds an empty corpus folder with maps written by the program's own writer.
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   MessageBoxTestMode();
-  std::string dir;
-  for (int i = 1; i < *argc; ++i)
-    if ((*argv)[i][0] != '-') dir = (*argv)[i];
+  const std::string dir = CorpusFolder(*argc, *argv);
   if (dir.empty()) return 0;
   const int versions[] = {987, 811, 208};
   for (int version : versions) {
@@ -26,17 +25,14 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     map.m_Events.push_back(e);
     const int current = g_nDataVersion;
     g_nDataVersion = version;
-    map.SaveFile((dir + "/seed" + std::to_string(version)).c_str());
+    map.SaveFile(SeedPath(dir, version).c_str());
     g_nDataVersion = current;
   }
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  FILE* f = std::fopen("fuzz_worldmap.dat", "wb");
-  if (!f) return 0;
-  if (size) std::fwrite(data, 1, size, f);
-  std::fclose(f);
+  if (!WriteFileBytes("fuzz_worldmap.dat", data, size)) return 0;
   cEdWorldMap map;
   if (map.LoadFile("fuzz_worldmap.dat")) {
     map.Validate();

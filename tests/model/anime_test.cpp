@@ -29,7 +29,7 @@ TEST(Anime, BodySizesMatchTheFileLayout) {
   cEdAnimeFrame frame;
   frame.m_nCel = 7;
   ASSERT_EQ(frame.SaveFile("frame.dat"), 1);
-  std::string bytes = ReadBytes("frame.dat");
+  std::string bytes = ReadFileString("frame.dat");
   ASSERT_EQ(bytes.size(), 4u + 20u);  // version word, then a 20-byte body
   EXPECT_EQ(Int32At(bytes, 0), kProgramVersion);
   EXPECT_EQ(Int32At(bytes, 4), 3);   // three fields
@@ -39,7 +39,7 @@ TEST(Anime, BodySizesMatchTheFileLayout) {
 
   cEdAnime anime;  // empty name, one frame: 4 + 5 + 4 + 4 + 4 + 20 bytes
   ASSERT_EQ(anime.SaveFile("anime.dat"), 1);
-  EXPECT_EQ(ReadBytes("anime.dat").size(), 4u + 41u);
+  EXPECT_EQ(ReadFileString("anime.dat").size(), 4u + 41u);
 }
 
 TEST(Anime, VersionBeforePreviewSettingsLoadsTheirDefaults) {

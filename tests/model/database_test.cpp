@@ -19,7 +19,7 @@ const char kMissingText[] =
 template <class T>
 std::string ListBytes(cVector<T>& list) {
   EXPECT_EQ(SaveListFile(list, "compare.dat"), 1);
-  return ReadBytes("compare.dat");
+  return ReadFileString("compare.dat");
 }
 
 class DatabaseTest : public testing::Test {
@@ -38,7 +38,7 @@ class DatabaseTest : public testing::Test {
     cDatabase db;
     ASSERT_EQ(db.Save(0), 1);
   }
-  static std::string FileOf(int i) { return ReadBytes(cDatabase::DataPath(i)); }
+  static std::string FileOf(int i) { return ReadFileString(cDatabase::DataPath(i)); }
 };
 }  // namespace
 
@@ -130,7 +130,7 @@ TEST_F(DatabaseTest, OldSwordTypeFilesAreCutTo128Entries) {
 
 TEST_F(DatabaseTest, CountZeroKeepsTheDefaultsWhichSaveThenWrites) {
   WriteDefaults();
-  ASSERT_TRUE(WriteBytes(cDatabase::DataPath(1), Int32Bytes(kProgramVersion) + Int32Bytes(0)));
+  ASSERT_TRUE(WriteFileBytes(cDatabase::DataPath(1), Int32Bytes(kProgramVersion) + Int32Bytes(0)));
   cDatabase db;
   ASSERT_EQ(db.Load(), 1);
   ASSERT_EQ(db.m_vAnime.size(), 2u);
@@ -138,7 +138,7 @@ TEST_F(DatabaseTest, CountZeroKeepsTheDefaultsWhichSaveThenWrites) {
   ASSERT_EQ(db.Save(0), 1);
   EXPECT_EQ(Int32At(FileOf(1), 4), 2);
   // A negative count is treated as none as well.
-  ASSERT_TRUE(WriteBytes(cDatabase::DataPath(1), Int32Bytes(kProgramVersion) + Int32Bytes(-3)));
+  ASSERT_TRUE(WriteFileBytes(cDatabase::DataPath(1), Int32Bytes(kProgramVersion) + Int32Bytes(-3)));
   cDatabase again;
   ASSERT_EQ(again.Load(), 1);
   EXPECT_EQ(again.m_vAnime.size(), 2u);
@@ -290,7 +290,7 @@ TEST_F(DatabaseTest, DamagedFilesFailWithTheLoadMessage) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ASSERT_TRUE(WriteBytes(cDatabase::DataPath(1), c.bytes));
+    ASSERT_TRUE(WriteFileBytes(cDatabase::DataPath(1), c.bytes));
     cDatabase db;
     EXPECT_EQ(db.Load(), 0);
     std::vector<RecordedMessageBox> boxes = TakeRecordedMessageBoxes();

@@ -39,7 +39,7 @@ TEST(DbEntries, SwordFrameBeforeMirroringHasEightFields) {
     cDataVersionScope scope(137);
     ASSERT_EQ(frame.SaveFile("frame137.dat"), 1);
   }
-  std::string old = ReadBytes("frame137.dat");
+  std::string old = ReadFileString("frame137.dat");
   ASSERT_EQ(old.size(), 4u + 4u + 8u * 4u + 4u);
   EXPECT_EQ(Int32At(old, 4), 8);
   cEdSwordFrame loaded;
@@ -50,7 +50,7 @@ TEST(DbEntries, SwordFrameBeforeMirroringHasEightFields) {
   EXPECT_EQ(loaded.m_nDirection, 2);
   EXPECT_EQ(loaded.m_nTime, 7);
   ASSERT_EQ(loaded.SaveFile("frame987.dat"), 1);
-  std::string current = ReadBytes("frame987.dat");
+  std::string current = ReadFileString("frame987.dat");
   EXPECT_EQ(current.size(), 4u + 4u + 10u * 4u + 4u);
   EXPECT_EQ(Int32At(current, 4), 10);
 }
@@ -115,7 +115,7 @@ TEST(DbEntries, FlagRegisteredBetweenStringsStaysInTheFieldSection) {
   sound.m_strPath = "wave\\c.wav";
   sound.m_bNameFromFile = 1;
   ASSERT_EQ(sound.SaveFile("sound987.dat"), 1);
-  std::string bytes = ReadBytes("sound987.dat");
+  std::string bytes = ReadFileString("sound987.dat");
   std::string expected = Int32Bytes(kProgramVersion) + Int32Bytes(1) + Int32Bytes(1) +
                          Int32Bytes(2) + Int32Bytes(3) + std::string("ab", 3) +
                          Int32Bytes(11) + std::string("wave\\c.wav", 11);

@@ -22,7 +22,7 @@ TEST(EffectEntries, DefaultAndLayout) {
   for (int p : effect.m_nParam) EXPECT_EQ(p, 0);
   effect.m_nParam[4] = -7;
   ASSERT_EQ(effect.SaveFile("scr.dat"), 1);
-  std::string bytes = ReadBytes("scr.dat");
+  std::string bytes = ReadFileString("scr.dat");
   // Two fields (the kind and five parameters as one), then the name.
   ASSERT_EQ(bytes.size(), 4u + 4u + 4u + 20u + 4u + 4u);
   EXPECT_EQ(Int32At(bytes, 4), 2);

@@ -50,15 +50,15 @@ TEST(ListFile, DamagedFilesFailAndLeaveTheListAsItWas) {
   cVector<cEdSound> two(2);
   two.At(0).m_strName = "new";
   ASSERT_EQ(SaveListFile(two, "two_sounds.dat"), 1);
-  std::string whole = ReadBytes("two_sounds.dat");
+  std::string whole = ReadFileString("two_sounds.dat");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ASSERT_TRUE(WriteBytes("damaged_list.dat", c.bytes));
+    ASSERT_TRUE(WriteFileBytes("damaged_list.dat", c.bytes));
     cVector<cEdSound> list(1);
     EXPECT_EQ(LoadListFile(list, "damaged_list.dat"), 0);
     EXPECT_EQ(list.size(), c.sizeAfter);
   }
-  ASSERT_TRUE(WriteBytes("damaged_list.dat", whole.substr(0, whole.size() - 2)));
+  ASSERT_TRUE(WriteFileBytes("damaged_list.dat", whole.substr(0, whole.size() - 2)));
   cVector<cEdSound> kept(3);
   kept.At(0).m_strName = "keep";
   EXPECT_EQ(LoadListFile(kept, "damaged_list.dat"), 0);
@@ -70,9 +70,9 @@ TEST(ListFile, DamagedFilesFailAndLeaveTheListAsItWas) {
 TEST(ListFile, SaveAfterFailedWriteKeepsTheOldFile) {
   cVector<cEdPicture> list(2);
   ASSERT_EQ(SaveListFile(list, "pictures.dat"), 1);
-  std::string before = ReadBytes("pictures.dat");
+  std::string before = ReadFileString("pictures.dat");
   // A target that cannot be replaced: the old file stays whole.
   std::string bad = "no_such_folder/pictures.dat";
   EXPECT_EQ(SaveListFile(list, bad.c_str()), 0);
-  EXPECT_EQ(ReadBytes("pictures.dat"), before);
+  EXPECT_EQ(ReadFileString("pictures.dat"), before);
 }

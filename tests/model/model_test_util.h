@@ -10,25 +10,7 @@
 
 #include "foundation/serial_record.h"
 #include "foundation/version.h"
-
-// The whole file, or an empty string when it cannot be read.
-inline std::string ReadBytes(const char* path) {
-  std::string bytes;
-  FILE* fp = std::fopen(path, "rb");
-  if (!fp) return bytes;
-  char buffer[4096];
-  size_t got;
-  while ((got = std::fread(buffer, 1, sizeof buffer, fp)) > 0) bytes.append(buffer, got);
-  std::fclose(fp);
-  return bytes;
-}
-
-inline bool WriteBytes(const char* path, const std::string& bytes) {
-  FILE* fp = std::fopen(path, "wb");
-  if (!fp) return false;
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), fp) == bytes.size();
-  return std::fclose(fp) == 0 && ok;
-}
+#include "tests/support/byte_file.h"
 
 inline int32_t Int32At(const std::string& bytes, size_t offset) {
   int32_t value = 0;

@@ -42,7 +42,7 @@ TEST_F(PaletteTest, FileLayoutOfTheCommonPalette) {
   p.m_vBlock.push_back(NamedBlock("a", 1));
   p.m_vBlock.push_back(NamedBlock("b", 2));
   ASSERT_EQ(p.SaveFile("layout.cplt4"), 1);
-  std::string bytes = ReadBytes("layout.cplt4");
+  std::string bytes = ReadFileString("layout.cplt4");
   ASSERT_GE(bytes.size(), 16u);
   EXPECT_EQ(Int32At(bytes, 0), kProgramVersion);
   EXPECT_EQ(Int32At(bytes, 4), 0);   // no fields
@@ -110,8 +110,8 @@ TEST_F(PaletteTest, DamagedCommonPaletteLeavesThePaletteAsItWas) {
   cEdPalette p;
   p.m_vBlock.push_back(NamedBlock("kept", 3));
   ASSERT_EQ(p.SaveFile("whole.cplt4"), 1);
-  std::string bytes = ReadBytes("whole.cplt4");
-  ASSERT_TRUE(WriteBytes("cut.cplt4", bytes.substr(0, bytes.size() - 5)));
+  std::string bytes = ReadFileString("whole.cplt4");
+  ASSERT_TRUE(WriteFileBytes("cut.cplt4", bytes.substr(0, bytes.size() - 5)));
   cEdPalette q = p;
   q.m_vBlock[1].m_strName = "mine";
   EXPECT_EQ(q.LoadFile("cut.cplt4"), 0);
@@ -127,7 +127,7 @@ TEST_F(PaletteTest, StagePaletteFileRoundTripAndFailures) {
   stage_.m_vBlock[1].m_sLinkIndex = 5;
   stage_.m_vChara.clear();  // files keep short lists as they are
   ASSERT_EQ(SaveStagePaletteFile(stage_, "stage.plt4"), 1);
-  std::string bytes = ReadBytes("stage.plt4");
+  std::string bytes = ReadFileString("stage.plt4");
   EXPECT_EQ(Int32At(bytes, 0), kProgramVersion);
   EXPECT_EQ(Int32At(bytes, 4), 2);  // blocks right after the version word
 
@@ -140,7 +140,7 @@ TEST_F(PaletteTest, StagePaletteFileRoundTripAndFailures) {
   EXPECT_EQ(loaded.m_vBlock[1].m_sLinkIndex, 5);
   EXPECT_TRUE(loaded.m_vChara.empty());
   ASSERT_EQ(SaveStagePaletteFile(loaded, "again.plt4"), 1);
-  EXPECT_EQ(ReadBytes("again.plt4"), bytes);
+  EXPECT_EQ(ReadFileString("again.plt4"), bytes);
 
   ASSERT_EQ(LoadStagePaletteFile(loaded, "stage.plt4", 1), 1);
   EXPECT_EQ(loaded.m_vBlock[1].m_strName, "line\nbreak");
@@ -148,7 +148,7 @@ TEST_F(PaletteTest, StagePaletteFileRoundTripAndFailures) {
   // Missing and damaged files leave the palette unchanged.
   loaded.m_vBlock[1].m_strName = "mine";
   EXPECT_EQ(LoadStagePaletteFile(loaded, "no_such.plt4", 0), 0);
-  ASSERT_TRUE(WriteBytes("cut.plt4", bytes.substr(0, bytes.size() - 3)));
+  ASSERT_TRUE(WriteFileBytes("cut.plt4", bytes.substr(0, bytes.size() - 3)));
   EXPECT_EQ(LoadStagePaletteFile(loaded, "cut.plt4", 0), 0);
   ASSERT_EQ(loaded.m_vBlock.size(), 2u);
   EXPECT_EQ(loaded.m_vBlock[1].m_strName, "mine");
@@ -300,7 +300,7 @@ TEST_F(PaletteTest, ResaveKindsComeOutByteIdentical) {
   std::string message;
   ASSERT_EQ(ResaveDataFile("cplt4", "resave_in.cplt4", "resave_out.cplt4", &message), 0)
       << message;
-  EXPECT_EQ(ReadBytes("resave_out.cplt4"), ReadBytes("resave_in.cplt4"));
+  EXPECT_EQ(ReadFileString("resave_out.cplt4"), ReadFileString("resave_in.cplt4"));
 
   // A stage palette file with links into the common palette beside it.
   p.m_vBlock.push_back(NamedBlock("b", 2));
@@ -315,7 +315,7 @@ TEST_F(PaletteTest, ResaveKindsComeOutByteIdentical) {
   CommonPalette.SetDefault();
   ASSERT_EQ(ResaveDataFile("plt4", "resave_in.plt4", "resave_out.plt4", &message), 0)
       << message;
-  EXPECT_EQ(ReadBytes("resave_out.plt4"), ReadBytes("resave_in.plt4"));
+  EXPECT_EQ(ReadFileString("resave_out.plt4"), ReadFileString("resave_in.plt4"));
   EXPECT_NE(ResaveDataFile("plt4", "missing.plt4", "out.plt4", &message), 0);
 }
 

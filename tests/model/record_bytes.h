@@ -8,18 +8,7 @@
 
 #include "foundation/serial_record.h"
 #include "foundation/version.h"
-
-using Bytes = std::vector<unsigned char>;
-
-inline Bytes ReadFileBytes(const char* path) {
-  Bytes bytes;
-  if (FILE* fp = std::fopen(path, "rb")) {
-    int c;
-    while ((c = std::fgetc(fp)) != EOF) bytes.push_back(static_cast<unsigned char>(c));
-    std::fclose(fp);
-  }
-  return bytes;
-}
+#include "tests/support/byte_file.h"
 
 // While alive, records are written as the program of `version` wrote them: files carry
 // that version word and the bodies its layout.

@@ -36,7 +36,7 @@ TEST(Resave, EveryDatabaseKindComesOutByteIdentical) {
     std::string message;
     ASSERT_EQ(ResaveDataFile(k.name, "resave_in.dat", "resave_out.dat", &message), 0);
     EXPECT_EQ(message, "");
-    EXPECT_EQ(ReadBytes("resave_out.dat"), ReadBytes("resave_in.dat"));
+    EXPECT_EQ(ReadFileString("resave_out.dat"), ReadFileString("resave_in.dat"));
   }
 }
 
@@ -45,10 +45,10 @@ TEST(Resave, OlderFilesComeOutInTheCurrentLayoutAndStayThere) {
     SCOPED_TRACE(k.name);
     k.write("resave_old.dat", 2, 100);
     ASSERT_EQ(ResaveDataFile(k.name, "resave_old.dat", "resave_new.dat", nullptr), 0);
-    std::string upgraded = ReadBytes("resave_new.dat");
+    std::string upgraded = ReadFileString("resave_new.dat");
     EXPECT_EQ(Int32At(upgraded, 0), kProgramVersion);
     ASSERT_EQ(ResaveDataFile(k.name, "resave_new.dat", "resave_again.dat", nullptr), 0);
-    EXPECT_EQ(ReadBytes("resave_again.dat"), upgraded);
+    EXPECT_EQ(ReadFileString("resave_again.dat"), upgraded);
   }
 }
 
@@ -56,7 +56,7 @@ TEST(Resave, FailuresAreNonZeroWithTheirMessage) {
   std::string message;
   EXPECT_NE(ResaveDataFile("Anime.dat", "no_such_file.dat", "out.dat", &message), 0);
   EXPECT_NE(message.find("no_such_file.dat の読み込みに失敗しました！"), std::string::npos);
-  ASSERT_TRUE(WriteBytes("damaged.dat", Int32Bytes(kProgramVersion) + Int32Bytes(1000)));
+  ASSERT_TRUE(WriteFileBytes("damaged.dat", Int32Bytes(kProgramVersion) + Int32Bytes(1000)));
   EXPECT_NE(ResaveDataFile("Bgm.dat", "damaged.dat", "out.dat", &message), 0);
   EXPECT_NE(message.find("damaged.dat"), std::string::npos);
   EXPECT_NE(ResaveDataFile("Nothing.dat", "damaged.dat", "out.dat", &message), 0);

@@ -96,9 +96,9 @@ TEST_F(StageFileTest, SaveAndLoadGiveAnEqualStageAndAByteIdenticalSecondSave) {
   ASSERT_EQ(back.LoadFile("round.stg4_987"), 1);
   ExpectSameStage(s, back);
   ASSERT_EQ(back.SaveFile("round2.stg4_987"), 1);
-  const std::string first = ReadBytes("round.stg4_987");
+  const std::string first = ReadFileString("round.stg4_987");
   EXPECT_FALSE(first.empty());
-  EXPECT_EQ(first, ReadBytes("round2.stg4_987"));
+  EXPECT_EQ(first, ReadFileString("round2.stg4_987"));
 }
 
 
@@ -108,16 +108,16 @@ TEST_F(StageFileTest, ResaveToolGivesIdenticalBytesAndUpgradesOlderFilesOnce) {
   std::string message;
   ASSERT_EQ(ResaveDataFile("stage", "resave_in.stg4_987", "resave_out.stg4_987", &message), 0)
       << message;
-  EXPECT_EQ(ReadBytes("resave_out.stg4_987"), ReadBytes("resave_in.stg4_987"));
+  EXPECT_EQ(ReadFileString("resave_out.stg4_987"), ReadFileString("resave_in.stg4_987"));
   {
     cDataVersionScope scope(190);
     ASSERT_EQ(s.SaveFile("resave_old.stg4_190"), 1);
   }
   ASSERT_EQ(ResaveDataFile("stage", "resave_old.stg4_190", "resave_new.stg4_987", nullptr), 0);
-  const std::string upgraded = ReadBytes("resave_new.stg4_987");
+  const std::string upgraded = ReadFileString("resave_new.stg4_987");
   EXPECT_EQ(Int32At(upgraded, 0), kProgramVersion);
   ASSERT_EQ(ResaveDataFile("stage", "resave_new.stg4_987", "resave_again.stg4_987", nullptr), 0);
-  EXPECT_EQ(ReadBytes("resave_again.stg4_987"), upgraded);
+  EXPECT_EQ(ReadFileString("resave_again.stg4_987"), upgraded);
 }
 
 // Bytes of the tail of an empty 987 stage file, from its end backwards: the marker, 1000
@@ -130,7 +130,7 @@ constexpr size_t kTailBytes = 4 + kVarBytes + kLayerBytes;
 TEST_F(StageFileTest, EmptyStageWritesZeroCountsThenLayersVariablesAndTheMarker) {
   cEdStage s;
   ASSERT_EQ(s.SaveFile("empty.stg4_987"), 1);
-  const std::string b = ReadBytes("empty.stg4_987");
+  const std::string b = ReadFileString("empty.stg4_987");
   ASSERT_GT(b.size(), kTailBytes + 12 + 436);
   EXPECT_EQ(Int32At(b, 0), kProgramVersion);
   EXPECT_EQ(Int32At(b, 4), 99);  // settings
@@ -152,12 +152,12 @@ size_t PlacedCountsAt(const std::string& bytes) { return bytes.size() - kTailByt
 TEST_F(StageFileTest, PlacedRecordsAreWrittenInRowOrderWithTheirIndexAndCell) {
   cEdStage s;
   ASSERT_EQ(s.SaveFile("head.stg4_987"), 1);
-  const size_t at = PlacedCountsAt(ReadBytes("head.stg4_987"));
+  const size_t at = PlacedCountsAt(ReadFileString("head.stg4_987"));
   s.m_vBlock[s.CellIndex(19, 14)].m_sGraphic = 3;
   s.m_vBlock[s.CellIndex(5, 2)].m_sGraphic = 1;
   s.m_vBlock[s.CellIndex(0, 7)].m_sGraphic = 2;
   ASSERT_EQ(s.SaveFile("three.stg4_987"), 1);
-  const std::string b = ReadBytes("three.stg4_987");
+  const std::string b = ReadFileString("three.stg4_987");
   EXPECT_EQ(Int32At(b, at), 3);
   EXPECT_EQ(Int32At(b, at + 4), 2 * 32 + 5);  // (5, 2) first
   cEdStage back;
@@ -317,7 +317,7 @@ TEST_F(StageFileTest, MarkerIsReadFrom173AndCheckedFrom174) {
       cDataVersionScope scope(c.version);
       ASSERT_EQ(s.SaveFile(path.c_str()), 1);
     }
-    std::string b = ReadBytes(path.c_str());
+    std::string b = ReadFileString(path.c_str());
     EXPECT_EQ(b.substr(b.size() - 4) == std::string("\x15\xCD\x5B\x07", 4), c.hasMarker);
     EXPECT_EQ(IsStageFileDamaged(path.c_str()), 0);
     cEdStage back;
@@ -326,12 +326,12 @@ TEST_F(StageFileTest, MarkerIsReadFrom173AndCheckedFrom174) {
     // The last word replaced: the reader does not check the marker, the damage check does
     // (in a file without a marker the word belongs to the last variable name).
     b.replace(b.size() - 4, 4, Int32Bytes(7));
-    ASSERT_TRUE(WriteBytes(path.c_str(), b));
+    ASSERT_TRUE(WriteFileBytes(path.c_str(), b));
     EXPECT_EQ(IsStageFileDamaged(path.c_str()), c.damagedWhenWrong ? 1 : 0);
     EXPECT_EQ(back.LoadFile(path.c_str()), c.hasMarker ? 1 : 0);
     // Without its last word no file reads whole.
     b.resize(b.size() - 4);
-    ASSERT_TRUE(WriteBytes(path.c_str(), b));
+    ASSERT_TRUE(WriteFileBytes(path.c_str(), b));
     EXPECT_EQ(back.LoadFile(path.c_str()), 0);
   }
 }
@@ -339,12 +339,12 @@ TEST_F(StageFileTest, MarkerIsReadFrom173AndCheckedFrom174) {
 TEST_F(StageFileTest, SizesCountsAndIndicesOutOfRangeFailTheLoadAndKeepTheStage) {
   cEdStage plain;
   ASSERT_EQ(plain.SaveFile("hostile.stg4_987"), 1);
-  const std::string good = ReadBytes("hostile.stg4_987");
+  const std::string good = ReadFileString("hostile.stg4_987");
   const size_t counts = PlacedCountsAt(good);
   cEdStage one;
   one.m_vBlock[one.CellIndex(1, 1)].m_sGraphic = 5;
   ASSERT_EQ(one.SaveFile("one.stg4_987"), 1);
-  const std::string placed = ReadBytes("one.stg4_987");
+  const std::string placed = ReadFileString("one.stg4_987");
   ASSERT_EQ(Int32At(placed, counts), 1);
   ASSERT_EQ(Int32At(placed, counts + 4), 33);
 
@@ -371,7 +371,7 @@ TEST_F(StageFileTest, SizesCountsAndIndicesOutOfRangeFailTheLoadAndKeepTheStage)
   for (const Case& c : cases) {
     std::string b = *c.base;
     b.replace(c.offset, 4, Int32Bytes(c.value));
-    ASSERT_TRUE(WriteBytes("hostile.stg4_987", b));
+    ASSERT_TRUE(WriteFileBytes("hostile.stg4_987", b));
     cEdStage s = SampleStage();
     EXPECT_EQ(s.LoadFile("hostile.stg4_987"), 0) << c.name;
     EXPECT_EQ(s.m_nWidth, 45) << c.name;
@@ -401,11 +401,11 @@ TEST_F(StageFileTest, EveryTruncationOfASampleFileFailsWithoutHarm) {
   ASSERT_EQ(s.SetSize(20, 20, 1, 0), 1);
   for (int x = 0; x < 20; x += 2) s.m_vBlock[s.CellIndex(x, 19)].m_sGraphic = 0;
   ASSERT_EQ(s.SaveFile("whole.stg4_987"), 1);
-  const std::string b = ReadBytes("whole.stg4_987");
+  const std::string b = ReadFileString("whole.stg4_987");
   cEdStage target;
   target.m_strName = "untouched";
   for (size_t n = 0; n < b.size(); ++n) {
-    ASSERT_TRUE(WriteBytes("cut.stg4_987", b.substr(0, n)));
+    ASSERT_TRUE(WriteFileBytes("cut.stg4_987", b.substr(0, n)));
     ASSERT_EQ(target.LoadFile("cut.stg4_987"), 0) << n;
     cDataFile* fp = OpenReadFile("cut.stg4_987");
     if (fp) {

@@ -51,7 +51,7 @@ TEST_F(StageLoadTest, NumberedLoadTakesTheHighestNumber) {
 }
 
 TEST_F(StageLoadTest, FailedReadLeavesTheResultAtZeroAndTheStageAsItWas) {
-  ASSERT_TRUE(WriteBytes("broken.stg4_987", Int32Bytes(987) + Int32Bytes(99)));
+  ASSERT_TRUE(WriteFileBytes("broken.stg4_987", Int32Bytes(987) + Int32Bytes(99)));
   cEdStage s = NamedStage("kept");
   ASSERT_TRUE(PrepareStageLoad(s, "broken.stg4_987", 0));
   RunStageLoad(s);
@@ -65,19 +65,19 @@ std::string SaveInStageFolder(const cEdStage& stage, const char* name) {
   const std::string path = std::string("data/stg4/") + name;
   cEdStage copy = stage;
   EXPECT_EQ(copy.SaveFile(path.c_str()), 1);
-  return ReadBytes(path.c_str());
+  return ReadFileString(path.c_str());
 }
 
 TEST_F(StageLoadTest, DamagedFileIsReplacedByItsBackupAndTheMessageNamesTheAskedPath) {
   for (const char* asked : {".\\data\\stg4\\cut.stg4_987", "data\\stg4\\cut.stg4_987"}) {
     SCOPED_TRACE(asked);
     const std::string backup = SaveInStageFolder(NamedStage("previous"), "cut.stg4_987");
-    ASSERT_TRUE(WriteBytes("data/work/cut.stg4_987", backup));
+    ASSERT_TRUE(WriteFileBytes("data/work/cut.stg4_987", backup));
     const std::string whole = SaveInStageFolder(NamedStage("new"), "cut.stg4_987");
-    ASSERT_TRUE(WriteBytes("data/stg4/cut.stg4_987", whole.substr(0, whole.size() / 2)));
+    ASSERT_TRUE(WriteFileBytes("data/stg4/cut.stg4_987", whole.substr(0, whole.size() / 2)));
 
     EXPECT_EQ(RecoverDamagedStage(asked), 1);
-    EXPECT_EQ(ReadBytes("data/stg4/cut.stg4_987"), backup);
+    EXPECT_EQ(ReadFileString("data/stg4/cut.stg4_987"), backup);
     EXPECT_FALSE(plat::PathExists("data\\work\\cut.stg4_987"));
     const auto boxes = TakeRecordedMessageBoxes();
     ASSERT_EQ(boxes.size(), 1u);
@@ -91,11 +91,11 @@ TEST_F(StageLoadTest, DamagedFileIsReplacedByItsBackupAndTheMessageNamesTheAsked
 TEST_F(StageLoadTest, DamagedFileWithoutBackupStaysAndTheUserIsToldItWasNotRecovered) {
   const std::string whole = SaveInStageFolder(NamedStage("new"), "lost.stg4_987");
   const std::string cut = whole.substr(0, whole.size() - 1);
-  ASSERT_TRUE(WriteBytes("data/stg4/lost.stg4_987", cut));
+  ASSERT_TRUE(WriteFileBytes("data/stg4/lost.stg4_987", cut));
   plat::RemoveFile("data\\work\\lost.stg4_987");
 
   EXPECT_EQ(RecoverDamagedStage("data\\stg4\\lost.stg4_987"), 0);
-  EXPECT_EQ(ReadBytes("data/stg4/lost.stg4_987"), cut);
+  EXPECT_EQ(ReadFileString("data/stg4/lost.stg4_987"), cut);
   const auto boxes = TakeRecordedMessageBoxes();
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_NE(boxes[0].text.find("復旧できませんでした"), std::string::npos);
@@ -119,10 +119,10 @@ TEST_F(StageLoadTest, FilesThatAreNotDamagedAreLeftAlone) {
       {"shorter than a version word", "ab"},
   };
   for (const Case& c : cases) {
-    ASSERT_TRUE(WriteBytes("data/stg4/alone.stg4_987", c.bytes));
-    ASSERT_TRUE(WriteBytes("data/work/alone.stg4_987", whole));
+    ASSERT_TRUE(WriteFileBytes("data/stg4/alone.stg4_987", c.bytes));
+    ASSERT_TRUE(WriteFileBytes("data/work/alone.stg4_987", whole));
     EXPECT_EQ(RecoverDamagedStage("data\\stg4\\alone.stg4_987"), 1) << c.name;
-    EXPECT_EQ(ReadBytes("data/stg4/alone.stg4_987"), c.bytes) << c.name;
+    EXPECT_EQ(ReadFileString("data/stg4/alone.stg4_987"), c.bytes) << c.name;
     EXPECT_TRUE(TakeRecordedMessageBoxes().empty()) << c.name;
   }
   EXPECT_EQ(RecoverDamagedStage("data\\stg4\\missing.stg4_987"), 1);
@@ -163,7 +163,7 @@ TEST_F(StageLoadTest, GameReaderKeepsPlacedRecordsAsAListInRowOrder) {
   ASSERT_NE(out, nullptr);
   ASSERT_TRUE(WriteReplayStage(play, game, out));
   ASSERT_EQ(CloseFile(out), 1);
-  const std::string bytes = ReadBytes("replay.dat");
+  const std::string bytes = ReadFileString("replay.dat");
   EXPECT_EQ(bytes.substr(bytes.size() - 4), std::string("\x15\xCD\x5B\x07", 4));
   cDataFile* in = OpenReadFile("replay.dat");
   ASSERT_NE(in, nullptr);
@@ -222,7 +222,7 @@ TEST_F(StageLoadTest, GamePlayerIsTheFirstListedPlayerCharacter) {
 }
 
 TEST_F(StageLoadTest, GameReportsAFailedReadUnlessTheFileIsNewer) {
-  ASSERT_TRUE(WriteBytes("newer.stg4_988", Int32Bytes(988) + std::string(40, '\0')));
+  ASSERT_TRUE(WriteFileBytes("newer.stg4_988", Int32Bytes(988) + std::string(40, '\0')));
   cEdStage game(kStageBare);
   EXPECT_EQ(LoadGameStageFile(game, "newer.stg4_988"), 0);
   EXPECT_TRUE(TakeRecordedMessageBoxes().empty());
@@ -236,9 +236,9 @@ TEST_F(StageLoadTest, GameReportsAFailedReadUnlessTheFileIsNewer) {
 TEST_F(StageLoadTest, GameRefusesADamagedFileWithTheFatalStop) {
   cEdStage s;
   ASSERT_EQ(s.SaveFile("gdamaged.stg4_987"), 1);
-  std::string b = ReadBytes("gdamaged.stg4_987");
+  std::string b = ReadFileString("gdamaged.stg4_987");
   b.resize(b.size() - 2);
-  ASSERT_TRUE(WriteBytes("gdamaged.stg4_987", b));
+  ASSERT_TRUE(WriteFileBytes("gdamaged.stg4_987", b));
   cEdStage game(kStageBare);
   game.m_strName = "kept";
   const int before = g_bFatal;

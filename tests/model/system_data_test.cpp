@@ -4,6 +4,7 @@
 #include "foundation/project_paths.h"
 #include "model/database_global.h"
 #include "support/resave_kinds.h"
+#include "tests/support/byte_file.h"
 
 #include <gtest/gtest.h>
 
@@ -21,17 +22,6 @@ namespace {
 
 const char kFile[] = "sysdata_test.dat";
 constexpr int kCurrentVersion = 987;
-
-std::vector<unsigned char> ReadBytes(const char* path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<unsigned char>(std::istreambuf_iterator<char>(in),
-                                    std::istreambuf_iterator<char>());
-}
-
-void WriteBytes(const char* path, const std::vector<unsigned char>& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
 
 int32_t Int32At(const std::vector<unsigned char>& b, size_t at) {
   uint32_t v = b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
@@ -142,7 +132,7 @@ TEST_F(SystemDataTest, CurrentLayoutHasItsFieldsAndStringsInOrder) {
   d.m_cTransR = 0x11;
   d.m_bFreeStageToTitle = 0x5a;
   ASSERT_TRUE(d.SaveFile(kFile));
-  std::vector<unsigned char> b = ReadBytes(kFile);
+  std::vector<unsigned char> b = ReadFileBytes(kFile);
   ASSERT_GT(b.size(), 400u);
   EXPECT_EQ(Int32At(b, 0), 987);
   EXPECT_EQ(Int32At(b, 4), 96);
@@ -165,7 +155,7 @@ TEST_F(SystemDataTest, CurrentLayoutHasItsFieldsAndStringsInOrder) {
 TEST_F(SystemDataTest, DefaultRecordRoundTripsByteForByte) {
   cEdSysData d;
   ASSERT_TRUE(d.SaveFile(kFile));
-  std::vector<unsigned char> first = ReadBytes(kFile);
+  std::vector<unsigned char> first = ReadFileBytes(kFile);
   cEdSysData back;
   back.m_nScorePer1Up = 1;
   back.m_vTitleMenu.clear();
@@ -173,7 +163,7 @@ TEST_F(SystemDataTest, DefaultRecordRoundTripsByteForByte) {
   EXPECT_TRUE(IsSameRecord(d, back));
   EXPECT_EQ(back.m_vTitleMenu.size(), 7u);
   ASSERT_TRUE(back.SaveFile(kFile));
-  EXPECT_EQ(ReadBytes(kFile), first);
+  EXPECT_EQ(ReadFileBytes(kFile), first);
 }
 
 TEST_F(SystemDataTest, ChangedValuesInEveryListSurviveARoundTrip) {
@@ -241,10 +231,10 @@ TEST_F(SystemDataTest, GetCmdNumFindsTheNthEnabledEntry) {
 TEST_F(SystemDataTest, NewerFileIsRefusedAndLeavesTheRecord) {
   cEdSysData d;
   ASSERT_TRUE(d.SaveFile(kFile));
-  std::vector<unsigned char> b = ReadBytes(kFile);
+  std::vector<unsigned char> b = ReadFileBytes(kFile);
   b[0] = 988 & 0xff;
   b[1] = 988 >> 8;
-  WriteBytes(kFile, b);
+  ASSERT_TRUE(WriteFileBytes(kFile, b));
   cEdSysData back;
   back.m_nWorldCount = 3;
   EXPECT_FALSE(back.LoadFile(kFile));
@@ -261,7 +251,7 @@ TEST_F(SystemDataTest, SaveToTheProjectRewritesOnlyOlderFilesWhenAsked) {
   cEdSysData d;
   d.m_nWorldCount = 9;
   EXPECT_EQ(d.Save(1), 1);  // no file: nothing to convert
-  EXPECT_TRUE(ReadBytes(path).empty());
+  EXPECT_TRUE(ReadFileBytes(path).empty());
 
   SaveAtVersion(900, d, path);
   d.m_nWorldCount = 8;
@@ -429,11 +419,11 @@ TEST_F(SystemDataTest, Version250DropsItsExtraIntegerAndResavesWithoutIt) {
   w.m_vbStock[3] = 1;
   w.m_vstrTerm[0] = "w";
   SaveAtVersion(250, w, kFile);
-  std::vector<unsigned char> old_file = ReadBytes(kFile);
+  std::vector<unsigned char> old_file = ReadFileBytes(kFile);
   SaveAtVersion(260, w, kFile);
   // Version 250 stores one integer more than 260 (no field came between them).
-  EXPECT_EQ(Int32At(old_file, 4), Int32At(ReadBytes(kFile), 4) + 1);
-  WriteBytes(kFile, old_file);
+  EXPECT_EQ(Int32At(old_file, 4), Int32At(ReadFileBytes(kFile), 4) + 1);
+  ASSERT_TRUE(WriteFileBytes(kFile, old_file));
 
   cEdSysData r;
   ASSERT_TRUE(r.LoadFile(kFile));
@@ -441,7 +431,7 @@ TEST_F(SystemDataTest, Version250DropsItsExtraIntegerAndResavesWithoutIt) {
   EXPECT_EQ(r.m_vbStock[3], 1);             // the lists after it are in step
   EXPECT_EQ(r.m_vstrTerm[0], "w");
   ASSERT_TRUE(r.SaveFile(kFile));
-  EXPECT_EQ(Int32At(ReadBytes(kFile), 4), 96);
+  EXPECT_EQ(Int32At(ReadFileBytes(kFile), 4), 96);
 }
 
 TEST_F(SystemDataTest, Version941MusicGainsTheReplayAndOptionScenes) {
@@ -570,11 +560,11 @@ TEST_F(SystemDataTest, Version100PassesThroughEveryStepToTheCurrentLists) {
 TEST_F(SystemDataTest, EveryTruncationFailsAndLeavesIndexableLists) {
   cEdSysData d;
   ASSERT_TRUE(d.SaveFile(kFile));
-  const std::vector<unsigned char> whole = ReadBytes(kFile);
+  const std::vector<unsigned char> whole = ReadFileBytes(kFile);
   // Every cut through the record body and the first lists; beyond, a step of 3 still meets
   // every position within the 4-byte counts and lengths.
   for (size_t cut = 4; cut < whole.size(); cut += cut < 800 ? 1 : 3) {
-    WriteBytes(kFile, std::vector<unsigned char>(whole.begin(), whole.begin() + cut));
+    ASSERT_TRUE(WriteFileBytes(kFile, whole.data(), cut));
     cEdSysData r;
     r.m_vTitleMenu.clear();
     r.m_vIniKey.clear();
@@ -607,14 +597,14 @@ TEST_F(SystemDataTest, EmptyOrHugeListCountsInADamagedFile) {
   // A count far beyond the file's size fails the load without allocating for it.
   cEdSysData big;
   ASSERT_TRUE(big.SaveFile(kFile));
-  std::vector<unsigned char> b = ReadBytes(kFile);
+  std::vector<unsigned char> b = ReadFileBytes(kFile);
   size_t help_len = std::strlen(cEdSysData::DefaultOptionHelp()) + 1;
   // Fields, the string count, an empty title, the explanation text, then the stock count.
   size_t stock_count_at = 8 + 93 * 4 + 3 + 4 + 4 + 4 + help_len;
   ASSERT_EQ(Int32At(b, stock_count_at), 25);
   for (int32_t bad : {0x7fffffff, 1 << 24}) {
     std::memcpy(&b[stock_count_at], &bad, 4);
-    WriteBytes(kFile, b);
+    ASSERT_TRUE(WriteFileBytes(kFile, b));
     cEdSysData r2;
     EXPECT_FALSE(r2.LoadFile(kFile)) << bad;
     EXPECT_GE(r2.m_vbStock.size(), 25u);
@@ -631,19 +621,19 @@ TEST_F(SystemDataTest, ResaveKeepsCurrentFilesAndUpgradesOlderOnes) {
   std::string message;
   ASSERT_EQ(ResaveDataFile("system", "resave_sys_in.dat", "resave_sys_out.dat", &message), 0);
   EXPECT_EQ(message, "");
-  EXPECT_EQ(ReadBytes("resave_sys_out.dat"), ReadBytes("resave_sys_in.dat"));
+  EXPECT_EQ(ReadFileBytes("resave_sys_out.dat"), ReadFileBytes("resave_sys_in.dat"));
 
   SaveAtVersion(500, d, "resave_sys_old.dat");
   ASSERT_EQ(ResaveDataFile("system", "resave_sys_old.dat", "resave_sys_new.dat", nullptr), 0);
-  const std::vector<unsigned char> upgraded = ReadBytes("resave_sys_new.dat");
+  const std::vector<unsigned char> upgraded = ReadFileBytes("resave_sys_new.dat");
   EXPECT_EQ(Int32At(upgraded, 0), 987);
   ASSERT_EQ(ResaveDataFile("system", "resave_sys_new.dat", "resave_sys_again.dat", nullptr), 0);
-  EXPECT_EQ(ReadBytes("resave_sys_again.dat"), upgraded);
+  EXPECT_EQ(ReadFileBytes("resave_sys_again.dat"), upgraded);
 
-  std::vector<unsigned char> damaged = ReadBytes("resave_sys_in.dat");
+  std::vector<unsigned char> damaged = ReadFileBytes("resave_sys_in.dat");
   damaged.resize(damaged.size() / 2);
-  WriteBytes("resave_sys_damaged.dat", damaged);
+  ASSERT_TRUE(WriteFileBytes("resave_sys_damaged.dat", damaged));
   EXPECT_NE(ResaveDataFile("system", "resave_sys_damaged.dat", "resave_sys_x.dat", &message), 0);
   EXPECT_NE(message.find("resave_sys_damaged.dat"), std::string::npos);
-  EXPECT_TRUE(ReadBytes("resave_sys_x.dat").empty());
+  EXPECT_TRUE(ReadFileBytes("resave_sys_x.dat").empty());
 }

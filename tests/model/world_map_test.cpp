@@ -153,7 +153,7 @@ std::string MapFile(int width, int height, int pitch, int shift, int cells) {
 
 TEST_F(WorldMapTest, SizesFromTheFileAreCheckedAgainstEachOther) {
   // A pitch that disagrees with the width is derived again and the grid made to fit it.
-  ASSERT_TRUE(WriteBytes("wm_pitch.dat", MapFile(20, 15, 8, 3, 8 * 15)));
+  ASSERT_TRUE(WriteFileBytes("wm_pitch.dat", MapFile(20, 15, 8, 3, 8 * 15)));
   cEdWorldMap back;
   ASSERT_EQ(back.LoadFile("wm_pitch.dat"), 1);
   EXPECT_EQ(back.m_nPitch, 32);
@@ -164,7 +164,7 @@ TEST_F(WorldMapTest, SizesFromTheFileAreCheckedAgainstEachOther) {
   // Sizes out of range fail the load, without a fatal stop.
   struct Case { int width, height; };
   for (Case c : {Case{0, 15}, {-3, 15}, {201, 15}, {100000, 15}, {20, 0}, {20, 151}}) {
-    ASSERT_TRUE(WriteBytes("wm_bad.dat", MapFile(c.width, c.height, 32, 5, 4)));
+    ASSERT_TRUE(WriteFileBytes("wm_bad.dat", MapFile(c.width, c.height, 32, 5, 4)));
     cEdWorldMap bad;
     EXPECT_EQ(bad.LoadFile("wm_bad.dat"), 0) << c.width << " x " << c.height;
   }

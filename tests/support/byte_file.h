@@ -1,4 +1,4 @@
-// Test helpers: building little-endian byte images and reading and writing whole files.
+// Test and fuzz helpers (no gtest): little-endian byte images; whole files read and written.
 #pragma once
 
 #include <cstdint>
@@ -43,6 +43,7 @@ class cByteWriter {
   Bytes bytes_;
 };
 
+// The whole file; empty when it cannot be read.
 inline Bytes ReadFileBytes(const std::string& path) {
   Bytes out;
   FILE* f = std::fopen(path.c_str(), "rb");
@@ -54,11 +55,26 @@ inline Bytes ReadFileBytes(const std::string& path) {
   return out;
 }
 
-inline bool WriteFileBytes(const std::string& path, const Bytes& bytes) {
+// The whole file as a string of bytes; empty when it cannot be read.
+inline std::string ReadFileString(const std::string& path) {
+  const Bytes bytes = ReadFileBytes(path);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+// Writes exactly `size` bytes as the whole file; false when it could not be written in full.
+inline bool WriteFileBytes(const std::string& path, const void* data, size_t size) {
   FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) return false;
-  bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  bool ok = size == 0 || std::fwrite(data, 1, size, f) == size;
   return std::fclose(f) == 0 && ok;
+}
+
+inline bool WriteFileBytes(const std::string& path, const Bytes& bytes) {
+  return WriteFileBytes(path, bytes.data(), bytes.size());
+}
+
+inline bool WriteFileBytes(const std::string& path, const std::string& bytes) {
+  return WriteFileBytes(path, bytes.data(), bytes.size());
 }
 
 inline bool FileExists(const std::string& path) {

@@ -2,12 +2,11 @@
 #pragma once
 
 #include <cstdint>
-#include <fstream>
 #include <initializer_list>
 #include <string>
 #include <vector>
 
-using Bytes = std::vector<uint8_t>;
+#include "tests/support/byte_file.h"
 
 // A track chunk: "MTrk", big-endian length, the given event bytes.
 inline Bytes SmfTrack(const Bytes& events) {
@@ -30,7 +29,3 @@ inline Bytes SmfFile(int format, std::initializer_list<Bytes> tracks, uint32_t h
   return f;
 }
 
-inline void WriteBytes(const std::string& path, const Bytes& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}

@@ -57,8 +57,8 @@ TEST(VoxLibrary, TheManagerStartsWithoutAnErrorWhenVoxIsPresent) {
 class SystemMidiTest : public ReportLogTest {};
 
 TEST_F(SystemMidiTest, AMachineWithoutMidiOutputFailsCleanlyAndLogsIt) {
-  WriteBytes("sys.mid", SmfFile(0, {{0x00, 0x90, 0x3C, 0x40, 0x60, 0x80, 0x3C, 0x00,
-                                     0x00, 0xFF, 0x2F, 0x00}}));
+  ASSERT_TRUE(WriteFileBytes("sys.mid", SmfFile(0, {{0x00, 0x90, 0x3C, 0x40, 0x60, 0x80, 0x3C,
+                                                     0x00, 0x00, 0xFF, 0x2F, 0x00}})));
   bool hasDevice = midiOutGetNumDevs() > 0;
   {
     cMidiStream stream("sys.mid");

@@ -272,9 +272,9 @@ TEST_F(GameDatabaseTest, FileCutShortFailsWithTheShortTextAndKeepsTheList) {
   db.m_vSound.assign(5, cEdSound());
   db.m_vSound[4].m_strPath = "wave\\last.wav";
   ASSERT_EQ(db.Save(0), 1);
-  std::string bytes = ReadBytes("data\\database\\Sound.dat");
+  std::string bytes = ReadFileString("data\\database\\Sound.dat");
   ASSERT_GT(bytes.size(), 20u);
-  ASSERT_TRUE(WriteBytes("data\\database\\Sound.dat", bytes.substr(0, bytes.size() - 9)));
+  ASSERT_TRUE(WriteFileBytes("data\\database\\Sound.dat", bytes.substr(0, bytes.size() - 9)));
 
   EXPECT_FALSE(LoadGameDatabase());
   std::vector<RecordedMessageBox> boxes = TakeRecordedMessageBoxes();
