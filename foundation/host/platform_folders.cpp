@@ -8,26 +8,10 @@
 #include <filesystem>
 
 #include "foundation/file_util.h"
+#include "foundation/host/host_path.h"
 #include "foundation/platform.h"
 
 namespace plat {
-namespace {
-
-// A program path ("data\表\a.bmp") as a POSIX one: real separators become "/", double-byte
-// characters (whose second byte may be 0x5C) stay as they are.
-std::string HostPath(const char* path) {
-  std::string out = path ? path : "";
-  for (size_t i = 0; i < out.size(); ++i) {
-    if (IsDbcsPair(&out[i])) {
-      ++i;
-    } else if (out[i] == '\\') {
-      out[i] = '/';
-    }
-  }
-  return out;
-}
-
-}  // namespace
 
 bool GetCurrentFolder(std::string& out) {
   char buf[4096];

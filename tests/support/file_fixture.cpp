@@ -4,34 +4,18 @@
 #include <cstdio>
 
 #include "foundation/file_util.h"
+#include "foundation/host/host_path.h"
 #include "foundation/platform.h"
 
-namespace {
-
-// Both builds' fopen take "/" separators; a 0x5C trail byte stays part of its character.
-std::string OpenablePath(const std::string& path) {
-  std::string out = path;
-  for (size_t i = 0; i < out.size(); ++i) {
-    if (IsDbcsPair(&out[i])) {
-      ++i;
-    } else if (out[i] == '\\') {
-      out[i] = '/';
-    }
-  }
-  return out;
-}
-
-}  // namespace
-
 bool WriteTestFile(const std::string& path, const std::string& content) {
-  std::FILE* f = std::fopen(OpenablePath(path).c_str(), "wb");
+  std::FILE* f = std::fopen(plat::HostPath(path.c_str()).c_str(), "wb");
   if (!f) return false;
   bool ok = std::fwrite(content.data(), 1, content.size(), f) == content.size();
   return std::fclose(f) == 0 && ok;
 }
 
 std::string ReadTestFile(const std::string& path) {
-  std::FILE* f = std::fopen(OpenablePath(path).c_str(), "rb");
+  std::FILE* f = std::fopen(plat::HostPath(path.c_str()).c_str(), "rb");
   if (!f) return "<missing>";
   std::string out;
   char buf[4096];
