@@ -10,20 +10,13 @@
 #include "foundation/report_log.h"
 #include "game/graphics/dd_blit.h"
 #include "game/graphics/dd_device.h"
+#include "game/graphics/dd_quad.h"
 #include "game/graphics/dd_surface.h"
 
 namespace {
 
 constexpr int kMaxBatches = 100;
 constexpr int kGroupKeyStep = 100000;
-constexpr DWORD kQuadFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
-
-struct QuadVertex {
-  float x, y, z, rhw;
-  DWORD color;
-  float u, v;
-};
-static_assert(sizeof(QuadVertex) == 28, "a quad vertex is 28 bytes");
 
 // Per source: the first ungrouped sprite and the cell-grouped sprites in submission order,
 // so that the key of the first earlier sprite of a source is found without a scan.
@@ -104,15 +97,6 @@ bool EnsureBuffers(int n) {
     g_nVBQuads = want;
   }
   return true;
-}
-
-void PutQuad(QuadVertex* q, int x, int y, int w, int h, float u0, float v0, float u1, float v1,
-             DWORD color) {
-  const float l = x - 0.5f, t = y - 0.5f, r = x + w - 0.5f, b = y + h - 0.5f;
-  q[0] = {l, t, 0.f, 1.f, color, u0, v0};
-  q[1] = {l, b, 0.f, 1.f, color, u0, v1};
-  q[2] = {r, t, 0.f, 1.f, color, u1, v0};
-  q[3] = {r, b, 0.f, 1.f, color, u1, v1};
 }
 
 bool SameRun(const DDSPRITE& a, const DDSPRITE& b) {

@@ -12,34 +12,18 @@
 #include "foundation/report_log.h"
 #include "game/graphics/dd_batch.h"
 #include "game/graphics/dd_device.h"
+#include "game/graphics/dd_quad.h"
 #include "game/graphics/dd_surface.h"
 
 namespace {
 
-constexpr DWORD kQuadFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
-
-struct QuadVertex {
-  float x, y, z, rhw;
-  DWORD color;
-  float u, v;
-};
-static_assert(sizeof(QuadVertex) == 28, "a quad vertex is 28 bytes");
-
-// Writes a screen-space quad (corners top-left, bottom-left, top-right, bottom-right) into
-// the 4-vertex buffer; texture coordinates are source pixels over the texture size.
+// Writes a screen-space quad into the 4-vertex buffer; texture coordinates are source
+// pixels over the texture size.
 bool WriteQuad(IDirect3DVertexBuffer9* vb, int x, int y, int w, int h, float u0, float v0,
                float u1, float v1, DWORD color) {
-  if (!vb) return false;
-  void* p = nullptr;
-  if (FAILED(vb->Lock(0, 112, &p, 0)) || !p) return false;
-  const float l = x - 0.5f, t = y - 0.5f, r = x + w - 0.5f, b = y + h - 0.5f;
-  QuadVertex q[4] = {{l, t, 0.f, 1.f, color, u0, v0},
-                     {l, b, 0.f, 1.f, color, u0, v1},
-                     {r, t, 0.f, 1.f, color, u1, v0},
-                     {r, b, 0.f, 1.f, color, u1, v1}};
-  std::memcpy(p, q, sizeof q);
-  vb->Unlock();
-  return true;
+  QuadVertex q[4];
+  PutQuad(q, x, y, w, h, u0, v0, u1, v1, color);
+  return WriteQuadVertices(vb, q);
 }
 
 void ClearRect(int x, int y, int w, int h, D3DCOLOR colour) {

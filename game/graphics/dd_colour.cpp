@@ -7,18 +7,12 @@
 #include "foundation/report_log.h"
 #include "game/graphics/dd_blit.h"
 #include "game/graphics/dd_device.h"
+#include "game/graphics/dd_quad.h"
 #include "game/graphics/dd_surface.h"
 
 PALETTEENTRY ScreenPalette[256];
 
 namespace {
-
-struct QuadVertex {
-  float x, y, z, rhw;
-  DWORD color;
-  float u, v;
-};
-static_assert(sizeof(QuadVertex) == 28, "a quad vertex is 28 bytes");
 
 int FieldTo255(uint32_t field, uint32_t max) { return max ? static_cast<int>(field * 255 / max) : 0; }
 uint32_t To255Field(int v, uint32_t max) { return static_cast<uint32_t>(v) * max / 255; }
@@ -140,17 +134,11 @@ int DDChangeColorFrom(DDSURFACEDATA* lpDstSD, int, int, int, int, DDSURFACEDATA*
   DTDATA* s = lpSrcSD->lpDT;
   if (!s->lpVB || !s->lpTexture || lpSrcSD->nTexWidth <= 0 || lpSrcSD->nTexHeight <= 0) return 1;
   const DWORD colour = D3DCOLOR_ARGB(255 - std::clamp(nAlpha, 0, 255), bRed, bGreen, bBlue);
-  const float r = lpDstSD->nWidth - 0.5f, b = lpDstSD->nHeight - 0.5f;
   const float u = static_cast<float>(lpSrcSD->nWidth) / lpSrcSD->nTexWidth;
   const float v = static_cast<float>(lpSrcSD->nHeight) / lpSrcSD->nTexHeight;
-  const QuadVertex q[4] = {{-0.5f, -0.5f, 0.f, 1.f, colour, 0.f, 0.f},
-                           {-0.5f, b, 0.f, 1.f, colour, 0.f, v},
-                           {r, -0.5f, 0.f, 1.f, colour, u, 0.f},
-                           {r, b, 0.f, 1.f, colour, u, v}};
-  void* p = nullptr;
-  if (FAILED(s->lpVB->Lock(0, sizeof q, &p, 0)) || !p) return 1;
-  std::memcpy(p, q, sizeof q);
-  s->lpVB->Unlock();
+  QuadVertex q[4];
+  PutQuad(q, 0, 0, lpDstSD->nWidth, lpDstSD->nHeight, 0.f, 0.f, u, v, colour);
+  if (!WriteQuadVertices(s->lpVB, q)) return 1;
   if (!DDBeginScene() || !DDSetRenderTarget(lpDstSD)) return 1;
   IDirect3DDevice9* d = g_DD.lpDevice;
   d->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
@@ -161,7 +149,7 @@ int DDChangeColorFrom(DDSURFACEDATA* lpDstSD, int, int, int, int, DDSURFACEDATA*
   d->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
   d->SetTexture(0, s->lpTexture);
   d->SetStreamSource(0, s->lpVB, 0, sizeof(QuadVertex));
-  d->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1);
+  d->SetFVF(kQuadFvf);
   d->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2);
   DDSetRenderTarget(lpDTCon->lpDefaultTarget);
   return 1;

@@ -10,6 +10,7 @@
 #include "game/graphics/dd_blit.h"
 #include "game/graphics/dd_colour.h"
 #include "game/graphics/dd_device.h"
+#include "game/graphics/dd_quad.h"
 #include "game/graphics/dd_surface.h"
 #include "game/graphics/dd_text.h"
 
@@ -19,12 +20,6 @@ constexpr double kDegree = 0.017453292519943295;
 
 double g_dOutD3D = 90, g_dOutDD = 90, g_dInD3D = 0, g_dInDD = 0;
 
-struct QuadVertex {
-  float x, y, z, rhw;
-  DWORD color;
-  float u, v;
-};
-
 // Darkens the (virtual) back buffer by a black cover of alpha 255 - level. False when the
 // scene or a render target cannot be set (the angle then stays).
 bool CoverScreen(int nLevel) {
@@ -33,19 +28,11 @@ bool CoverScreen(int nLevel) {
   if (!DDHasSurface(target)) return false;
   DTDATA* dt = target->lpDT;
   const DWORD colour = D3DCOLOR_ARGB(255 - nLevel, 0, 0, 0);
-  const float r = target->nWidth - 0.5f, b = target->nHeight - 0.5f;
   const float u = target->nTexWidth ? float(target->nWidth) / target->nTexWidth : 1.f;
   const float v = target->nTexHeight ? float(target->nHeight) / target->nTexHeight : 1.f;
-  const QuadVertex q[4] = {{-0.5f, -0.5f, 0.f, 1.f, colour, 0.f, 0.f},
-                           {-0.5f, b, 0.f, 1.f, colour, 0.f, v},
-                           {r, -0.5f, 0.f, 1.f, colour, u, 0.f},
-                           {r, b, 0.f, 1.f, colour, u, v}};
-  void* p = nullptr;
-  const bool written = dt->lpVB && SUCCEEDED(dt->lpVB->Lock(0, sizeof q, &p, 0)) && p;
-  if (written) {
-    std::memcpy(p, q, sizeof q);
-    dt->lpVB->Unlock();
-  }
+  QuadVertex q[4];
+  PutQuad(q, 0, 0, target->nWidth, target->nHeight, 0.f, 0.f, u, v, colour);
+  const bool written = WriteQuadVertices(dt->lpVB, q);
   IDirect3DDevice9* d = g_DD.lpDevice;
   d->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG2);
   d->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
@@ -54,7 +41,7 @@ bool CoverScreen(int nLevel) {
   if (!DDBeginScene() || !DDSetRenderTarget(target)) return false;
   if (written) {
     d->SetStreamSource(0, dt->lpVB, 0, sizeof(QuadVertex));
-    d->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1);
+    d->SetFVF(kQuadFvf);
     d->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2);
   }
   return DDSetRenderTarget(lpDTCon->lpDefaultTarget);
