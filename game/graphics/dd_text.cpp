@@ -62,6 +62,18 @@ class SurfaceDC {
   HDC m_hDC = nullptr;
 };
 
+// Clears a glyph sheet and draws `text` onto it as plain glyphs: icons and the glyph sheets
+// are off meanwhile, so that no glyph is copied from the sheet being made.
+void DrawSheetText(Font& font, FastFont* sheet, const std::string& text) {
+  DDFillRect(&sheet->m_SD, 0, 0, sheet->m_SD.nWidth, sheet->m_SD.nHeight, 0);
+  const int icon = font.m_bIcon, fast = font.m_nFastMode;
+  font.m_bIcon = 0;
+  font.m_nFastMode = 0;
+  font.Draw(&sheet->m_SD, 0, 0, text.c_str());
+  font.m_bIcon = icon;
+  font.m_nFastMode = fast;
+}
+
 }  // namespace
 
 // ---- FastFont ---------------------------------------------------------------------------
@@ -276,13 +288,7 @@ void Font::BuildFastFontHalf() {
       if (!text.empty()) text += static_cast<char>(b);
     text += '\n';
   }
-  DDFillRect(&sheet->m_SD, 0, 0, sheet->m_SD.nWidth, sheet->m_SD.nHeight, 0);
-  const int icon = m_bIcon, fast = m_nFastMode;
-  m_bIcon = 0;
-  m_nFastMode = 0;
-  Draw(&sheet->m_SD, 0, 0, text.c_str());
-  m_bIcon = icon;
-  m_nFastMode = fast;
+  DrawSheetText(*this, sheet, text);
 }
 
 void Font::BuildFastFontFull(int bRebuild) {
@@ -300,13 +306,7 @@ void Font::BuildFastFontFull(int bRebuild) {
     text.append(chars, i, 2);
     if (++n % sheet->m_nCols == 0) text += '\n';
   }
-  DDFillRect(&sheet->m_SD, 0, 0, sheet->m_SD.nWidth, sheet->m_SD.nHeight, 0);
-  const int icon = m_bIcon, fast = m_nFastMode;
-  m_bIcon = 0;
-  m_nFastMode = 0;
-  Draw(&sheet->m_SD, 0, 0, text.c_str());
-  m_bIcon = icon;
-  m_nFastMode = fast;
+  DrawSheetText(*this, sheet, text);
 }
 
 void Font::RenderNewGlyph(const FastGlyph& g) {
