@@ -9,6 +9,7 @@
 #include "game/graphics/dd_batch.h"
 #include "game/graphics/dd_blit.h"
 #include "game/graphics/dd_msgbox.h"
+#include "game/graphics/dd_quad.h"
 #include "game/graphics/frame_pacing.h"
 #include "game/graphics/dd_surface.h"
 #include "game/graphics/game_report.h"
@@ -188,9 +189,7 @@ bool DDInitD3D() {
   BackBuffer.lpDT->nId = 0;
   BackBuffer.lpDT->nMemoryType = DTMEMORYTYPE_VIDEO_RT;
   BackBuffer.lpDT->bRenderTarget = 1;
-  hr = g_DD.lpDevice->CreateVertexBuffer(112, D3DUSAGE_WRITEONLY,
-                                         D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1,
-                                         D3DPOOL_MANAGED, &BackBuffer.lpDT->lpVB, nullptr);
+  hr = CreateQuadBuffer(g_DD.lpDevice, &BackBuffer.lpDT->lpVB);
   if (FAILED(hr)) {
     LogReport("Back CreateVertexBuffer Err %x", (unsigned)hr);
     return false;

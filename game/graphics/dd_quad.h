@@ -25,6 +25,10 @@ inline void PutQuad(QuadVertex* q, int x, int y, int w, int h, float u0, float v
   q[3] = {r, b, 0.f, 1.f, color, u1, v1};
 }
 
+// Makes a surface's own 4-vertex buffer (write-only, managed pool) into *vb; the device's
+// answer.
+HRESULT CreateQuadBuffer(IDirect3DDevice9* device, IDirect3DVertexBuffer9** vb);
+
 // Copies the four corners into the start of a surface's 4-vertex buffer. False when there
 // is no buffer or it cannot be locked; the caller then draws nothing from it.
 bool WriteQuadVertices(IDirect3DVertexBuffer9* vb, const QuadVertex (&q)[4]);

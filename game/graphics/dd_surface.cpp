@@ -13,10 +13,9 @@
 #include "game/graphics/dd_blit.h"
 #include "game/graphics/dd_device.h"
 #include "game/graphics/dd_palette.h"
+#include "game/graphics/dd_quad.h"
 
 namespace {
-
-constexpr DWORD kQuadFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
 
 template <class T>
 void SafeRelease(T*& p) {
@@ -77,9 +76,21 @@ void ClearD3DInterfaces(DTDATA* dt) {
   dt->lpTexture = nullptr;
 }
 
-bool CreateOwnVertexBuffer(DTDATA* dt, HRESULT* lpHr) {
-  *lpHr = g_DD.lpDevice->CreateVertexBuffer(112, D3DUSAGE_WRITEONLY, kQuadFvf, D3DPOOL_MANAGED,
-                                            &dt->lpVB, nullptr);
+// The first steps of a new Direct3D surface: its names, memory type and colour key, no
+// interfaces yet and, unless it has no texture, an id and its own vertex buffer. False, with
+// the device's answer in *lpHr, when the buffer cannot be made.
+bool StartSurfaceD3D(DDSURFACEDATA* lpSD, const char* name, const char* file, int nMemoryType,
+                     int bColorKey, int bNoTexture, HRESULT* lpHr) {
+  DTDATA* dt = lpSD->lpDT;
+  CopyName(lpSD->szName, name);
+  CopyName(lpSD->szFileName, file);
+  dt->nMemoryType = nMemoryType;
+  ClearD3DInterfaces(dt);
+  dt->bColorKey = bColorKey == 1;
+  *lpHr = S_OK;
+  if (bNoTexture) return true;
+  dt->nId = lpDTCon->nNextSurfaceId++;
+  *lpHr = CreateQuadBuffer(g_DD.lpDevice, &dt->lpVB);
   return SUCCEEDED(*lpHr);
 }
 
@@ -101,20 +112,11 @@ bool CreateSurfaceD3D(DDSURFACEDATA* lpSD, int nWidth, int nHeight, int bColorKe
   if (!g_DD.lpDevice) return false;
   DDEnsureSurfaceParts(lpSD);
   DTDATA* dt = lpSD->lpDT;
-  if (!bRestore) {
-    CopyName(lpSD->szName, "OffScreen");
-    CopyName(lpSD->szFileName, "E");
-    dt->nMemoryType = nMemoryType;
-    ClearD3DInterfaces(dt);
-    dt->bColorKey = bColorKey == 1;
-    if (!bNoTexture) {
-      dt->nId = lpDTCon->nNextSurfaceId++;
-      HRESULT hr;
-      if (!CreateOwnVertexBuffer(dt, &hr)) {
-        LogReport("CreateVertexBuffer Err");
-        return false;
-      }
-    }
+  HRESULT vbHr;
+  if (!bRestore &&
+      !StartSurfaceD3D(lpSD, "OffScreen", "E", nMemoryType, bColorKey, bNoTexture, &vbHr)) {
+    LogReport("CreateVertexBuffer Err");
+    return false;
   }
   if (bNoTexture) {
     lpSD->nWidth = lpSD->nTexWidth = nWidth;
@@ -311,20 +313,11 @@ int DDCreateSurfaceFromFile(DDSURFACEDATA* lpSD, const char* lpFile, int bColorK
 
   DDEnsureSurfaceParts(lpSD);
   DTDATA* dt = lpSD->lpDT;
-  if (!bRestore) {
-    CopyName(lpSD->szName, "OffScreenFromFile");
-    CopyName(lpSD->szFileName, lpFile);
-    dt->nMemoryType = nMemoryType;
-    ClearD3DInterfaces(dt);
-    dt->bColorKey = bColorKey == 1;
-    if (!bNoTexture) {
-      dt->nId = lpDTCon->nNextSurfaceId++;
-      HRESULT hr;
-      if (!CreateOwnVertexBuffer(dt, &hr)) {
-        LogReport("CreateVertexBuffer Err %x", (unsigned)hr);
-        return DDSURF_NOSURFACE;
-      }
-    }
+  HRESULT vbHr;
+  if (!bRestore && !StartSurfaceD3D(lpSD, "OffScreenFromFile", lpFile, nMemoryType, bColorKey,
+                                    bNoTexture, &vbHr)) {
+    LogReport("CreateVertexBuffer Err %x", (unsigned)vbHr);
+    return DDSURF_NOSURFACE;
   }
   int bw = 0, bh = 0;
   if (!ReadBitmapSize(lpFile, &bw, &bh, nullptr)) {
