@@ -88,7 +88,7 @@ void ApplyReplayOptionOverrides() {
   }
 }
 
-// Step 16: the screen mode from "System.ini" and the System data.
+// The screen mode from "System.ini" and the System data.
 bool ChooseScreen(HWND wnd) {
   ScreenModeInput in;
   in.direct3d = SystemIni.Direct3D;
@@ -117,7 +117,7 @@ bool ChooseScreen(HWND wnd) {
   return true;
 }
 
-// Step 21: the window where "Window.dat" put it, or zoomed to fit.
+// The window where "Window.dat" put it, or zoomed to fit.
 void PlaceWindow(int* showCommand) {
   if (SystemIni.WindowMode == 0) return;
   cWindowData data;
@@ -138,7 +138,7 @@ void PlaceWindow(int* showCommand) {
   if (lpDDCon) SendMessageA(MainWnd.m_hWnd, WM_MOVE, 0, 0);
 }
 
-// Step 23: the palette and the transparent colour.
+// The palette and the transparent colour.
 bool SetUpPalette() {
   if (lpDTCon || (lpDDCon && g_DD.lpPalette)) {
     // The layer's palette names every colour drawn by index (texts, fills, effects); the
@@ -169,7 +169,7 @@ bool SetUpPalette() {
   return true;
 }
 
-// Step 26: the fixed surfaces, the fonts and their digit surfaces.
+// The fixed surfaces, the fonts and their digit surfaces.
 bool SetUpFonts() {
   static const int kFirstSurfaces[] = {1, 51, 45};
   if (!DDLoadSurfaces(SurfaceTable, kFirstSurfaces, 3)) return false;
@@ -195,7 +195,7 @@ bool SetUpFonts() {
   return true;
 }
 
-// Step 31: music and sound effects.
+// Music and sound effects.
 void SetUpSound() {
   if (!g_bWindowed) SystemIni.Midi_DirectMusic = 0;
   static OggSlot oggSlots[7] = {};

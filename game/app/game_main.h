@@ -25,7 +25,7 @@ extern int g_bSingleStage;
 // Name of the mutex that keeps a second copy from running unasked.
 extern const char kGameMutexName[];
 
-// Steps 1 to 3 of the entry point: trace log name, report log with its version line and the
+// The entry point's first work: trace log name, report log with its version line and the
 // system report, then the editor start and the stage file from the show command and the
 // command line. False when the report log cannot be created.
 bool PrepareGameProcess(const char* commandLine, int showCommand);

@@ -227,8 +227,8 @@ struct PictureCase {
   int width, height;
 };
 const PictureCase kPictures[] = {
-    {"bmp/plt/Palette.bmp", 16, 16},     // chosen: only its colour table is read
-    {"bmp/plt/Palette2.bmp", 16, 16},    // chosen: only its colour table is read
+    {"bmp/plt/Palette.bmp", 16, 24},     // the swatch is read from row 8 on
+    {"bmp/plt/Palette2.bmp", 16, 24},    // laid out like Palette.bmp
     {"bmp/Debug.bmp", 128, 160},         // 8 x 16 cells, 16 to a row, rows 0 to 9
     {"bmp/Block.bmp", 256, 480},         // 8 columns of 15 blocks
     {"bmp/Character1.bmp", 640, 480},    // 20 cels of 15 characters
@@ -362,7 +362,8 @@ TEST(Generated, PicturesLoadWithTheSizesTheProgramsDrawFrom) {
 
 TEST(Generated, PaletteHoldsTheKeysAndABlackBackground) {
   const std::string root = Folder();
-  // The palette picture: index i at column i % 16, row i / 16, key black, mask magenta.
+  // The palette picture: index i at column i % 16, row 8 + i / 16 under rows of the key
+  // colour; key black, mask magenta.
   BmpColour table[256];
   ASSERT_TRUE(ReadBmpColourTable(table, (root + "/bmp/plt/Palette.bmp").c_str()));
   EXPECT_EQ(table[0].red + table[0].green + table[0].blue, 0);
@@ -375,7 +376,9 @@ TEST(Generated, PaletteHoldsTheKeysAndABlackBackground) {
   EXPECT_NE((table[16].red >> 3) | (table[16].green >> 3) | (table[16].blue >> 3), 0);
   BmpImage palette;
   ASSERT_EQ(LoadBmpImage((root + "/bmp/plt/Palette.bmp").c_str(), &palette), BmpError::kNone);
-  for (int i : {0, 15, 16, 207, 255}) EXPECT_EQ(palette.Row(15 - i / 16)[i % 16], i);
+  // Rows are stored bottom-up: picture row y is stored row 23 - y.
+  for (int i : {0, 15, 16, 207, 255}) EXPECT_EQ(palette.Row(23 - (8 + i / 16))[i % 16], i);
+  for (int y = 0; y < 8; ++y) EXPECT_EQ(palette.Row(23 - y)[y * 2], 0) << y;
   // Each ramp runs from dark to light.
   const std::vector<uint32_t>& colours = GamePalette();
   for (int r = 0; r < kRampCount; ++r) {

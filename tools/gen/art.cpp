@@ -1098,9 +1098,12 @@ cCanvas StageBackPicture() {
   return c;
 }
 
+// True-colour screens read the palette from the 16 x 16 swatch at row 8 (entry n at
+// (n % 16, 8 + n / 16)); the rows above it hold entry 0, the key colour, so pixel (0, 0)
+// names the key as the surface loader expects.
 cCanvas PalettePicture() {
-  cCanvas c(16, 16);
-  for (int i = 0; i < 256; ++i) c.Set(i % 16, i / 16, i);
+  cCanvas c(16, 24, 0);
+  for (int i = 0; i < 256; ++i) c.Set(i % 16, 8 + i / 16, i);
   return c;
 }
 
@@ -1215,8 +1218,8 @@ struct Picture {
 
 const std::vector<Picture>& Pictures() {
   static const std::vector<Picture> pictures = {
-      {{"bmp/plt/Palette.bmp", 16, 16}, PalettePicture},
-      {{"bmp/plt/Palette2.bmp", 16, 16}, PalettePicture},
+      {{"bmp/plt/Palette.bmp", 16, 24}, PalettePicture},
+      {{"bmp/plt/Palette2.bmp", 16, 24}, PalettePicture},
       {{"bmp/Debug.bmp", 128, 160}, DebugPicture},
       {{"bmp/Block.bmp", 256, 480}, BlockSheet},
       {{"bmp/Character1.bmp", 640, 480}, [] { return CharacterSheet(1); }},
