@@ -10,20 +10,12 @@
 #include "foundation/pixel_effects.h"
 #include "foundation/report_log.h"
 #include "game/graphics/dd_device.h"
+#include "game/graphics/dd_quad.h"
 #include "game/graphics/dd_surface.h"
 
 BYTE BlendTable[65536];
 
 namespace {
-
-constexpr DWORD kQuadFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
-
-struct QuadVertex {
-  float x, y, z, rhw;
-  DWORD color;
-  float u, v;
-};
-static_assert(sizeof(QuadVertex) == 28, "a quad vertex is 28 bytes");
 
 // ---- Direct3D quad path -----------------------------------------------------------------
 
@@ -38,17 +30,13 @@ bool TakesQuadPath(const DDSURFACEDATA* dst, const DDSURFACEDATA* src) {
          src->lpDT->nMemoryType != DTMEMORYTYPE_SYSTEM && src->lpDT->lpTexture;
 }
 
-// Corners in strip order: top-left, bottom-left, top-right, bottom-right of the picture.
+// Corners in strip order: top-left, bottom-left, top-right, bottom-right of the picture. A
+// buffer that cannot be locked is traced.
 bool WriteVertices(IDirect3DVertexBuffer9* vb, const QuadVertex (&q)[4]) {
   if (!vb) return false;
-  void* p = nullptr;
-  if (FAILED(vb->Lock(0, sizeof q, &p, 0)) || !p) {
-    TraceLog("FAILED( lpVB->Lock )");
-    return false;
-  }
-  std::memcpy(p, q, sizeof q);
-  vb->Unlock();
-  return true;
+  if (WriteQuadVertices(vb, q)) return true;
+  TraceLog("FAILED( lpVB->Lock )");
+  return false;
 }
 
 // Texture coordinates of the source rectangle (a negative extent flips the picture).
@@ -79,11 +67,8 @@ bool WriteRectQuad(DDSURFACEDATA* src, int x, int y, int w, int h, int sx, int s
                    int sh, DWORD colour) {
   float u0, v0, u1, v1;
   TexCoords(src, sx, sy, sw, sh, &u0, &v0, &u1, &v1);
-  const float l = x - 0.5f, t = y - 0.5f, r = x + w - 0.5f, b = y + h - 0.5f;
-  const QuadVertex q[4] = {{l, t, 0.f, 1.f, colour, u0, v0},
-                           {l, b, 0.f, 1.f, colour, u0, v1},
-                           {r, t, 0.f, 1.f, colour, u1, v0},
-                           {r, b, 0.f, 1.f, colour, u1, v1}};
+  QuadVertex q[4];
+  PutQuad(q, x, y, w, h, u0, v0, u1, v1, colour);
   return WriteVertices(src->lpDT->lpVB, q);
 }
 
