@@ -95,7 +95,7 @@ TEST(GValInfo, MissingOrNewerFileFails) {
   EXPECT_EQ(LoadCommonVarInfo(list, "no_such_gval.dat"), 0);
   EXPECT_EQ(list.size(), 2u);
   {
-    cOlderWriter newer(kProgramVersion + 1);  // a program newer than this one wrote it
+    cDataVersionScope newer(kProgramVersion + 1);  // a program newer than this one wrote it
     ASSERT_EQ(SaveCommonVarInfo(list, "gval_newer.dat"), 1);
   }
   EXPECT_EQ(LoadCommonVarInfo(list, "gval_newer.dat"), 0);

@@ -22,7 +22,7 @@ TEST(GValInfoResave, OlderShortFileComesOutPaddedAndCurrent) {
   cVector<cEdVarInfo> list(4);
   list[3].m_strName = "x";
   {
-    cOlderWriter older(500);
+    cDataVersionScope older(500);
     ASSERT_EQ(SaveCommonVarInfo(list, "gval_old.dat"), 1);
   }
   ASSERT_EQ(ResaveDataFile("gvalinfo", "gval_old.dat", "gval_new.dat", nullptr), 0);

@@ -10,6 +10,7 @@
 
 #include "foundation/serial_record.h"
 #include "foundation/version.h"
+#include "tests/model/record_bytes.h"
 #include "tests/support/byte_file.h"
 
 inline int32_t Int32At(const std::string& bytes, size_t offset) {
@@ -21,16 +22,6 @@ inline int32_t Int32At(const std::string& bytes, size_t offset) {
 inline std::string Int32Bytes(int32_t value) {
   return std::string(reinterpret_cast<const char*>(&value), 4);
 }
-
-// While alive, the programs' writers produce files of an older (or newer) version, as that
-// version of the program did; the current version comes back at the end of the scope.
-class cDataVersionScope {
- public:
-  explicit cDataVersionScope(int version) { SetSerialOptions(version, 0); }
-  ~cDataVersionScope() { SetSerialOptions(kProgramVersion, 0); }
-  cDataVersionScope(const cDataVersionScope&) = delete;
-  cDataVersionScope& operator=(const cDataVersionScope&) = delete;
-};
 
 // Saves `record` as the program of `version` did, then loads it with the current program.
 template <class T>

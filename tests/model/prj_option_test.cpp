@@ -283,7 +283,7 @@ TEST(PrjOption, NewerOrMissingFileFails) {
   cEdPrjOption r;
   EXPECT_EQ(r.LoadFile("prjoption_missing.dat"), 0);
   {
-    cOlderWriter newer(988);
+    cDataVersionScope newer(988);
     ASSERT_EQ(r.SaveFile("prjoption_newer.dat"), 1);
   }
   r.m_nBackupInterval = 42;
@@ -306,7 +306,7 @@ TEST(PrjOptionResave, CurrentFileComesOutByteIdentical) {
 TEST(PrjOptionResave, OlderFileComesOutCurrent) {
   cEdPrjOption source;
   {
-    cOlderWriter older(100);
+    cDataVersionScope older(100);
     ASSERT_EQ(source.SaveFile("prjoption_v100.dat"), 1);
   }
   ASSERT_EQ(ResaveDataFile("prjoption", "prjoption_v100.dat", "prjoption_v987.dat", nullptr), 0);

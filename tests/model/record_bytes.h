@@ -10,14 +10,15 @@
 #include "foundation/version.h"
 #include "tests/support/byte_file.h"
 
-// While alive, records are written as the program of `version` wrote them: files carry
-// that version word and the bodies its layout.
-class cOlderWriter {
+// While alive, the programs' writers produce files of an older (or newer) version, as that
+// version of the program did: files carry that version word and the bodies its layout. The
+// current version comes back at the end of the scope.
+class cDataVersionScope {
  public:
-  explicit cOlderWriter(int version) { SetSerialOptions(version, 0); }
-  ~cOlderWriter() { SetSerialOptions(kProgramVersion, 0); }
-  cOlderWriter(const cOlderWriter&) = delete;
-  cOlderWriter& operator=(const cOlderWriter&) = delete;
+  explicit cDataVersionScope(int version) { SetSerialOptions(version, 0); }
+  ~cDataVersionScope() { SetSerialOptions(kProgramVersion, 0); }
+  cDataVersionScope(const cDataVersionScope&) = delete;
+  cDataVersionScope& operator=(const cDataVersionScope&) = delete;
 };
 
 // Saves `record` alone into a data file at `path` through its own Save; true on success.
@@ -52,7 +53,7 @@ Bytes SavedBody(R& record, const char* path = "body.tmp") {
 template <class R>
 bool WriteOldReadNew(R& record, int version, R& out, const char* path = "older.tmp") {
   {
-    cOlderWriter older(version);
+    cDataVersionScope older(version);
     if (!SaveRecordFile(record, path)) return false;
   }
   bool ok = LoadRecordFile(out, path);

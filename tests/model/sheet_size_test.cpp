@@ -78,7 +78,7 @@ TEST(SheetSize, ChangedScreenFactsMeasureAgain) {
 TEST(SheetSize, OldVersionFilesMeasureAgain) {
   for (int version : {kSheetSizeOldVersion, kSheetSizeOldVersion + 1}) {
     {
-      cOlderWriter older(version);
+      cDataVersionScope older(version);
       cEdSheetSize rec;
       ASSERT_EQ(StoreSheetSize(rec, "sheet_old.dat", Facts(), 2.0, 2.0), 1);
     }

@@ -31,7 +31,7 @@ cFlowCmd WriteAndRead(const cStored& s, int version, void (*prepare)(cFlowCmd&) 
   // of the stored kind but the parameter list the old program held.
   cDataFile* fp = nullptr;
   {
-    cOlderWriter older(version);
+    cDataVersionScope older(version);
     fp = OpenWriteFile("older_cmd.dat");
     EXPECT_NE(fp, nullptr);
     if (!fp) return cFlowCmd();

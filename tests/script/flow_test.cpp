@@ -249,7 +249,7 @@ TEST(Flow, OlderFlowLayoutsLackTheLaterMembers) {
     f.m_cTimingTargetNo = 2;
     f.m_cKeyEase = 7;
     {
-      cOlderWriter older(c.version);
+      cDataVersionScope older(c.version);
       EXPECT_EQ(SavedBody(f).size(), c.bodySize) << c.version;
     }
     cFlow back;
