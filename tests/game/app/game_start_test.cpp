@@ -305,8 +305,11 @@ TEST(GameThreadStart, PostsUntilTheQueueExistsAndStopsForAnEndedThread) {
   cThread taker;
   g_bGotApp.store(0);
   ASSERT_TRUE(StartThreadWithQueue(taker, TakesMessages));
-  taker.Exit();
+  // The posted message is taken once the thread runs again; on a loaded machine that can
+  // take longer than the grace Exit gives a thread before it ends it by force.
+  for (int waited = 0; g_bGotApp.load() == 0 && waited < 5000; ++waited) Sleep(1);
   EXPECT_EQ(g_bGotApp.load(), 1);
+  taker.Exit();
 
   // A thread that ends before it has a queue would make the posting loop spin for ever.
   cThread quitter;
