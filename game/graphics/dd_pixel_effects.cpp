@@ -30,6 +30,17 @@ bool TakesQuadPath(const DDSURFACEDATA* dst, const DDSURFACEDATA* src) {
          src->lpDT->nMemoryType != DTMEMORYTYPE_SYSTEM && src->lpDT->lpTexture;
 }
 
+// Under Direct3D: mirrors an aliased source, resolves both surfaces and tells whether the
+// draw can take the quad path.
+bool PrepareQuadPath(DDSURFACEDATA** dst, DDSURFACEDATA** src, int* sx, int* sy, int* sw,
+                     int* sh) {
+  if (!lpDTCon) return false;
+  DDApplyAliasMirror(*src, sx, sy, sw, sh);
+  ResolveD3D(dst);
+  ResolveD3D(src);
+  return TakesQuadPath(*dst, *src);
+}
+
 // Corners in strip order: top-left, bottom-left, top-right, bottom-right of the picture. A
 // buffer that cannot be locked is traced.
 bool WriteVertices(IDirect3DVertexBuffer9* vb, const QuadVertex (&q)[4]) {
@@ -180,26 +191,21 @@ bool DDBltAlpha(DDSURFACEDATA* lpDst, int x, int y, int w, int h, DDSURFACEDATA*
                 int sx, int sy, int bColorKey, const BYTE* lpBlendTable, int nTransparency) {
   if (!lpDst || !lpSrc) return false;
   int sw = w, sh = h;
-  if (lpDTCon) {
-    DDApplyAliasMirror(lpSrc, &sx, &sy, &sw, &sh);
-    ResolveD3D(&lpDst);
-    ResolveD3D(&lpSrc);
-    if (TakesQuadPath(lpDst, lpSrc)) {
-      const int t = nTransparency < 0 ? 0 : nTransparency > 255 ? 255 : nTransparency;
-      const DWORD colour = D3DCOLOR_ARGB(255 - t, 255, 255, 255);
-      if (!WriteRectQuad(lpSrc, x, y, w, h, sx, sy, sw, sh, colour)) return false;
-      const bool ok = DrawQuad(lpDst, lpSrc, [](IDirect3DDevice9* d) {
-        d->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
-        d->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
-        d->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
-        d->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
-        d->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
-        d->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
-      });
-      g_DD.lpDevice->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
-      g_DD.lpDevice->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
-      return ok;
-    }
+  if (PrepareQuadPath(&lpDst, &lpSrc, &sx, &sy, &sw, &sh)) {
+    const int t = nTransparency < 0 ? 0 : nTransparency > 255 ? 255 : nTransparency;
+    const DWORD colour = D3DCOLOR_ARGB(255 - t, 255, 255, 255);
+    if (!WriteRectQuad(lpSrc, x, y, w, h, sx, sy, sw, sh, colour)) return false;
+    const bool ok = DrawQuad(lpDst, lpSrc, [](IDirect3DDevice9* d) {
+      d->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+      d->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+      d->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
+      d->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+      d->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+      d->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
+    });
+    g_DD.lpDevice->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+    g_DD.lpDevice->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+    return ok;
   }
   const int flip = MirrorFlags(&sx, &sy, sw, sh);
   EffectLocks locks;
@@ -222,24 +228,19 @@ bool DDBlendColor(DDSURFACEDATA* lpDst, int x, int y, int w, int h, DDSURFACEDAT
   if (nColorIndex < 0 || nColorIndex > 255) return false;
   const PALETTEENTRY& e = lpPalette[nColorIndex];
   int sw = w, sh = h;
-  if (lpDTCon) {
-    DDApplyAliasMirror(lpSrc, &sx, &sy, &sw, &sh);
-    ResolveD3D(&lpDst);
-    ResolveD3D(&lpSrc);
-    if (TakesQuadPath(lpDst, lpSrc)) {
-      static const int kLevels[5] = {0, 128, 80, 48, 16};
-      const int level = nStrength <= 4 ? kLevels[nStrength] : 0;
-      if (!WriteRectQuad(lpSrc, x, y, w, h, sx, sy, sw, sh, 0xFFFFFFFF)) return false;
-      const DWORD factor = D3DCOLOR_ARGB(level, e.peRed, e.peGreen, e.peBlue);
-      return DrawQuad(lpDst, lpSrc, [factor](IDirect3DDevice9* d) {
-        d->SetRenderState(D3DRS_TEXTUREFACTOR, factor);
-        d->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_BLENDFACTORALPHA);
-        d->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
-        d->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_TFACTOR);
-        d->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
-        d->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
-      });
-    }
+  if (PrepareQuadPath(&lpDst, &lpSrc, &sx, &sy, &sw, &sh)) {
+    static const int kLevels[5] = {0, 128, 80, 48, 16};
+    const int level = nStrength <= 4 ? kLevels[nStrength] : 0;
+    if (!WriteRectQuad(lpSrc, x, y, w, h, sx, sy, sw, sh, 0xFFFFFFFF)) return false;
+    const DWORD factor = D3DCOLOR_ARGB(level, e.peRed, e.peGreen, e.peBlue);
+    return DrawQuad(lpDst, lpSrc, [factor](IDirect3DDevice9* d) {
+      d->SetRenderState(D3DRS_TEXTUREFACTOR, factor);
+      d->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_BLENDFACTORALPHA);
+      d->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+      d->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_TFACTOR);
+      d->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+      d->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+    });
   }
   const int flip = MirrorFlags(&sx, &sy, sw, sh);
   EffectLocks locks;
@@ -286,36 +287,31 @@ bool DDRotate(DDSURFACEDATA* lpDst, int cx, int cy, int w, int h, int nPivotX, i
               double dAngle, DDSURFACEDATA* lpSrc, int sx, int sy, int bColorKey) {
   if (!lpDst || !lpSrc) return false;
   int sw = w, sh = h;
-  if (lpDTCon) {
-    DDApplyAliasMirror(lpSrc, &sx, &sy, &sw, &sh);
-    ResolveD3D(&lpDst);
-    ResolveD3D(&lpSrc);
-    if (TakesQuadPath(lpDst, lpSrc)) {
-      const double a = dAngle * 0.017453292519943278;
-      const double c = std::cos(a), s = std::sin(a);
-      // The pivot stays where the unturned area centred on (cx, cy) has it.
-      const double ox = cx - w / 2 + nPivotX - 0.5, oy = cy - h / 2 + nPivotY - 0.5;
-      float u0, v0, u1, v1;
-      TexCoords(lpSrc, sx, sy, sw, sh, &u0, &v0, &u1, &v1);
-      const DWORD colour = lpDTCon->dwVertexColor;
-      auto corner = [&](double px, double py, float u, float v) {
-        return QuadVertex{static_cast<float>(px * c - py * s + ox),
-                          static_cast<float>(px * s + py * c + oy), 0.f, 1.f, colour, u, v};
-      };
-      const double l = -nPivotX, t = -nPivotY, r = w - nPivotX, b = h - nPivotY;
-      const QuadVertex q[4] = {corner(l, t, u0, v0), corner(l, b, u0, v1), corner(r, t, u1, v0),
-                               corner(r, b, u1, v1)};
-      if (!WriteVertices(lpSrc->lpDT->lpVB, q)) return false;
-      const int colourOp = lpDTCon->nColorOp, alphaOp = lpDTCon->nAlphaOp;
-      return DrawQuad(lpDst, lpSrc, [colourOp, alphaOp](IDirect3DDevice9* d) {
-        d->SetTextureStageState(0, D3DTSS_COLOROP, colourOp);
-        d->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
-        d->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
-        d->SetTextureStageState(0, D3DTSS_ALPHAOP, alphaOp);
-        d->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
-        d->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
-      });
-    }
+  if (PrepareQuadPath(&lpDst, &lpSrc, &sx, &sy, &sw, &sh)) {
+    const double a = dAngle * 0.017453292519943278;
+    const double c = std::cos(a), s = std::sin(a);
+    // The pivot stays where the unturned area centred on (cx, cy) has it.
+    const double ox = cx - w / 2 + nPivotX - 0.5, oy = cy - h / 2 + nPivotY - 0.5;
+    float u0, v0, u1, v1;
+    TexCoords(lpSrc, sx, sy, sw, sh, &u0, &v0, &u1, &v1);
+    const DWORD colour = lpDTCon->dwVertexColor;
+    auto corner = [&](double px, double py, float u, float v) {
+      return QuadVertex{static_cast<float>(px * c - py * s + ox),
+                        static_cast<float>(px * s + py * c + oy), 0.f, 1.f, colour, u, v};
+    };
+    const double l = -nPivotX, t = -nPivotY, r = w - nPivotX, b = h - nPivotY;
+    const QuadVertex q[4] = {corner(l, t, u0, v0), corner(l, b, u0, v1), corner(r, t, u1, v0),
+                             corner(r, b, u1, v1)};
+    if (!WriteVertices(lpSrc->lpDT->lpVB, q)) return false;
+    const int colourOp = lpDTCon->nColorOp, alphaOp = lpDTCon->nAlphaOp;
+    return DrawQuad(lpDst, lpSrc, [colourOp, alphaOp](IDirect3DDevice9* d) {
+      d->SetTextureStageState(0, D3DTSS_COLOROP, colourOp);
+      d->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+      d->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
+      d->SetTextureStageState(0, D3DTSS_ALPHAOP, alphaOp);
+      d->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+      d->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
+    });
   }
   const int flip = MirrorFlags(&sx, &sy, sw, sh);
   EffectLocks locks;
