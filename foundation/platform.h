@@ -74,7 +74,7 @@ bool GetOsVersion(OsVersion* out);
 bool CpuIdAvailable();
 // Runs it for `leaf`: regs = eax, ebx, ecx, edx. Only when CpuIdAvailable().
 void CpuId(uint32_t leaf, uint32_t regs[4]);
-uint64_t ReadTimeStampCounter();
+uint64_t ReadCycleCounter();
 int64_t PerformanceCounter();
 int64_t PerformanceFrequency();
 // The 32-bit memory status record: length (32), load, total and available physical memory,

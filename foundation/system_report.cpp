@@ -144,12 +144,12 @@ void ReadCpuId(CpuInfo* info, void (*cpuid)(uint32_t leaf, uint32_t regs[4])) {
 double MeasureCpuClock() {
   int64_t c1 = plat::PerformanceCounter();
   int64_t c2 = plat::PerformanceCounter();
-  uint64_t t1 = plat::ReadTimeStampCounter();
+  uint64_t t1 = plat::ReadCycleCounter();
   uint32_t start = plat::SystemMs();
   while (plat::SystemMs() - start < 1000) {
   }
   int64_t c3 = plat::PerformanceCounter();
-  uint64_t t2 = plat::ReadTimeStampCounter();
+  uint64_t t2 = plat::ReadCycleCounter();
   int64_t frequency = plat::PerformanceFrequency();
   // Less the cost of one counter read.
   int64_t elapsed = (c3 - c2) - (c2 - c1);

@@ -1,8 +1,6 @@
 # Shared settings of the project's scripts (sourced, not run).
 ML_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 ML_BUILD=${ML_BUILD:-$ML_ROOT/build}
-export WINEARCH=win32
-export WINEPREFIX=${ML_WINEPREFIX:-$ML_BUILD/wineprefix}
 export WINEDEBUG=${WINEDEBUG:--all}
 # No Mono or Gecko installer prompts in a fresh prefix, and no debugger waiting on a crashed
 # program: a crash ends the program with an error code, so a test run cannot hang on one.
@@ -12,14 +10,65 @@ export LC_ALL=ja_JP.UTF-8
 # Sound goes to ALSA's null device: DirectSound and wave audio work on a machine with no card.
 export ALSA_CONFIG_PATH=$ML_BUILD/asound.conf
 
+# Whether this machine runs 32-bit programs, found by starting one (the 32-bit dynamic
+# loader that 32-bit Wine needs). Some kernels refuse every 32-bit program; ML_NO32=1 makes
+# the scripts act as on such a machine.
+ml_runs_32bit() {
+  [ "${ML_NO32:-0}" != 1 ] && /lib/ld-linux.so.2 --version >/dev/null 2>&1
+}
+
+# ML_WIN: the Windows build this machine runs, build/win (i686) where 32-bit programs run,
+# build/win64 (x86_64) elsewhere; ML_WIN_BITS is 32 or 64. Called again after tools/setup,
+# which installs the 32-bit loader on a fresh machine.
+ml_detect_win() {
+  if ml_runs_32bit; then ML_WIN_BITS=32; ML_WIN=$ML_BUILD/win; else ML_WIN_BITS=64; ML_WIN=$ML_BUILD/win64; fi
+  export ML_WIN ML_WIN_BITS
+}
+ml_detect_win
+
+# The Windows build folder of each kind.
+ml_win_folder() { if [ "$1" = 64 ]; then echo "$ML_BUILD/win64"; else echo "$ML_BUILD/win"; fi; }
+
+# 32 or 64: the kind of a Windows program file, read from its PE header (machine 0x8664 is
+# x86_64); empty when the file is not a program.
+ml_pe_bits() {
+  local off machine
+  [ -f "$1" ] || return 0
+  off=$(od -An -t u4 -j 60 -N 4 "$1" 2>/dev/null | tr -d ' ')
+  [ -n "$off" ] || return 0
+  [ "$(od -An -c -j "$off" -N 2 "$1" 2>/dev/null | tr -d ' ')" = PE ] || return 0
+  machine=$(od -An -t x2 -j $((off + 4)) -N 2 "$1" | tr -d ' ')
+  case $machine in 8664) echo 64 ;; 014c) echo 32 ;; esac
+}
+
+# Selects the Wine of one kind (32 or 64) with its own prefix: exports WINEARCH, WINEPREFIX
+# and WINESERVER, and sets ML_WINE and ML_WINESERVER. Debian's wrappers prefer the 64-bit
+# server whenever it is installed, which a 32-bit prefix cannot use, so both are named by path.
+ml_use_wine() {
+  if [ "$1" = 64 ]; then
+    export WINEARCH=win64
+    export WINEPREFIX=${ML_WINEPREFIX64:-$ML_BUILD/wineprefix64}
+    ML_WINE=/usr/lib/wine/wine64
+    export WINESERVER=${ML_WINESERVER64:-/usr/lib/wine/wineserver64}
+  else
+    export WINEARCH=win32
+    export WINEPREFIX=${ML_WINEPREFIX:-$ML_BUILD/wineprefix}
+    ML_WINE=/usr/lib/wine/wine
+    export WINESERVER=${ML_WINESERVER32:-/usr/lib/wine/wineserver32}
+  fi
+  export WINELOADER=$ML_WINE
+  ML_WINESERVER=$WINESERVER
+}
+ml_use_wine "$ML_WIN_BITS"
+
 ml_prepare_wine() {
   mkdir -p "$ML_BUILD"
   if [ ! -f "$ALSA_CONFIG_PATH" ]; then
     printf 'pcm.!default { type null }\nctl.!default { type hw card 0 }\n' > "$ALSA_CONFIG_PATH"
   fi
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
-    wineboot -i >/dev/null 2>&1 || true
-    wineserver -w
+    "$ML_WINE" wineboot -i >/dev/null 2>&1 || true
+    "$ML_WINESERVER" -w
   fi
   ml_wine_japanese_fonts
 }
@@ -39,5 +88,8 @@ ml_wine_japanese_fonts() {
       '"ＭＳ 明朝"="IPAGothic"' '"ＭＳ Ｐ明朝"="IPAPGothic"' \
       '"MS Mincho"="IPAGothic"' '"MS PMincho"="IPAPGothic"' '' | iconv -f UTF-8 -t UTF-16LE
   } > "$reg"
-  wine regedit /S "$reg" >/dev/null 2>&1 && touch "$stamp"
+  "$ML_WINE" regedit /S "$reg" >/dev/null 2>&1 && touch "$stamp"
 }
+
+# The Windows builds a script works on: the one this machine runs, or both with --both.
+ml_win_kinds() { if [ "${1:-}" = --both ]; then echo "32 64"; else echo "$ML_WIN_BITS"; fi; }

@@ -23,7 +23,7 @@ int64_t PerformanceCounter() {
 int64_t PerformanceFrequency() { return 1000000000; }
 
 // Counts nanoseconds, so the measured "clock" is 1 GHz.
-uint64_t ReadTimeStampCounter() { return static_cast<uint64_t>(PerformanceCounter()); }
+uint64_t ReadCycleCounter() { return static_cast<uint64_t>(PerformanceCounter()); }
 
 void MemoryStatus32(uint32_t out[8]) {
   std::memset(out, 0, 8 * sizeof out[0]);

@@ -38,7 +38,7 @@ void CpuId(uint32_t leaf, uint32_t regs[4]) {
   regs[3] = d;
 }
 
-uint64_t ReadTimeStampCounter() { return __rdtsc(); }
+uint64_t ReadCycleCounter() { return __rdtsc(); }
 
 int64_t PerformanceCounter() {
   LARGE_INTEGER v;
