@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -284,6 +285,28 @@ void CheckFlat(const Layout<R>& layout, const char* name, size_t fieldCount, siz
   CheckGolden(golden, expected, name);
 }
 
+// A record whose body ends with one list: its golden body, then the list section of one
+// golden element body per seed; the loaded elements are checked one by one.
+template <class R, class E>
+void CheckWithList(const Layout<R>& layout, const Layout<E>& elementLayout,
+                   cVector<E> R::*list, std::initializer_list<int> seeds, const char* name) {
+  R expected;
+  Bytes golden = Golden(layout, 0, &expected);
+  (expected.*list).clear();
+  std::vector<Bytes> elements;
+  for (int seed : seeds) {
+    E e;
+    elements.push_back(Golden(elementLayout, seed, &e));
+    (expected.*list).push_back(e);
+  }
+  golden = Join(golden, ListSection(elements));
+  R loaded;
+  CheckGolden(golden, expected, name, &loaded);
+  ASSERT_EQ((loaded.*list).size(), seeds.size()) << name;
+  for (size_t i = 0; i < seeds.size(); ++i)
+    EXPECT_EQ(IsSameRecord((loaded.*list)[i], (expected.*list)[i]), 1) << name << " " << i;
+}
+
 }  // namespace
 
 TEST(GoldenBody, RecordsWithoutLists) {
@@ -303,23 +326,6 @@ TEST(GoldenBody, RecordsWithoutLists) {
   CheckFlat(MoveLayout(), "move", 35, 63);
   CheckFlat(ShotLayout(), "shot", 64, 4 + 97 + 4);
   Database = saved;
-}
-
-TEST(GoldenBody, AnimationWithFrames) {
-  cEdAnime expected;
-  Bytes golden = Golden(AnimeLayout(), 0, &expected);
-  expected.m_vFrame.clear();
-  std::vector<Bytes> frames;
-  for (int seed : {10, 20}) {
-    cEdAnimeFrame f;
-    frames.push_back(Golden(AnimeFrameLayout(), seed, &f));
-    expected.m_vFrame.push_back(f);
-  }
-  golden = Join(golden, ListSection(frames));
-  cEdAnime loaded;
-  CheckGolden(golden, expected, "Anime", &loaded);
-  ASSERT_EQ(loaded.m_vFrame.size(), 2u);
-  for (size_t i = 0; i < 2; ++i) EXPECT_EQ(IsSameRecord(loaded.m_vFrame[i], expected.m_vFrame[i]), 1) << i;
 }
 
 TEST(GoldenBody, AnimationSetWithItsSlots) {
@@ -348,51 +354,10 @@ TEST(GoldenBody, AnimationSetWithItsSlots) {
   }
 }
 
-TEST(GoldenBody, SwordTypeWithPositions) {
-  cEdSwordType expected;
-  Bytes golden = Golden(SwordTypeLayout(), 0, &expected);
-  expected.m_vFrame.clear();
-  std::vector<Bytes> frames;
-  for (int seed : {10, 30}) {
-    cEdSwordFrame f;
-    frames.push_back(Golden(SwordFrameLayout(), seed, &f));
-    expected.m_vFrame.push_back(f);
-  }
-  golden = Join(golden, ListSection(frames));
-  cEdSwordType loaded;
-  CheckGolden(golden, expected, "SwordType", &loaded);
-  ASSERT_EQ(loaded.m_vFrame.size(), 2u);
-  for (size_t i = 0; i < 2; ++i) EXPECT_EQ(IsSameRecord(loaded.m_vFrame[i], expected.m_vFrame[i]), 1) << i;
-}
-
-TEST(GoldenBody, EffectWithFrames) {
-  cEdEffect expected;
-  Bytes golden = Golden(EffectLayout(), 0, &expected);
-  expected.m_vFrame.clear();
-  std::vector<Bytes> frames;
-  for (int seed : {10, 20, 30}) {
-    cEdEffectFrame f;
-    frames.push_back(Golden(EffectFrameLayout(), seed, &f));
-    expected.m_vFrame.push_back(f);
-  }
-  golden = Join(golden, ListSection(frames));
-  cEdEffect loaded;
-  CheckGolden(golden, expected, "Effect", &loaded);
-  ASSERT_EQ(loaded.m_vFrame.size(), 3u);
-  for (size_t i = 0; i < 3; ++i) EXPECT_EQ(IsSameRecord(loaded.m_vFrame[i], expected.m_vFrame[i]), 1) << i;
-}
-
-TEST(GoldenBody, ConditionListWithConditions) {
-  cCondList expected;
-  Bytes golden = Golden(CondListLayout(), 0, &expected);
-  std::vector<Bytes> conds;
-  for (int seed : {5, 40}) {
-    cCond c;
-    conds.push_back(Golden(CondLayout(), seed, &c));
-    expected.m_vCond.push_back(c);
-  }
-  golden = Join(golden, ListSection(conds));
-  cCondList loaded;
-  CheckGolden(golden, expected, "condition list", &loaded);
-  EXPECT_TRUE(loaded == expected);
+TEST(GoldenBody, RecordsWithLists) {
+  CheckWithList(AnimeLayout(), AnimeFrameLayout(), &cEdAnime::m_vFrame, {10, 20}, "Anime");
+  CheckWithList(SwordTypeLayout(), SwordFrameLayout(), &cEdSwordType::m_vFrame, {10, 30},
+                "SwordType");
+  CheckWithList(EffectLayout(), EffectFrameLayout(), &cEdEffect::m_vFrame, {10, 20, 30}, "Effect");
+  CheckWithList(CondListLayout(), CondLayout(), &cCondList::m_vCond, {5, 40}, "condition list");
 }
