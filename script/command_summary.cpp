@@ -21,6 +21,12 @@ int P(const cFlowCmd& c, int i) {
   return i < static_cast<int>(c.m_vParam.size()) ? c.m_vParam[i] : 0;
 }
 
+// Character and flow variables are stored as their position in the word table plus 1.
+template <size_t N>
+const char* StoredVarWord(const char* const (&table)[N], int stored) {
+  return stored > 0 ? WordAt(table, stored - 1) : "";
+}
+
 template <class V>
 const std::string& EntryName(const V& list, int i) {
   static const std::string empty;
@@ -48,8 +54,9 @@ std::string VarName(int scope, int index) {
 void Time(std::string& out, const cFlowCmd& c, int n) {
   StrAppendFormat(out, c.m_cParallel == 1 ? "P-%d" : "%d", n);
 }
-void Time2(std::string& out, const cFlowCmd& c, int n, int m) {
-  StrAppendFormat(out, c.m_cParallel == 1 ? "P-%d(%d)" : "%d(%d)", n, m);
+// m is 64-bit: some times are products or sums of stored values.
+void Time2(std::string& out, const cFlowCmd& c, int n, long long m) {
+  StrAppendFormat(out, c.m_cParallel == 1 ? "P-%d(%s)" : "%d(%s)", n, std::to_string(m).c_str());
 }
 void TimeText(std::string& out, const cFlowCmd& c, const std::string& s) {
   StrAppendFormat(out, c.m_cParallel == 1 ? "P-%s" : "%s", s.c_str());
@@ -89,7 +96,7 @@ void HeadTime(std::string& out, const cFlowCmd& c, int n) {
 void HeadFixed(std::string& out, const cFlowCmd& c, const char* text) {
   Head(out, c, [&] { out += text; });
 }
-void HeadTime2(std::string& out, const cFlowCmd& c, int n, int m) {
+void HeadTime2(std::string& out, const cFlowCmd& c, int n, long long m) {
   Head(out, c, [&] { Time2(out, c, n, m); });
 }
 
@@ -299,7 +306,7 @@ void StatusPart(std::string& out, int owner, int item, int charaVar, int coord, 
     if (left) out += " を";
   } else if (owner >= 0 && owner <= 4) {
     StrAppendFormat(out, " %s の 「%s」", WordAt(owners, ownerCount, owner),
-                    WordAt(CharaVarNames, charaVar));
+                    StoredVarWord(CharaVarNames, charaVar));
     if (left) out += "を";
   } else if (owner == kSystemOwner) {
     StrAppendFormat(out, " %s", SystemStatusAt(item).name);
@@ -315,7 +322,7 @@ void StatusOperation(std::string& out, const cFlowCmd& c) {
       Quoted(out, P(c, 2), VarName(P(c, 1), P(c, 2)));
       out += "を";
       break;
-    case 2: StrAppendFormat(out, " 「%s」を", WordAt(FlowVarNames, P(c, 5))); break;
+    case 2: StrAppendFormat(out, " 「%s」を", StoredVarWord(FlowVarNames, P(c, 5))); break;
   }
   StrAppendFormat(out, " %s", WordAt(OperatorWords, P(c, 6)));
   switch (P(c, 7)) {
@@ -323,7 +330,7 @@ void StatusOperation(std::string& out, const cFlowCmd& c) {
     case 1: StrAppendFormat(out, " %d～%d", P(c, 9), P(c, 10)); break;
     case 2: StatusPart(out, P(c, 13), P(c, 14), P(c, 12), P(c, 21), false); break;
     case 3: Quoted(out, P(c, 12), VarName(P(c, 11), P(c, 12))); break;
-    case 4: StrAppendFormat(out, " 「%s」", WordAt(FlowVarNames, P(c, 15))); break;
+    case 4: StrAppendFormat(out, " 「%s」", StoredVarWord(FlowVarNames, P(c, 15))); break;
   }
   if (P(c, 16)) out += "%";
   Back(out, P(c, 24));
@@ -362,10 +369,11 @@ void AnimeSet(std::string& out, const cFlowCmd& c) {
   StrAppendFormat(out, " %s", EntryName(Database.m_vAnimeSet, P(c, 0)).c_str());
 }
 
+// Frame times come from the database files: summed in 64 bits, so no stored value overflows.
 template <class V>
-int TotalFrameTime(const V& list, int index, int cap) {
+long long TotalFrameTime(const V& list, int index, int cap) {
   if (index < 0 || index >= static_cast<int>(list.size())) return 0;
-  int total = 0;
+  long long total = 0;
   for (const auto& frame : list[index].m_vFrame) {
     total += frame.m_nTime;
     if (cap && total > cap) total = cap;
@@ -397,7 +405,7 @@ void Effect(std::string& out, const cFlowCmd& c) {
 template <class V>
 void EffectRun(std::string& out, const cFlowCmd& c, const V& list) {
   const int i = P(c, 0);
-  int t = (i >= 0 && i < static_cast<int>(list.size())) ? list[i].m_nParam[0] : 0;
+  long long t = (i >= 0 && i < static_cast<int>(list.size())) ? list[i].m_nParam[0] : 0;
   if (P(c, 1) == 2) t *= 2;
   HeadTime2(out, c, 0, t);
   if (i != 0) {
@@ -427,7 +435,8 @@ void Picture(std::string& out, const cFlowCmd& c) {
 }
 
 void ScreenColour(std::string& out, const cFlowCmd& c) {
-  HeadTime2(out, c, 0, P(c, 6) ? P(c, 5) * P(c, 7) : P(c, 5));
+  const long long time = P(c, 5);
+  HeadTime2(out, c, 0, P(c, 6) ? time * P(c, 7) : time);
   if (P(c, 4)) {
     out += " 元に戻す";
   } else {
@@ -472,8 +481,8 @@ void Arrange(std::string& out, const cFlowCmd& c) {
   switch (P(c, 3)) {
     case 0: Quoted(out, P(c, 4), VarName(0, P(c, 4))); break;
     case 1: Quoted(out, P(c, 4), VarName(1, P(c, 4))); break;
-    case 2: StrAppendFormat(out, " 「%s」", WordAt(CharaVarNames, P(c, 4))); break;
-    case 3: StrAppendFormat(out, " 「%s」", WordAt(FlowVarNames, P(c, 4))); break;
+    case 2: StrAppendFormat(out, " 「%s」", StoredVarWord(CharaVarNames, P(c, 4))); break;
+    case 3: StrAppendFormat(out, " 「%s」", StoredVarWord(FlowVarNames, P(c, 4))); break;
   }
 }
 

@@ -261,9 +261,9 @@ class cEvaluation {
                !(list[at].kind == kOperator && kExprOperatorLevels[list[at].op] == level))
           ++at;
         if (at == list.size()) break;
-        if (at == 0 || at + 1 == list.size() || list[at - 1].kind == kOperator ||
-            list[at + 1].kind == kOperator)
-          return MisusedOperator(list[at].op);
+        // An operator beside another takes it as an operand of value 0 ("C1 = = 5" assigns
+        // 0, "hp = - 5" leaves hp alone); only a missing neighbour is an error.
+        if (at == 0 || at + 1 == list.size()) return MisusedOperator(list[at].op);
         if (!Apply(list[at - 1], list[at].op, list[at + 1], &result)) return false;
         applied = true;
         Token r;
@@ -293,7 +293,7 @@ class cEvaluation {
     const int32_t a = left.value, b = right.value;
     switch (op) {
       case 0: {
-        if (left.kind == kConst) return Fail("代入先が不正です！");
+        if (left.kind == kConst || left.kind == kOperator) return Fail("代入先が不正です！");
         int32_t v = b < left.minimum ? left.minimum : (b > left.maximum ? left.maximum : b);
         if (mode_ == kExprGame) host_.Write(left.slot, v);
         *result = v;

@@ -98,7 +98,7 @@ const Slot kStraight[] = {
 const Slot kCharge[] = {
     {"目標のズレX(bl)", -640, 640, ML_MEMBER(&cEdMove::m_sTargetX)},
     {"目標Xのズレ(dot)", -640, 640, ML_MEMBER(&cEdMove::m_sTargetXDot)},
-    {"目標のズレY(bl)", -640, 640, ML_MEMBER(&cEdMove::m_sTargetY)},
+    {"目標Yのズレ(bl)", -640, 640, ML_MEMBER(&cEdMove::m_sTargetY)},
     {"目標Yのズレ(dot)", -640, 640, ML_MEMBER(&cEdMove::m_sTargetYDot)},
     {"角度", -7200, 7200, ML_MEMBER(&cEdMove::m_sAngle)},
     {"分身値による増加角度", -7200, 7200, ML_MEMBER(&cEdMove::m_sAngleClone)},

@@ -8,6 +8,7 @@
 #include "model/create_shared.h"
 #include "model/database_global.h"
 #include "model/gval_info.h"
+#include "script/command_kinds.h"
 #include "script/flow.h"
 #include "script/param_table.h"
 
@@ -47,7 +48,10 @@ std::string Line(const cFlowCmd& c) {
 
 class CommandSummaryTest : public testing::Test {
  protected:
-  static void SetUpTestSuite() { BuildParamTable(); }
+  static void SetUpTestSuite() {
+    BuildParamTable();
+    BuildScrollStateTable();
+  }
   void SetUp() override {
     saved_ = Database;
     Database.m_vSound.resize(4);
@@ -60,6 +64,17 @@ class CommandSummaryTest : public testing::Test {
     Database.m_vAnime[1].m_strName = "歩き";
     Database.m_vAnime[1].m_vFrame.resize(3);
     for (auto& f : Database.m_vAnime[1].m_vFrame) f.m_nTime = 5000;
+    Database.m_vSwordType.resize(2);
+    Database.m_vSwordType[1].m_strName = "大剣";
+    Database.m_vCharaEffect.resize(3);
+    Database.m_vCharaEffect[0].m_nParam[0] = 0;
+    Database.m_vCharaEffect[2].m_strName = "揺れ";
+    Database.m_vCharaEffect[2].m_nParam[0] = 15;
+    Database.m_vScrEffect.resize(2);
+    Database.m_vScrEffect[1].m_strName = "暗転";
+    Database.m_vScrEffect[1].m_nParam[0] = 6;
+    Database.m_vPicture.resize(2);
+    Database.m_vPicture[1].m_strName = "背景画";
     savedVars_ = g_CommonVarInfo;
     g_CommonVarInfo.resize(1000);
     g_CommonVarInfo[7].m_strName = "難易度";
@@ -180,4 +195,200 @@ TEST_F(CommandSummaryTest, StoredValuesOutsideTheTablesGiveEmptyTexts) {
   cFlowCmd unknown;
   unknown.m_cKind = 77;
   EXPECT_EQ(Line(unknown), "");
+}
+
+// The kinds whose details come from the move, the shot, the option tables and the state
+// tables, one or more rows each.
+TEST_F(CommandSummaryTest, LinesOfTheMoveShotAndStateKinds) {
+  struct Case {
+    const char* name;
+    int kind;
+    std::function<void(cFlowCmd&)> set;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"circle by time", 4,
+       [](cFlowCmd& c) { c.m_sTime = 30; c.m_spMove->m_sAngle = 90; c.m_spMove->m_sDistance = 270; },
+       "30 ◆ 円移動 ◆ 時30 角90～270"},
+      {"circle by speed", 4,
+       [](cFlowCmd& c) {
+         c.m_spMove->m_cTimeType = 1; c.m_spMove->m_sSpeed = 30; c.m_spMove->m_sDistance = 180;
+       },
+       "10.0? ◆ 円移動 ◆ 速30 角0～180"},
+      {"charge", 5,
+       [](cFlowCmd& c) { c.m_sTime = 8; c.m_spMove->m_cTarget = 2; c.m_spMove->m_sSpeed = 12; },
+       "8 ◆ 突撃移動 ◆ ターゲット3 時8 速12"},
+      {"homing by distance", 6,
+       [](cFlowCmd& c) {
+         c.m_spMove->m_cTarget = 3; c.m_spMove->m_cTimeType = 1; c.m_spMove->m_sDistance = 2;
+         c.m_sTime = 9;
+       },
+       "9 ◆ 誘導移動 ◆ ターゲット4 時9 距2"},
+      {"off-screen by direction", 7,
+       [](cFlowCmd& c) { c.m_spMove->m_cDirection = 2; c.m_spMove->m_sAngle = -30; },
+       "0 ◆ 画面外回避移動 ◆ 左-30 時0 速10"},
+      {"off-screen by target ignores the switches", 7,
+       [](cFlowCmd& c) {
+         c.m_spMove->m_cSetType = 1; c.m_spMove->m_cTargetXOn = 0; c.m_spMove->m_cTargetYOn = 0;
+         c.m_spMove->m_sTargetX = 5; c.m_spMove->m_sTargetY = -6;
+       },
+       "0 ◆ 画面外回避移動 ◆ 目標(5,-6) 時0 速10"},
+      {"jump", 10, [](cFlowCmd& c) { c.m_vParam[2] = 6; }, "? ◆ ジャンプ ◆ 高さ6"},
+      {"jump by inertia", 10,
+       [](cFlowCmd& c) { c.m_vParam[0] = 2; c.m_vParam[2] = 9; c.m_vParam[4] = 3; c.m_cParallel = 1; },
+       "P-? ◆ ジャンプ ◆ 高さ3～9"},
+      {"jump of an unknown type", 10, [](cFlowCmd& c) { c.m_vParam[0] = 3; }, "? ◆ ジャンプ ◆"},
+      {"sword", 12,
+       [](cFlowCmd& c) { c.m_sTime = 7; c.m_spShot->m_cMoveType = 1; c.m_spShot->m_nPower = 250; },
+       "7 ◆ ソード ◆ 大剣 威250"},
+      {"flow operation", 16,
+       [](cFlowCmd& c) {
+         c.m_vParam[0] = 1; c.m_vParam[1] = 2; c.m_vParam[2] = 3; c.m_vParam[3] = 1;
+         c.m_vParam[4] = 1; c.m_spCond->m_cUse = 1;
+       },
+       "0 ◆ フローの操作 ◆ ターゲット1 の 指定IDのフロー を 終了 (ID:C)  ★条件あり★ 戻"},
+      {"flow operation without id", 16, [](cFlowCmd& c) { c.m_vParam[0] = 5; },
+       "0 ◆ フローの操作 ◆ 自分 の このフロー を 永久停止"},
+      {"warp by direction", 20,
+       [](cFlowCmd& c) {
+         c.m_spMove->m_cSetType = 1; c.m_spMove->m_cDirection = 3; c.m_spMove->m_sDistance = 4;
+       },
+       "0 ◆ ワープ ◆ ターゲット1からの方向と距離で指定 右 距4"},
+      {"warp to a target", 20,
+       [](cFlowCmd& c) {
+         c.m_spMove->m_cSetType = 5; c.m_spMove->m_cTargetType = 2; c.m_spMove->m_cTargetXOn = 1;
+         c.m_spMove->m_cTargetYOn = 0; c.m_spMove->m_sTargetX = 12; c.m_vParam[0] = 1;
+       },
+       "0 ◆ ワープ ◆ 目標座標で指定 画面座標 (12,-) 戻"},
+      {"target", 21,
+       [](cFlowCmd& c) { c.m_vParam[0] = 1; c.m_vParam[1] = 2; c.m_vParam[16] = 1; },
+       "0 ◆ ターゲットの設定 ◆ ターゲット2 を 最も近いキャラ にする 戻"},
+      {"state of a character", 23,
+       [](cFlowCmd& c) { c.m_vParam[0] = 2; c.m_vParam[1] = 3; c.m_vParam[2] = 2; },
+       "0 ◆ ステータスの操作2 ◆ ターゲット2 の 飛行 を ON (ブロックに当たる) にする"},
+      {"state whose choices start at 1", 23,
+       [](cFlowCmd& c) { c.m_vParam[1] = 5; c.m_vParam[2] = 3; },
+       "0 ◆ ステータスの操作2 ◆ 自分 の 巨大化 を ×9 にする"},
+      {"state of the scroll", 23,
+       [](cFlowCmd& c) { c.m_vParam[0] = 5; c.m_vParam[1] = 1; c.m_vParam[2] = 1; c.m_vParam[5] = 1; },
+       "0 ◆ ステータスの操作2 ◆ 縦スクロール を オートスクロール にする 戻"},
+      {"vanish in a range", 24,
+       [](cFlowCmd& c) { c.m_vParam[0] = 1; c.m_vParam[1] = 3; c.m_vParam[2] = 1; },
+       "0 ◆ 消滅 ◆ ショット 全範囲 対象勢力3"},
+      {"vanish of children", 24, [](cFlowCmd& c) { c.m_vParam[0] = 4; c.m_vParam[3] = 1; },
+       "0 ◆ 消滅 ◆ 子以下のキャラと子以下のショット 戻"},
+      {"character effect back and forth", 30,
+       [](cFlowCmd& c) { c.m_vParam[0] = 2; c.m_vParam[1] = 2; c.m_vParam[2] = 1; },
+       "0(30) ◆ キャラエフェクトの実行 ◆ 揺れ 往復実行 ループ実行"},
+      {"character effect none", 30, [](cFlowCmd&) {}, "0(0) ◆ キャラエフェクトの実行 ◆ なし"},
+      {"screen effect reversed", 31, [](cFlowCmd& c) { c.m_vParam[0] = 1; c.m_vParam[1] = 1; },
+       "0(6) ◆ 画面エフェクトの実行 ◆ 暗転 反転実行"},
+      {"picture for a time", 32,
+       [](cFlowCmd& c) { c.m_vParam[0] = 1; c.m_vParam[8] = 2; c.m_vParam[9] = 40; },
+       "0(40) ◆ ピクチャーの表示 ◆ 背景画"},
+      {"picture to the stage's end", 32, [](cFlowCmd& c) { c.m_vParam[0] = 1; c.m_vParam[8] = 1; },
+       "P-0(∞) ◆ ピクチャーの表示 ◆ 背景画"},
+      {"picture until a key", 32, [](cFlowCmd& c) { c.m_vParam[0] = 1; },
+       "? ◆ ピクチャーの表示 ◆ 背景画"},
+      {"picture cleared", 32, [](cFlowCmd&) {}, "P-0 ◆ ピクチャーの表示 ◆ ピクチャーの消去"},
+  };
+  for (const Case& c : cases) {
+    cFlowCmd cmd = Command(c.kind);
+    c.set(cmd);
+    EXPECT_EQ(Line(cmd), c.line) << c.name;
+  }
+}
+
+// Character and flow variables are stored as their position + 1: the line names the
+// variable the command acts on. The other sides of the status operation come with them.
+TEST_F(CommandSummaryTest, VariablesAreShownAsTheCommandUsesThem) {
+  struct Case {
+    const char* name;
+    int kind;
+    std::function<void(cFlowCmd&)> set;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"character variable to a constant", 22,
+       [](cFlowCmd& c) { c.m_vParam[3] = 1; c.m_vParam[2] = 3; c.m_vParam[8] = 12; },
+       "0 ◆ ステータスの操作 ◆ ターゲット1 の 「3 キャラ変数-3」を ＝ 12"},
+      {"flow variable A from flow variable B", 22,
+       [](cFlowCmd& c) {
+         c.m_vParam[0] = 2; c.m_vParam[5] = 1; c.m_vParam[6] = 2; c.m_vParam[7] = 4;
+         c.m_vParam[15] = 2;
+       },
+       "0 ◆ ステータスの操作 ◆ 「1 フロー変数A」を － 「2 フロー変数B」"},
+      {"flow variable B from flow variable A", 22,
+       [](cFlowCmd& c) { c.m_vParam[0] = 2; c.m_vParam[5] = 2; c.m_vParam[7] = 4; c.m_vParam[15] = 1; },
+       "0 ◆ ステータスの操作 ◆ 「2 フロー変数B」を ＝ 「1 フロー変数A」"},
+      {"unset flow variable", 22, [](cFlowCmd& c) { c.m_vParam[0] = 2; },
+       "0 ◆ ステータスの操作 ◆ 「」を ＝ 0"},
+      {"status from a system status", 22,
+       [](cFlowCmd& c) {
+         c.m_vParam[4] = 1; c.m_vParam[6] = 1; c.m_vParam[7] = 2; c.m_vParam[13] = 5;
+         c.m_vParam[14] = 3;
+       },
+       "0 ◆ ステータスの操作 ◆ 自分 の HP を ＋ スコア"},
+      {"coordinate from a character variable", 22,
+       [](cFlowCmd& c) {
+         c.m_vParam[4] = 6; c.m_vParam[20] = 2; c.m_vParam[7] = 2; c.m_vParam[13] = 2;
+         c.m_vParam[14] = 0; c.m_vParam[12] = 8;
+       },
+       "0 ◆ ステータスの操作 ◆ 自分 の X座標 (画面座標) を ＝ ターゲット2 の 「8 キャラ変数-8」"},
+      {"system status from a common variable", 22,
+       [](cFlowCmd& c) {
+         c.m_vParam[3] = 5; c.m_vParam[4] = 4; c.m_vParam[7] = 3; c.m_vParam[12] = 7;
+       },
+       "0 ◆ ステータスの操作 ◆ 残り人数 を ＝ 「007 難易度」"},
+      {"variable from a coordinate", 22,
+       [](cFlowCmd& c) {
+         c.m_vParam[0] = 1; c.m_vParam[2] = 7; c.m_vParam[7] = 2; c.m_vParam[13] = 4;
+         c.m_vParam[14] = 7; c.m_vParam[21] = 1;
+       },
+       "0 ◆ ステータスの操作 ◆ 「007 難易度」を ＝ ターゲット4 の Y座標 (絶対座標)"},
+      {"arrange by a character variable", 38,
+       [](cFlowCmd& c) { c.m_vParam[0] = 2; c.m_vParam[3] = 2; c.m_vParam[4] = 1; },
+       "0 ◆ アレンジ ◆ 次の 「直線移動」 の 目標X ＝ 「1 キャラ変数-1」"},
+      {"arrange by flow variable B", 38,
+       [](cFlowCmd& c) { c.m_vParam[0] = 22; c.m_vParam[1] = 4; c.m_vParam[3] = 3; c.m_vParam[4] = 2; },
+       "0 ◆ アレンジ ◆ 次の 「ステータスの操作」 の 変数（右辺） ＝ 「2 フロー変数B」"},
+  };
+  for (const Case& c : cases) {
+    cFlowCmd cmd = Command(c.kind);
+    c.set(cmd);
+    EXPECT_EQ(Line(cmd), c.line) << c.name;
+    cFlowCmd item = Command(c.kind - 15, 1);  // the item command of the same kind
+    c.set(item);
+    std::string line = c.line;
+    EXPECT_EQ(Line(item), line) << c.name << " (item)";
+  }
+}
+
+// Times made of stored values (the screen colour's product, frame-time sums, a doubled
+// effect time) are shown whole, not wrapped.
+TEST_F(CommandSummaryTest, TimesBeyond32Bits) {
+  cFlowCmd cmd = Command(33);
+  cmd.m_vParam[5] = 100000;
+  cmd.m_vParam[6] = 1;
+  cmd.m_vParam[7] = 100000;
+  EXPECT_EQ(Line(cmd), "0(10000000000) ◆ 画面の色を変更 ◆ R0 G0 B0 0% 瞬間表示 × 100000");
+  cmd.m_vParam[5] = -2147483647 - 1;
+  cmd.m_vParam[7] = -1;
+  cmd.m_vParam[4] = 1;
+  cmd.m_cParallel = 1;
+  EXPECT_EQ(Line(cmd), "P-0(2147483648) ◆ 画面の色を変更 ◆ 元に戻す");
+
+  for (auto& f : Database.m_vAnime[1].m_vFrame) f.m_nTime = 2147483647;
+  cFlowCmd anime = Command(28);
+  anime.m_vParam[0] = 1;
+  EXPECT_EQ(Line(anime), "0(9999) ◆ アニメの実行 ◆ 歩き");
+  for (auto& f : Database.m_vEffect[1].m_vFrame) f.m_nTime = 2000000000;
+  cFlowCmd effect = Command(29);
+  effect.m_vParam[0] = 1;
+  EXPECT_EQ(Line(effect), "0(6000000000) ◆ エフェクトの実行 ◆ 火花");
+  Database.m_vCharaEffect[2].m_nParam[0] = 2147483647;
+  cFlowCmd chara = Command(30);
+  chara.m_vParam[0] = 2;
+  chara.m_vParam[1] = 2;
+  EXPECT_EQ(Line(chara), "0(4294967294) ◆ キャラエフェクトの実行 ◆ 揺れ 往復実行");
 }

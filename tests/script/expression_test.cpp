@@ -143,6 +143,42 @@ TEST(Expression, CheckAcceptsWhatOnlyTheGameCanJudge) {
   EXPECT_TRUE(TakeRecordedMessageBoxes().empty());
 }
 
+// An operator next to another takes the other as an operand of value 0 and without a
+// target: the check passes such texts and the game applies them as written.
+TEST(Expression, OperatorBesideAnotherIsAnOperandOfValueZero) {
+  struct Case { const char* text; int32_t c1; int32_t hp; int32_t value; };
+  const Case cases[] = {
+      {"C1 = = 5", 0, 50, 0},       // C1 takes the second "=" (0); 5 is left over
+      {"hp = - 5", 9, 50, -5},      // "-" goes first: 0 - 5 stands beside hp, nothing assigned
+      {"C1 = 2 * * 3", 0, 50, 0},   // 2 * 0, then assigned
+      {"hp = + 7", 9, 50, 7},
+  };
+  for (const Case& c : cases) {
+    MessageBoxTestMode();
+    EXPECT_EQ(CheckExpression(c.text, false), 1) << c.text;
+    EXPECT_TRUE(TakeRecordedMessageBoxes().empty()) << c.text;
+    cFakeStage stage;
+    stage.common[1] = 9;
+    ExprResult r = Game(c.text, stage);
+    EXPECT_TRUE(r.ok) << c.text << ": " << r.message;
+    EXPECT_EQ(stage.common[1], c.c1) << c.text;
+    EXPECT_EQ(stage.hp, c.hp) << c.text;
+    EXPECT_EQ(r.value, c.value) << c.text;
+  }
+  // An operator as the left side of "=" has no target; one at either end has no operand.
+  const char* const refused[][2] = {
+      {"C1 = = = 5", "代入先が不正です！"},
+      {"C1 = 5 *", "演算子 \"*\" の使い方が不正です！"},
+  };
+  for (const auto& r : refused) {
+    MessageBoxTestMode();
+    EXPECT_EQ(CheckExpression(r[0], false), 0) << r[0];
+    std::vector<RecordedMessageBox> boxes = TakeRecordedMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u) << r[0];
+    EXPECT_EQ(boxes[0].text, r[1]) << r[0];
+  }
+}
+
 TEST(Expression, GameReportsDivisionByZeroWithTheWholeText) {
   MessageBoxTestMode();
   cFakeStage stage;

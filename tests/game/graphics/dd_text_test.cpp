@@ -378,10 +378,29 @@ TEST_P(TextTest, FormattedTextsAreBoundedAndMatchPlainDraws) {
   f->DrawFormat(&a, 0, 0, "%d%s", 42, "■");
   f->Draw(&b, 0, 0, "42■");
   EXPECT_EQ(Read(&a).p, Read(&b).p);
-  // Message texts from stage files may be longer than the buffers: cut, never overrun.
-  const std::string huge(5000, 'x');
-  f->DrawFormat(&a, 0, 0, "%s", huge.c_str());
-  f->DrawWindowTextFormat(&a, 0, 0, 0, 0, "%s", huge.c_str());
+  // Message texts from stage files may be longer than the buffers: cut after 255 (plain) and
+  // 511 (window) characters, never overrun. Lines of 19 letters show where the cut falls: a
+  // 5,000-character text draws exactly what its first 255 or 511 characters draw.
+  std::string huge;
+  while (huge.size() < 5000) huge += std::string(19, 'x') + "\n";
+  struct Case { bool window; size_t kept; } cases[] = {{false, 255}, {true, 511}};
+  for (const Case& c : cases) {
+    ScopedSurface formatted, cut, longer;
+    for (DDSURFACEDATA* s : {&formatted, &cut, &longer}) Canvas(s, 160, 480);
+    if (c.window) {
+      f->DrawWindowTextFormat(&formatted, 0, 0, 0, 0, "%s", huge.c_str());
+      f->DrawWindowText(&cut, 0, 0, 0, 0, huge.substr(0, c.kept).c_str(), 0);
+      f->DrawWindowText(&longer, 0, 0, 0, 0, huge.substr(0, c.kept + 1).c_str(), 0);
+    } else {
+      f->DrawFormat(&formatted, 0, 0, "%s", huge.c_str());
+      f->Draw(&cut, 0, 0, huge.substr(0, c.kept).c_str());
+      f->Draw(&longer, 0, 0, huge.substr(0, c.kept + 1).c_str());
+    }
+    const Pixels px = Read(&formatted);
+    EXPECT_GT(px.Lit(0, 0, 160, 480), 0) << c.kept;
+    EXPECT_EQ(px.p, Read(&cut).p) << c.kept;
+    EXPECT_NE(px.p, Read(&longer).p) << c.kept;
+  }
   EXPECT_EQ(g_bFatal, 0);
 }
 
