@@ -9,6 +9,16 @@ void cCtrl::SetText(const char* text) { SetWindowTextA(m_hWnd, text ? text : "")
 
 void cCtrl::SetTextStr(const std::string& text) { SetWindowTextA(m_hWnd, text.c_str()); }
 
+void cCtrl::SetTextF(const char* format, ...) {
+  char buf[1024];
+  va_list args;
+  va_start(args, format);
+  int n = std::vsnprintf(buf, sizeof buf, format ? format : "", args);
+  va_end(args);
+  if (n < 0) buf[0] = '\0';
+  SetWindowTextA(m_hWnd, buf);
+}
+
 void cCtrl::GetText(std::string& out) const {
   char buf[1024] = "";
   GetWindowTextA(m_hWnd, buf, sizeof buf);
