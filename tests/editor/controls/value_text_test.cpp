@@ -138,6 +138,7 @@ TEST(ValueText, DecimalReadingRoundsThroughItsText) {
       {"1-.5", 1, 1.5, "1.5"},    {"-0.05", 1, -0.1, "-0.05"}, {"1.2.3", 2, 1.2, "1.2.3"},
       {".", 1, 0.0, "."},         {"-", 1, 0.0, "-"},        {"7", 0, 7.0, "7"},
       {"99999", 1, 99999.0, "99999"},
+      {"99999999999", 0, 99999999999.0, "99999999999"},  // no type range for decimals
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.raw);

@@ -231,6 +231,11 @@ TEST_F(CtrlTest, DecimalEditKeepsTypedTextRoundsTheValueAndSpinsByTheStep) {
   EXPECT_EQ("0.8", dlg.Text(IDC_CT_DOUBLE));
   EXPECT_DOUBLE_EQ(0.8, rec.d);
 
+  // A pasted text keeps only digits, dots and a leading minus.
+  dlg.Paste(IDC_CT_DOUBLE, "ab1-.5cd");
+  EXPECT_EQ("1.5", dlg.Text(IDC_CT_DOUBLE));
+  EXPECT_DOUBLE_EQ(1.5, rec.d);
+
   dlg.Erase(IDC_CT_DOUBLE);
   EXPECT_DOUBLE_EQ(0.0, rec.d);
   dlg.KillFocus(IDC_CT_DOUBLE);
