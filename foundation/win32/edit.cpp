@@ -120,7 +120,7 @@ std::string cCtrlEdit::ReadBox() const {
   const int got = GetWindowTextA(m_hWnd, buf.data(), length + 1);
   std::string text(buf.data(), size_t(std::max(got, 0)));
   text.resize(std::strlen(text.c_str()));
-  if (text.size() > size_t(limit - 1)) text.resize(BoundaryAtOrBefore(text, 0, size_t(limit - 1)));
+  CutToBytes(text, size_t(limit - 1));
   return text;
 }
 

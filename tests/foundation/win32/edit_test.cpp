@@ -226,6 +226,19 @@ TEST_F(EditTest, TextCutAtTheLimitNeverSplitsADoubleByteCharacter) {
     edit.GetText(got);
     EXPECT_EQ(c.read, got);
   }
+  // The base's read of at most 1023 bytes cuts at a boundary too.
+  cCtrlEdit edit;
+  std::string bound;
+  cCtrlEdit::Param p;
+  p.Set(IDC_TEST_EDIT, &bound, 4000, 0);
+  edit.Attach(&dlg, &p);
+  std::string pairs = "ab";
+  for (int i = 0; i < 600; ++i) pairs += "あ";
+  SendMessageA(edit.m_hWnd, EM_SETLIMITTEXT, 0, 0);
+  SetWindowTextA(edit.m_hWnd, pairs.c_str());
+  std::string got;
+  edit.cCtrl::GetText(got);
+  EXPECT_EQ(pairs.substr(0, 1022), got);
 }
 
 }  // namespace
