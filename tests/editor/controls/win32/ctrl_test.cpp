@@ -593,16 +593,23 @@ TEST_F(CtrlTest, PictureTakesItsSizeAndPlace) {
   EXPECT_EQ(32, keep.m_Surface.Width());
   EXPECT_EQ(16, keep.m_Surface.Height());
 
-  // A place in dialog units.
-  cCtrlPicture moved;
-  p.Set(IDC_CT_PICTURE2, 32, 32, 100, 40);
-  moved.Attach(&dlg, &p);
+  // A place in dialog units, for pictures kept in a dialog's vector (which moves them as it
+  // grows: each holds its device context alone).
+  cVector<cCtrlItem<cCtrlPicture>> pictures(1);
+  pictures[0].param.Set(IDC_CT_PICTURE2, 32, 32, 100, 40);
+  pictures.resize(3);
+  pictures[1].param.Set(IDC_CT_PICTURE, 0, 0, -1, -1);
+  pictures[2].param.Set(IDC_CT_PICTURE, 0, 0, -1, -1);
+  EXPECT_EQ(3, dlg.AttachCtrls(pictures));
+  EXPECT_TRUE(pictures[0].ctrl.ItemDC());
+  EXPECT_EQ(32, pictures[0].ctrl.m_Surface.Width());
   RECT units = {0, 0, 4, 8};
   MapDialogRect(dlg.m_hWnd, &units);
   const RECT at = place(dlg.Item(IDC_CT_PICTURE2));
   EXPECT_EQ(100 * units.right / 4, at.left);
   EXPECT_EQ(40 * units.bottom / 8, at.top);
   EXPECT_EQ(32, at.right - at.left);
+  dlg.Close(0);  // before the pictures' vector goes
 }
 
 }  // namespace
