@@ -68,22 +68,16 @@ class cCtrlCombo : public cCtrl {
   void SetItemTable(const std::string* table) {
     m_pTable = table;
     m_pItems = nullptr;
-    const T v = GetCurValue();
-    Send(CB_RESETCONTENT, 0, 0);
-    for (int i = 0; table && !table[i].empty(); ++i) AddText(table[i]);
-    SetCurValue(v);
-    Adjust();
+    Refill([&] {
+      for (int i = 0; table && !table[i].empty(); ++i) AddText(table[i]);
+    });
   }
   void SetItemVector(const TextVector* items) {
     m_pItems = items;
     m_pTable = nullptr;
-    const T v = GetCurValue();
-    Send(CB_RESETCONTENT, 0, 0);
-    if (items) {
-      for (int i = 0; i < int(items->size()); ++i) AddText(items->At(i));
-    }
-    SetCurValue(v);
-    Adjust();
+    Refill([&] {
+      for (int i = 0; items && i < int(items->size()); ++i) AddText(items->At(i));
+    });
   }
 
   // The selected item's value; base value - 1 when no item is selected.
@@ -172,6 +166,14 @@ class cCtrlCombo : public cCtrl {
  private:
   LRESULT Send(UINT msg, WPARAM wp, LPARAM lp) const {
     return m_hWnd ? SendMessageA(m_hWnd, msg, wp, lp) : LRESULT(CB_ERR);
+  }
+  template <class AddTexts>
+  void Refill(AddTexts addTexts) {
+    const T v = GetCurValue();  // base value - 1 when nothing was selected
+    Send(CB_RESETCONTENT, 0, 0);
+    addTexts();
+    SetCurValue(v);
+    Adjust();
   }
   void AddText(const std::string& text) {
     Send(CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
