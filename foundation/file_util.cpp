@@ -167,6 +167,17 @@ int CountChars(const char* text) {
   return count;
 }
 
+void CutToBytes(std::string& text, size_t maxBytes) {
+  if (text.size() <= maxBytes) return;
+  size_t end = 0;
+  while (end < text.size()) {
+    const size_t next = end + CharLen(text, end);
+    if (next > maxBytes) break;
+    end = next;
+  }
+  text.resize(end);
+}
+
 void AddFinalSeparator(std::string& path) {
   if (!EndsWithSeparator(path)) path += '\\';
 }

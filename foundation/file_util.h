@@ -21,6 +21,9 @@ bool IsDbcsTrailByte(unsigned char c);
 bool IsDbcsPair(const char* p);
 // Characters of a text: a double-byte pair counts once, a line feed not at all.
 int CountChars(const char* text);
+// Cuts a text to at most `maxBytes` bytes at a character boundary: a double-byte pair is
+// never split, so no lone lead byte is left at the end.
+void CutToBytes(std::string& text, size_t maxBytes);
 
 // Adds a backslash to a path that does not end in a separator (a trail byte 0x5C is none).
 void AddFinalSeparator(std::string& path);

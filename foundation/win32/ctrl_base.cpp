@@ -39,9 +39,7 @@ bool cCtrl::HitTest(POINT pt) const {
   return rc.left <= pt.x && pt.x <= rc.right && rc.top <= pt.y && pt.y <= rc.bottom;
 }
 
-void cCtrl::Show(bool show) {
-  if (m_hWnd) ShowWindow(m_hWnd, show ? SW_SHOW : SW_HIDE);
-}
+int cCtrl::Show(bool show) { return m_hWnd ? ShowWindow(m_hWnd, show ? SW_SHOW : SW_HIDE) : 0; }
 
 void cCtrl::RemoveStyle(DWORD bits) {
   if (!m_hWnd) return;
@@ -54,6 +52,80 @@ bool cCtrl::HasStyle(DWORD bits) const {
 }
 
 bool cCtrl::IsEnabled() const { return !HasStyle(WS_DISABLED); }
+
+void cCtrl::MoveTo(int x, int y) {
+  if (!m_hWnd) return;
+  RECT rc{};
+  GetWindowRect(m_hWnd, &rc);
+  SetWindowPos(m_hWnd, nullptr, x, y, rc.right - rc.left, rc.bottom - rc.top,
+               SWP_NOZORDER | SWP_NOACTIVATE);
+  UpdatePos();
+}
+
+int cCtrl::GetCheck() const { return m_hWnd ? int(SendMessageA(m_hWnd, BM_GETCHECK, 0, 0)) : 0; }
+
+void cCtrl::SetCheck(char state) {
+  if (m_hWnd) SendMessageA(m_hWnd, BM_SETCHECK, WPARAM(state), 0);
+}
+
+// ---- Picture control ----
+
+cCtrlPicture::cCtrlPicture(cCtrlPicture&& other) noexcept
+    : cCtrl(other), m_Surface(std::move(other.m_Surface)), m_hDCWnd(other.m_hDCWnd),
+      m_hItemDC(other.m_hItemDC) {
+  other.m_hDCWnd = nullptr;
+  other.m_hItemDC = nullptr;
+}
+
+cCtrlPicture& cCtrlPicture::operator=(cCtrlPicture&& other) noexcept {
+  if (this == &other) return *this;
+  ReleaseItemDC();
+  cCtrl::operator=(other);
+  m_Surface = std::move(other.m_Surface);
+  m_hDCWnd = other.m_hDCWnd;
+  m_hItemDC = other.m_hItemDC;
+  other.m_hDCWnd = nullptr;
+  other.m_hItemDC = nullptr;
+  return *this;
+}
+
+void cCtrlPicture::ReleaseItemDC() {
+  if (m_hItemDC) ReleaseDC(m_hDCWnd, m_hItemDC);
+  m_hItemDC = nullptr;
+  m_hDCWnd = nullptr;
+}
+
+void cCtrlPicture::Attach(cDlg* dlg, const Param* param) {
+  cCtrl::Attach(dlg, int(param->id));
+  ReleaseItemDC();
+  if (m_hWnd) {
+    m_hItemDC = GetDC(m_hWnd);
+    m_hDCWnd = m_hItemDC ? m_hWnd : nullptr;
+  }
+  int width = 0, height = 0;
+  if (param->width && param->height) {
+    width = param->width;
+    height = param->height;
+    if (m_hWnd) {
+      // The item keeps its place in the dialog's client area and takes the new size.
+      POINT at = m_ptScreen;
+      if (m_hDlg) ScreenToClient(m_hDlg, &at);
+      SetWindowPos(m_hWnd, nullptr, at.x, at.y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+      UpdatePos();
+    }
+  } else if (m_hWnd) {
+    RECT rc{};
+    ::GetClientRect(m_hWnd, &rc);
+    width = rc.right;
+    height = rc.bottom;
+  }
+  if (param->x != -1 && param->y != -1 && m_hDlg) {
+    RECT units = {0, 0, 4, 8};
+    if (MapDialogRect(m_hDlg, &units)) MoveTo(param->x * units.right / 4, param->y * units.bottom / 8);
+  }
+  m_Surface.Release();
+  if (width > 0 && height > 0) m_Surface.Create(width, height, 32, false);
+}
 
 // ---- Scroll bar control ----
 

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "foundation/win32/dib.h"
+
 class cDlg;
 
 // Control kinds: what a dialog's command dispatch and the control lookups test.
@@ -43,14 +45,27 @@ class cCtrl {
   void UpdatePos();
   // True when the screen point lies in the control's window rectangle, edges included.
   bool HitTest(POINT screen) const;
-  void Show(bool show);
+  // ShowWindow with SW_SHOW or SW_HIDE: non-zero when the window was visible before.
+  int Show(bool show);
   void RemoveStyle(DWORD bits);
   bool HasStyle(DWORD bits) const;
   bool IsEnabled() const;
+  // Moves the item window to (x, y) in the dialog's client coordinates, keeping its size, and
+  // records the new position.
+  void MoveTo(int x, int y);
+  // BM_GETCHECK and BM_SETCHECK of the item window (buttons and check boxes).
+  int GetCheck() const;
+  void SetCheck(char state);
 
   // Text of the control's window (foundation/win32/ctrl_text.cpp).
   void SetText(const char* text);
   void SetTextStr(const std::string& text);
+  // Sets the text formatted through a 1024-byte buffer.
+  void SetTextF(const char* format, ...)
+#if defined(__GNUC__)
+      __attribute__((format(printf, 2, 3)))
+#endif
+      ;
   // Reads at most 1023 characters.
   void GetText(std::string& out) const;
   // Appends to the current text; the formatted form through a 1024-byte buffer.
@@ -81,8 +96,8 @@ struct cCtrlItem {
   typename C::Param param{};
 };
 
-// A static frame used as a drawing surface. Only what the dialog base needs of it: the item
-// and its window.
+// A static frame used as a drawing surface: the item's own device context and a 32-bit
+// surface the size of the item, into which dialogs draw before copying it to the item.
 class cCtrlPicture : public cCtrl {
  public:
   struct Param {
@@ -92,7 +107,25 @@ class cCtrlPicture : public cCtrl {
     void Set(int item, int w, int h, int px, int py) { id = uint16_t(item); width = w; height = h; x = px; y = py; }
   };
   cCtrlPicture() { m_nKind = kCtrlPicture; }
-  void Attach(cDlg* dlg, const Param* param) { cCtrl::Attach(dlg, int(param->id)); }
+  ~cCtrlPicture() override { ReleaseItemDC(); }
+  // Move-only: the device context is released once, by the object that holds it last.
+  cCtrlPicture(const cCtrlPicture&) = delete;
+  cCtrlPicture& operator=(const cCtrlPicture&) = delete;
+  cCtrlPicture(cCtrlPicture&& other) noexcept;
+  cCtrlPicture& operator=(cCtrlPicture&& other) noexcept;
+
+  // Binds to the item; takes its device context; sizes the item (width and height both
+  // given) and moves it (x and y both given, in dialog units); makes the surface anew. A
+  // surface that cannot be made stays empty.
+  void Attach(cDlg* dlg, const Param* param);
+
+  HDC ItemDC() const { return m_hItemDC; }
+  cDib m_Surface;
+
+ private:
+  void ReleaseItemDC();
+  HWND m_hDCWnd = nullptr;   // the window m_hItemDC belongs to
+  HDC m_hItemDC = nullptr;
 };
 
 // A scroll bar control: either the scroll-bar item itself, or the standard scroll bar of a

@@ -37,6 +37,30 @@ class cDlg : public cWnd {
   void UpdateData();
   int BeforeCommand(WPARAM) { return 1; }
   int GetChangedCtrlId(WPARAM wp) const;
+
+  // Attaches every control of one of the dialog's control vectors (elements cCtrlItem<C>) to
+  // its item with the element's binding record, in vector order, and appends it to the
+  // control list; returns the number of elements. The vector must not grow afterwards: the
+  // control list and the items' window properties hold the elements' addresses.
+  template <class V>
+  int AttachCtrls(V& items) {
+    for (int i = 0; i < int(items.size()); ++i) {
+      auto& item = items.At(i);
+      item.ctrl.Attach(this, &item.param);
+      m_Ctrls.push_back(&item.ctrl);
+    }
+    return int(items.size());
+  }
+  // Attaches the controls again after their binding records changed (a page showing another
+  // record), without appending them to the control list; returns the number of elements.
+  template <class V>
+  int RebindCtrls(V& items) {
+    for (int i = 0; i < int(items.size()); ++i) {
+      auto& item = items.At(i);
+      item.ctrl.Attach(this, &item.param);
+    }
+    return int(items.size());
+  }
   void AutoScroll(int* x, int* y);
   static void ResetAutoScrollCounters();
 

@@ -110,14 +110,18 @@ bool ApplyEditRules(EditState* st, const std::string& previous, const EditRules&
 
 std::string cCtrlEdit::ReadBox() const {
   if (!m_hWnd) return std::string();
-  // The binding's limit, counted with the terminator; the buffer is sized from the text.
+  // The binding's limit, counted with the terminator. The whole text is read into a buffer
+  // sized from it and then cut to the limit at a character boundary, so that a double-byte
+  // character is never split.
   const int limit = m_bDbcs ? 2 * m_nMaxLength - 1 : m_nMaxLength;
   const int length = GetWindowTextLengthA(m_hWnd);
-  const int size = std::min(limit, length + 1);
-  if (size <= 1) return std::string();
-  std::vector<char> buf(size_t(size), '\0');
-  const int got = GetWindowTextA(m_hWnd, buf.data(), size);
-  return std::string(buf.data(), size_t(std::max(got, 0)));
+  if (limit <= 1 || length <= 0) return std::string();
+  std::vector<char> buf(size_t(length) + 1, '\0');
+  const int got = GetWindowTextA(m_hWnd, buf.data(), length + 1);
+  std::string text(buf.data(), size_t(std::max(got, 0)));
+  text.resize(std::strlen(text.c_str()));
+  CutToBytes(text, size_t(limit - 1));
+  return text;
 }
 
 void cCtrlEdit::Attach(cDlg* dlg, const Param* param) {

@@ -50,8 +50,10 @@ class cCtrlEdit : public cCtrlEditBase {
   void OnChange() override;
   void Attach(cDlg* dlg, const Param* param);
   void SetText(const std::string& text);
-  // The box's text, at most the length the binding allows.
+  // The box's text, at most the length the binding allows, cut at a character boundary.
   std::string ReadBox() const;
+  // out := the box's text, read as UpdateData reads it.
+  void GetText(std::string& out) const { out = ReadBox(); }
 
   std::string* m_pStr = nullptr;
   int m_nMaxLength = 4096;

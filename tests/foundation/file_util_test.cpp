@@ -37,6 +37,23 @@ TEST(FileUtil, DoubleByteNamesEndingIn5CAreOneCharacter) {
   for (const auto& c : cases) EXPECT_EQ(CountChars(c.text), c.chars) << c.text;
 }
 
+TEST(FileUtil, CutToBytesNeverSplitsADoubleBytePair) {
+  struct {
+    const char* text;
+    size_t maxBytes;
+    const char* expected;
+  } cases[] = {
+      {"abあ", 3, "ab"},    {"abあ", 4, "abあ"},  {"aあい", 4, "aあ"}, {"ソ表", 3, "ソ"},
+      {"abc", 10, "abc"},   {"abc", 0, ""},       {"あ", 1, ""},       {"a\x81", 1, "a"},
+      {"\xB1\xB2\xB3", 2, "\xB1\xB2"},  // half-width kana are single bytes
+  };
+  for (const auto& c : cases) {
+    std::string s = c.text;
+    CutToBytes(s, c.maxBytes);
+    EXPECT_EQ(c.expected, s) << c.text << " " << c.maxBytes;
+  }
+}
+
 TEST(FileUtil, StripPathAndRemoveFileNameHonourTrailBytes) {
   struct { const char* path; const char* stripped; const char* folder; } cases[] = {
       {"data\\a.bmp", "a.bmp", "data\\"},

@@ -195,4 +195,50 @@ TEST_F(EditTest, LongTextIsReadWholeUpToTheBindingLimit) {
   }
 }
 
+TEST_F(EditTest, TextCutAtTheLimitNeverSplitsADoubleByteCharacter) {
+  cTestDlg dlg(&app, 0);
+  dlg.CreateModeless(0, false);
+  struct Case {
+    int length;
+    int dbcs;
+    const char* box;
+    const char* read;
+  };
+  const Case cases[] = {
+      {3, 0, "abあ", "ab"},      // the third byte is the lead byte of あ
+      {3, 0, "aあい", "aあ"},
+      {2, 1, "aあい", "aあ"},    // 4 bytes allowed: い would need the fifth
+      {4, 0, "aあb", "aあb"},
+      {10, 0, "ソ表", "ソ表"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.box);
+    std::string bound;
+    cCtrlEdit edit;
+    cCtrlEdit::Param p;
+    p.Set(IDC_TEST_EDIT, &bound, c.length, c.dbcs);
+    edit.Attach(&dlg, &p);
+    SendMessageA(edit.m_hWnd, EM_SETLIMITTEXT, 0, 0);
+    SetWindowTextA(edit.m_hWnd, c.box);
+    edit.UpdateData();
+    EXPECT_EQ(c.read, bound);
+    std::string got;
+    edit.GetText(got);
+    EXPECT_EQ(c.read, got);
+  }
+  // The base's read of at most 1023 bytes cuts at a boundary too.
+  cCtrlEdit edit;
+  std::string bound;
+  cCtrlEdit::Param p;
+  p.Set(IDC_TEST_EDIT, &bound, 4000, 0);
+  edit.Attach(&dlg, &p);
+  std::string pairs = "ab";
+  for (int i = 0; i < 600; ++i) pairs += "あ";
+  SendMessageA(edit.m_hWnd, EM_SETLIMITTEXT, 0, 0);
+  SetWindowTextA(edit.m_hWnd, pairs.c_str());
+  std::string got;
+  edit.cCtrl::GetText(got);
+  EXPECT_EQ(pairs.substr(0, 1022), got);
+}
+
 }  // namespace
