@@ -64,13 +64,21 @@ cEdItem MakePlacedItem(int column, int row) {
   return it;
 }
 
-cStageHarness::cStageHarness() : m_Clock(1000), m_Play(m_Services) {}
+cStageHarness::cStageHarness()
+    : m_Clock(1000),
+      m_Play(m_Services),
+      m_SavedPlay(PlayStage),
+      m_SavedLoaded(LoadedStage),
+      m_SavedPlayer(PlayerCharaData) {}
 
 cStageHarness::~cStageHarness() {
   Players.clear();
   Charas.clear();
   Items.clear();
   BlockTable.clear();
+  PlayStage = m_SavedPlay;
+  LoadedStage = m_SavedLoaded;
+  PlayerCharaData = m_SavedPlayer;
 }
 
 void cStageHarness::Load(const cEdStage& stage, int newMusic) {

@@ -45,6 +45,8 @@ class cStageHarness {
   // The step a frame runs on the play state with that frame's input.
   using FrameStep = std::function<void(cStagePlay&, const cStageInput&)>;
 
+  // The stages and the play state's lists as the harness found them come back at its end,
+  // so that tests after it see the program's start state.
   cStageHarness();
   ~cStageHarness();
 
@@ -62,6 +64,11 @@ class cStageHarness {
   cManualClock m_Clock;
   cNullStageServices m_Services;
   cStagePlay m_Play;
+
+ private:
+  cEdStage m_SavedPlay;
+  cEdStage m_SavedLoaded;
+  cEdChara m_SavedPlayer;
 };
 
 // A motion step for runs that need objects to move: the camera's automatic scroll, then
