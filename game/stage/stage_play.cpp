@@ -1,7 +1,7 @@
 // Stage set-up: the play state built from PlayStage.
 #include "game/stage/stage_play.h"
 
-#include <new>
+#include <exception>
 
 #include "foundation/clock.h"
 #include "foundation/fatal.h"
@@ -24,6 +24,7 @@ class cGameStageServices : public cStageServices {
     ErrorBox("メモリ不足により、ステージの初期設定に失敗しました！");
     FatalStop();
   }
+  void SetFrameRate(int fps) override { SceneManager.m_nFrameRate = fps; }
 };
 
 int BitLength(int v) {
@@ -139,7 +140,8 @@ void cStagePlay::SetupStage(int restart, int newMusic) {
   try {
     const int pitch = 1 << m_Cam.x.m_nRowShift;
     BlockTable.resize(static_cast<size_t>(pitch) * (s.m_nHeight + 2 * kStageMargin));
-  } catch (const std::bad_alloc&) {
+  } catch (const std::exception&) {
+    // Out of memory, or more cells than a vector can hold.
     BlockTable.clear();
     m_Services.OutOfMemory();
     return;
@@ -173,6 +175,7 @@ void cStagePlay::SetupStage(int restart, int newMusic) {
     p.m_dRight += dx;
     p.m_dY += dy;
     p.m_dBottom += dy;
+    p.m_Anime.SetAnime(p.m_bFlying ? 2 : 0, true);  // standing
   }
 
   // Camera on the player.
@@ -234,5 +237,8 @@ void cStagePlay::SetupStage(int restart, int newMusic) {
   m_vSwitches.assign(kSwitchCount, 0);
   m_nSubStep = 0;
   m_nSubStepCounter = 0;
+
+  MenuCursor.Reset();
+  m_Services.SetFrameRate(s.m_nFrameRate);
   m_bShowStatus = s.m_nShowStatus;
 }

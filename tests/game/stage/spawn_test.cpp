@@ -138,6 +138,30 @@ TEST_F(SummonBlockTest, PlayerFailureOptionRestoresTheCellButMarksThePlayer) {
   EXPECT_EQ(p.m_nCrush, 2);
 }
 
+TEST_F(SummonBlockTest, EnemyFailureOptionCountsOnlyActiveCharacters) {
+  int counter = 0;
+  cEdChara e = MakePlacedChara(8, 8, 1);
+  SpawnCharacter(Charas, 8, 8, counter, e, nullptr);
+  ASSERT_EQ(Charas.size(), 1u);
+  cCharaCom& c = Charas.front();
+  const int col = c.m_nColL, row = c.m_nRowB;
+  cEdShot data = SummonData(0);
+  data.m_cFailOnEnemy = 1;
+  EXPECT_EQ(SummonBlock(Px(col), Px(row), data, block), 0);  // not active: not caught
+  EXPECT_EQ(c.m_nCrush, 0);
+  SummonBlock(Px(col), Px(row), SummonData(1), block);
+  c.m_bActive = 1;
+  EXPECT_EQ(SummonBlock(Px(col), Px(row), data, block), 1);
+  EXPECT_EQ(c.m_nCrush, 2);
+  EXPECT_EQ(Cell(col, row).m_Block.m_sGraphic, 0);
+  // A block the character's faction passes through catches nobody.
+  c.m_nCrush = 0;
+  cEdBlock free = block;
+  free.m_cFreeForce = 1;
+  EXPECT_EQ(SummonBlock(Px(col), Px(row), data, free), 0);
+  EXPECT_EQ(c.m_nCrush, 0);
+}
+
 TEST_F(SummonBlockTest, CellRoundingAndOutsideTheGrid) {
   SummonBlock(15.4, Px(15), SummonData(0), block);
   EXPECT_EQ(Cell(0, 15).m_Block.m_sGraphic, 7);

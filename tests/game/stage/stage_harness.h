@@ -18,8 +18,10 @@ class cNullStageServices : public cStageServices {
   void RequestMusic(int number, int loop) override;
   uint32_t NewSeed() override { return NowMs(); }
   void OutOfMemory() override { ++m_nOutOfMemory; }
+  void SetFrameRate(int fps) override { m_nFrameRate = fps; }
 
   int m_nLastMusic = 0;
+  int m_nFrameRate = 0;
   cVector<int> m_vMusicRequests;  // numbers, in request order
   int m_nOutOfMemory = 0;
 };

@@ -171,6 +171,22 @@ TEST(StageSetupTest, TimerMusicFactionsAndCounters) {
   EXPECT_EQ(h.m_Services.m_vMusicRequests.size(), 1u);
 }
 
+TEST(StageSetupTest, AGridTooLargeToAllocateStopsSetUpWithTheMemoryError) {
+  cEdStage s = MakeTestStage(512, 100000);
+  s.m_vChara.push_back(MakePlacedChara(3, 3, 1));
+  cStageHarness h;
+  h.Load(s);
+  EXPECT_EQ(h.m_Services.m_nOutOfMemory, 1);
+  EXPECT_TRUE(BlockTable.empty());
+  EXPECT_TRUE(Players.empty());  // set-up ended before the player
+  EXPECT_TRUE(Charas.empty());
+
+  cStageHarness ok;
+  ok.Load(MakeTestStage(20, 15));
+  EXPECT_EQ(ok.m_Services.m_nOutOfMemory, 0);
+  EXPECT_EQ(ok.m_Services.m_nFrameRate, PlayStage.m_nFrameRate);
+}
+
 TEST(StageSetupTest, MusicIsRequestedByTheKeepRule) {
   struct Case {
     int bgm, keep, last, newMusic, asked;
