@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "game/data/game_globals.h"
+#include "game/graphics/dd_surface.h"
 #include "game/stage/stage_camera.h"
 
 namespace {
@@ -308,6 +309,14 @@ double cObject::WaveAccel(int a, int f, double& phase, double step, double offse
 }
 
 double cObject::ToFrameSpeed(double perSecond) { return perSecond / TimeScale() * (1.0 / 60); }
+
+int cObject::SelectShotSurface(int index, int mode) {
+  constexpr int kPartner = 18;
+  if (!lpDTCon || index < 0 || index + kPartner >= kBitmapCount) return index;
+  if (mode == 0 && !DDHasSurface(&SurfaceTable[index])) return index + kPartner;
+  if (mode == 1 && DDHasSurface(&SurfaceTable[index + kPartner])) return index + kPartner;
+  return index;
+}
 
 double GetSpawnOffsetX(const cEdChara& r, int n, int dir) {
   const double v = r.m_sOffsetX + static_cast<double>(r.m_sOffsetXClone) * n;

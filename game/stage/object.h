@@ -89,6 +89,10 @@ class cObject {
   double WaveAccel(int amplitude, int frequency, double& phase, double step,
                    double offset) const;
   static double ToFrameSpeed(double perSecond);
+  // The SurfaceTable entry a shot picture is drawn from. Under Direct3D, mode 0 takes the
+  // entry 18 further on when `index` holds no picture, mode 1 when that entry holds one;
+  // otherwise, and for an index whose partner lies outside the table, `index`.
+  static int SelectShotSurface(int index, int mode);
 
   int m_nId = 0;
   int m_nRemain = 0;

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "game/data/game_globals.h"
+#include "game/graphics/dd_types.h"
 #include "game/stage/stage_harness.h"
 
 namespace {
@@ -185,6 +186,26 @@ TEST_F(ObjectTest, VanishLineAndScreenTests) {
   EXPECT_EQ(o.IsPastVanishLine(v), 1);
   o.m_bOnScreen = 1;
   EXPECT_EQ(o.IsPastVanishLine(v), 0);
+}
+
+TEST(ShotSurfaceTest, Direct3DTakesThePartnerEntryByWhichHoldsAPicture) {
+  EXPECT_EQ(cObject::SelectShotSurface(20, 0), 20);  // no Direct3D: always the index
+  // Only the pointers are looked at: a stand-in context and a texture mark for entry 38.
+  DTCON* saved = lpDTCon;
+  DTDATA texture{};
+  texture.lpTexture = reinterpret_cast<IDirect3DTexture9*>(&texture);
+  lpDTCon = reinterpret_cast<DTCON*>(&texture);
+  SurfaceTable[38].lpDT = &texture;
+  const int mode0 = cObject::SelectShotSurface(20, 0);  // 20 holds nothing
+  const int mode1 = cObject::SelectShotSurface(20, 1);  // 38 holds a picture
+  const int mode1Empty = cObject::SelectShotSurface(21, 1);
+  const int outside = cObject::SelectShotSurface(60, 0);
+  SurfaceTable[38].lpDT = nullptr;
+  lpDTCon = saved;
+  EXPECT_EQ(mode0, 38);
+  EXPECT_EQ(mode1, 38);
+  EXPECT_EQ(mode1Empty, 21);
+  EXPECT_EQ(outside, 60);
 }
 
 TEST(SpawnOffsetTest, CopiesAreShiftedByBasePlusStepAndMirroredFacingRight) {
