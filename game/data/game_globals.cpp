@@ -178,6 +178,10 @@ cGameVector<cScrEffect> EffectTemplatesB[2];
 cEdStage PlayStage(kStageBare);
 cEdStage LoadedStage(kStageBare);
 cEdChara PlayerCharaData;
+cGameVector<cCharaPlayer> Players;
+cGameVector<cBlockCell> BlockTable;
+cList<cCharaCom> Charas;
+cList<cItem> Items;
 cEdWorldMap WorldMap;
 std::string StageFileArg;
 

@@ -1,0 +1,244 @@
+// Stage set-up: the play state built from PlayStage.
+#include "game/stage/stage_play.h"
+
+#include <exception>
+
+#include "foundation/clock.h"
+#include "foundation/fatal.h"
+#include "foundation/message_box.h"
+#include "game/app/game_wnd.h"
+#include "game/app/scene_manager.h"
+#include "game/data/game_globals.h"
+#include "game/stage/spawn.h"
+#include "model/game_stage.h"
+
+cStagePlay* LiveStagePlay = nullptr;
+
+namespace {
+class cGameStageServices : public cStageServices {
+ public:
+  int LastMusic() override { return SceneManager.m_nLastMusic; }
+  void RequestMusic(int number, int loop) override { PlayDatabaseBgm(number, loop); }
+  uint32_t NewSeed() override { return NowMs(); }
+  void OutOfMemory() override {
+    ErrorBox("メモリ不足により、ステージの初期設定に失敗しました！");
+    FatalStop();
+  }
+  void SetFrameRate(int fps) override { SceneManager.m_nFrameRate = fps; }
+};
+
+int BitLength(int v) {
+  int n = 0;
+  for (; v > 0; v >>= 1) ++n;
+  return n;
+}
+
+// Placed cells of a stage file are trusted nowhere: one outside the stage is not used.
+bool InStage(const cEdStage& s, int column, int row) {
+  return column >= 0 && column < s.m_nWidth && row >= 0 && row < s.m_nHeight;
+}
+
+// Restores what play may change from the stage as read: settings, layers, variable names,
+// vanish areas and ranking items. The placed lists and the palette stay.
+void RestoreFromLoaded() {
+  cEdVector<cEdBlock> blocks;
+  cEdVector<cEdChara> charas;
+  cEdVector<cEdItem> items;
+  cEdPalette palette = PlayStage.m_Palette;
+  blocks.swap(PlayStage.m_vBlock);
+  charas.swap(PlayStage.m_vChara);
+  items.swap(PlayStage.m_vItem);
+  PlayStage = LoadedStage;
+  PlayStage.m_vBlock.swap(blocks);
+  PlayStage.m_vChara.swap(charas);
+  PlayStage.m_vItem.swap(items);
+  PlayStage.m_Palette = palette;
+}
+
+void SetupAxis(cScrollAxis& a, int index, int view, int blocks, int dots) {
+  a = cScrollAxis();
+  a.m_nIndex = index;
+  a.m_nView = view;
+  a.m_nMargin = kStageMargin;
+  a.m_nTotalBlocks = blocks + 2 * kStageMargin;
+  a.m_nTotal = dots + 2 * kStageMargin * kCellPixels;
+  a.m_nOrigin = kStageMargin * kCellPixels;
+  a.m_nEnd = (blocks + kStageMargin) * kCellPixels;
+  if (a.m_nEnd < 0) a.m_nEnd = 0;
+}
+}  // namespace
+
+cStageServices& GameStageServices() {
+  static cGameStageServices services;
+  return services;
+}
+
+cVector<int8_t> MakeSubStepFlags(int subSteps, int speed) {
+  cVector<int8_t> flags(subSteps > 0 ? subSteps : 0, speed == 0 ? 1 : 0);
+  if (speed == 0 || subSteps <= 0) return flags;
+  const double step = static_cast<double>(subSteps) / speed;
+  int set = 0;
+  for (double pos = 0; static_cast<int>(pos) < subSteps; pos += step) {
+    flags[static_cast<int>(pos)] = 1;
+    ++set;
+  }
+  if (set < speed) flags[subSteps - 1] = 1;
+  return flags;
+}
+
+cStagePlay::cStagePlay(cStageServices& services)
+    : m_Services(services), m_vFactionCharas(kFactionCount) {
+  LiveStagePlay = this;
+  SetStageCamera(&m_Cam);
+}
+
+cStagePlay::~cStagePlay() {
+  if (LiveStagePlay == this) {
+    LiveStagePlay = nullptr;
+    SetStageCamera(nullptr);
+  }
+}
+
+void cStagePlay::SetupStage(int restart, int newMusic) {
+  cEdStage& s = PlayStage;
+  m_nPlayFrame = 0;
+
+  // Lists: the faction lists point into Charas, so they go first.
+  for (auto& list : m_vFactionCharas) list.clear();
+  Charas.clear();
+  Items.clear();
+
+  if (restart) {
+    RestoreFromLoaded();
+    if (!SystemData.m_bCompat825StockReset)
+      GameAt(s.m_vChara, FindPlayerCharacter(s)) = PlayerCharaData;
+  }
+
+  m_nSeed = m_Services.NewSeed();
+  RandomSeed(m_nSeed);
+
+  const int last = m_Services.LastMusic();
+  if (newMusic ? !(s.m_nBgmKeep && s.m_nBgm == last) || s.m_nBgm == 0 : s.m_nBgm != last)
+    m_Services.RequestMusic(s.m_nBgm, s.m_nBgmLoop);
+
+  m_nCharaCounter = m_nItemCounter = m_nShotCounter = 0;
+  // A hit-check level below 1 would leave no sub-step to count with.
+  if (s.m_nHitLevel < 1) s.m_nHitLevel = 1;
+  s.DeriveHitLevel();
+  const int subSteps = s.m_nSubSteps;
+
+  SetupAxis(m_Cam.x, 0, kScreenW, s.m_nWidth, s.m_nDotWidth);
+  m_Cam.x.m_nRowShift = BitLength(s.m_nWidth + 2 * kStageMargin - 1);
+  m_Cam.x.SetAutoScroll(s.m_nScrollKindX, s.m_nAutoScrollX, subSteps);
+  m_Cam.x.SetLimits(s.m_nScrollMinX, s.m_nScrollMaxX, s.m_nUseScrollMinX, s.m_nUseScrollMaxX);
+  SetupAxis(m_Cam.y, 1, kScreenH, s.m_nHeight, s.m_nDotHeight);
+  m_Cam.y.SetAutoScroll(s.m_nScrollKindY, s.m_nAutoScrollY, subSteps);
+  m_Cam.y.SetLimits(s.m_nScrollMinY, s.m_nScrollMaxY, s.m_nUseScrollMinY, s.m_nUseScrollMaxY);
+
+  // The block grid: empty cells, then the placed blocks (a later one at a cell wins).
+  BlockTable.clear();
+  try {
+    const int pitch = 1 << m_Cam.x.m_nRowShift;
+    BlockTable.resize(static_cast<size_t>(pitch) * (s.m_nHeight + 2 * kStageMargin));
+  } catch (const std::exception&) {
+    // Out of memory, or more cells than a vector can hold.
+    BlockTable.clear();
+    m_Services.OutOfMemory();
+    return;
+  }
+  for (cBlockCell& cell : BlockTable) {
+    cell.m_Block.m_sGraphic = 0;
+    cell.m_Block.m_cBlockType = kBlockPassable;
+    cell.m_Block.m_cNoSummon = 0;
+  }
+  for (const cEdBlock& b : s.m_vBlock) {
+    if (!InStage(s, b.m_sCellX, b.m_sCellY)) continue;
+    cBlockCell& cell = BlockTable[CellIndex(b.m_sCellX + kStageMargin, b.m_sCellY + kStageMargin)];
+    cell.m_Block = b;
+    cell.m_cLatch = 0;
+  }
+
+  // The player.
+  m_nPlayerCount = 1;
+  Players.clear();
+  Players.resize(1);
+  {
+    cEdChara& placed = GameAt(s.m_vChara, FindPlayerCharacter(s));
+    cCharaPlayer& p = Players[0];
+    const int col = placed.m_sCellX, row = placed.m_sCellY;
+    p.Setup(m_nCharaCounter++, placed, (col + kStageMargin) * kCellPixels + 16.0,
+            (row + kStageMargin) * kCellPixels + 16.0);
+    p.PlaceAtCell(col, row);
+    const double dx = GetSpawnOffsetX(placed, 0, placed.m_cFaceRight);
+    const double dy = GetSpawnOffsetY(placed, 0, placed.m_cFaceRight);
+    p.m_dX += dx;
+    p.m_dRight += dx;
+    p.m_dY += dy;
+    p.m_dBottom += dy;
+    p.m_Anime.SetAnime(p.m_bFlying ? 2 : 0, true);  // standing
+  }
+
+  // Camera on the player.
+  {
+    cCharaPlayer& p = Players[0];
+    m_Cam.x.m_dPos = p.m_dX - kScreenW / 2 + p.m_nW / 2;
+    m_Cam.x.Clamp();
+    m_Cam.y.m_dPos = p.m_dY - kScreenH / 2 + p.m_nH / 2;
+    m_Cam.y.Clamp();
+    p.UpdateScreenPos();
+  }
+
+  m_vStageVars.assign(kStageVarCount, 0);
+
+  // Computer characters, each with the placed item it carries; then the free items.
+  const int itemCount = static_cast<int>(s.m_vItem.size());
+  cVector<int8_t> carried(itemCount, 0);
+  for (const cEdChara& c : s.m_vChara) {
+    if (c.m_cOperator == 0) continue;
+    if (!InStage(s, c.m_sCellX, c.m_sCellY)) continue;
+    const int held = c.m_nHeldItem;
+    if (held < 0 || held >= itemCount) {
+      // No carried item, also for a link past the placed items.
+      SpawnCharacter(Charas, c.m_sCellX, c.m_sCellY, m_nCharaCounter, c, nullptr);
+      continue;
+    }
+    cItem item;
+    item.Setup(m_nItemCounter++, s.m_vItem[held], 1);
+    SpawnCharacter(Charas, c.m_sCellX, c.m_sCellY, m_nCharaCounter, c, &item);
+    carried[held] = 1;
+  }
+  for (int i = 0; i < itemCount; ++i) {
+    const cEdItem& it = s.m_vItem[i];
+    if (carried[i] || !InStage(s, it.m_sCellX, it.m_sCellY)) continue;
+    SpawnItem(Items, it.m_sCellX, it.m_sCellY, m_nItemCounter, it);
+  }
+
+  // Faction lists: player 1, then the characters in list order.
+  GameAt(m_vFactionCharas, Players[0].m_nAttr3).push_back(&Players[0]);
+  for (cCharaCom& c : Charas) GameAt(m_vFactionCharas, c.m_nAttr3).push_back(&c);
+
+  for (int k = 0; k < 3; ++k) {
+    const cEdVanishArea& v = s.m_VanishArea[k];
+    m_nVanish[k] = v.m_nOn[0] || v.m_nOn[1] || v.m_nOn[2] || v.m_nOn[3] ? 1 : 0;
+  }
+
+  m_vSubStepFlags = MakeSubStepFlags(subSteps, s.m_nShotPrecision);
+
+  m_nEndRequest = 0;
+  if (s.m_nTimeLimitOn) {
+    m_nTimer = s.m_nTimeLimit;
+    m_bTimerStopped = 0;
+  } else {
+    m_nTimer = kTimerOff;
+    m_bTimerStopped = 1;
+  }
+  m_nPlayedFrames = 0;
+  m_nPlayTime = 0;
+  m_vSwitches.assign(kSwitchCount, 0);
+  m_nSubStep = 0;
+  m_nSubStepCounter = 0;
+
+  MenuCursor.Reset();
+  m_Services.SetFrameRate(s.m_nFrameRate);
+  m_bShowStatus = s.m_nShowStatus;
+}

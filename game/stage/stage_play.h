@@ -1,0 +1,87 @@
+// cStagePlay, the play state of one stage: camera, per-faction lists, counters, sub-step
+// flags and stage variables, with stage set-up (SetupStage) building it from PlayStage.
+//
+// The stage-play scene owns one; while it lives its camera is the one objects clamp
+// against (StageCamera). What set-up asks of the rest of the program (music, the memory
+// error) goes through cStageServices, so that the state also runs without a window.
+// Game thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/containers.h"
+#include "game/data/checked_access.h"
+#include "game/stage/chara_kinds.h"
+#include "game/stage/stage_camera.h"
+
+constexpr int kFactionCount = 8;
+constexpr int kSwitchCount = 60;
+constexpr int kTimerOff = 999;
+
+// What stage set-up needs from the program around it.
+class cStageServices {
+ public:
+  virtual ~cStageServices() = default;
+  // Music last requested (number), and a request for database music with its loop flag.
+  virtual int LastMusic() = 0;
+  virtual void RequestMusic(int number, int loop) = 0;
+  // The seed of a play that is not a replay.
+  virtual uint32_t NewSeed() = 0;
+  // The block grid could not be allocated: the error box and the fatal stop.
+  virtual void OutOfMemory() = 0;
+  // The frames per second the frame step paces play at.
+  virtual void SetFrameRate(int fps) = 0;
+};
+
+// The program's services: music through the main window, the time base as the seed, the
+// error box "メモリ不足により、ステージの初期設定に失敗しました！" with the fatal stop, the
+// scene manager's frame rate.
+cStageServices& GameStageServices();
+
+// The per-sub-step flags of `subSteps` sub-steps for supported speed `speed` (0: every
+// sub-step; 1..5: that many spread evenly, the last sub-step added when too few were set).
+cVector<int8_t> MakeSubStepFlags(int subSteps, int speed);
+
+class cStagePlay {
+ public:
+  explicit cStagePlay(cStageServices& services = GameStageServices());
+  ~cStagePlay();
+  cStagePlay(const cStagePlay&) = delete;
+  cStagePlay& operator=(const cStagePlay&) = delete;
+
+  // Builds the play state from PlayStage: empties the lists, restores the stage from
+  // LoadedStage when `restart` is set, seeds the random generator, requests the music
+  // (always with `newMusic`, unless the stage keeps the same music), sets the camera, builds
+  // BlockTable, sets up the player, spawns the computer characters with their carried
+  // items and the free items, builds the faction lists and resets the counters.
+  void SetupStage(int restart, int newMusic);
+
+  // Cell index of stage-space cell (column, row) in BlockTable.
+  int CellIndex(int column, int row) const { return column + (row << m_Cam.x.m_nRowShift); }
+
+  cStageServices& m_Services;
+  cStageCamera m_Cam;
+  cGameVector<cVector<cChara*>> m_vFactionCharas;  // kFactionCount lists
+  int m_nCharaCounter = 0;
+  int m_nItemCounter = 0;
+  int m_nShotCounter = 0;
+  int m_nPlayerCount = 0;
+  uint32_t m_nSeed = 0;
+  cVector<int32_t> m_vStageVars;
+  int m_nVanish[3] = {};            // characters, block characters, items
+  cVector<int8_t> m_vSubStepFlags;
+  cVector<int8_t> m_vSwitches;
+  cVector<int32_t> m_vSummonedCells;  // cells handled by the toggling block summon
+  int m_nPlayFrame = 0;
+  int m_nEndRequest = 0;
+  int m_nTimer = 0;
+  int m_bTimerStopped = 0;
+  int m_nPlayedFrames = 0;
+  int m_nPlayTime = 0;
+  int m_nSubStep = 0;
+  int m_nSubStepCounter = 0;
+  int m_bShowStatus = 0;
+};
+
+// The live play state, or null.
+extern cStagePlay* LiveStagePlay;

@@ -1,0 +1,241 @@
+// Stage set-up: grid pitch and cells, sub-step flags, clamps, carried items, clones, timer,
+// music requests, faction lists and the restart from the loaded stage.
+#include "game/stage/stage_play.h"
+
+#include <gtest/gtest.h>
+
+#include "game/data/game_globals.h"
+#include "game/stage/stage_harness.h"
+
+namespace {
+
+int CountShownCells() {
+  int n = 0;
+  for (const cBlockCell& c : BlockTable) n += c.m_Block.m_sGraphic != 0;
+  return n;
+}
+
+TEST(StageSetupTest, RowPitchIsThePowerOfTwoAboveTheWidthWithItsMargin) {
+  struct Case {
+    int w, h, shift;
+  } cases[] = {{20, 15, 6}, {12, 15, 5}, {1, 1, 5}, {44, 3, 6}, {45, 3, 7}, {512, 2, 10}};
+  for (const Case& c : cases) {
+    cStageHarness h;
+    h.Load(MakeTestStage(c.w, c.h));
+    EXPECT_EQ(h.m_Play.m_Cam.x.m_nRowShift, c.shift) << c.w;
+    EXPECT_EQ(BlockTable.size(), static_cast<size_t>((1 << c.shift) * (c.h + 20))) << c.w;
+    EXPECT_EQ(h.m_Play.m_Cam.x.m_nTotal, c.w * 32 + 640) << c.w;
+    EXPECT_EQ(h.m_Play.m_Cam.y.m_nEnd, (c.h + 10) * 32) << c.w;
+  }
+}
+
+TEST(StageSetupTest, PlacedBlocksLandInTheirCellAndLaterOnesWin) {
+  cEdStage s = MakeTestStage(20, 15);
+  s.m_vBlock.push_back(MakePlacedBlock(0, 0, 1));
+  s.m_vBlock.push_back(MakePlacedBlock(19, 14, 1));
+  s.m_vBlock.push_back(MakePlacedBlock(19, 14, 2));  // same cell: overwrites
+  cStageHarness h;
+  h.Load(s);
+  EXPECT_EQ(BlockTable[10 + (10 << 6)].m_Block.m_cBlockType, 1);
+  EXPECT_EQ(BlockTable[29 + (24 << 6)].m_Block.m_cBlockType, 2);
+  EXPECT_EQ(CountShownCells(), 2);
+}
+
+TEST(StageSetupTest, PlacedEntriesOutsideTheStageAreSkipped) {
+  cEdStage s = MakeTestStage(20, 15);
+  s.m_vBlock.push_back(MakePlacedBlock(20, 0, 1));   // one column past the width
+  s.m_vBlock.push_back(MakePlacedBlock(-1, 3, 1));
+  s.m_vBlock.push_back(MakePlacedBlock(3, 15, 1));
+  s.m_vBlock.push_back(MakePlacedBlock(30000, 30000, 1));
+  s.m_vChara.push_back(MakePlacedChara(-5, 2, 1));
+  s.m_vItem.push_back(MakePlacedItem(2, 400));
+  s.m_vBlock.push_back(MakePlacedBlock(5, 5, 1));
+  cStageHarness h;
+  h.Load(s);
+  EXPECT_EQ(CountShownCells(), 1);
+  EXPECT_EQ(BlockTable[15 + (15 << 6)].m_Block.m_sGraphic, 1);
+  EXPECT_TRUE(Charas.empty());
+  EXPECT_TRUE(Items.empty());
+}
+
+TEST(StageSetupTest, SubStepFlagsSpreadTheSupportedSpeed) {
+  struct Case {
+    int subSteps, speed;
+    cVector<int8_t> want;
+  } cases[] = {
+      {10, 2, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0}},
+      {10, 3, {1, 0, 0, 1, 0, 0, 1, 0, 0, 0}},
+      {10, 4, {1, 0, 1, 0, 0, 1, 0, 1, 0, 0}},
+      {10, 0, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1}},
+      {3, 5, {1, 1, 1}},
+      {1, 1, {1}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(MakeSubStepFlags(c.subSteps, c.speed), c.want) << c.subSteps << "/" << c.speed;
+}
+
+TEST(StageSetupTest, SetUpUsesTheStagesSubStepsAndClampsALevelBelowOne) {
+  struct Case {
+    int level, subSteps;
+  } cases[] = {{10, 10}, {13, 3}, {0, 1}, {-7, 1}};
+  for (const Case& c : cases) {
+    cEdStage s = MakeTestStage(20, 15);
+    s.m_nHitLevel = c.level;
+    s.m_nShotPrecision = 0;
+    cStageHarness h;
+    h.Load(s);
+    EXPECT_GE(PlayStage.m_nHitLevel, 1) << c.level;
+    EXPECT_EQ(PlayStage.m_nSubSteps, c.subSteps) << c.level;
+    EXPECT_EQ(h.m_Play.m_vSubStepFlags.size(), static_cast<size_t>(c.subSteps)) << c.level;
+    EXPECT_GT(PlayStage.m_dSpeedStep, 0) << c.level;
+  }
+}
+
+TEST(StageSetupTest, ACarriedItemGoesWithItsCharacterAndABadIndexCarriesNothing) {
+  cEdStage s = MakeTestStage(20, 15);
+  for (int i = 0; i < 5; ++i) s.m_vItem.push_back(MakePlacedItem(i + 2, 3));
+  cEdChara carrier = MakePlacedChara(8, 3, 1);
+  carrier.m_nHeldItem = 3;
+  s.m_vChara.push_back(carrier);
+  cEdChara bad = MakePlacedChara(9, 3, 1);
+  bad.m_nHeldItem = 5;  // one past the placed items
+  s.m_vChara.push_back(bad);
+  bad.m_nHeldItem = -100;
+  s.m_vChara.push_back(bad);
+  cStageHarness h;
+  h.Load(s);
+  ASSERT_EQ(Charas.size(), 3u);
+  EXPECT_EQ(Charas.front().m_bCarries, 1);
+  EXPECT_EQ(Charas.front().m_Item.m_Record.m_sCellX, 5);  // placed item 3
+  EXPECT_EQ(Charas.back().m_bCarries, 0);
+  EXPECT_EQ(Charas.At(1).m_bCarries, 0);
+  ASSERT_EQ(Items.size(), 4u);  // item 3 is not spawned on its own
+  for (const cItem& it : Items) EXPECT_NE(it.m_Record.m_sCellX, 5);
+}
+
+TEST(StageSetupTest, CloneCountGivesThatManyExtraCopiesEachShifted) {
+  struct Case {
+    int clones;
+    size_t count;
+  } cases[] = {{2, 3}, {0, 1}, {-1, 0}};
+  for (const Case& c : cases) {
+    cEdStage s = MakeTestStage(20, 15);
+    cEdChara e = MakePlacedChara(6, 4, 1);
+    e.m_cClones = static_cast<int8_t>(c.clones);
+    e.m_sOffsetX = 0;
+    e.m_sOffsetXClone = 20;
+    e.m_sOffsetYClone = -3;
+    s.m_vChara.push_back(e);
+    cStageHarness h;
+    h.Load(s);
+    ASSERT_EQ(Charas.size(), c.count) << c.clones;
+    EXPECT_EQ(h.m_Play.m_nCharaCounter, static_cast<int>(c.count) + 1);  // + the player
+    int i = 0;
+    for (const cCharaCom& ch : Charas) {
+      EXPECT_DOUBLE_EQ(ch.m_dX, Charas.front().m_dX + 20 * i) << i;
+      EXPECT_DOUBLE_EQ(ch.m_dY, Charas.front().m_dY - 3 * i) << i;
+      EXPECT_EQ(ch.m_sParam, i);
+      ++i;
+    }
+  }
+}
+
+TEST(StageSetupTest, TimerMusicFactionsAndCounters) {
+  cEdStage s = MakeTestStage(20, 15);
+  s.m_nTimeLimitOn = 0;
+  s.m_nBgm = 3;
+  s.m_nBgmKeep = 0;
+  cEdChara e = MakePlacedChara(6, 4, 1);
+  e.m_cForce = 3;
+  s.m_vChara.push_back(e);
+  cStageHarness h;
+  h.Load(s);
+  EXPECT_EQ(h.m_Play.m_nTimer, 999);
+  EXPECT_EQ(h.m_Play.m_bTimerStopped, 1);
+  EXPECT_EQ(h.m_Play.m_vStageVars.size(), 1000u);
+  EXPECT_EQ(h.m_Play.m_vSwitches.size(), 60u);
+  EXPECT_EQ(h.m_Play.m_nSeed, 1000u);  // the manual clock's time
+  ASSERT_EQ(h.m_Play.m_vFactionCharas[0].size(), 1u);
+  EXPECT_EQ(h.m_Play.m_vFactionCharas[0][0], &Players[0]);
+  ASSERT_EQ(h.m_Play.m_vFactionCharas[3].size(), 1u);
+  EXPECT_EQ(h.m_Play.m_vFactionCharas[3][0], &Charas.front());
+  EXPECT_EQ(h.m_Services.m_vMusicRequests, cVector<int>({3}));
+
+  PlayStage.m_nTimeLimitOn = 1;
+  PlayStage.m_nTimeLimit = 120;
+  LoadedStage.m_nTimeLimitOn = 1;
+  LoadedStage.m_nTimeLimit = 120;
+  h.Restart(0);  // same music, not asked again
+  EXPECT_EQ(h.m_Play.m_nTimer, 120);
+  EXPECT_EQ(h.m_Play.m_bTimerStopped, 0);
+  EXPECT_EQ(h.m_Services.m_vMusicRequests.size(), 1u);
+}
+
+TEST(StageSetupTest, AGridTooLargeToAllocateStopsSetUpWithTheMemoryError) {
+  cEdStage s = MakeTestStage(512, 100000);
+  s.m_vChara.push_back(MakePlacedChara(3, 3, 1));
+  cStageHarness h;
+  h.Load(s);
+  EXPECT_EQ(h.m_Services.m_nOutOfMemory, 1);
+  EXPECT_TRUE(BlockTable.empty());
+  EXPECT_TRUE(Players.empty());  // set-up ended before the player
+  EXPECT_TRUE(Charas.empty());
+
+  cStageHarness ok;
+  ok.Load(MakeTestStage(20, 15));
+  EXPECT_EQ(ok.m_Services.m_nOutOfMemory, 0);
+  EXPECT_EQ(ok.m_Services.m_nFrameRate, PlayStage.m_nFrameRate);
+}
+
+TEST(StageSetupTest, MusicIsRequestedByTheKeepRule) {
+  struct Case {
+    int bgm, keep, last, newMusic, asked;
+    const char* name;
+  } cases[] = {
+      {3, 1, 3, 1, 0, "kept music goes on"},
+      {3, 0, 3, 1, 1, "new music restarts the same music"},
+      {3, 1, 2, 1, 1, "kept but different"},
+      {0, 1, 0, 1, 1, "silence is asked for again"},
+      {3, 0, 3, 0, 0, "no new music: same is not asked"},
+      {4, 0, 3, 0, 1, "no new music: different is asked"},
+  };
+  for (const Case& c : cases) {
+    cEdStage s = MakeTestStage(20, 15);
+    s.m_nBgm = c.bgm;
+    s.m_nBgmKeep = c.keep;
+    cStageHarness h;
+    h.m_Services.m_nLastMusic = c.last;
+    h.Load(s, c.newMusic);
+    EXPECT_EQ(static_cast<int>(h.m_Services.m_vMusicRequests.size()), c.asked) << c.name;
+  }
+}
+
+TEST(StageSetupTest, RestartGivesBackTheLoadedSettings) {
+  cStageHarness h;
+  h.Load(MakeTestStage(20, 15));
+  const int loaded = PlayStage.m_nTimeLimit;
+  PlayStage.m_nTimeLimit = loaded + 55;  // an event command changed it during play
+  PlayStage.m_nTimeLimitOn = 1;
+  LoadedStage.m_nTimeLimitOn = 1;
+  h.Restart();
+  EXPECT_EQ(PlayStage.m_nTimeLimit, loaded);
+  EXPECT_EQ(h.m_Play.m_nTimer, loaded);
+  EXPECT_EQ(Players.size(), 1u);
+}
+
+TEST(StageSetupTest, ThePlayerStandsInItsCellWithTheCameraOnIt) {
+  cEdStage s = MakeTestStage(40, 30);
+  s.m_vChara[0].m_sCellX = 25;
+  s.m_vChara[0].m_sCellY = 20;
+  cStageHarness h;
+  h.Load(s);
+  const cCharaPlayer& p = Players[0];
+  EXPECT_EQ(p.m_nColL, 35);
+  EXPECT_EQ(p.m_nRowB, 30);
+  EXPECT_EQ(p.m_nAttr1, 0);
+  EXPECT_DOUBLE_EQ(h.m_Play.m_Cam.x.m_dPos, p.m_dX - 320 + p.m_nW / 2);
+  EXPECT_GE(p.m_nScrLeft, 0);
+  EXPECT_LT(p.m_nScrRight, 640);
+}
+
+}  // namespace
