@@ -49,23 +49,28 @@ ml_use_wine() {
     export WINEARCH=win64
     export WINEPREFIX=${ML_WINEPREFIX64:-$ML_BUILD/wineprefix64}
     ML_WINE=/usr/lib/wine/wine64
-    export WINESERVER=${ML_WINESERVER64:-/usr/lib/wine/wineserver64}
+    export WINESERVER=/usr/lib/wine/wineserver64
   else
     export WINEARCH=win32
     export WINEPREFIX=${ML_WINEPREFIX:-$ML_BUILD/wineprefix}
     ML_WINE=/usr/lib/wine/wine
-    export WINESERVER=${ML_WINESERVER32:-/usr/lib/wine/wineserver32}
+    export WINESERVER=/usr/lib/wine/wineserver32
   fi
   export WINELOADER=$ML_WINE
   ML_WINESERVER=$WINESERVER
 }
 ml_use_wine "$ML_WIN_BITS"
 
+# Makes the selected Wine ready: the sound settings, the prefix on first use, the fonts. The
+# prefix's own server is started first (it stays a few seconds after its last program), so
+# that Wine's loader never starts Debian's default server, which may be of the other kind.
 ml_prepare_wine() {
   mkdir -p "$ML_BUILD"
   if [ ! -f "$ALSA_CONFIG_PATH" ]; then
     printf 'pcm.!default { type null }\nctl.!default { type hw card 0 }\n' > "$ALSA_CONFIG_PATH"
   fi
+  mkdir -p "$WINEPREFIX"
+  "$ML_WINESERVER" -p5 </dev/null >/dev/null 2>&1 || true
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
     "$ML_WINE" wineboot -i >/dev/null 2>&1 || true
     "$ML_WINESERVER" -w

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Checks the scripts' choice of Windows build and Wine: the 32-bit detection, its forced
+# "no 32-bit" setting, the program kind read from PE headers, and the Wine of each kind.
+set -uo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+check() {  # name, expected, actual
+  if [ "$2" = "$3" ]; then echo "ok   $1"; else echo "FAIL $1: expected '$2', got '$3'"; failures=$((failures + 1)); fi
+}
+env_of() {  # prints a variable after sourcing env.sh with the given settings
+  env -i PATH="$PATH" HOME="$work" ML_BUILD="$work/build" "${@:2}" \
+    bash -c "source '$root/tools/env.sh' 2>/dev/null; $1"
+}
+
+# The forced setting takes the x86_64 build and Wine whatever the machine runs.
+check "forced: build" "$work/build/win64 64" "$(env_of 'echo $ML_WIN $ML_WIN_BITS' ML_NO32=1)"
+check "forced: wine" "win64 $work/build/wineprefix64 /usr/lib/wine/wine64 /usr/lib/wine/wineserver64" \
+  "$(env_of 'echo $WINEARCH $WINEPREFIX $ML_WINE $ML_WINESERVER' ML_NO32=1)"
+check "forced: kinds" "64" "$(env_of 'ml_win_kinds' ML_NO32=1)"
+check "both kinds" "32 64" "$(env_of 'ml_win_kinds --both')"
+
+# Without it, the answer is whether a 32-bit program starts here.
+if /lib/ld-linux.so.2 --version >/dev/null 2>&1; then want="$work/build/win 32"; else want="$work/build/win64 64"; fi
+check "detected: build" "$want" "$(env_of 'echo $ML_WIN $ML_WIN_BITS')"
+check "32-bit wine" "win32 $work/build/wineprefix /usr/lib/wine/wine /usr/lib/wine/wineserver32" \
+  "$(env_of 'ml_use_wine 32; echo $WINEARCH $WINEPREFIX $ML_WINE $ML_WINESERVER')"
+
+# Program kinds from PE headers: the machine field after "PE\0\0" at the offset at 60.
+pe() {  # file, machine bytes (octal escapes)
+  { printf 'MZ'; head -c 58 /dev/zero; printf '\100\0\0\0'; printf 'PE\0\0'; printf "$2"; head -c 20 /dev/zero; } > "$1"
+}
+pe "$work/a32.exe" '\114\001'
+pe "$work/a64.exe" '\144\206'
+printf 'not a program at all, just text that is long enough to read an offset' > "$work/text.exe"
+check "PE i386" 32 "$(env_of "ml_pe_bits '$work/a32.exe'")"
+check "PE x86_64" 64 "$(env_of "ml_pe_bits '$work/a64.exe'")"
+check "not a program" "" "$(env_of "ml_pe_bits '$work/text.exe'")"
+check "missing file" "" "$(env_of "ml_pe_bits '$work/none.exe'")"
+
+echo "$failures failed"
+[ "$failures" -eq 0 ]
