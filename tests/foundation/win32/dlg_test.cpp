@@ -347,9 +347,9 @@ TEST_F(DlgTest, ErrorInsideHandlerStopsAtTheDialogProcedure) {
   dlg.CreateModeless(0, false);
   dlg.onCommand = [](WPARAM, LPARAM) { throw std::out_of_range("invalid vector<T> subscript"); };
   EXPECT_EQ(SendMessageA(dlg.m_hWnd, WM_COMMAND, MAKEWPARAM(600, 0), 0), 0);
-  // The dialog goes on answering.
+  // The in-command flag is cleared on the way out, and the dialog goes on answering.
+  EXPECT_EQ(dlg.m_bInCommand, 0);
   dlg.onCommand = nullptr;
-  dlg.m_bInCommand = 0;
   SendMessageA(dlg.m_hWnd, WM_COMMAND, MAKEWPARAM(601, 0), 0);
   EXPECT_EQ(dlg.CountCommand(600), 1);
   EXPECT_EQ(dlg.CountCommand(601), 1);
