@@ -582,7 +582,7 @@ bool CopyBitmap(DDSURFACEDATA* lpSD, const char* lpFile, int nBpp, int bIndexMap
   } else if (nBpp == 16 && (bbpp == 24 || bbpp == 32) && rows.pBits) {
     DDLockScope lock;
     if (lock.Lock(lpSD)) {
-      const RGBTRIPLE key = lpDDCon ? lpDDCon->rgbTransmit16 : RGBTRIPLE{};
+      const RGBTRIPLE key = DDCopyKey16();
       ConvertBitmapTo16(rows, bbpp / 8, std::min(bw, lpSD->nWidth), std::min(bh, lpSD->nHeight),
                         lock.m_lpBits, lock.m_nPitch, nMirrorW, nMirrorH, g_SurfaceFormat,
                         key.rgbtRed, key.rgbtGreen, key.rgbtBlue, g_DD.dwTransColor);
