@@ -35,19 +35,6 @@ enum {
 bool g_bForceDeviceLost = false;
 const DDSURFACEDATA* g_lpForcedLostSurface = nullptr;
 
-template <class T>
-void SafeRelease(T*& p) {
-  if (p) {
-    p->Release();
-    p = nullptr;
-  }
-}
-
-void HideCursor() {
-  while (ShowCursor(FALSE) >= 0) {
-  }
-}
-
 void ShowCursorAlways() {
   while (ShowCursor(TRUE) < 0) {
   }
@@ -552,6 +539,11 @@ void DDSetDefaultRenderStates() {
   DDResetVertexColor();
   DDResetColorOp();
   DDResetAlphaOp();
+}
+
+void HideCursor() {
+  while (ShowCursor(FALSE) >= 0) {
+  }
 }
 
 bool DDIsFullScreenBackBuffer(const DDSURFACEDATA* lpSD) {

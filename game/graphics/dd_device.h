@@ -37,6 +37,9 @@ void DDSetDefaultRenderStates();
 // and maximum per channel; alpha untouched). Does nothing under Direct3D.
 void DDGetPixelFormat(PixelFormat* lpFormat);
 
+// Hides the mouse cursor until its display count is negative.
+void HideCursor();
+
 // True when the surface is BackBuffer and the display is full screen.
 bool DDIsFullScreenBackBuffer(const DDSURFACEDATA* lpSD);
 

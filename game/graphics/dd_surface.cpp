@@ -17,14 +17,6 @@
 
 namespace {
 
-template <class T>
-void SafeRelease(T*& p) {
-  if (p) {
-    p->Release();
-    p = nullptr;
-  }
-}
-
 void CopyName(char (&dst)[260], const char* src) {
   std::strncpy(dst, src ? src : "", sizeof dst - 1);
   dst[sizeof dst - 1] = '\0';
