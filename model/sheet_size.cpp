@@ -21,10 +21,13 @@ bool SheetSizeMatches(const cEdSheetSize& record, int fileVersion, const ScreenF
          record.m_nFontHeight == facts.fontHeight && fileVersion > kSheetSizeOldVersion;
 }
 
+bool SheetRateIsSane(double rate) { return rate >= kSheetRateMin && rate <= kSheetRateMax; }
+
 int RestoreSheetSize(cEdSheetSize& record, const char* path, const ScreenFacts& facts,
                      double* rateX, double* rateY) {
   if (!record.LoadFile(path)) return 0;
   if (!SheetSizeMatches(record, g_nReadVersion, facts)) return 0;
+  if (!SheetRateIsSane(record.m_dRateX) || !SheetRateIsSane(record.m_dRateY)) return 0;
   *rateX = record.m_dRateX;
   *rateY = record.m_dRateY;
   return 1;

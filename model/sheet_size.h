@@ -36,8 +36,13 @@ constexpr int kSheetSizeOldVersion = 873;
 // system with these facts.
 bool SheetSizeMatches(const cEdSheetSize& record, int fileVersion, const ScreenFacts& facts);
 
-// Loads the file into `record`; 1 and the two factors when it loaded and matches `facts`,
-// else 0 with the factors untouched.
+// Stored factors outside this range (NaN included) are taken as damage and measured again.
+constexpr double kSheetRateMin = 0.1;
+constexpr double kSheetRateMax = 10.0;
+bool SheetRateIsSane(double rate);
+
+// Loads the file into `record`; 1 and the two factors when it loaded, matches `facts` and
+// holds sane factors, else 0 with the factors untouched.
 int RestoreSheetSize(cEdSheetSize& record, const char* path, const ScreenFacts& facts,
                      double* rateX, double* rateY);
 

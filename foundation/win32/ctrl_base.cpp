@@ -155,14 +155,27 @@ void cCtrlScroll::Attach(cDlg* dlg, const Param* param) {
   }
 }
 
+cCtrlScroll::~cCtrlScroll() { Unsubclass(); }
+
+void cCtrlScroll::Unsubclass() {
+  if (m_hWnd && IsWindow(m_hWnd) && GetPropA(m_hWnd, kScrollProp) == this) {
+    // Only while this procedure is still the window's own: a later subclass on top stays in
+    // place, and the bar then gets the default handling without reaching this object.
+    if (m_pfnPrevProc && GetWindowLongPtrA(m_hWnd, GWLP_WNDPROC) ==
+                             reinterpret_cast<LONG_PTR>(&SubclassProc)) {
+      SetWindowLongPtrA(m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_pfnPrevProc));
+    }
+    RemovePropA(m_hWnd, kScrollProp);
+  }
+  m_pfnPrevProc = nullptr;
+}
+
 LRESULT CALLBACK cCtrlScroll::SubclassProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
   auto* self = static_cast<cCtrlScroll*>(GetPropA(wnd, kScrollProp));
   if (!self || !self->m_pfnPrevProc) return DefWindowProcA(wnd, msg, wp, lp);
   WNDPROC prev = self->m_pfnPrevProc;
   if (msg == WM_DESTROY) {
-    SetWindowLongPtrA(wnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(prev));
-    RemovePropA(wnd, kScrollProp);
-    self->m_pfnPrevProc = nullptr;
+    self->Unsubclass();
     self->m_hWnd = nullptr;
   } else if (msg == WM_RBUTTONUP) {
     return 0;  // no context menu on the bar, and the dialog never sees it either

@@ -144,6 +144,9 @@ class cCtrlScroll : public cCtrl {
     }
   };
   cCtrlScroll() { m_nKind = kCtrlScroll; }
+  // Undoes the subclass: the item window may outlive the object (a sheet destroyed after
+  // its pages were deleted) and must not reach it any more.
+  ~cCtrlScroll() override;
 
   // Binds to the item, sets range and page on the driven bar and subclasses the item window
   // (a right-button release on it goes nowhere).
@@ -166,4 +169,6 @@ class cCtrlScroll : public cCtrl {
 
  private:
   static LRESULT CALLBACK SubclassProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp);
+  // Puts the saved procedure back and removes the property when they still name this object.
+  void Unsubclass();
 };

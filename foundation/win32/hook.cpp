@@ -57,15 +57,13 @@ LRESULT CALLBACK KeyboardHookProc(int code, WPARAM wp, LPARAM lp) {
   auto* hook = active ? static_cast<cHook*>(GetPropA(active, kHookProp)) : nullptr;
   if (!hook) {
     // A window without hook object (the main frame, a message box): Escape is swallowed
-    // unless an input-method composition takes it.
+    // unless an input-method composition takes it. A window without input context has no
+    // composition either.
     HIMC imc = active ? ImmGetContext(active) : nullptr;
-    if (!imc) {
-      DebugErrorBox("Err ImmGetContext");
-    } else {
-      const bool composing = HasComposition(imc);
-      ImmReleaseContext(active, imc);
-      if (!composing && wp == VK_ESCAPE) return 1;
-    }
+    if (!imc) DebugErrorBox("Err ImmGetContext");
+    const bool composing = HasComposition(imc);
+    if (imc) ImmReleaseContext(active, imc);
+    if (!composing && wp == VK_ESCAPE) return 1;
     return CallNextHookEx(g_hHook, code, wp, lp);
   }
   HWND wnd = hook->m_hWnd;

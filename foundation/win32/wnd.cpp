@@ -31,12 +31,32 @@ LRESULT cWnd::BaseProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
   return WindowBaseProc(wnd, msg, wp, lp);
 }
 
+namespace {
+// Clears the in-command flag on every way out, also when a handler throws: a flag left set
+// would drop every later command of the window.
+class cInCommandScope {
+ public:
+  explicit cInCommandScope(int* flag) : m_pFlag(flag) { *m_pFlag = 1; }
+  ~cInCommandScope() { *m_pFlag = 0; }
+  cInCommandScope(const cInCommandScope&) = delete;
+  cInCommandScope& operator=(const cInCommandScope&) = delete;
+
+ private:
+  int* m_pFlag;
+};
+}  // namespace
+
 LRESULT cWnd::WindowBaseProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
   m_hWnd = wnd;
   if (msg == WM_COMMAND) {
     if (m_bInCommand) return 0;  // a command sent from inside a command handler is dropped
-    m_bInCommand = 1;
+    const cInCommandScope inCommand(&m_bInCommand);
+    return DispatchBaseMessage(wnd, msg, wp, lp);
   }
+  return DispatchBaseMessage(wnd, msg, wp, lp);
+}
+
+LRESULT cWnd::DispatchBaseMessage(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
   if (!m_bLaidOut && (m_hToolbar || !m_bToolbar) && (m_hStatusBar || !m_nStatusBar)) {
     m_bLaidOut = 1;
     if (m_bToolbar || m_nStatusBar) {
@@ -80,7 +100,6 @@ LRESULT cWnd::WindowBaseProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
       return 1;
     case WM_COMMAND:
       OnCommand(wp, lp);
-      m_bInCommand = 0;
       return 1;
     case WM_MOUSEMOVE: OnMouseMove(wp, lp); return 1;
     case WM_LBUTTONDOWN: OnLButtonDown(wp, lp); return 1;
@@ -99,6 +118,15 @@ LRESULT cWnd::WindowBaseProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
 cCreatedWnd::~cCreatedWnd() {
   // A window that outlives its object must not reach it any more.
   if (m_hWnd && IsWindow(m_hWnd) && FromHandle(m_hWnd) == this) RemovePropA(m_hWnd, kWndProp);
+}
+
+LRESULT cCreatedWnd::WindowProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
+  return DefaultResult(BaseProc(wnd, msg, wp, lp), wnd, msg, wp, lp);
+}
+
+LRESULT cCreatedWnd::DefaultResult(LRESULT baseResult, HWND wnd, UINT msg, WPARAM wp,
+                                   LPARAM lp) {
+  return baseResult ? 0 : DefWindowProcA(wnd, msg, wp, lp);
 }
 
 LRESULT cCreatedWnd::BaseProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
@@ -149,9 +177,11 @@ LRESULT CALLBACK cCreatedWnd::StaticWndProc(HWND wnd, UINT msg, WPARAM wp, LPARA
   // An error inside a handler has made the fatal stop already; it must not unwind
   // through the system's code.
   try {
+    // A handled message keeps its handler's result, 0 included: a WM_CLOSE answered No
+    // must not reach the default handling, which would destroy the window.
     LRESULT r = self->WindowProc(wnd, msg, wp, lp);
     if (msg == WM_NCCREATE) return TRUE;
-    return r ? r : DefWindowProcA(wnd, msg, wp, lp);
+    return r;
   } catch (...) {
     LogReportError("window procedure stopped by an error (message %u)", msg);
     return 0;

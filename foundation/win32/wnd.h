@@ -152,17 +152,26 @@ class cWnd {
  protected:
   // Runs the window base procedure's message dispatch; returns 1 for handled messages.
   LRESULT WindowBaseProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp);
+  // The window base procedure after the command check: first layout, mouse record, dispatch.
+  LRESULT DispatchBaseMessage(HWND wnd, UINT msg, WPARAM wp, LPARAM lp);
   void ComputeBarsAndExtras();
 };
 
 // A window the program creates itself (kind 0). Messages reach the object through the window:
 // Create passes the object to the shared window procedure, which keeps it with the window.
+// The shared procedure returns what WindowProc returns: a concrete class gives every message
+// it handles its own result and leaves the others to DefaultResult.
 class cCreatedWnd : public cWnd {
  public:
   cCreatedWnd() { m_nKind = kWndCreated; m_pfnProc = reinterpret_cast<void*>(&StaticWndProc); }
   ~cCreatedWnd() override;
+  // The base procedure, then DefaultResult.
+  LRESULT WindowProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) override;
   LRESULT BaseProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) override;
   virtual void OnCreate(WPARAM wp, LPARAM lp) {}
+  // The result of a message a concrete class does not handle itself: 0 when the base
+  // procedure handled it (`baseResult` not 0), else the system's default handling.
+  static LRESULT DefaultResult(LRESULT baseResult, HWND wnd, UINT msg, WPARAM wp, LPARAM lp);
 
   // Registers (once) a window class with the shared procedure under `className`.
   static bool RegisterWndClass(const char* className, UINT classStyle = CS_DBLCLKS);

@@ -138,6 +138,18 @@ void PlaceWindow(int* showCommand) {
   if (lpDDCon) SendMessageA(MainWnd.m_hWnd, WM_MOVE, 0, 0);
 }
 
+}  // namespace
+
+void ApplyConfiguredTransmit(int depth, BYTE red, BYTE green, BYTE blue) {
+  if (depth == 16) {
+    DDSetTransmit16(red, green, blue);
+  } else {
+    DDSetTransmit(red, green, blue);
+  }
+}
+
+namespace {
+
 // The palette and the transparent colour.
 bool SetUpPalette() {
   if (lpDTCon || (lpDDCon && g_DD.lpPalette)) {
@@ -148,21 +160,17 @@ bool SetUpPalette() {
       return false;
     }
     std::memcpy(ScreenPalette, PaletteTable, sizeof ScreenPalette);
-    if (SystemData.m_nBmpFormat == 0) {
+    // The reference bitmap's top-left pixel gives the transparent colour, except where the
+    // 24-bit bitmap format names a fixed one at 32 bits.
+    if (SystemData.m_nBmpFormat == 0 || g_nColorDepth == 16) {
       if (!DDSetTransmit(BitmapTable[0].szFileName)) {
         TraceText("DDSetTransmit失敗");
         return false;
       }
-    } else if (g_nColorDepth == 16) {
-      if (!DDSetTransmit(BitmapTable[0].szFileName)) {
-        TraceText("DDSetTransmit失敗");
-        return false;
-      }
-      RGBTRIPLE key{SystemData.m_cTransB, SystemData.m_cTransG, SystemData.m_cTransR};
-      if (lpDTCon) lpDTCon->rgbTransmit = key;
-      if (lpDDCon) lpDDCon->rgbTransmit = key;
-    } else {
-      DDSetTransmit(SystemData.m_cTransR, SystemData.m_cTransG, SystemData.m_cTransB);
+    }
+    if (SystemData.m_nBmpFormat != 0) {
+      ApplyConfiguredTransmit(g_nColorDepth, SystemData.m_cTransR, SystemData.m_cTransG,
+                              SystemData.m_cTransB);
     }
   }
   TraceText("1");

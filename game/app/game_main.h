@@ -44,6 +44,12 @@ bool CreateGameWindow(HINSTANCE inst);
 // caller runs ShutdownGame, which releases whatever was acquired.
 bool InitGame(const char* commandLine, int showCommand);
 
+// The fixed transparent colour of the 24-bit bitmap format at `depth` bits: at 16 bits the
+// colour the bitmap copy and the load colour key take, at other depths the layer's transparent
+// colour itself (DDSetTransmit by components). Start-up calls it after the layer has taken
+// the reference bitmap's colour.
+void ApplyConfiguredTransmit(int depth, BYTE red, BYTE green, BYTE blue);
+
 // "Direct3D" after the drawing-mode question: values below 2 stay; 2 or more take the
 // drawing mode of "user_data\Boot.dat" (Direct3D when the file is missing).
 int ResolveDrawingMode(int direct3d);

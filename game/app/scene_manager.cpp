@@ -23,6 +23,7 @@
 #include "game/graphics/dd_device.h"
 #include "game/graphics/dd_fade.h"
 #include "game/graphics/dd_palette.h"
+#include "game/graphics/dd_pixel_effects.h"
 #include "game/graphics/dd_surface.h"
 #include "game/graphics/dd_text.h"
 #include "game/graphics/frame_pacing.h"
@@ -70,8 +71,6 @@ bool StagePlayFasterThan60() { return StagePlay && PlayStage.m_nFrameRate > 60; 
 
 // The fatal stop for a text thrown while a scene is made or entered.
 void FatalText(const char* text) { TraceLogFatal(MainWindow(), "%s", text ? text : ""); }
-
-unsigned char g_BlendTable8[65536];
 
 // Pulse values of the flashing colours 1..9 with their directions, the step of the
 // four-colour cycle and the call counter of the 8-bit palette rotation.
@@ -254,17 +253,12 @@ bool ArrangePaletteBand(PALETTEENTRY* lpPalette, int nNumber) {
   return false;
 }
 
-const unsigned char* BlendTable8() { return g_BlendTable8; }
-
 int LoadPaletteFile(int nNumber) {
   if (lpDTCon || !lpDDCon || g_DD.nBpp != 8) return 1;
   char file[64];
   std::snprintf(file, sizeof(file), "bmp\\hbt\\hbt%02d.dat", nNumber);
-  FILE* fp = std::fopen(file, "rb");
-  const bool read = fp && std::fread(g_BlendTable8, 1, sizeof(g_BlendTable8), fp) ==
-                              sizeof(g_BlendTable8);
-  if (fp) std::fclose(fp);
-  if (!read) {
+  // Into the layer's own table, which the 8-bit mixing effects read.
+  if (!DDLoadBlendTable(BlendTable, file)) {
     ErrorBox("%s の読み込みに失敗！", file);
     return 0;
   }

@@ -88,9 +88,10 @@ extern cSceneStage* StagePlay;
 void WaitFrame();
 // The per-frame input update of the input records (keyboard and joysticks).
 void UpdateInputs();
-// 8-bit DirectDraw only (otherwise 1 at once): reads "bmp\hbt\hbtNN.dat" and the palette of
-// the system bitmaps, arranges entries 16..207 for palette `nNumber` and sets the palette.
-// 0 after the error box or trace line of a missing file.
+// 8-bit DirectDraw only (otherwise 1 at once): reads "bmp\hbt\hbtNN.dat" into the layer's
+// BlendTable (a short file keeps the rest of the table) and the palette of the system
+// bitmaps, arranges entries 16..207 for palette `nNumber` and sets the palette. 0 after the
+// error box or trace line of a missing file.
 int LoadPaletteFile(int nNumber);
 // Copies the loading picture (bitmap entry 45) over the back buffer and presents, when the
 // picture exists.
@@ -106,8 +107,6 @@ int StepBounce(int* lpValue, int* lpDirection, int nStep, int nMin, int nMax);
 // by 16 x number entries; 12..26 fill it with 12 copies of the 16 entries from
 // 16 + 16 x (number - 12). Other numbers leave it as it is (false).
 bool ArrangePaletteBand(PALETTEENTRY* lpPalette, int nNumber);
-// The 65536-byte blend table of 8-bit mode, as LoadPaletteFile last read it.
-const unsigned char* BlendTable8();
 
 // The display-effect colours: ARGB and blend kind per colour number (0 none, 1 white,
 // 2 black, 3 red, 4 green, 5 blue, 6 yellow, 7 red-violet, 8 blue-violet, 9 four colours).

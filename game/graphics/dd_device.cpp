@@ -2,6 +2,7 @@
 #include "game/graphics/dd_device.h"
 
 #include <cstring>
+#include <vector>
 
 #include "foundation/clock.h"
 #include "foundation/message_box.h"
@@ -33,20 +34,7 @@ enum {
 };
 
 bool g_bForceDeviceLost = false;
-const DDSURFACEDATA* g_lpForcedLostSurface = nullptr;
-
-template <class T>
-void SafeRelease(T*& p) {
-  if (p) {
-    p->Release();
-    p = nullptr;
-  }
-}
-
-void HideCursor() {
-  while (ShowCursor(FALSE) >= 0) {
-  }
-}
+std::vector<const DDSURFACEDATA*> g_ForcedLostSurfaces;
 
 void ShowCursorAlways() {
   while (ShowCursor(TRUE) < 0) {
@@ -554,6 +542,11 @@ void DDSetDefaultRenderStates() {
   DDResetAlphaOp();
 }
 
+void HideCursor() {
+  while (ShowCursor(FALSE) >= 0) {
+  }
+}
+
 bool DDIsFullScreenBackBuffer(const DDSURFACEDATA* lpSD) {
   return lpSD == &BackBuffer && g_DD.nWindowMode == 0;
 }
@@ -562,15 +555,19 @@ void DDForceDeviceLost(bool bLost) { g_bForceDeviceLost = bLost; }
 
 bool DDIsDeviceLostForced() { return g_bForceDeviceLost; }
 
-void DDForceSurfaceLost(const DDSURFACEDATA* lpSD) { g_lpForcedLostSurface = lpSD; }
+void DDForceSurfaceLost(const DDSURFACEDATA* lpSD) {
+  if (lpSD) g_ForcedLostSurfaces.push_back(lpSD);
+}
 
 void DDClearForcedLoss() {
   g_bForceDeviceLost = false;
-  g_lpForcedLostSurface = nullptr;
+  g_ForcedLostSurfaces.clear();
 }
 
 HRESULT DDIsSurfaceLost(const DDSURFACEDATA* lpSD) {
   if (!lpSD || !lpSD->lpDD || !lpSD->lpDD->lpSurface) return DD_OK;
-  if (lpSD == g_lpForcedLostSurface) return DDERR_SURFACELOST;
+  for (const DDSURFACEDATA* lost : g_ForcedLostSurfaces) {
+    if (lost == lpSD) return DDERR_SURFACELOST;
+  }
   return lpSD->lpDD->lpSurface->IsLost();
 }

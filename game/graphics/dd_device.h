@@ -37,18 +37,22 @@ void DDSetDefaultRenderStates();
 // and maximum per channel; alpha untouched). Does nothing under Direct3D.
 void DDGetPixelFormat(PixelFormat* lpFormat);
 
+// Hides the mouse cursor until its display count is negative.
+void HideCursor();
+
 // True when the surface is BackBuffer and the display is full screen.
 bool DDIsFullScreenBackBuffer(const DDSURFACEDATA* lpSD);
 
 // ---- Test seams -----------------------------------------------------------------------
 // Makes the next presents report a lost device (as Present's D3DERR_DEVICELOST would), and
-// makes DDIsSurfaceLost report DDERR_SURFACELOST for the given surface (null: none), so that
-// the loss and restore paths can run in tests.
+// makes DDIsSurfaceLost report DDERR_SURFACELOST for the given surfaces (each call adds one),
+// so that the loss and restore paths can run in tests. Only DDClearForcedLoss ends the loss:
+// the restore paths never touch these switches.
 void DDForceDeviceLost(bool bLost);
 void DDForceSurfaceLost(const DDSURFACEDATA* lpSD);
 // DDERR_SURFACELOST when the surface's DirectDraw surface is lost (or forced lost), else DD_OK.
 HRESULT DDIsSurfaceLost(const DDSURFACEDATA* lpSD);
 // Whether DDForceDeviceLost currently forces the device lost.
 bool DDIsDeviceLostForced();
-// Clears a forced surface loss once the surface has been restored.
+// Ends every forced loss of device and surfaces.
 void DDClearForcedLoss();

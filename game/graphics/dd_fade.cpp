@@ -208,7 +208,6 @@ bool DDRestore() {
       DDRestoreFileSurface(sd, g_DD.nBpp);
     }
   }
-  DDClearForcedLoss();
   if (g_DD.nBpp == 8 && g_DD.lpPalette) g_DD.lpPalette->SetEntries(0, 0, 256, ScreenPalette);
   for (Font* f : FontList) f->Restore();
   return true;

@@ -5,16 +5,6 @@
 #include "foundation/report_log.h"
 #include "game/graphics/dd_device.h"
 
-namespace {
-
-// Hides the cursor until its display count is negative.
-void HideCursor() {
-  while (ShowCursor(FALSE) >= 0) {
-  }
-}
-
-}  // namespace
-
 int DDSetDialogBoxMode(bool bOn) {
   if (g_DD.nWindowMode != 0) return 1;
   if (lpDTCon) {

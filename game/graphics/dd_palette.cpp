@@ -117,6 +117,14 @@ bool DDSetTransmit(const char* lpFile) {
   return true;
 }
 
+void DDSetTransmit16(BYTE cbRed, BYTE cbGreen, BYTE cbBlue) {
+  const RGBTRIPLE key{cbBlue, cbGreen, cbRed};
+  if (lpDTCon) lpDTCon->rgbTransmit16 = key;
+  if (lpDDCon) lpDDCon->rgbTransmit16 = key;
+}
+
+RGBTRIPLE DDCopyKey16() { return lpDDCon ? lpDDCon->rgbTransmit16 : RGBTRIPLE{}; }
+
 void DDSetTransmit(BYTE cbRed, BYTE cbGreen, BYTE cbBlue) {
   if (lpDTCon) {
     lpDTCon->rgbTransmit = {cbBlue, cbGreen, cbRed};

@@ -8,6 +8,12 @@
 bool DDSetTransmit(const char* lpFile);
 // The transparent colour from its components (see the state records for their forms).
 void DDSetTransmit(BYTE cbRed, BYTE cbGreen, BYTE cbBlue);
+// A configured transparent colour at 16 bits, into `rgbTransmit16` of the active back end's
+// record: the colour the 16-bit bitmap copy turns transparent (DirectDraw) and the 16-bit
+// load colour key (Direct3D).
+void DDSetTransmit16(BYTE cbRed, BYTE cbGreen, BYTE cbBlue);
+// The colour the DirectDraw 16-bit bitmap copy turns transparent ({0, 0, 0} under Direct3D).
+RGBTRIPLE DDCopyKey16();
 
 // Reads a 256-colour palette from a bitmap (colour table, or its pixels on true-colour
 // screens). False when the file cannot be loaded.

@@ -17,14 +17,6 @@
 
 namespace {
 
-template <class T>
-void SafeRelease(T*& p) {
-  if (p) {
-    p->Release();
-    p = nullptr;
-  }
-}
-
 void CopyName(char (&dst)[260], const char* src) {
   std::strncpy(dst, src ? src : "", sizeof dst - 1);
   dst[sizeof dst - 1] = '\0';
@@ -582,7 +574,7 @@ bool CopyBitmap(DDSURFACEDATA* lpSD, const char* lpFile, int nBpp, int bIndexMap
   } else if (nBpp == 16 && (bbpp == 24 || bbpp == 32) && rows.pBits) {
     DDLockScope lock;
     if (lock.Lock(lpSD)) {
-      const RGBTRIPLE key = lpDDCon ? lpDDCon->rgbTransmit16 : RGBTRIPLE{};
+      const RGBTRIPLE key = DDCopyKey16();
       ConvertBitmapTo16(rows, bbpp / 8, std::min(bw, lpSD->nWidth), std::min(bh, lpSD->nHeight),
                         lock.m_lpBits, lock.m_nPitch, nMirrorW, nMirrorH, g_SurfaceFormat,
                         key.rgbtRed, key.rgbtGreen, key.rgbtBlue, g_DD.dwTransColor);

@@ -10,6 +10,15 @@
 
 #include "game/graphics/dd_pixel.h"
 
+// Releases a COM interface when there is one and clears the pointer.
+template <class T>
+void SafeRelease(T*& p) {
+  if (p) {
+    p->Release();
+    p = nullptr;
+  }
+}
+
 // How the texture of a Direct3D surface is kept.
 enum DTMEMORYTYPE {
   DTMEMORYTYPE_VIDEO_RT = 0,    // empty surfaces: render target; bitmaps: managed pool

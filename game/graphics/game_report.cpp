@@ -24,14 +24,6 @@ DEFINE_GUID(IID_IDxDiagProvider_ML, 0x9C6B4CB0, 0x23F8, 0x49CC, 0xA3, 0xED, 0x45
 
 namespace {
 
-template <class T>
-void SafeRelease(T*& p) {
-  if (p) {
-    p->Release();
-    p = nullptr;
-  }
-}
-
 // Windows 6.0 or later.
 bool RunningVista() {
   OSVERSIONINFOA v;

@@ -10,22 +10,31 @@
 #include "foundation/fatal.h"
 #include "foundation/msgbox_layer.h"
 #include "support/file_fixture.h"
+#include "support/program_folder.h"
 #include "tools/gen/art.h"
 
 namespace {
 
-// The generated pictures in a folder of their own, the test's current folder while alive.
+// The generated pictures in a folder of their own inside the program's scratch folder
+// (wherever the test is run from), the current folder while alive.
 class cGeneratedPictures {
  public:
   cGeneratedPictures() {
-    ResetTestFolder("generated_pictures");
-    SetCurrentDirectoryA("generated_pictures");
-    for (const char* folder : {"bmp", "bmp\\plt", "e_bmp"}) CreateDirectoryA(folder, nullptr);
+    char previous[MAX_PATH] = {};
+    GetCurrentDirectoryA(MAX_PATH, previous);
+    m_sPrevious = previous;
+    const std::string folder = TestScratchFolder() + "\\generated_pictures";
+    ResetTestFolder(folder);
+    SetCurrentDirectoryA(folder.c_str());
+    for (const char* sub : {"bmp", "bmp\\plt", "e_bmp"}) CreateDirectoryA(sub, nullptr);
     ok = WritePictures(".", &failed);
   }
-  ~cGeneratedPictures() { SetCurrentDirectoryA(".."); }
+  ~cGeneratedPictures() { SetCurrentDirectoryA(m_sPrevious.c_str()); }
   bool ok = false;
   std::string failed;
+
+ private:
+  std::string m_sPrevious;
 };
 
 }  // namespace

@@ -4,11 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <string>
 #include <vector>
+
+#include "support/program_folder.h"
 
 TEST(OggDecoder, DecodesTheWholeToneAndRewinds) {
   cOggDecoder dec;
-  ASSERT_TRUE(dec.Open("tone.ogg"));
+  // The build encodes the fixture into this program's scratch folder; the path does not
+  // depend on the folder the test is run from.
+  ASSERT_TRUE(dec.Open(TestScratchFolder() + "/tone.ogg"));
   EXPECT_EQ(dec.Channels(), 1);
   EXPECT_EQ(dec.SampleRate(), 22050);
   std::vector<int16_t> buf(1000);

@@ -433,6 +433,11 @@ TEST(Generated, SheetCellsHoldArtWhereTheGameLooks) {
   EXPECT_GT(Drawn(debug, 8, 64, 8, 16), 10);
   EXPECT_EQ(Drawn(debug, 0, 32, 8, 16), 0);
   EXPECT_EQ(Drawn(debug, 0, 0, 128, 32), 0);
+  // The signs of the frame statistics and other debug texts: character c sits in column
+  // c mod 16 of row c >> 4, as the bitmap text reads it.
+  for (char c : std::string("()%=,")) {
+    EXPECT_GT(Drawn(debug, (c % 16) * 8, (c >> 4) * 16, 8, 16), 2) << c;
+  }
 }
 
 TEST(Generated, MenuAndStatusPicturesHoldTheirCells) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "record_bytes.h"
@@ -103,4 +104,28 @@ TEST(SheetSize, MissingOrDamagedFileMeasures) {
   std::fclose(fp);
   EXPECT_EQ(RestoreSheetSize(read, "sheet_cut.dat", Facts(), &x, &y), 0);
   EXPECT_EQ(x, 1.0);
+}
+
+TEST(SheetSize, StoredFactorsOutsideSaneRangeMeasureAgain) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    double x, y;
+    int restored;
+  };
+  const Case cases[] = {
+      {nan, 1.0, 0}, {1.0, nan, 0},  {0.0, 1.0, 0},   {1.0, 0.0, 0},  {-1.0, 1.0, 0},
+      {1e300, 1.0, 0}, {1.0, inf, 0}, {kSheetRateMin, kSheetRateMax, 1}, {0.09, 1.0, 0},
+      {1.0, 10.5, 0}, {0.5, 2.0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
+    cEdSheetSize rec;
+    ASSERT_EQ(StoreSheetSize(rec, "sheet_rates.dat", Facts(), c.x, c.y), 1);
+    cEdSheetSize read;
+    double x = 1.0, y = 1.0;
+    EXPECT_EQ(RestoreSheetSize(read, "sheet_rates.dat", Facts(), &x, &y), c.restored);
+    EXPECT_EQ(x, c.restored ? c.x : 1.0);
+    EXPECT_EQ(y, c.restored ? c.y : 1.0);
+  }
 }

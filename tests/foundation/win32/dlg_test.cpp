@@ -1,6 +1,8 @@
 // Dialogs from resources run modally and modelessly, route commands, keys and scrolling.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <new>
 #include <stdexcept>
 
 #include "foundation/fatal.h"
@@ -345,9 +347,9 @@ TEST_F(DlgTest, ErrorInsideHandlerStopsAtTheDialogProcedure) {
   dlg.CreateModeless(0, false);
   dlg.onCommand = [](WPARAM, LPARAM) { throw std::out_of_range("invalid vector<T> subscript"); };
   EXPECT_EQ(SendMessageA(dlg.m_hWnd, WM_COMMAND, MAKEWPARAM(600, 0), 0), 0);
-  // The dialog goes on answering.
+  // The in-command flag is cleared on the way out, and the dialog goes on answering.
+  EXPECT_EQ(dlg.m_bInCommand, 0);
   dlg.onCommand = nullptr;
-  dlg.m_bInCommand = 0;
   SendMessageA(dlg.m_hWnd, WM_COMMAND, MAKEWPARAM(601, 0), 0);
   EXPECT_EQ(dlg.CountCommand(600), 1);
   EXPECT_EQ(dlg.CountCommand(601), 1);
@@ -434,6 +436,31 @@ TEST_F(DlgTest, ScrollBarDrivingAWindowBarUsesThatWindow) {
   GetScrollInfo(target, SB_VERT, &si);
   EXPECT_EQ(si.nPage, 9u);
   EXPECT_EQ(scroll.m_nPage, 9);
+}
+
+TEST_F(DlgTest, DeletedScrollBarControlLeavesItsWindowAlone) {
+  cTestDlg dlg(&app, 0);
+  dlg.CreateModeless(0, false);
+  HWND bar = GetDlgItem(dlg.m_hWnd, IDC_TEST_HBAR);
+  ASSERT_NE(bar, nullptr);
+  const LONG_PTR ownProc = GetWindowLongPtrA(bar, GWLP_WNDPROC);
+  // The control lives in storage that is overwritten once it is gone, so a window that still
+  // reached it would call a garbage procedure.
+  alignas(cCtrlScroll) unsigned char storage[sizeof(cCtrlScroll)];
+  auto* scroll = new (storage) cCtrlScroll;
+  cCtrlScroll::Param p;
+  p.Set(IDC_TEST_HBAR, nullptr, SB_CTL, 0, 0, 10, 1, FALSE);
+  scroll->Attach(&dlg, &p);
+  ASSERT_NE(GetWindowLongPtrA(bar, GWLP_WNDPROC), ownProc);
+  scroll->~cCtrlScroll();
+  std::memset(storage, 0xFF, sizeof storage);
+  EXPECT_EQ(GetWindowLongPtrA(bar, GWLP_WNDPROC), ownProc);
+  EXPECT_EQ(GetPropA(bar, "CTRL_SCROLL_CLASS"), nullptr);
+  // The bar works on as a plain scroll bar and is destroyed with its dialog.
+  SetScrollPos(bar, SB_CTL, 3, FALSE);
+  EXPECT_EQ(GetScrollPos(bar, SB_CTL), 3);
+  dlg.Close(0);
+  EXPECT_FALSE(IsWindow(bar));
 }
 
 TEST_F(DlgTest, ControlPositionFollowsDialogMoveAndHitTestIncludesEdges) {

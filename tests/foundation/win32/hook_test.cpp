@@ -1,6 +1,9 @@
 // The keyboard hook: which keys reach the active dialog, and how.
 #include <gtest/gtest.h>
 
+#include <windows.h>
+#include <imm.h>
+
 #include "test_dialog.h"
 
 namespace {
@@ -106,6 +109,21 @@ TEST_F(HookTest, EscapeIsSwallowedInWindowsWithoutHookObject) {
   EXPECT_EQ(KeyboardHookProc(HC_ACTION, VK_ESCAPE, kDown), 1);
   EXPECT_EQ(KeyboardHookProc(HC_ACTION, 'A', kDown), 0);
   EXPECT_TRUE(Posted(frame).empty());
+  DestroyWindow(frame);
+}
+
+TEST_F(HookTest, EscapeIsSwallowedInWindowWithoutInputContext) {
+  HWND frame = CreateWindowExA(0, "STATIC", "frame", WS_POPUP, 0, 0, 100, 100,
+                               nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+  HIMC own = ImmAssociateContext(frame, nullptr);
+  SetActiveWindow(frame);
+  ASSERT_EQ(GetActiveWindow(), frame);
+  ASSERT_EQ(ImmGetContext(frame), nullptr);
+  EXPECT_EQ(KeyboardHookProc(HC_ACTION, VK_ESCAPE, kDown), 1);
+  EXPECT_EQ(KeyboardHookProc(HC_ACTION, VK_ESCAPE, kUp), 1);
+  EXPECT_EQ(KeyboardHookProc(HC_ACTION, 'A', kDown), 0);
+  EXPECT_TRUE(Posted(frame).empty());
+  ImmAssociateContext(frame, own);
   DestroyWindow(frame);
 }
 

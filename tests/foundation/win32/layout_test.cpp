@@ -1,6 +1,7 @@
 // Window layout, first placement, the mouse record and toolbars.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 
 #include "foundation/win32/wnd.h"
@@ -25,10 +26,20 @@ class cTestWnd : public cCreatedWnd {
   LRESULT WindowProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) override {
     LRESULT r = BaseProc(wnd, msg, wp, lp);
     if (msg == WM_CREATE) ++creates;
-    return r;
+    if (msg == WM_CLOSE && answerClose) {
+      if (answerClose() == IDYES) DestroyWindow(wnd);
+      return 0;
+    }
+    return DefaultResult(r, wnd, msg, wp, lp);
   }
+  void OnCommand(WPARAM wp, LPARAM) override {
+    ++commands;
+    if (LOWORD(wp) == kThrowingCommand) throw std::out_of_range("bad position");
+  }
+  static constexpr int kThrowingCommand = 900;
   void OnCreate(WPARAM, LPARAM) override { ++onCreates; }
-  int creates = 0, onCreates = 0;
+  int creates = 0, onCreates = 0, commands = 0;
+  std::function<int()> answerClose;  // WM_CLOSE handler's question, when set
 };
 
 class LayoutTest : public testing::Test {
@@ -74,6 +85,35 @@ TEST_F(LayoutTest, ErrorInsideHandlerStopsAtTheWindowProcedure) {
   // The window goes on answering through its object.
   SendMessageA(h, WM_CREATE, 0, 0);
   EXPECT_EQ(w.onCreates, 2);
+  DestroyWindow(h);
+}
+
+TEST_F(LayoutTest, HandledMessageKeepsItsResultAndOthersGetDefaultHandling) {
+  for (int answer : {IDNO, IDYES}) {
+    SCOPED_TRACE(answer == IDYES ? "yes" : "no");
+    cTestWnd w;
+    w.answerClose = [answer] { return answer; };
+    HWND h = Make(&w, WS_POPUP, 0, 0, 0);
+    ASSERT_NE(h, nullptr);
+    // Unhandled messages reach the default handling: the title set at creation is there.
+    char title[32] = {};
+    GetWindowTextA(h, title, sizeof title);
+    EXPECT_STREQ(title, "layout");
+    EXPECT_EQ(SendMessageA(h, WM_CLOSE, 0, 0), 0);
+    EXPECT_EQ(IsWindow(h) != FALSE, answer == IDNO);
+    if (IsWindow(h)) DestroyWindow(h);
+  }
+}
+
+TEST_F(LayoutTest, ThrowingCommandHandlerLeavesLaterCommandsHandled) {
+  cTestWnd w;
+  HWND h = Make(&w, WS_POPUP, 0, 0, 0);
+  ASSERT_NE(h, nullptr);
+  SendMessageA(h, WM_COMMAND, MAKEWPARAM(cTestWnd::kThrowingCommand, 0), 0);
+  EXPECT_EQ(w.commands, 1);
+  EXPECT_EQ(w.m_bInCommand, 0);
+  SendMessageA(h, WM_COMMAND, MAKEWPARAM(1, 0), 0);
+  EXPECT_EQ(w.commands, 2);
   DestroyWindow(h);
 }
 

@@ -21,9 +21,12 @@
 #include "game/data/game_globals.h"
 #include "game/graphics/dd_blit.h"
 #include "game/graphics/dd_colour.h"
+#include "game/graphics/dd_palette.h"
+#include "game/graphics/dd_pixel.h"
 #include "game/graphics/dd_text.h"
 #include "game/graphics/dd_types.h"
 #include "model/database_global.h"
+#include "game/graphics/graphics_fixture.h"
 #include "support/bmp_writer.h"
 #include "support/file_fixture.h"
 #include "support/win32/editor_window_fixture.h"
@@ -300,6 +303,44 @@ unsigned __stdcall TakesMessages(void*) {
 }
 unsigned __stdcall EndsAtOnce(void*) { return 0; }
 }  // namespace
+
+// The fixed transparent colour of the 24-bit bitmap format is the one the layer keys out at
+// 16 and 32 bits on both back ends, and black stays opaque.
+TEST(GameTransparentColour, ConfiguredColourIsKeyedAtEachDepthAndBackEnd) {
+  const BYTE r = 0, g = 128, b = 128;
+  const uint32_t rgb = uint32_t(r) << 16 | uint32_t(g) << 8 | b;
+  {
+    FakeBackEnd fake(true, 16, kPixelFormatA1R5G5B5);
+    ApplyConfiguredTransmit(16, r, g, b);
+    EXPECT_EQ(0xFF000000u | rgb, DDLoadColorKey(16)) << "Direct3D 16";
+  }
+  {
+    FakeBackEnd fake(true, 32, kPixelFormatA8R8G8B8);
+    ApplyConfiguredTransmit(32, r, g, b);
+    EXPECT_EQ(0xFF000000u | rgb, DDLoadColorKey(32)) << "Direct3D 32";
+  }
+  {
+    // The reference bitmap gave the screen pixel of the transparent colour before.
+    FakeBackEnd fake(false, 16, kPixelFormatR5G6B5);
+    g_DD.dwTransColor = 0xF81F;
+    ApplyConfiguredTransmit(16, r, g, b);
+    // A 24-bit row: the configured colour, then black.
+    const uint8_t bits[6] = {b, g, r, 0, 0, 0};
+    const BitmapRows rows = {bits, 8, false, 2, 1};
+    const RGBTRIPLE key = DDCopyKey16();
+    uint16_t out[2] = {};
+    ConvertBitmapTo16(rows, 3, 2, 1, reinterpret_cast<uint8_t*>(out), 4, 0, 0,
+                      kPixelFormatR5G6B5, key.rgbtRed, key.rgbtGreen, key.rgbtBlue,
+                      g_DD.dwTransColor);
+    EXPECT_EQ(0xF81F, out[0]) << "DirectDraw 16: the configured colour is transparent";
+    EXPECT_EQ(0, out[1]) << "DirectDraw 16: black stays black";
+  }
+  {
+    FakeBackEnd fake(false, 32, PixelFormatFromMasks(0xFF0000, 0xFF00, 0xFF, 0));
+    ApplyConfiguredTransmit(32, r, g, b);
+    EXPECT_EQ(rgb, g_DD.dwTransColor) << "DirectDraw 32";
+  }
+}
 
 TEST(GameThreadStart, PostsUntilTheQueueExistsAndStopsForAnEndedThread) {
   cThread taker;

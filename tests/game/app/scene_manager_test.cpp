@@ -21,6 +21,7 @@
 #include "game/graphics/dd_blit.h"
 #include "game/graphics/dd_colour.h"
 #include "game/graphics/dd_fade.h"
+#include "game/graphics/dd_pixel_effects.h"
 #include "game/graphics/dd_surface.h"
 #include "support/bmp_writer.h"
 #include "support/file_fixture.h"
@@ -623,11 +624,17 @@ TEST_P(SceneGraphicsTest, PaletteFileOfEightBitModeNamesTheBlendTableByNumber) {
   EXPECT_EQ(PaletteTable[16].peRed, 192);
   EXPECT_EQ(PaletteTable[207].peRed, 207);
   EXPECT_EQ(PaletteTable[208].peRed, 208);
-  EXPECT_EQ(BlendTable8()[1], 7);
-  EXPECT_EQ(BlendTable8()[65535], static_cast<uint8_t>(65535 * 7));
-  WriteTestFile("bmp\\hbt\\hbt05.dat", blend);
+  // The table is the layer's own, which the 8-bit mixing effects read.
+  EXPECT_EQ(BlendTable[1], 7);
+  EXPECT_EQ(BlendTable[65535], static_cast<uint8_t>(65535 * 7));
+  // A short table file replaces its own bytes and keeps the rest of the old table.
+  WriteTestFile("bmp\\hbt\\hbt05.dat", std::vector<uint8_t>(300, 0xAB));
   EXPECT_EQ(LoadPaletteFile(5), 1);
+  EXPECT_TRUE(TakeRecordedMessageBoxes().empty());
   EXPECT_EQ(PaletteTable[16].peRed, 96);
+  EXPECT_EQ(BlendTable[299], 0xAB);
+  EXPECT_EQ(BlendTable[300], static_cast<uint8_t>(300 * 7));
+  EXPECT_EQ(BlendTable[65535], static_cast<uint8_t>(65535 * 7));
 }
 
 TEST_P(SceneGraphicsTest, EightBitPaletteFlashRotatesGroupsOfFourEverySixthCall) {

@@ -112,10 +112,57 @@ TEST_P(GraphicsTest, DirectDrawRestoreActsOnlyOnLostSurfaces) {
     return;
   }
   EXPECT_EQ(1, DDRestoreSurface()) << "DirectDraw has no device to reset";
+  // A surface table of a bitmap entry, an entry its owner draws, and a bitmap entry that is
+  // not lost; each painted blue so that a reload shows.
+  WriteSprite("restore_table.bmp");
+  DDSURFACEDATA table[3];
+  std::memset(table, 0, sizeof table);
+  // Puts the layer's table back and releases the entries however the test ends.
+  struct TableScope {
+    explicit TableScope(DDSURFACEDATA* lpTable)
+        : table(lpTable), saved(g_DD.lpSurfaceTable), count(g_DD.nBmpCount) {
+      g_DD.lpSurfaceTable = lpTable;
+      g_DD.nBmpCount = 3;
+    }
+    ~TableScope() {
+      DDClearForcedLoss();
+      g_DD.lpSurfaceTable = saved;
+      g_DD.nBmpCount = count;
+      for (int i = 0; i < 3; ++i) DDReleaseSurface(&table[i]);
+    }
+    DDSURFACEDATA* table;
+    DDSURFACEDATA* saved;
+    int count;
+  } scope(table);
+  ASSERT_EQ(0, DDCreateSurfaceFromFile(&table[0], "restore_table.bmp", 1, 32, 0, 0, 0, 0, 0,
+                                       0, 0));
+  ASSERT_TRUE(DDCreateSurface(&table[1], 16, 16, 0, 0, 0, 0, 0));
+  ASSERT_EQ(0, DDCreateSurfaceFromFile(&table[2], "restore_table.bmp", 1, 32, 0, 0, 0, 0, 0,
+                                       0, 0));
+  for (DDSURFACEDATA& t : table) {
+    DDFillSurfaceRGB(&t, Colour(kBlue));
+    t.bRestored = 0;
+  }
+  DDForceSurfaceLost(&table[0]);
+  DDForceSurfaceLost(&table[1]);
+  // While the screen itself is not lost, nothing is restored.
   EXPECT_TRUE(DDRestore());
+  EXPECT_EQ(kBlue, PixelAt(&table[0], 5, 5));
+  EXPECT_EQ(0, table[1].bRestored);
+  // A lost screen restores the lost entries: the bitmap is loaded again, the drawn entry is
+  // marked for its owner, and the entry that was not lost keeps its pixels.
   DDForceSurfaceLost(&PrimarySD);
   EXPECT_TRUE(DDRestore());
-  EXPECT_EQ(DD_OK, DDIsSurfaceLost(&PrimarySD)) << "restored";
+  EXPECT_EQ(kRed, PixelAt(&table[0], 5, 5));
+  EXPECT_EQ(kMagenta, PixelAt(&table[0], 0, 0));
+  EXPECT_EQ(kYellow, PixelAt(&table[0], 40, 10));
+  EXPECT_EQ(1, table[1].bRestored);
+  EXPECT_EQ(0, table[0].bRestored) << "a bitmap entry is reloaded, not left to its owner";
+  EXPECT_EQ(kBlue, PixelAt(&table[2], 5, 5));
+  EXPECT_EQ(0, table[2].bRestored);
+  // The restore leaves the test's switches alone.
+  EXPECT_EQ(DDERR_SURFACELOST, DDIsSurfaceLost(&PrimarySD));
+  EXPECT_EQ(DDERR_SURFACELOST, DDIsSurfaceLost(&table[0]));
   Clear(kGreen);
   EXPECT_EQ(kGreen, PixelAt(&BackBuffer, 1, 1));
 }

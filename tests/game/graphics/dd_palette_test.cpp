@@ -6,37 +6,6 @@
 
 namespace {
 
-// Replaces the layer's state records by stand-ins of one back end and depth for the test
-// (no device), and puts everything back afterwards.
-class FakeBackEnd {
- public:
-  FakeBackEnd(bool d3d, int bpp, const PixelFormat& format) {
-    saved_ = g_DD;
-    savedDT_ = lpDTCon;
-    savedDD_ = lpDDCon;
-    savedFormat_ = g_SurfaceFormat;
-    lpDTCon = d3d ? &dt_ : nullptr;
-    lpDDCon = d3d ? nullptr : &dd_;
-    g_DD.nBpp = bpp;
-    g_DD.dwTransColor = 0x12345678;
-    g_SurfaceFormat = format;
-  }
-  ~FakeBackEnd() {
-    g_DD = saved_;
-    lpDTCon = savedDT_;
-    lpDDCon = savedDD_;
-    g_SurfaceFormat = savedFormat_;
-  }
-
- private:
-  DDSTATE saved_;
-  DTCON* savedDT_;
-  DDCON* savedDD_;
-  PixelFormat savedFormat_;
-  DTCON dt_{};
-  DDCON dd_{};
-};
-
 // An 8-bit bitmap of 16 x 24 whose rows 8 to 23 hold the indices 0 to 255, and a colour
 // table whose entry i is (i, 255 - i, i / 2).
 void WritePaletteBitmap(const char* path) {

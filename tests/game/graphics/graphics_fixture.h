@@ -62,3 +62,34 @@ struct ScopedSurface {
   ScopedSurface& operator=(const ScopedSurface&) = delete;
   DDSURFACEDATA* operator&() { return &sd; }
 };
+
+// Replaces the layer's state records by stand-ins of one back end and depth for the test
+// (no device), and puts everything back afterwards.
+class FakeBackEnd {
+ public:
+  FakeBackEnd(bool d3d, int bpp, const PixelFormat& format) {
+    saved_ = g_DD;
+    savedDT_ = lpDTCon;
+    savedDD_ = lpDDCon;
+    savedFormat_ = g_SurfaceFormat;
+    lpDTCon = d3d ? &dt_ : nullptr;
+    lpDDCon = d3d ? nullptr : &dd_;
+    g_DD.nBpp = bpp;
+    g_DD.dwTransColor = 0x12345678;
+    g_SurfaceFormat = format;
+  }
+  ~FakeBackEnd() {
+    g_DD = saved_;
+    lpDTCon = savedDT_;
+    lpDDCon = savedDD_;
+    g_SurfaceFormat = savedFormat_;
+  }
+
+ private:
+  DDSTATE saved_;
+  DTCON* savedDT_;
+  DDCON* savedDD_;
+  PixelFormat savedFormat_;
+  DTCON dt_{};
+  DDCON dd_{};
+};
