@@ -352,10 +352,18 @@ TEST(GameThreadStart, PostsUntilTheQueueExistsAndStopsForAnEndedThread) {
   EXPECT_EQ(g_bGotApp.load(), 1);
   taker.Exit();
 
-  // A thread that ends before it has a queue would make the posting loop spin for ever.
-  cThread quitter;
-  EXPECT_FALSE(StartThreadWithQueue(quitter, EndsAtOnce));
-  quitter.Join();
+  // A thread that ends before it has a queue would make the posting loop spin for ever: the
+  // start gives up once the thread has ended. Wine may hand an ended thread's id to a new
+  // thread with a queue at once, and then a post succeeds, so a few tries are allowed that.
+  int refused = 0;
+  for (int attempt = 0; attempt < 3 && refused == 0; ++attempt) {
+    cThread quitter;
+    const DWORD started = GetTickCount();
+    if (!StartThreadWithQueue(quitter, EndsAtOnce)) ++refused;
+    EXPECT_LT(GetTickCount() - started, 5000u);
+    quitter.Join();
+  }
+  EXPECT_EQ(refused, 1);
 }
 
 TEST(GameDrawingMode, BootFileDecidesWhenSystemIniLeavesItOpen) {

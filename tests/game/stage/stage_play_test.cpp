@@ -172,7 +172,8 @@ TEST(StageSetupTest, TimerMusicFactionsAndCounters) {
 }
 
 TEST(StageSetupTest, AGridTooLargeToAllocateStopsSetUpWithTheMemoryError) {
-  cEdStage s = MakeTestStage(512, 100000);
+  // 1024 x 60,000,040 cells: more than a 32-bit vector holds, and terabytes on x86_64.
+  cEdStage s = MakeTestStage(512, 60000000);
   s.m_vChara.push_back(MakePlacedChara(3, 3, 1));
   cStageHarness h;
   h.Load(s);
