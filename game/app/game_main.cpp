@@ -418,9 +418,9 @@ bool InitGame(const char* commandLine, int showCommand) {
 
   if (!SetUpFonts()) return false;
 
-  FreeData.LoadFile(kFreeFile);
-  ReplayData.LoadFile(kReplayListFile);
-  OptionData.LoadFile(kOptionFile);
+  LoadUserFile(FreeData, kFreeFile);
+  LoadUserFile(ReplayData, kReplayListFile);
+  LoadUserFile(OptionData, kOptionFile);
   ApplyReplayOptionOverrides();
 
   if (g_nColorDepth == 8 && !LoadPaletteFile(OptionData.m_nColor)) return false;
