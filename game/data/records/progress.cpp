@@ -279,6 +279,10 @@ void cProgress::SetContext(const cEdWorldMap* map, const cEdSysData* system) {
   g_pContextSystem = system;
 }
 
+const cEdWorldMap* cProgress::ContextMap() { return g_pContextMap; }
+
+const cEdSysData* cProgress::ContextSystem() { return g_pContextSystem; }
+
 void cProgress::Normalize(const cEdWorldMap& map, const cEdSysData& system) {
   if (m_nMapX < 0 || m_nMapX >= map.m_nWidth) m_nMapX = map.m_nStartX;
   if (m_nMapY < 0 || m_nMapY >= map.m_nHeight) m_nMapY = map.m_nStartY;

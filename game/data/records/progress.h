@@ -105,6 +105,8 @@ class cProgress : public cSerialRecord {
   // The world map and System data that Load and Save normalise against; nothing is
   // normalised while either is null (the resave tool). The game sets them once at start.
   static void SetContext(const cEdWorldMap* map, const cEdSysData* system);
+  static const cEdWorldMap* ContextMap();
+  static const cEdSysData* ContextSystem();
   // A map position outside the map goes to the map's start; the stage-state list gets the
   // System data's number of challenge stages; the open-stage count at most that number.
   void Normalize(const cEdWorldMap& map, const cEdSysData& system);

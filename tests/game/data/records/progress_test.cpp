@@ -111,9 +111,24 @@ cEdWorldEventEntry WorldPage(const char* file, int variation, int var, int value
   page.m_nVariationValue = value;
   return page;
 }
+// The records are read and written as they stand: no world map or System data to
+// normalise against (the game's own is set back afterwards).
+class ProgressTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    map_ = cProgress::ContextMap();
+    system_ = cProgress::ContextSystem();
+    cProgress::SetContext(nullptr, nullptr);
+  }
+  void TearDown() override { cProgress::SetContext(map_, system_); }
+
+ private:
+  const cEdWorldMap* map_ = nullptr;
+  const cEdSysData* system_ = nullptr;
+};
 }  // namespace
 
-TEST(Progress, ResetIsANewGame) {
+TEST_F(ProgressTest, ResetIsANewGame) {
   cProgress p;
   p.m_nScore = 5;
   p.Reset(3);
@@ -131,7 +146,7 @@ TEST(Progress, ResetIsANewGame) {
   EXPECT_EQ(p.m_strPlayerName, "aaa");
 }
 
-TEST(Progress, CurrentFileLayoutAndRoundTrip) {
+TEST_F(ProgressTest, CurrentFileLayoutAndRoundTrip) {
   cProgress p;
   FillProgress(p);
   ASSERT_EQ(p.SaveFile("progress_layout.dat"), 1);
@@ -198,7 +213,7 @@ Bytes OldFile(int version) {
 }
 }  // namespace
 
-TEST(Progress, OlderFilesAreUpgraded) {
+TEST_F(ProgressTest, OlderFilesAreUpgraded) {
   const int versions[] = {165, 166, 168, 169, 181, 182, 189, 190, 193, 194, 500, 501,
                           723, 724, 753, 754, 757, 758, 759, 803, 804, 914, 915, 943, 987};
   for (int v : versions) {
@@ -238,7 +253,7 @@ TEST(Progress, OlderFilesAreUpgraded) {
   }
 }
 
-TEST(Progress, IndexesFromTheFileAreCheckedAtBothEnds) {
+TEST_F(ProgressTest, IndexesFromTheFileAreCheckedAtBothEnds) {
   struct Case {
     int facing, slot, genre;
     int expectFacing, expectSlot, expectGenre;
@@ -260,7 +275,7 @@ TEST(Progress, IndexesFromTheFileAreCheckedAtBothEnds) {
   }
 }
 
-TEST(Progress, DamagedFilesAreRefusedAndLeaveTheRecord) {
+TEST_F(ProgressTest, DamagedFilesAreRefusedAndLeaveTheRecord) {
   cProgress good;
   FillProgress(good);
   ASSERT_EQ(good.SaveFile("progress_good.dat"), 1);
@@ -292,7 +307,7 @@ TEST(Progress, DamagedFilesAreRefusedAndLeaveTheRecord) {
   }
 }
 
-TEST(Progress, NormalizeKeepsPositionsAndListsInRange) {
+TEST_F(ProgressTest, NormalizeKeepsPositionsAndListsInRange) {
   cEdWorldMap map = MapWithPages({});
   cEdSysData system;
   system.m_nWorldCount = 3;
@@ -317,7 +332,7 @@ TEST(Progress, NormalizeKeepsPositionsAndListsInRange) {
   }
 }
 
-TEST(Progress, LifeRuleOfALoadedGame) {
+TEST_F(ProgressTest, LifeRuleOfALoadedGame) {
   struct Case {
     int mode, unlimited, lives, startLives;
     int expectLives, expectStart;
@@ -340,7 +355,7 @@ TEST(Progress, LifeRuleOfALoadedGame) {
   }
 }
 
-TEST(Progress, FormatNumber) {
+TEST_F(ProgressTest, FormatNumber) {
   struct Case {
     int value, width, zero, plus;
     const char* expected;
@@ -365,7 +380,7 @@ TEST(Progress, FormatNumber) {
   }
 }
 
-TEST(Progress, StagePathsAndVariationKeys) {
+TEST_F(ProgressTest, StagePathsAndVariationKeys) {
   struct Case {
     const char* file;
     int variation, var, value;
@@ -392,7 +407,7 @@ TEST(Progress, StagePathsAndVariationKeys) {
   EXPECT_EQ(text, "plain");
 }
 
-TEST(Progress, StageEntriesOnTheWorldMap) {
+TEST_F(ProgressTest, StageEntriesOnTheWorldMap) {
   const cEdWorldMap map = MapWithPages({WorldPage("Forest-1.stg4_987", 0, 0, 0),
                                         WorldPage("Cave.stg4_987", 1, 3, 20),
                                         WorldPage("Road.stg4_987", 0, 0, 0, 1)});
@@ -410,7 +425,7 @@ TEST(Progress, StageEntriesOnTheWorldMap) {
         << c.path << " " << c.variation << " " << c.value;
 }
 
-TEST(Progress, BestScoresAndTheirTotal) {
+TEST_F(ProgressTest, BestScoresAndTheirTotal) {
   cProgress p;
   p.UpdateStageResult("Forest.", "Forest.", 0, 0, 0, 500);
   p.UpdateStageResult("Forest.", "Forest.", 0, 0, 0, 300);
@@ -429,7 +444,7 @@ TEST(Progress, BestScoresAndTheirTotal) {
   EXPECT_EQ(p.m_nTotalScore, 650) << "a stage no longer on the map does not count";
 }
 
-TEST(Progress, StockKeepsOnlyTargetsWithTheirFlags) {
+TEST_F(ProgressTest, StockKeepsOnlyTargetsWithTheirFlags) {
   cEdSysData system;
   system.m_vbStock.assign(kStockItemCount, 0);
   system.m_vbStock[0] = system.m_vbStock[1] = system.m_vbStock[4] = 1;
@@ -481,7 +496,7 @@ TEST(Progress, StockKeepsOnlyTargetsWithTheirFlags) {
   EXPECT_EQ(untouched.m_sAnimeSet, 3) << "a stock never written applies nothing";
 }
 
-TEST(Progress, BackupAndRestore) {
+TEST_F(ProgressTest, BackupAndRestore) {
   struct Case {
     const char* name;
     int full, mode, testPlay, storySwitch, testSwitch;
@@ -513,7 +528,7 @@ TEST(Progress, BackupAndRestore) {
   }
 }
 
-TEST(Progress, NextRound) {
+TEST_F(ProgressTest, NextRound) {
   cProgress p;
   p.m_vnWorldFlags[0] = 0;
   p.m_vnWorldFlags[5] = 1;
@@ -526,7 +541,7 @@ TEST(Progress, NextRound) {
   EXPECT_EQ(p.m_nMapY, 3);
 }
 
-TEST(Progress, StorySlotsAndTheChallengeFile) {
+TEST_F(ProgressTest, StorySlotsAndTheChallengeFile) {
   ResetTestFolder("user_data");
   plat::MakeFolder("user_data\\story");
   plat::MakeFolder("user_data\\challenge");
