@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "foundation/fatal.h"
 #include "foundation/platform.h"
+#include "foundation/project_paths.h"
 #include "model/system_data.h"
 #include "model/world_map.h"
 #include "tests/model/record_bytes.h"
@@ -545,6 +547,13 @@ TEST_F(ProgressTest, StorySlotsAndTheChallengeFile) {
   ResetTestFolder("user_data");
   plat::MakeFolder("user_data\\story");
   plat::MakeFolder("user_data\\challenge");
+  // Files of an earlier run (the host build's data files keep their backslash names).
+  std::string name;
+  for (int slot = 0; slot < 5; ++slot) {
+    MakeSlotFileName(name, slot);
+    std::remove(name.c_str());
+  }
+  std::remove(ProjectPaths[kPathChallengeData]);
   cEdSysData system;
   const cEdWorldMap map = MapWithPages({WorldPage("Forest-1.stg4_987", 0, 0, 0)});
   cVector<cSlotHeader> headers(kSaveSlotCount);
