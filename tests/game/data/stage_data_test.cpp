@@ -8,6 +8,7 @@
 #include "foundation/msgbox_layer.h"
 #include "foundation/platform.h"
 #include "game/data/game_globals.h"
+#include "model/palette.h"
 
 namespace {
 // A stage of 20 x 15 blocks with the given placed characters (graphic, operator) in
@@ -94,6 +95,33 @@ TEST_F(StageDataTest, StagesThatCannotBePlayedAreRefused) {
   EXPECT_EQ(LoadStage("missing.stg4_987", 0, LoadedStage, PlayerCharaData), 0);
   EXPECT_EQ(PlayerCharaData.m_sGraphic, 4);
   TakeRecordedMessageBoxes();
+}
+
+TEST_F(StageDataTest, ShortPaletteListsGetDefaultRecordsUpToTwoEntries) {
+  // The game loads no project options: entry 1 of a short list is a default record.
+  cDataFile* fp = OpenWriteFile("short.cplt4");
+  ASSERT_NE(fp, nullptr);
+  cEdVector<cEdBlock> blocks;
+  cEdVector<cEdChara> charas(1);
+  cEdVector<cEdItem> items(3);
+  items[2].m_strName = "third";
+  ASSERT_TRUE(fp->WriteUInt32(0) && fp->WriteUInt32(0));
+  ASSERT_TRUE(cSerialRecord::SaveList(blocks, fp) && cSerialRecord::SaveList(charas, fp) &&
+              cSerialRecord::SaveList(items, fp));
+  ASSERT_EQ(CloseFile(fp), 1);
+
+  cEdPalette palette;
+  ASSERT_EQ(palette.LoadFile("short.cplt4"), 1);
+  ASSERT_EQ(palette.m_vBlock.size(), 2u);
+  ASSERT_EQ(palette.m_vChara.size(), 2u);
+  ASSERT_EQ(palette.m_vItem.size(), 3u);
+  EXPECT_EQ(palette.m_vItem[2].m_strName, "third");
+  const cEdBlock block;
+  const cEdChara chara;
+  EXPECT_EQ(palette.m_vBlock[1].m_sGraphic, block.m_sGraphic);
+  EXPECT_EQ(palette.m_vBlock[1].m_strName, block.m_strName);
+  EXPECT_EQ(palette.m_vChara[1].m_strName, chara.m_strName);
+  EXPECT_EQ(palette.m_vChara[1].m_nHp, chara.m_nHp);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "model/system_data.h"
+#include "tests/model/record_bytes.h"
 
 TEST(SystemRules, CountEnabledChoices) {
   cEdSysData system;
@@ -65,4 +66,23 @@ TEST(SystemRules, HudWarning) {
     EXPECT_EQ(IsHudWarning(system, 2, c.value, c.maximum), c.expected)
         << c.percent << " " << c.threshold << " " << c.value << "/" << c.maximum;
   }
+}
+
+TEST(SystemRules, SystemDataBefore186KeepsTheChoiceSetsOfANewRecord) {
+  cEdSysData written;
+  for (cEdFlagSet& set : written.m_vRanking) {
+    set.m_nValue = 0;
+    set.m_vbFlags.assign(5, 0);
+  }
+  {
+    cDataVersionScope older(185);
+    ASSERT_EQ(written.SaveFile("system_185.dat"), 1);
+  }
+  cEdSysData read;
+  ASSERT_EQ(read.LoadFile("system_185.dat"), 1);
+  const cEdSysData fresh;
+  ASSERT_EQ(read.m_vRanking.size(), fresh.m_vRanking.size());
+  for (size_t i = 0; i < fresh.m_vRanking.size(); ++i)
+    EXPECT_TRUE(IsSameRecord(read.m_vRanking[i], fresh.m_vRanking[i])) << i;
+  EXPECT_EQ(CountEnabledChoices(read, 0), 5);
 }

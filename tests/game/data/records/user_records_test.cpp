@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/model/record_bytes.h"
+#include "tests/support/resave_kinds.h"
 
 namespace {
 // An option file body of the current layout, every field distinct.
@@ -46,6 +47,14 @@ TEST(UserRecords, OptionFileLayoutIsTheRegistrationOrder) {
   cByteWriter w;
   w.U32(987).U32(2).U32(4).U32(9).U32(1).Str("data\\stg4\\a.stg4_987");
   EXPECT_EQ(ReadFileBytes("free_layout.dat"), w.bytes());
+  // The resave tool writes both files back byte for byte.
+  for (const char* kind : {"option", "free"}) {
+    const std::string in = std::string(kind) + "_layout.dat";
+    const std::string out = std::string(kind) + "_resaved.dat";
+    std::string message;
+    ASSERT_EQ(ResaveDataFile(kind, in.c_str(), out.c_str(), &message), 0) << message;
+    EXPECT_EQ(ReadFileBytes(out), ReadFileBytes(in)) << kind;
+  }
   cFreeData back;
   ASSERT_EQ(back.LoadFile("free_layout.dat"), 1);
   EXPECT_EQ(back.m_nListPos, 4);
