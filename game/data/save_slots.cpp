@@ -38,7 +38,8 @@ void DrawSlotList(DDSURFACEDATA* surface, int x, int y, cVector<cSlotHeader>& he
       font.DrawFormat(surface, x + 16, line, "%d", slot + 1);
       FormatSlotTime(surface, x + 64, line, headers[slot]);
     }
-    if (i + 1 < rows) DDFillRect(surface, x, line + kRowHeight - 1, kSlotListWidth, 1, kRowLineColour);
+    if (i + 1 < rows)
+      DDFillRect(surface, x, line + kRowHeight - 1, kSlotListWidth, 1, kRowLineColour);
   }
 }
 

@@ -10,8 +10,9 @@ class cEdSysData;
 // The enabled choices of choice set `set` (checked access): 0 when the set is off.
 int CountEnabledChoices(const cEdSysData& system, int set);
 
-// The largest character count of system texts first .. first + count - 1 (checked access),
-// counted as CountChars counts (file_util.h), plus one for the cursor column when `cursor` is set; 0 when count <= 0.
+// The largest character count (CountChars, file_util.h) of system texts first .. first +
+// count - 1 (checked access; a count of 0 or less names none), plus one for the cursor
+// column when `cursor` is set.
 int TextColumnChars(const cEdSysData& system, int first, int count, int cursor);
 // The left edge that centres that column on x, each character 16 pixels wide.
 int CenterTextColumnX(const cEdSysData& system, int x, int first, int count, int cursor);
