@@ -439,6 +439,8 @@ bool InitGame(const char* commandLine, int showCommand) {
   }
   TraceText("4");
 
+  Progress.Reset(SystemData.m_nWorldCount);
+
   if (SystemIni.FreeStage[0]) {
     char found[260] = {};
     if (!FindNumberedFile(found, SystemIni.FreeStage, "stg4")) {
