@@ -231,6 +231,34 @@ cEdWorldEvent* cEdWorldMap::FindEventAt(int x, int y) {
   return nullptr;
 }
 
+int cEdWorldMap::HasStageEntry(const std::string& stagePath, int variation, int variationVar,
+                               int variationValue) const {
+  std::string path;
+  for (int e = 0; e < static_cast<int>(m_Events.size()); ++e) {
+    const cEdWorldEvent& event = m_Events.At(e);
+    for (int p = 0; p < static_cast<int>(event.m_Pages.size()); ++p) {
+      const cEdWorldEventEntry& page = event.m_Pages.At(p);
+      if (page.m_nType != 0) continue;
+      MakeStagePath(path, page.m_strStartStage, nullptr);
+      if (path != stagePath) continue;
+      if (variation ? (page.m_nVariation && page.m_nVariationVar == variationVar &&
+                       page.m_nVariationValue == variationValue)
+                    : !page.m_nVariation)
+        return 1;
+    }
+  }
+  return 0;
+}
+
+void MakeStagePath(std::string& out, const std::string& file, int* course) {
+  out = file;
+  RemoveExtensionStr(out);
+  const size_t dash = out.rfind("-1");
+  if (course) *course = dash != std::string::npos ? 1 : 0;
+  if (dash != std::string::npos) out.erase(dash);
+  out += '.';
+}
+
 void cEdWorldMap::PutEvent(const cEdWorldEvent& event, int x, int y) {
   cEdWorldEvent copy = event;  // `event` may stand in the list itself
   RemoveEventsAt(x, y);

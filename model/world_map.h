@@ -91,6 +91,12 @@ class cEdWorldMap : public cSerialRecord {
 
   cEdWorldEvent* FindEventAt(int x, int y);
   int HasEventAt(int x, int y) { return FindEventAt(x, y) != nullptr; }
+  // 1 when a world page (type 0) of some event leads to the stage with path `stagePath`
+  // (MakeStagePath of its start file, compared byte for byte) and the same variation:
+  // with `variation` set, a page with its variation set and equal number and value; with
+  // `variation` 0, a page without variation.
+  int HasStageEntry(const std::string& stagePath, int variation, int variationVar,
+                    int variationValue) const;
   // Replaces whatever stands on the cell by a copy of `event` placed there.
   void PutEvent(const cEdWorldEvent& event, int x, int y);
   int RemoveEventsAt(int x, int y);
@@ -122,3 +128,9 @@ class cEdWorldMap : public cSerialRecord {
   cVector<cEdWorldEvent> m_Events;
   cVector<cEdWorldEvent> m_Templates;
 };
+
+// The stage path of a stage file as the game progress keeps it: the file without its
+// extension, cut after the rightmost "-" directly followed by "1" (the first file of a
+// course), which becomes "."; without one, "." is appended. Forest-1.stg4_987 and
+// Forest.stg4_987 both give "Forest.". *course (when given) is 1 for a course file.
+void MakeStagePath(std::string& out, const std::string& file, int* course);

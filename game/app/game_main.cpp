@@ -426,9 +426,9 @@ bool InitGame(const char* commandLine, int showCommand) {
 
   if (!SetUpFonts()) return false;
 
-  FreeData.LoadFile(kFreeFile);
-  ReplayData.LoadFile(kReplayListFile);
-  OptionData.LoadFile(kOptionFile);
+  LoadUserFile(FreeData, kFreeFile);
+  LoadUserFile(ReplayData, kReplayListFile);
+  LoadUserFile(OptionData, kOptionFile);
   ApplyReplayOptionOverrides();
 
   if (g_nColorDepth == 8 && !LoadPaletteFile(OptionData.m_nColor)) return false;
@@ -446,6 +446,8 @@ bool InitGame(const char* commandLine, int showCommand) {
     return false;
   }
   TraceText("4");
+
+  Progress.Reset(SystemData.m_nWorldCount);
 
   if (SystemIni.FreeStage[0]) {
     char found[260] = {};

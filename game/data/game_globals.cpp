@@ -185,6 +185,26 @@ cList<cItem> Items;
 cEdWorldMap WorldMap;
 std::string StageFileArg;
 
+// ---- game progress and save slots -----------------------------------------------------
+namespace {
+// Gives the progress records their context and the challenge stages of the System data
+// as it stands, right after they are constructed.
+struct cProgressInit {
+  cProgressInit() {
+    cProgress::SetContext(&WorldMap, &SystemData);
+    for (cProgress* p : {&Progress, &ProgressAtStart, &ProgressAtPrevStart})
+      p->Reset(SystemData.m_nWorldCount);
+  }
+};
+}  // namespace
+
+cProgress Progress;
+cProgress ProgressAtStart;
+cProgress ProgressAtPrevStart;
+static cProgressInit ProgressInit;
+cGameVector<cSlotHeader> SaveHeaders(kSaveSlotCount);
+// ---- end of game progress and save slots ------------------------------------------------
+
 int SharedImageSource(int index) {
   if (index == 3) return 2;
   if (index >= 5 && index <= 19 && index % 2 == 1) return index - 1;  // mirrored sheets

@@ -17,6 +17,7 @@
 #include "foundation/win32/thread.h"
 #include "game/data/checked_access.h"
 #include "game/data/effect_states.h"
+#include "game/data/records/progress.h"
 #include "game/graphics/dd_text.h"
 #include "game/graphics/dd_types.h"
 #include "game/graphics/ds_sound.h"
@@ -112,6 +113,17 @@ extern cList<cItem> Items;
 extern cEdWorldMap WorldMap;
 // The stage file named on the command line, played at once; empty when none.
 extern std::string StageFileArg;
+
+// ---- game progress and save slots -----------------------------------------------------
+// The game progress in force, its copy at the start of the current stage and at the start
+// of the one before; each reset with the System data's number of challenge stages. Their
+// loads and saves normalise against WorldMap and SystemData.
+extern cProgress Progress;
+extern cProgress ProgressAtStart;
+extern cProgress ProgressAtPrevStart;
+// One header per story save slot (99), unused until the slots are scanned.
+extern cGameVector<cSlotHeader> SaveHeaders;
+// ---- end of game progress and save slots ------------------------------------------------
 
 // The entry of SurfaceTable whose image the entry `index` shares, or -1 when it has its
 // own (or `index` is not an entry).

@@ -4,6 +4,8 @@
 #include <functional>
 
 #include "foundation/msgbox_layer.h"
+#include "game/data/records/progress.h"
+#include "game/data/records/user_records.h"
 #include "model/database.h"
 #include "model/edit_config.h"
 #include "model/gval_info.h"
@@ -104,6 +106,11 @@ const Kind kKinds[] = {
     {"system", ResaveRecord<cEdSysData>},
     {"editconfig", ResaveRecord<cEdEditConfig>},
     {"prjoption", ResaveRecord<cEdPrjOption>},
+    // The player's files: "Option.dat", "Free.dat", and the progress of a story slot or
+    // of "Challenge.dat".
+    {"option", ResaveRecord<cOption>},
+    {"free", ResaveRecord<cFreeData>},
+    {"progress", ResaveRecord<cProgress>},
 };
 }  // namespace
 

@@ -120,6 +120,8 @@ TEST_F(GameStart, BothBackEndsStartPresentAndEnd) {
     cTestEditorWindow editor;
     SetTimer(nullptr, 0, 100, CloseLater);
     bool usedD3D = false;
+    Progress.m_nScore = 5;  // left from an earlier game: the start resets the progress
+    Progress.m_vStates.clear();
     const int code = GameMain(GetModuleHandleA(nullptr), "", SW_SHOW);
     usedD3D = g_DD.bUseD3D != 0;
     EXPECT_EQ(code, 0) << c.folder;
@@ -141,6 +143,9 @@ TEST_F(GameStart, BothBackEndsStartPresentAndEnd) {
     EXPECT_TRUE(Exists("user_data\\Free.dat")) << c.folder;
     EXPECT_TRUE(Exists("user_data\\Replay.dat")) << c.folder;
     EXPECT_TRUE(Exists("data\\System.dat")) << "made from default";
+    EXPECT_EQ(Progress.m_nScore, 0) << c.folder;
+    EXPECT_EQ(Progress.m_vStates.size(), static_cast<size_t>(SystemData.m_nWorldCount));
+    EXPECT_EQ(Progress.m_strPlayerName, "aaa");
     // One sound definition per system sound and per database sound after entry 0.
     ASSERT_EQ(SoundDefs.size(), Database.m_vSound.size() + 16) << c.folder;
     EXPECT_EQ(std::string(SoundDefs[0].szFile), SystemData.m_vstrSeFile[0]);

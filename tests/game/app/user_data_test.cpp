@@ -35,9 +35,11 @@ TEST(UserData, OlderOptionFilesKeepTheDefaultsOfLaterFields) {
     int gamepad;       // expected after loading
     int autoSave;
     int messageWait;
+    int bgmVolume;  // files before 986 had coarser music steps: any sound is full volume
   };
   // Each file is written at its version with every field set to a non-default value.
-  const Case cases[] = {{987, 0, 2, 5}, {951, 1, 2, 5}, {933, 1, 2, 21}, {931, 1, 0, 21}};
+  const Case cases[] = {
+      {987, 0, 2, 5, 2}, {951, 1, 2, 5, 7}, {933, 1, 2, 21, 7}, {931, 1, 0, 21, 7}};
   for (const Case& c : cases) {
     cOption written;
     written.m_bGamepad = 0;
@@ -56,7 +58,7 @@ TEST(UserData, OlderOptionFilesKeepTheDefaultsOfLaterFields) {
     ASSERT_EQ(read.LoadFile("option_old.dat"), 1) << c.version;
     EXPECT_EQ(read.m_bGamepad, c.gamepad) << c.version;
     EXPECT_EQ(read.m_nColor, 3) << c.version;
-    EXPECT_EQ(read.m_nBgmVolume, 2) << c.version;
+    EXPECT_EQ(read.m_nBgmVolume, c.bgmVolume) << c.version;
     EXPECT_EQ(read.m_strRankingName, "bob") << c.version;
     EXPECT_EQ(read.m_nReplayAutoSave, c.autoSave) << c.version;
     EXPECT_EQ(read.m_nReplayMessageWait, c.messageWait) << c.version;

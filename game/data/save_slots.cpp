@@ -1,0 +1,51 @@
+// The story save slots and the challenge file of the game progress, and the slot list.
+#include "game/data/save_slots.h"
+
+#include <windows.h>
+
+#include "game/app/game_wnd.h"
+#include "game/graphics/dd_blit.h"
+
+namespace {
+constexpr int kBuzzerSlot = 3;
+constexpr int kSlotListWidth = 320;
+constexpr int kRowHeight = 16;
+constexpr int kRowLineColour = 240;
+}  // namespace
+
+int SaveStorySlot(int slot) {
+  SYSTEMTIME local;
+  GetLocalTime(&local);
+  const cSaveTime now = {local.wYear, local.wMonth,  local.wDayOfWeek, local.wDay,
+                         local.wHour, local.wMinute, local.wSecond,    local.wMilliseconds};
+  if (SaveProgressToSlot(Progress, slot, now, WorldMap, SaveHeaders.At(slot))) return 1;
+  PlaySe(kBuzzerSlot);
+  return 0;
+}
+
+int LoadStorySlot(int slot) { return Progress.LoadStorySlot(slot, SystemData); }
+
+int LoadChallenge() { return Progress.LoadChallenge(SystemData); }
+
+void DrawSlotList(DDSURFACEDATA* surface, int x, int y, cVector<cSlotHeader>& headers,
+                  int first, int rows) {
+  Font& font = Fonts[1];
+  font.DrawWindow(surface, x, y, kSlotListWidth, rows * kRowHeight);
+  for (int i = 0; i < rows; ++i) {
+    const int slot = first + i;
+    const int line = y + kRowHeight * i;
+    if (slot >= 0 && slot < static_cast<int>(headers.size())) {
+      font.DrawFormat(surface, x + 16, line, "%d", slot + 1);
+      FormatSlotTime(surface, x + 64, line, headers[slot]);
+    }
+    if (i + 1 < rows)
+      DDFillRect(surface, x, line + kRowHeight - 1, kSlotListWidth, 1, kRowLineColour);
+  }
+}
+
+void FormatSlotTime(DDSURFACEDATA* surface, int x, int y, const cSlotHeader& header) {
+  if (!header.m_bUsed) return;
+  const cSaveTime& t = header.m_Time;
+  Fonts[1].DrawFormat(surface, x, y, "%04d/%02d/%02d %02d:%02d\n", t.wYear, t.wMonth, t.wDay,
+                      t.wHour, t.wMinute);
+}
