@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -515,4 +516,25 @@ TEST_F(StageDocTest, SnapshotsShareWhatAnEditLeavesAndKeepWhatItReplaces) {
   EXPECT_EQ(Block(9, 5).m_sGraphic, 6);
   EXPECT_EQ(Block(1, 1).m_sGraphic, 3);
   EXPECT_EQ(Chara(2, 2).m_strName, "bat");
+}
+
+TEST_F(StageDocTest, SavingAfterAPushLeavesTheSharedSnapshotAsItWas) {
+  // Saving writes cell positions and validation into the stage's records; the records a
+  // snapshot shares are copied first, so the snapshot keeps what it held at the push.
+  SizeBuffers(1);
+  const int bat = stage_->CellIndex(4, 1);
+  Chara(4, 1) = MakeChara(6, 1, "bat");
+  Block(3, 2).m_sGraphic = 5;
+  Edit(kGridAll, [&] { Block(3, 2).m_sGraphic = 7; });
+  const cStageDoc::SnapshotStack& undo = doc_->m_Undo;
+  ASSERT_TRUE(stage_->m_vChara.SharesCell(bat, undo.charas[undo.Slot(0)], bat));
+  ASSERT_EQ(stage_->SaveFile("doc_shared_snapshot.stg4_987"), 1);
+  EXPECT_EQ(stage_->m_vChara.Get(bat).m_sCellX, 4);
+  EXPECT_EQ(undo.charas[undo.Slot(0)].Get(bat).m_sCellX, 0);
+  EXPECT_EQ(undo.blocks[undo.Slot(0)].Get(stage_->CellIndex(3, 2)).m_sGraphic, 5);
+  doc_->Undo(*stage_);
+  EXPECT_EQ(Block(3, 2).m_sGraphic, 5);
+  EXPECT_EQ(Chara(4, 1).m_strName, "bat");
+  EXPECT_EQ(Chara(4, 1).m_sCellX, 0);
+  std::remove("doc_shared_snapshot.stg4_987");
 }
