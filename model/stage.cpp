@@ -26,13 +26,6 @@ void MoveCells(cCellGrid<R>& to, int toShift, const cCellGrid<R>& from, int from
   });
 }
 
-// True when ApplyInheritance may change `r`: it links to an entry of a palette. Records with
-// no link are left unwritten, so that cells shared with undo snapshots stay shared.
-template <class R>
-bool MayInherit(const R& r) {
-  return r.m_sLinkIndex != 0 && (r.m_cLinkKind == kLinkCommon || r.m_cLinkKind == kLinkStage);
-}
-
 // A stage palette list with fewer than two entries gets two; entry 1 becomes the project's
 // template, linked as the project options say.
 template <class R>
@@ -95,7 +88,8 @@ uint32_t PrepareCells(cEdStage& s, cCellGrid<R>& grid) {
   const int columnMask = s.m_nPitch - 1;
   grid.ForEachStored([&](int index, const R& cell) {
     if (cell.m_sGraphic == 0 || (index & columnMask) >= s.m_nWidth) return;
-    if (MayInherit(cell)) grid[index].ApplyInheritance();
+    // Records with no link are left unwritten, so cells shared with undo snapshots stay so.
+    if (LinksToPalette(cell)) grid[index].ApplyInheritance();
     if (grid.Get(index).m_sGraphic != 0) ++n;
   });
   return n;

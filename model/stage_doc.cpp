@@ -5,6 +5,7 @@
 
 #include "foundation/message_box.h"
 #include "foundation/system_report.h"
+#include "model/palette.h"
 #include "model/stage.h"
 
 cStageDoc StageDoc;
@@ -17,10 +18,7 @@ namespace {
 template <class R>
 void RestoreCells(cCellGrid<R>& grid, const cCellGrid<R>& snapshot) {
   grid.RestoreFrom(snapshot, [&](int i, const R& r) {
-    if (r.m_sGraphic != 0 && r.m_sLinkIndex != 0 &&
-        (r.m_cLinkKind == kLinkCommon || r.m_cLinkKind == kLinkStage)) {
-      grid[i].ApplyInheritance();
-    }
+    if (r.m_sGraphic != 0 && LinksToPalette(r)) grid[i].ApplyInheritance();
   });
 }
 

@@ -104,7 +104,7 @@ void MeasureDepth(int depth) {
   const int pushes = 20;
   auto start = Clock::now();
   for (int i = 0; i < pushes; ++i) doc.PushSnapshot(kGridAll, kUndoStack, *stage);
-  std::printf("128x128 quarter placed, full stack of %d: %.2f ms per push\n", depth,
+  std::printf("128x128 quarter placed, full stack of %d: %.4f ms per push\n", depth,
               MsSince(start) / pushes);
 }
 
