@@ -1,6 +1,7 @@
 // Saved records: the shared member registries, record bodies, list sections and data files.
 #include "foundation/serial_record.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <mutex>
@@ -157,15 +158,31 @@ bool cDataFile::CanHold(uint64_t count, uint64_t minBytes) const {
   return count <= bytesLeft_ / minBytes;
 }
 
-bool cDataFile::Read(void* data, size_t bytes) {
+bool cDataFile::Refill() {
+  constexpr size_t kBufferBytes = 64 * 1024;
+  if (buffer_.size() != kBufferBytes) buffer_.resize(kBufferBytes);
+  bufferPos_ = 0;
+  bufferEnd_ = std::fread(&buffer_[0], 1, buffer_.size(), fp_);
+  return bufferEnd_ > 0;
+}
+
+bool cDataFile::ReadThroughBuffer(void* data, size_t bytes) {
   if (failed_ || writing_ || !fp_) return false;
   if (bytes > bytesLeft_) {
     failed_ = true;
     return false;
   }
-  if (bytes && std::fread(data, 1, bytes, fp_) != bytes) {
-    failed_ = true;
-    return false;
+  char* out = static_cast<char*>(data);
+  for (size_t need = bytes; need > 0;) {
+    if (bufferPos_ == bufferEnd_ && !Refill()) {
+      failed_ = true;
+      return false;
+    }
+    const size_t n = std::min(need, bufferEnd_ - bufferPos_);
+    std::memcpy(out, buffer_.data() + bufferPos_, n);
+    bufferPos_ += n;
+    out += n;
+    need -= n;
   }
   bytesLeft_ -= bytes;
   return true;

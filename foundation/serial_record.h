@@ -19,6 +19,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <type_traits>
 
@@ -47,7 +48,16 @@ class cDataFile {
   cDataFile(const cDataFile&) = delete;
   cDataFile& operator=(const cDataFile&) = delete;
 
-  bool Read(void* data, size_t bytes);
+  bool Read(void* data, size_t bytes) {
+    // The common case, a field inside the buffer, stays inline.
+    if (bytes <= bufferEnd_ - bufferPos_ && bytes <= bytesLeft_ && !failed_) {
+      std::memcpy(data, buffer_.data() + bufferPos_, bytes);
+      bufferPos_ += bytes;
+      bytesLeft_ -= bytes;
+      return true;
+    }
+    return ReadThroughBuffer(data, bytes);
+  }
   bool ReadInt32(int32_t* value);
   bool ReadUInt32(uint32_t* value);
   bool Write(const void* data, size_t bytes);
@@ -69,7 +79,16 @@ class cDataFile {
   friend int CloseFile(cDataFile* file);
   cDataFile() = default;
 
+  // Read beyond the common case: checks, refills and failures.
+  bool ReadThroughBuffer(void* data, size_t bytes);
+  // Reading: fills the buffer from the file; false at its end or on an error.
+  bool Refill();
+
   FILE* fp_ = nullptr;
+  // Reading goes through a buffer of its own: records are read a field at a time.
+  std::string buffer_;
+  size_t bufferPos_ = 0;
+  size_t bufferEnd_ = 0;
   bool writing_ = false;
   bool failed_ = false;
   uint64_t bytesLeft_ = 0;
@@ -212,6 +231,7 @@ bool cSerialRecord::LoadList(V& v, cDataFile* fp) {
     fp->Fail();
     return false;
   }
+  if (count == 0) return true;  // most lists are empty: no prototype to build
   const typename V::value_type prototype{};
   for (int32_t i = 0; i < count; ++i) {
     v.push_back(prototype);

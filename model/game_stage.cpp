@@ -14,7 +14,7 @@ constexpr uint32_t kMaxPlaced = static_cast<uint32_t>(kStageMaxSize) * kStageMax
 
 // A placed-records section as a list: n default records, each index word read and dropped.
 template <class R>
-bool ReadList(cEdVector<R>& list, cDataFile* fp) {
+bool ReadList(cCellGrid<R>& list, cDataFile* fp) {
   constexpr uint64_t kMinPairBytes = 4 + 8;  // the index and the smallest body
   uint32_t n = 0;
   if (!fp->ReadUInt32(&n)) return false;
@@ -34,7 +34,7 @@ bool ReadList(cEdVector<R>& list, cDataFile* fp) {
 }
 
 template <class R>
-bool WriteList(cEdVector<R>& list, cDataFile* fp) {
+bool WriteList(cCellGrid<R>& list, cDataFile* fp) {
   fp->WriteUInt32(static_cast<uint32_t>(list.size()));
   for (R& r : list) {
     if (!fp->WriteUInt32(0) || !r.Save(fp)) return false;
@@ -54,9 +54,9 @@ void ValidateGameStage(cEdStage& s) {
   GiveTwoDefaultEntries(s.m_Palette.m_vChara);
   GiveTwoDefaultEntries(s.m_Palette.m_vItem);
   // The settings' own checks are the editor's: they do not touch the grids.
-  cEdVector<cEdBlock> blocks;
-  cEdVector<cEdChara> charas;
-  cEdVector<cEdItem> items;
+  cCellGrid<cEdBlock> blocks;
+  cCellGrid<cEdChara> charas;
+  cCellGrid<cEdItem> items;
   blocks.swap(s.m_vBlock);
   charas.swap(s.m_vChara);
   items.swap(s.m_vItem);

@@ -107,6 +107,14 @@ bool LinkIsInside(int kind, int index) {
   return true;
 }
 
+// True when `record` names an entry of a palette (kind 1 or 2, index not 0): only then can
+// its inheritance change it.
+template <class R>
+bool LinksToPalette(const R& record) {
+  return record.m_sLinkIndex != 0 &&
+         (record.m_cLinkKind == kLinkCommon || record.m_cLinkKind == kLinkStage);
+}
+
 // The palette entry `record` links to, or null when it has no link (index 0, or a kind other
 // than 1 and 2). A link past the end of its palette is dropped: kind 0, the index kept.
 template <class R>

@@ -13,23 +13,17 @@ cEdStage EdStage;
 
 namespace {
 
-// A grid of n default records; its old storage is released.
+// Moves the stored cells of an old grid that lie in the kept rows and columns into the new
+// one, with the offsets of anchored edges; the records are shared, not copied.
 template <class R>
-void ResetGrid(cEdVector<R>& grid, int n) {
-  cEdVector<R>(static_cast<size_t>(n), R()).swap(grid);
-}
-
-// Moves the overlapping cells of an old grid into the new one, with the offsets of anchored
-// edges.
-template <class R>
-void MoveCells(cEdVector<R>& to, int toShift, cEdVector<R>& from, int fromShift, int rows,
-               int cols, int dstRow, int srcRow, int dstCol, int srcCol) {
-  for (int i = 0; i < rows; ++i) {
-    for (int j = 0; j < cols; ++j) {
-      to[((i + dstRow) << toShift) + j + dstCol] =
-          std::move(from[((i + srcRow) << fromShift) + j + srcCol]);
-    }
-  }
+void MoveCells(cCellGrid<R>& to, int toShift, const cCellGrid<R>& from, int fromShift,
+               int rows, int cols, int dstRow, int srcRow, int dstCol, int srcCol) {
+  const int columnMask = (1 << fromShift) - 1;
+  from.ForEachStored([&](int index, const R&) {
+    const int row = (index >> fromShift) - srcRow, col = (index & columnMask) - srcCol;
+    if (row < 0 || row >= rows || col < 0 || col >= cols) return;
+    to.ShareCell(((row + dstRow) << toShift) + col + dstCol, from, index);
+  });
 }
 
 // A stage palette list with fewer than two entries gets two; entry 1 becomes the project's
@@ -43,6 +37,31 @@ void GiveTwoLinkedEntries(cEdVector<R>& list, const R& templ, int kind) {
                      PrjPaletteOptions.defaultInherit[kind]);
 }
 
+// Both validation passes of every stored cell; stored cells that are empty are released.
+void ValidateRecords(cCellGrid<cEdBlock>& v) {
+  v.ReleaseEmpty();
+  v.ForEachStored([&](int i, const cEdBlock&) {
+    cEdBlock& b = v[i];
+    b.Validate();
+    b.ValidateItemRef();
+  });
+}
+void ValidateRecords(cCellGrid<cEdChara>& v) {
+  v.ReleaseEmpty();
+  v.ForEachStored([&](int i, const cEdChara&) {
+    cEdChara& c = v[i];
+    c.Validate();
+    c.ValidateFlows();
+  });
+}
+void ValidateRecords(cCellGrid<cEdItem>& v) {
+  v.ReleaseEmpty();
+  v.ForEachStored([&](int i, const cEdItem&) {
+    cEdItem& it = v[i];
+    it.Validate();
+    it.ValidateCommands();
+  });
+}
 void ValidateRecords(cEdVector<cEdBlock>& v) {
   for (cEdBlock& b : v) {
     b.Validate();
@@ -64,44 +83,43 @@ void ValidateRecords(cEdVector<cEdItem>& v) {
 
 // Applies the inheritance of every non-empty cell inside the width; the number of them.
 template <class R>
-uint32_t PrepareCells(cEdStage& s, cEdVector<R>& grid) {
+uint32_t PrepareCells(cEdStage& s, cCellGrid<R>& grid) {
   uint32_t n = 0;
-  for (int y = 0; y < s.m_nHeight; ++y) {
-    for (int x = 0; x < s.m_nWidth; ++x) {
-      R& r = grid[s.CellIndex(x, y)];
-      if (r.m_sGraphic == 0) continue;
-      r.ApplyInheritance();
-      if (r.m_sGraphic != 0) ++n;
-    }
-  }
+  const int columnMask = s.m_nPitch - 1;
+  grid.ForEachStored([&](int index, const R& cell) {
+    if (cell.m_sGraphic == 0 || (index & columnMask) >= s.m_nWidth) return;
+    // Records with no link are left unwritten, so cells shared with undo snapshots stay so.
+    if (LinksToPalette(cell)) grid[index].ApplyInheritance();
+    if (grid.Get(index).m_sGraphic != 0) ++n;
+  });
   return n;
 }
 
 // Writes the count and the (index, record) pairs of the non-empty cells in row order, each
 // record carrying its cell position. `beforeWrite` (index, record) runs before each record.
 template <class R, class F>
-bool WriteCells(cEdStage& s, cEdVector<R>& grid, uint32_t count, cDataFile* fp,
+bool WriteCells(cEdStage& s, cCellGrid<R>& grid, uint32_t count, cDataFile* fp,
                 F beforeWrite) {
   fp->WriteUInt32(count);
-  for (int y = 0; y < s.m_nHeight; ++y) {
-    for (int x = 0; x < s.m_nWidth; ++x) {
-      const int index = s.CellIndex(x, y);
-      R& r = grid[index];
-      if (r.m_sGraphic == 0) continue;
-      r.m_sCellX = static_cast<int16_t>(x);
-      r.m_sCellY = static_cast<int16_t>(y);
-      beforeWrite(index, r);
-      if (!fp->WriteUInt32(static_cast<uint32_t>(index)) || !r.Save(fp)) return false;
-    }
-  }
-  return !fp->Failed();
+  const int columnMask = s.m_nPitch - 1;
+  bool ok = true;
+  // Row order is index order: index = (y << pitch shift) + x.
+  grid.ForEachStored([&](int index, const R& cell) {
+    if (!ok || cell.m_sGraphic == 0 || (index & columnMask) >= s.m_nWidth) return;
+    R& r = grid[index];
+    r.m_sCellX = static_cast<int16_t>(index & columnMask);
+    r.m_sCellY = static_cast<int16_t>(index >> s.m_nPitchShift);
+    beforeWrite(index, r);
+    ok = fp->WriteUInt32(static_cast<uint32_t>(index)) && r.Save(fp);
+  });
+  return ok && !fp->Failed();
 }
 
 // Reads a placed-records section into a grid. A count larger than the grid or than the file
 // can hold, or an index outside the stage (beyond the grid, or in a row's columns past the
 // width), fails the read.
 template <class R>
-bool ReadCells(cEdStage& s, cEdVector<R>& grid, cDataFile* fp) {
+bool ReadCells(cEdStage& s, cCellGrid<R>& grid, cDataFile* fp) {
   // An index and the smallest body: its field and string counts.
   constexpr uint64_t kMinPairBytes = 4 + 8;
   uint32_t n = 0;
@@ -450,13 +468,13 @@ int cEdStage::SetSize(int w, int h, int anchorX, int anchorY) {
     int px = 0, py = 0;
     if (FindPlayer(&px, &py) &&
         (px < srcCol || px >= srcCol + w || py < srcRow || py >= srcRow + h)) {
-      m_vChara[CellIndex(srcCol, srcRow)] = m_vChara[CellIndex(px, py)];
+      m_vChara.ShareCell(CellIndex(srcCol, srcRow), m_vChara, CellIndex(px, py));
     }
   }
 
-  cEdVector<cEdBlock> oldBlock;
-  cEdVector<cEdChara> oldChara;
-  cEdVector<cEdItem> oldItem;
+  cCellGrid<cEdBlock> oldBlock;
+  cCellGrid<cEdChara> oldChara;
+  cCellGrid<cEdItem> oldItem;
   if (keep) {
     oldBlock.swap(m_vBlock);
     oldChara.swap(m_vChara);
@@ -468,9 +486,9 @@ int cEdStage::SetSize(int w, int h, int anchorX, int anchorY) {
   m_nDotWidth = w * kBlockDots;
   m_nDotHeight = h * kBlockDots;
   m_nPitch = ComputePitch(w, &m_nPitchShift);
-  ResetGrid(m_vBlock, CellCount());
-  ResetGrid(m_vChara, CellCount());
-  ResetGrid(m_vItem, CellCount());
+  m_vBlock.Reset(static_cast<size_t>(CellCount()));
+  m_vChara.Reset(static_cast<size_t>(CellCount()));
+  m_vItem.Reset(static_cast<size_t>(CellCount()));
 
   if (keep) {
     const int rows = std::min(oldH, h), cols = std::min(oldW, w);
@@ -539,12 +557,12 @@ bool cEdStage::Save(cDataFile* fp) {
   const int width = m_nWidth;
   ok = ok && WriteCells(*this, m_vChara, charas, fp, [&](int index, cEdChara& c) {
          for (; countedTo < index; ++countedTo) {
-           if ((countedTo & (m_nPitch - 1)) < width && m_vItem[countedTo].m_sGraphic != 0) {
+           if ((countedTo & (m_nPitch - 1)) < width && m_vItem.Get(countedTo).m_sGraphic != 0) {
              ++itemsBefore;
            }
          }
          const bool holds = c.m_cOperator == 1 && c.m_cHoldsItem != 0 &&
-                            m_vItem[index].m_sGraphic != 0;
+                            m_vItem.Get(index).m_sGraphic != 0;
          c.m_nHeldItem = holds ? itemsBefore : -1;
        });
   ok = ok && WriteCells(*this, m_vItem, items, fp, [](int, cEdItem&) {});

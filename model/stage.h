@@ -8,9 +8,11 @@
 // the end marker 123456789. A file of version 174 or later without the marker at its end is
 // damaged (model/stage_file.h repairs it from its backup).
 //
-// The grids hold pitch x height records each; cell (x, y) is element (y << pitch shift) + x,
+// The grids hold pitch x height cells each; cell (x, y) is element (y << pitch shift) + x,
 // the pitch being the smallest power of two at least the width. Cells with x >= width stay
-// empty. A cell is empty when its record's graphic number is 0.
+// empty. A cell is empty when its record's graphic number is 0. The grids store only the
+// cells written (model/cell_grid.h): an unwritten cell reads as a default record, and copies
+// of a grid (the undo snapshots) share what they did not change.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +21,7 @@
 #include "foundation/containers.h"
 #include "foundation/serial_record.h"
 #include "model/block.h"
+#include "model/cell_grid.h"
 #include "model/chara.h"
 #include "model/item.h"
 #include "model/palette.h"
@@ -120,7 +123,9 @@ class cEdStage : public cSerialRecord {
 
   // Clamps the scroll limits, derives the collision values, drops a music index past the
   // Bgm list, gives each stage palette list two entries (entry 1 the project's template,
-  // linked as the project options say) and validates every palette entry and cell.
+  // linked as the project options say) and validates every palette entry and cell. Stored
+  // cells that are empty are released first; cells never written hold default records, which
+  // are left as they are.
   void Validate();
   // The derived collision values (settings 88 to 94 and the sub-step factor) from the
   // hit-judge level and the gravity.
@@ -170,16 +175,18 @@ class cEdStage : public cSerialRecord {
   void ReapplyPlacedBlockInheritance();
   void ReapplyPlacedCharaInheritance();
   void ReapplyPlacedItemInheritance();
-  // First validation pass of every stage palette entry and every cell; with secondPass also
-  // the second pass of the same records in the same order.
+  // First validation pass of every stage palette entry and every stored cell; with
+  // secondPass also the second pass of the same records in the same order.
   void ValidateAll(int secondPass);
 
   // ---- members -------------------------------------------------------------------------
   std::string m_strName;  // at most 30 characters; the one registered string
 
-  cEdVector<cEdBlock> m_vBlock;  // the grids, pitch x height cells each
-  cEdVector<cEdChara> m_vChara;
-  cEdVector<cEdItem> m_vItem;
+  // The grids, pitch x height cells each. The game player's stage holds its placed records
+  // in them as lists instead, in file order (model/game_stage.h).
+  cCellGrid<cEdBlock> m_vBlock;
+  cCellGrid<cEdChara> m_vChara;
+  cCellGrid<cEdItem> m_vItem;
   cEdPalette m_Palette;                // the stage palette
   cEdVector<cEdBgLayer> m_vBgLayer;    // drawn in list order
   cEdVector<cEdVarInfo> m_vVarInfo;    // names of the stage's variables, 1000

@@ -5,39 +5,21 @@
 
 #include "foundation/message_box.h"
 #include "foundation/system_report.h"
+#include "model/palette.h"
 #include "model/stage.h"
 
 cStageDoc StageDoc;
 
 namespace {
 
-// Estimated bytes one cell costs in a snapshot: a block, a character with its flows, an
-// item.
-constexpr unsigned kSnapshotCellBytes = 459 + 276 + 1137 + 453;
-
-// The snapshot copy of one grid: a non-empty cell is assigned whole; of an empty one only the
-// graphic number is set to 0, which is all an empty cell has to say. Cells beyond the width
-// are not touched.
+// Restores one grid of the stage from a snapshot, sharing its tiles and records, and
+// re-applies the inheritance of the non-empty records it brought back. Records that link to
+// no palette entry are not written, so they stay shared with the snapshots.
 template <class R>
-void CopyCells(cEdVector<R>& dst, const cEdVector<R>& src, const cEdStage& stage) {
-  for (int y = 0; y < stage.m_nHeight; ++y) {
-    for (int x = 0; x < stage.m_nWidth; ++x) {
-      const int i = stage.CellIndex(x, y);
-      const R& s = src[i];
-      if (s.m_sGraphic != 0) {
-        dst[i] = s;
-      } else {
-        dst[i].m_sGraphic = 0;
-      }
-    }
-  }
-}
-
-template <class R>
-void ApplyInheritanceOfPlaced(cEdVector<R>& grid) {
-  for (R& r : grid) {
-    if (r.m_sGraphic != 0) r.ApplyInheritance();
-  }
+void RestoreCells(cCellGrid<R>& grid, const cCellGrid<R>& snapshot) {
+  grid.RestoreFrom(snapshot, [&](int i, const R& r) {
+    if (r.m_sGraphic != 0 && LinksToPalette(r)) grid[i].ApplyInheritance();
+  });
 }
 
 // True when the stack's snapshots and the stage's three grids all hold pitch x height cells.
@@ -48,19 +30,27 @@ bool SnapshotsFit(const cStageDoc::SnapshotStack& s, const cEdStage& stage) {
 }
 
 template <class R>
-void FillSlots(cEdVector<cEdVector<R>>& slots, int count, size_t cells) {
-  // Copies of one default record: much cheaper than building each record afresh.
-  const R blank;
-  slots.assign(count, cEdVector<R>());
-  for (cEdVector<R>& s : slots) s.assign(cells, blank);
+void FillSlots(cEdVector<cCellGrid<R>>& slots, int count, size_t cells) {
+  slots.assign(count, cCellGrid<R>(cells));
+}
+
+// A slot's grid: the stage's grid shared when the kinds name it, else empty, so that the
+// slot holds no records it does not need.
+template <class R>
+void TakeGrid(cCellGrid<R>& slot, const cCellGrid<R>& grid, bool named) {
+  if (named) {
+    slot = grid;
+  } else {
+    slot.ReleaseCells();
+  }
 }
 
 }  // namespace
 
 void cStageDoc::SnapshotStack::Release() {
-  cEdVector<cEdVector<cEdBlock>>().swap(blocks);
-  cEdVector<cEdVector<cEdChara>>().swap(charas);
-  cEdVector<cEdVector<cEdItem>>().swap(items);
+  cEdVector<cCellGrid<cEdBlock>>().swap(blocks);
+  cEdVector<cCellGrid<cEdChara>>().swap(charas);
+  cEdVector<cCellGrid<cEdItem>>().swap(items);
   cEdVector<int32_t>().swap(kinds);
   count = 0;
   head = 0;
@@ -162,9 +152,9 @@ int cStageDoc::PushSnapshot(int kinds, int stack, const cEdStage& stage) {
   s.head = (s.head + slots - 1) % slots;
   const int slot = s.head;
   s.kinds[slot] = kinds;
-  if (kinds & kGridBlocks) CopyCells(s.blocks[slot], stage.m_vBlock, stage);
-  if (kinds & kGridCharas) CopyCells(s.charas[slot], stage.m_vChara, stage);
-  if (kinds & kGridItems) CopyCells(s.items[slot], stage.m_vItem, stage);
+  TakeGrid(s.blocks[slot], stage.m_vBlock, (kinds & kGridBlocks) != 0);
+  TakeGrid(s.charas[slot], stage.m_vChara, (kinds & kGridCharas) != 0);
+  TakeGrid(s.items[slot], stage.m_vItem, (kinds & kGridItems) != 0);
   if (s.count < limit) ++s.count;
   if (s.count > limit) s.count = limit;
   return 1;
@@ -181,19 +171,14 @@ void cStageDoc::Restore(SnapshotStack& from, int toStack, cEdStage& stage) {
   PushSnapshot(kinds, toStack, stage);
   {
     cStagePaletteScope scope(stage);
-    if (kinds & kGridBlocks) {
-      CopyCells(stage.m_vBlock, from.blocks[slot], stage);
-      ApplyInheritanceOfPlaced(stage.m_vBlock);
-    }
-    if (kinds & kGridCharas) {
-      CopyCells(stage.m_vChara, from.charas[slot], stage);
-      ApplyInheritanceOfPlaced(stage.m_vChara);
-    }
-    if (kinds & kGridItems) {
-      CopyCells(stage.m_vItem, from.items[slot], stage);
-      ApplyInheritanceOfPlaced(stage.m_vItem);
-    }
+    if (kinds & kGridBlocks) RestoreCells(stage.m_vBlock, from.blocks[slot]);
+    if (kinds & kGridCharas) RestoreCells(stage.m_vChara, from.charas[slot]);
+    if (kinds & kGridItems) RestoreCells(stage.m_vItem, from.items[slot]);
   }
+  // The dropped snapshot lets go of its records.
+  from.blocks[slot].ReleaseCells();
+  from.charas[slot].ReleaseCells();
+  from.items[slot].ReleaseCells();
   from.head = (from.head + 1) % from.Slots();
   --from.count;
   stage.RemoveExtraPlayers();
@@ -205,9 +190,11 @@ void cStageDoc::ClearUndo() {
 }
 
 unsigned cStageDoc::SnapshotBytes(int width, int height) {
-  const int pitch = ComputePitch(width, nullptr);
-  return static_cast<unsigned>(pitch) * static_cast<unsigned>(height < 0 ? 0 : height) *
-         kSnapshotCellBytes;
+  const size_t cells = static_cast<size_t>(ComputePitch(width, nullptr)) *
+                       static_cast<size_t>(height < 0 ? 0 : height);
+  return static_cast<unsigned>(cCellGrid<cEdBlock>::TableBytesFor(cells) +
+                               cCellGrid<cEdChara>::TableBytesFor(cells) +
+                               cCellGrid<cEdItem>::TableBytesFor(cells));
 }
 
 int cStageDoc::FittingUndoCount(int count, unsigned snapshotBytes, unsigned freeBytes) {

@@ -1,5 +1,8 @@
 // cStageDoc, the editor's open stage document: path, layer, pen, brushes, held copies and the
 // undo and redo snapshots of the stage's three placement grids, sized against free memory.
+// A snapshot is a copy of the stage's grids that shares every tile and record the stage has
+// not changed since (model/cell_grid.h): a push costs a pointer per tile, and an edit costs
+// what it changes.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +12,7 @@
 
 #include "foundation/containers.h"
 #include "model/block.h"
+#include "model/cell_grid.h"
 #include "model/chara.h"
 #include "model/item.h"
 
@@ -58,14 +62,15 @@ class cStageDoc {
     int32_t sourceEntry = 0;
     int32_t sourcePalette = 0;
   };
-  // One stack of snapshots of the three grids, newest first. The slots are allocated once
+  // One stack of snapshots of the three grids, newest first. The slots are made once
   // (SizeUndoBuffers) and rotate: snapshot n lives in slot (head + n) modulo the slot count,
   // so a push or a pop moves no snapshot. Only the grids named by a snapshot's kinds are
-  // meaningful in it, and of an empty cell only its graphic number.
+  // held in it (the others are empty), and of an empty cell only its graphic number is
+  // meaningful.
   struct SnapshotStack {
-    cEdVector<cEdVector<cEdBlock>> blocks;  // per slot, pitch x height records
-    cEdVector<cEdVector<cEdChara>> charas;
-    cEdVector<cEdVector<cEdItem>> items;
+    cEdVector<cCellGrid<cEdBlock>> blocks;  // per slot, pitch x height cells
+    cEdVector<cCellGrid<cEdChara>> charas;
+    cEdVector<cCellGrid<cEdItem>> items;
     cEdVector<int32_t> kinds;  // per slot: kGrid* bits
     int32_t count = 0;         // valid snapshots
     int32_t head = 0;          // slot of snapshot 0
@@ -111,28 +116,32 @@ class cStageDoc {
   void RestoreLayerState(int layer);
 
   // Pushes the grids of `stage` named by `kinds` onto `stack` (kUndoStack or kRedoStack) as
-  // its newest snapshot; the oldest falls off a full stack. Does nothing while the stage's
-  // undo setting is 0 or less, while a test play runs, or while the stack's slots were not
-  // sized for this stage's grids (SizeUndoBuffers). Returns 1.
+  // its newest snapshot, sharing their tiles and records; the oldest falls off a full stack.
+  // Does nothing while the stage's undo setting is 0 or less, while a test play runs, or
+  // while the stack's slots were not sized for this stage's grids (SizeUndoBuffers).
+  // Returns 1.
   int PushSnapshot(int kinds, int stack, const cEdStage& stage);
   // Restores the grids of the newest undo snapshot into `stage`, after pushing their present
-  // state onto the redo stack; re-applies the inheritance of every restored non-empty cell,
-  // drops that snapshot and leaves at most one player character. Nothing when the undo
-  // setting is 0 or less, the stack is empty or its slots do not fit the stage's grids.
-  // Redo is the same with the stacks exchanged.
+  // state onto the redo stack; re-applies the inheritance of every non-empty cell whose
+  // record the restore brought back (the cells it left alone are the stage's own records,
+  // kept up to date by the palette edits), drops that snapshot and leaves at most one player
+  // character. Nothing when the undo setting is 0 or less, the stack is empty or its slots
+  // do not fit the stage's grids. Redo is the same with the stacks exchanged.
   void Undo(cEdStage& stage);
   void Redo(cEdStage& stage);
   // Empties the six snapshot lists (storage released); both counts 0.
   void ClearUndo();
 
-  // ClearUndo, then allocates `count` snapshots of pitch x height records in each stack.
+  // ClearUndo, then makes `count` empty snapshots of pitch x height cells in each stack.
   // When free memory cannot hold one snapshot of the stage and 2 x count more, count is
   // lowered to what it can hold (0 below one snapshot's worth) and stored into
   // *undoSetting (the stage's "元に戻せる回数"), with a developer box saying so. Returns the
   // number of snapshots each stack now holds.
   int SizeUndoBuffers(int count, int pitch, int height, int32_t* undoSetting);
-  // Estimated bytes of one snapshot of a stage of width x height cells: pitch(width) x
-  // height x 2325.
+  // Bytes one snapshot of a stage of width x height cells holds of its own: the tables of
+  // tiles of its three grids, pitch(width) x height cells each. The records it shares are
+  // the stage's; those an edit replaces afterwards stay with the snapshot, in proportion to
+  // the edit.
   static unsigned SnapshotBytes(int width, int height);
   // The number of snapshots per stack that SizeUndoBuffers allocates for `count` asked and
   // the given snapshot size and free memory: count when free holds one snapshot and

@@ -17,10 +17,27 @@ void ApplyLinked(cEdVector<R>& list, int kind) {
   }
 }
 
+// The same over the stored cells of a grid; only the cells it applies to are written.
+template <class R>
+void ApplyLinked(cCellGrid<R>& grid, int kind) {
+  grid.ForEachStored([&](int i, const R& r) {
+    if (r.m_sGraphic != 0 && r.m_cLinkKind == kind) grid[i].ApplyInheritance();
+  });
+}
+
+// The grid indices of the player characters, in row order.
+cVector<int> PlayerCells(const cCellGrid<cEdChara>& grid) {
+  cVector<int> cells;
+  grid.ForEachStored([&](int i, const cEdChara& c) {
+    if (IsPlayer(c)) cells.push_back(i);
+  });
+  return cells;
+}
+
 // Common palette changed: the stage palette takes it first, then the placed records linked
 // to either palette, so that they see the refreshed stage palette.
 template <class R>
-void ReapplyAll(cEdStage& stage, cEdVector<R>& grid) {
+void ReapplyAll(cEdStage& stage, cCellGrid<R>& grid) {
   cStagePaletteScope scope(stage);
   ApplyLinked(stage.m_Palette.List<R>(), kLinkCommon);
   ApplyLinked(grid, kLinkCommon);
@@ -28,17 +45,22 @@ void ReapplyAll(cEdStage& stage, cEdVector<R>& grid) {
 }
 
 template <class R>
-void ReapplyPlaced(cEdStage& stage, cEdVector<R>& grid) {
+void ReapplyPlaced(cEdStage& stage, cCellGrid<R>& grid) {
   cStagePaletteScope scope(stage);
   ApplyLinked(grid, kLinkStage);
+}
+
+// One validation step on every stored cell of a grid.
+template <class R, class F>
+void ValidateCells(cCellGrid<R>& grid, F step) {
+  grid.ForEachStored([&](int i, const R&) { step(grid[i]); });
 }
 
 }  // namespace
 
 bool cEdStage::FindPlayer(int* x, int* y) const {
-  const int count = static_cast<int>(m_vChara.size());
-  for (int i = 0; i < count; ++i) {
-    if (!IsPlayer(m_vChara[i])) continue;
+  const int i = m_vChara.FindStored(IsPlayer);
+  if (i >= 0) {
     if (x) *x = i & ((1 << m_nPitchShift) - 1);
     if (y) *y = i >> m_nPitchShift;
     return true;
@@ -56,7 +78,7 @@ void cEdStage::PlaceChara(int index, const cEdChara& record) {
   if (placed.m_bbInherit.size() > static_cast<size_t>(kOperatorGroup)) {
     placed.m_bbInherit[kOperatorGroup] = 0;
   }
-  cEdChara& cell = m_vChara[index];
+  const cEdChara& cell = m_vChara.Get(index);
   // Emptiness counts: an empty cell is never the player, whatever its operator says, so
   // placing the player on such a cell still removes the other players.
   if (!(IsPlayer(cell) && IsPlayer(placed))) {
@@ -68,19 +90,19 @@ void cEdStage::PlaceChara(int index, const cEdChara& record) {
       for (int y = 0; y < m_nHeight && !found; ++y) {
         for (int x = 0; x < m_nWidth; ++x) {
           const int i = CellIndex(x, y);
-          if (i != index && m_vChara[i].m_sGraphic == 0) {
+          if (i != index && m_vChara.Get(i).m_sGraphic == 0) {
             target = i;
             found = true;
             break;
           }
         }
       }
-      m_vChara[target] = cell;
+      m_vChara.ShareCell(target, m_vChara, index);
     }
     if (IsPlayer(placed)) {
       const cEdVector<cEdChara>& palette = m_Palette.m_vChara;
-      for (cEdChara& c : m_vChara) {
-        if (!IsPlayer(c)) continue;
+      for (int i : PlayerCells(m_vChara)) {
+        cEdChara& c = m_vChara[i];
         // The empty entry; should it itself be a player, the cell is emptied outright.
         if (!palette.empty() && !IsPlayer(palette[0])) {
           c = palette[0];
@@ -94,14 +116,10 @@ void cEdStage::PlaceChara(int index, const cEdChara& record) {
 }
 
 void cEdStage::RemoveExtraPlayers() {
-  int players = 0;
-  for (const cEdChara& c : m_vChara) players += IsPlayer(c) ? 1 : 0;
-  for (cEdChara& c : m_vChara) {
-    if (players < 2) break;
-    if (IsPlayer(c)) {
-      c.SetEmpty();
-      --players;
-    }
+  const cVector<int> players = PlayerCells(m_vChara);
+  // Every player but the last in row order is emptied.
+  for (size_t k = 0; k + 1 < players.size(); ++k) {
+    m_vChara[players[static_cast<int>(k)]].SetEmpty();
   }
 }
 
@@ -117,14 +135,14 @@ void cEdStage::ValidateAll(int secondPass) {
   for (cEdBlock& b : m_Palette.m_vBlock) b.Validate();
   for (cEdChara& c : m_Palette.m_vChara) c.Validate();
   for (cEdItem& i : m_Palette.m_vItem) i.Validate();
-  for (cEdBlock& b : m_vBlock) b.Validate();
-  for (cEdChara& c : m_vChara) c.Validate();
-  for (cEdItem& i : m_vItem) i.Validate();
+  ValidateCells(m_vBlock, [](cEdBlock& b) { b.Validate(); });
+  ValidateCells(m_vChara, [](cEdChara& c) { c.Validate(); });
+  ValidateCells(m_vItem, [](cEdItem& i) { i.Validate(); });
   if (!secondPass) return;
   for (cEdBlock& b : m_Palette.m_vBlock) b.ValidateItemRef();
   for (cEdChara& c : m_Palette.m_vChara) c.ValidateFlows();
   for (cEdItem& i : m_Palette.m_vItem) i.ValidateCommands();
-  for (cEdBlock& b : m_vBlock) b.ValidateItemRef();
-  for (cEdChara& c : m_vChara) c.ValidateFlows();
-  for (cEdItem& i : m_vItem) i.ValidateCommands();
+  ValidateCells(m_vBlock, [](cEdBlock& b) { b.ValidateItemRef(); });
+  ValidateCells(m_vChara, [](cEdChara& c) { c.ValidateFlows(); });
+  ValidateCells(m_vItem, [](cEdItem& i) { i.ValidateCommands(); });
 }

@@ -1,6 +1,7 @@
 // Prints what a 512 x 512 stage costs, empty and with a quarter of its cells placed: time
-// and peak heap of building it, saving it, loading it and taking one undo snapshot of it, and
-// the load's time as a multiple of reading the file's bytes.
+// and peak heap of building it, saving it, loading it and taking one undo snapshot of it, the
+// load's time as a multiple of reading the file's bytes, and the stage's memory as a multiple
+// of the bytes its placed records take in plain lists.
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -57,6 +58,8 @@ class cStep {
     g_peak = base_;
   }
   double Seconds() const { return std::chrono::duration<double>(Clock::now() - start_).count(); }
+  // Heap bytes now live above the level at the start.
+  long long Live() const { return g_live.load() - base_; }
   void Print() const {
     std::printf("  %-28s %9.1f ms   peak %8.1f MB\n", name_, 1000.0 * Seconds(),
                 (g_peak.load() - base_) / (1024.0 * 1024.0));
@@ -86,6 +89,21 @@ void PlaceQuarter(cEdStage& s) {
   }
 }
 
+// Heap bytes of the grid's non-empty records copied into a plain list: what the placed
+// records themselves take.
+template <class R>
+long long PlacedBytes(const cCellGrid<R>& grid) {
+  const long long before = g_live.load();
+  size_t n = 0;
+  grid.ForEachStored([&](int, const R& r) { n += r.m_sGraphic != 0; });
+  std::vector<R> placed;
+  placed.reserve(n);
+  grid.ForEachStored([&](int, const R& r) {
+    if (r.m_sGraphic != 0) placed.push_back(r);
+  });
+  return g_live.load() - before;
+}
+
 double ReadFileBytes(const char* path, size_t* size) {
   const auto start = Clock::now();
   std::vector<char> bytes;
@@ -109,6 +127,17 @@ void Run(const char* title, bool quarter) {
     s.SetSize(512, 512, 0, 0);
     if (quarter) PlaceQuarter(s);
     step.Print();
+    const double mb = 1024.0 * 1024.0;
+    const double stageBytes = static_cast<double>(step.Live());
+    const double placed = static_cast<double>(PlacedBytes(s.m_vBlock) + PlacedBytes(s.m_vChara) +
+                                              PlacedBytes(s.m_vItem));
+    if (placed > 0) {
+      std::printf("  stage %.1f MB, placed records %.1f MB; memory %.2f x the placed records\n",
+                  stageBytes / mb, placed / mb, stageBytes / placed);
+    } else {
+      std::printf("  stage %.2f MB, no placed records; memory - x the placed records\n",
+                  stageBytes / mb);
+    }
 
     cStep save("save");
     if (!s.SaveFile(path)) std::printf("  save failed\n");

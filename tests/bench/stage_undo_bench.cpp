@@ -1,6 +1,7 @@
 // Prints what the stage editor's undo costs: sizing the snapshot buffers of a 512 x 512 stage,
-// pushing one snapshot and undoing it, empty and with a quarter of the cells placed, and the
-// push time of a full stack at several depths (pushes rotate, so depth should not matter).
+// pushing one snapshot, editing 100 cells and undoing the edit, empty and with a quarter of
+// the cells placed, and the push time of a full stack at several depths (pushes rotate, so
+// depth should not matter).
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -49,6 +50,18 @@ void FillQuarter(cEdStage& stage) {
   }
 }
 
+// Paints 100 cells spread over the stage in all three grids, as a brush would.
+void Edit100Cells(cEdStage& stage) {
+  for (int k = 0; k < 100; ++k) {
+    const int i = stage.CellIndex((k * 37 + 11) % stage.m_nWidth, (k * 101 + 7) % stage.m_nHeight);
+    stage.m_vBlock[i].m_sGraphic = static_cast<int16_t>(60 + k % 9);
+    cEdChara& c = stage.m_vChara[i];
+    c.m_sGraphic = static_cast<int16_t>(40 + k % 7);
+    c.m_strName = "painted";
+    stage.m_vItem[i].m_sGraphic = static_cast<int16_t>(30 + k % 5);
+  }
+}
+
 void MeasureLarge(bool quarter) {
   auto stage = std::make_unique<cEdStage>();
   stage->SetSize(512, 512, 0, 0);
@@ -59,18 +72,24 @@ void MeasureLarge(bool quarter) {
   auto start = Clock::now();
   doc->SizeUndoBuffers(1, stage->m_nPitch, stage->m_nHeight, &stage->m_nUndoCount);
   const double sizing = MsSince(start);
+  // What the stage window does for an edit: push, then change the grids; then the undo.
   start = Clock::now();
   doc->PushSnapshot(kGridAll, kUndoStack, *stage);
   const double push = MsSince(start);
   start = Clock::now();
+  Edit100Cells(*stage);
+  const double edit = MsSince(start);
+  start = Clock::now();
   doc->Undo(*stage);
   const double undo = MsSince(start);
-  // What the two stacks' records take, without the heap blocks each record owns.
-  const double recordMb = 2.0 * stage->CellCount() *
-                          (sizeof(cEdBlock) + sizeof(cEdChara) + sizeof(cEdItem)) / (1 << 20);
-  std::printf("512x512 %s: sizing %.1f ms, push %.1f ms, undo %.1f ms, snapshot records %.0f MB"
-              ", peak resident %.0f MB (-1: not reported here)\n",
-              quarter ? "quarter placed" : "empty", sizing, push, undo, recordMb, PeakMemoryMb());
+  const bool undone = stage->m_vChara.Get(stage->CellIndex(11, 7)).m_strName.empty();
+  std::printf("512x512 %s, editing 100 cells: push %.3f ms, undo %.3f ms (sizing %.3f ms, "
+              "the edit %.3f ms, %s); snapshot tables %.2f MB, peak resident %.0f MB (-1: not "
+              "reported here)\n",
+              quarter ? "quarter placed" : "empty", push, undo, sizing, edit,
+              undone ? "undone" : "NOT UNDONE",
+              cStageDoc::SnapshotBytes(stage->m_nWidth, stage->m_nHeight) / double(1 << 20),
+              PeakMemoryMb());
 }
 
 void MeasureDepth(int depth) {
@@ -85,7 +104,7 @@ void MeasureDepth(int depth) {
   const int pushes = 20;
   auto start = Clock::now();
   for (int i = 0; i < pushes; ++i) doc.PushSnapshot(kGridAll, kUndoStack, *stage);
-  std::printf("128x128 quarter placed, full stack of %d: %.2f ms per push\n", depth,
+  std::printf("128x128 quarter placed, full stack of %d: %.4f ms per push\n", depth,
               MsSince(start) / pushes);
 }
 

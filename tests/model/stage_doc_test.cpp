@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -393,21 +394,29 @@ TEST_F(StageDocTest, ClearUndoEmptiesBothStacks) {
 }
 
 TEST(StageDocSizing, SnapshotEstimates) {
+  // A snapshot holds one table entry per tile of cells in each of the three grids.
+  const unsigned tile = static_cast<unsigned>(
+      cCellGrid<cEdBlock>::TableBytesFor(cCellGrid<cEdBlock>::kTileCells));
+  const unsigned tileCells = cCellGrid<cEdBlock>::kTileCells;
+  ASSERT_GT(tile, 0u);
   struct Case {
     int width, height;
-    unsigned bytes;
+    unsigned cells;  // pitch x height
   } cases[] = {
-      {512, 512, 609484800u}, {20, 15, 32u * 15 * 2325}, {33, 1, 64u * 2325},
-      {1, 1, 2325u},          {10, 6, 16u * 6 * 2325},
+      {512, 512, 512u * 512}, {20, 15, 32u * 15}, {33, 1, 64u}, {1, 1, 1u},
+      {10, 6, 16u * 6},       {300, 7, 512u * 7}, {0, 0, 0u},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
-    EXPECT_EQ(cStageDoc::SnapshotBytes(c.width, c.height), c.bytes);
+    const unsigned tiles = (c.cells + tileCells - 1) / tileCells;
+    EXPECT_EQ(cStageDoc::SnapshotBytes(c.width, c.height), 3 * tiles * tile);
   }
+  // A 512 x 512 snapshot holds its tables only: less than a byte per cell.
+  EXPECT_LT(cStageDoc::SnapshotBytes(512, 512), 512u * 512);
 }
 
 TEST(StageDocSizing, UndoCountThatFreeMemoryHolds) {
-  const unsigned big = 609484800u;  // one snapshot of a 512 x 512 stage
+  const unsigned big = 609484800u;  // a snapshot size whose multiples pass 2^32
   struct Case {
     const char* name;
     int count;
@@ -420,9 +429,9 @@ TEST(StageDocSizing, UndoCountThatFreeMemoryHolds) {
       {"below one snapshot", 3, 1000, 999, 0},
       {"exactly one snapshot", 3, 1000, 1000, 0},
       {"setting 0", 0, 1000, 1u << 30, 0},
-      {"512 x 512 with less free memory than a snapshot", 1, big, big - 1, 0},
-      {"nine of 512 x 512 would pass 2^32", 9, big, 4000000000u, 2},
-      {"one of 512 x 512", 1, big, 3 * big, 1},
+      {"big with less free memory than a snapshot", 1, big, big - 1, 0},
+      {"nine big ones would pass 2^32", 9, big, 4000000000u, 2},
+      {"one big one", 1, big, 3 * big, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -433,14 +442,16 @@ TEST(StageDocSizing, UndoCountThatFreeMemoryHolds) {
 TEST_F(StageDocTest, TooLittleFreeMemoryLowersTheStagesUndoSetting) {
   MessageBoxTestMode();
   SetDebugErrorBoxes(true);
+  const unsigned snapshot = cStageDoc::SnapshotBytes(10, 6);
+  ASSERT_GT(snapshot, 0u);
   struct Case {
     int setting;
     unsigned free;
     int slots;
   } cases[] = {
-      {3, 7u * 16 * 6 * 2325, 3},          // one snapshot and six more fit
-      {3, 7u * 16 * 6 * 2325 - 1, 2},
-      {3, 16u * 6 * 2325 - 1, 0},
+      {3, 7 * snapshot, 3},  // one snapshot and six more fit
+      {3, 7 * snapshot - 1, 2},
+      {3, snapshot - 1, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.free);
@@ -471,9 +482,59 @@ TEST_F(StageDocTest, TooLittleFreeMemoryLowersTheStagesUndoSetting) {
 TEST_F(StageDocTest, A512By512StageWithLessFreeMemoryThanOneSnapshotTurnsUndoOff) {
   // The sizing needs only the stage's pitch and height.
   int32_t setting = 1;
-  g_freeMemory = 609484800u - 1;
+  g_freeMemory = cStageDoc::SnapshotBytes(512, 512) - 1;
   EXPECT_EQ(doc_->SizeUndoBuffers(setting, 512, 512, &setting), 0);
   EXPECT_EQ(setting, 0);
   EXPECT_EQ(doc_->m_Undo.Slots(), 0);
   EXPECT_EQ(doc_->m_Redo.Slots(), 0);
+}
+
+TEST_F(StageDocTest, SnapshotsShareWhatAnEditLeavesAndKeepWhatItReplaces) {
+  SizeBuffers(2);
+  const int kept = stage_->CellIndex(1, 1), edited = stage_->CellIndex(9, 5);
+  Block(1, 1).m_sGraphic = 3;
+  Block(9, 5).m_sGraphic = 4;
+  Chara(2, 2) = MakeChara(5, 1, "bat");
+  Edit(kGridBlocks, [&] { Block(9, 5).m_sGraphic = 6; });
+  const cStageDoc::SnapshotStack& undo = doc_->m_Undo;
+  const int slot = undo.Slot(0);
+  // The snapshot holds the blocks only; the cell the edit left is the stage's own record.
+  EXPECT_TRUE(stage_->m_vBlock.SharesCell(kept, undo.blocks[slot], kept));
+  EXPECT_FALSE(stage_->m_vBlock.SharesCell(edited, undo.blocks[slot], edited));
+  EXPECT_EQ(undo.blocks[slot].Get(edited).m_sGraphic, 4);
+  EXPECT_FALSE(undo.charas[slot].IsStored(stage_->CellIndex(2, 2)));
+
+  doc_->Undo(*stage_);
+  EXPECT_EQ(Block(9, 5).m_sGraphic, 4);
+  // The redo snapshot keeps the edit's record; the untouched cell is shared by all three.
+  const cStageDoc::SnapshotStack& redo = doc_->m_Redo;
+  EXPECT_EQ(redo.blocks[redo.Slot(0)].Get(edited).m_sGraphic, 6);
+  EXPECT_TRUE(stage_->m_vBlock.SharesCell(kept, redo.blocks[redo.Slot(0)], kept));
+  // The undone snapshot let go of its records.
+  EXPECT_FALSE(undo.blocks[slot].IsStored(kept));
+  doc_->Redo(*stage_);
+  EXPECT_EQ(Block(9, 5).m_sGraphic, 6);
+  EXPECT_EQ(Block(1, 1).m_sGraphic, 3);
+  EXPECT_EQ(Chara(2, 2).m_strName, "bat");
+}
+
+TEST_F(StageDocTest, SavingAfterAPushLeavesTheSharedSnapshotAsItWas) {
+  // Saving writes cell positions and validation into the stage's records; the records a
+  // snapshot shares are copied first, so the snapshot keeps what it held at the push.
+  SizeBuffers(1);
+  const int bat = stage_->CellIndex(4, 1);
+  Chara(4, 1) = MakeChara(6, 1, "bat");
+  Block(3, 2).m_sGraphic = 5;
+  Edit(kGridAll, [&] { Block(3, 2).m_sGraphic = 7; });
+  const cStageDoc::SnapshotStack& undo = doc_->m_Undo;
+  ASSERT_TRUE(stage_->m_vChara.SharesCell(bat, undo.charas[undo.Slot(0)], bat));
+  ASSERT_EQ(stage_->SaveFile("doc_shared_snapshot.stg4_987"), 1);
+  EXPECT_EQ(stage_->m_vChara.Get(bat).m_sCellX, 4);
+  EXPECT_EQ(undo.charas[undo.Slot(0)].Get(bat).m_sCellX, 0);
+  EXPECT_EQ(undo.blocks[undo.Slot(0)].Get(stage_->CellIndex(3, 2)).m_sGraphic, 5);
+  doc_->Undo(*stage_);
+  EXPECT_EQ(Block(3, 2).m_sGraphic, 5);
+  EXPECT_EQ(Chara(4, 1).m_strName, "bat");
+  EXPECT_EQ(Chara(4, 1).m_sCellX, 0);
+  std::remove("doc_shared_snapshot.stg4_987");
 }

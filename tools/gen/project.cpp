@@ -306,7 +306,7 @@ void FillStagePalette(cEdPalette& palette) {
 // Copies entry `entry` of palette list `list` into cell (x, y) of `grid`, linked to the
 // entry as the editor places it.
 template <class R>
-void Place(cEdStage& stage, cEdVector<R>& grid, const cEdVector<R>& list, int entry, int x,
+void Place(cEdStage& stage, cCellGrid<R>& grid, const cEdVector<R>& list, int entry, int x,
            int y) {
   R record = list[entry];
   record.m_cLinkKind = kLinkStage;
