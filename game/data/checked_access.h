@@ -2,6 +2,7 @@
 #pragma once
 
 #include "foundation/containers.h"
+#include "model/cell_grid.h"
 
 // A default element of T for an access into an empty vector, one per type and thread, set
 // back to its default value at every use so that no earlier caller's writes show through.
@@ -32,6 +33,24 @@ T& GameAt(cVector<T, S>& v, int i) {
 template <class T, eFatalStop S>
 const T& GameAt(const cVector<T, S>& v, int i) {
   return GameAt(const_cast<cVector<T, S>&>(v), i);
+}
+
+// The stage's placement grids, as GameAt for vectors: an empty grid gives the spare element.
+template <class R>
+R& GameAt(cCellGrid<R>& g, int i) {
+  if (g.empty()) {
+    ReportBadPosition('V', i, 0, ReportedElementSize<R>::value, kStopDestroy);
+    return EmptyVectorSpare<R>();
+  }
+  return g[i];
+}
+template <class R>
+const R& GameAt(const cCellGrid<R>& g, int i) {
+  if (g.empty()) {
+    ReportBadPosition('V', i, 0, ReportedElementSize<R>::value, kStopDestroy);
+    return EmptyVectorSpare<R>();
+  }
+  return g.Get(i);
 }
 
 // A vector of the game player whose checked access is GameAt's. It is a cVector, so every

@@ -41,9 +41,9 @@ bool InStage(const cEdStage& s, int column, int row) {
 // Restores what play may change from the stage as read: settings, layers, variable names,
 // vanish areas and ranking items. The placed lists and the palette stay.
 void RestoreFromLoaded() {
-  cEdVector<cEdBlock> blocks;
-  cEdVector<cEdChara> charas;
-  cEdVector<cEdItem> items;
+  cCellGrid<cEdBlock> blocks;
+  cCellGrid<cEdChara> charas;
+  cCellGrid<cEdItem> items;
   cEdPalette palette = PlayStage.m_Palette;
   blocks.swap(PlayStage.m_vBlock);
   charas.swap(PlayStage.m_vChara);
