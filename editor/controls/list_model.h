@@ -138,7 +138,11 @@ class cListModel : public cListState {
     if (m_bTail) lb.LbAdd(m_sTail);
     lb.LbSetTop(m_nTop);
     if (m_bMulti) {
-      for (int i = 0; i < int(m_vSel.size()); ++i) lb.LbSetSel(m_vSel[i], i);
+      // The rows were just added unselected: only the selected ones need a message, which
+      // keeps a refill of thousands of rows within a frame.
+      for (int i = 0; i < int(m_vSel.size()); ++i) {
+        if (m_vSel[i]) lb.LbSetSel(1, i);
+      }
       lb.LbSetCaret(m_nCur);
       lb.LbSetAnchor(m_nAnchor);
     } else {
@@ -255,7 +259,12 @@ class cListModel : public cListState {
           m_nAnchor = m_nCur;
         }
       }
-      for (int i = 0; i < int(m_vSel.size()); ++i) lb.LbSetSel(m_vSel[i], i);
+      // Every row unselected, then the flagged ones selected: the same selection as one
+      // message per flag, in as many messages as there are selected rows.
+      lb.LbClearSel();
+      for (int i = 0; i < int(m_vSel.size()); ++i) {
+        if (m_vSel[i]) lb.LbSetSel(1, i);
+      }
       lb.LbSetAnchor(m_nAnchor);
       lb.LbSetCaret(m_nCur);
       lb.LbSetTop(m_nTop);

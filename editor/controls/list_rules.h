@@ -26,6 +26,7 @@ class cListPort {
   virtual void LbSetAnchor(int row) = 0;        // LB_SETANCHORINDEX
   virtual int LbGetSel(int row) = 0;            // LB_GETSEL
   virtual void LbSetSel(int flag, int row) = 0; // LB_SETSEL of one row (row >= 0)
+  virtual void LbClearSel() = 0;                // LB_SETSEL FALSE of every row
   virtual int LbTop() = 0;                      // LB_GETTOPINDEX
   virtual void LbSetTop(int row) = 0;           // LB_SETTOPINDEX
   virtual void LbReset() = 0;                   // LB_RESETCONTENT

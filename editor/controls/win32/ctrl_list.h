@@ -61,6 +61,7 @@ class cCtrlListBase : public cCtrl, public cListPort {
   void LbSetSel(int flag, int row) override {
     if (row >= 0) Send(LB_SETSEL, WPARAM(flag), LPARAM(row));
   }
+  void LbClearSel() override { Send(LB_SETSEL, FALSE, -1); }
   int LbTop() override { return int(Send(LB_GETTOPINDEX, 0, 0)); }
   void LbSetTop(int row) override { Send(LB_SETTOPINDEX, WPARAM(row), 0); }
   void LbReset() override { Send(LB_RESETCONTENT, 0, 0); }

@@ -24,6 +24,7 @@ class cFakeListBox : public cListPort {
   void LbSetSel(int flag, int row) override {
     if (InRange(row)) sel[row] = flag ? 1 : 0;
   }
+  void LbClearSel() override { sel.assign(sel.size(), 0); }
   int LbTop() override { return top; }
   void LbSetTop(int row) override { top = row < 0 ? 0 : (row >= LbCount() ? (LbCount() ? LbCount() - 1 : 0) : row); }
   void LbReset() override {

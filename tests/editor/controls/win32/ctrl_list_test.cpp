@@ -131,7 +131,7 @@ class CtrlListTest : public testing::Test {
     g_hMainWnd = nullptr;
   }
   void Open(cListTestDlg& dlg) {
-    dlg.CreateModeless(0, true);
+    dlg.CreateModeless(0, false);
     ASSERT_TRUE(dlg.m_hWnd);
     SetActiveWindow(dlg.m_hWnd);
     SetFocus(dlg.Item(IDC_LT_LIST));
