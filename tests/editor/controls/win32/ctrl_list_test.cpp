@@ -270,6 +270,31 @@ TEST_F(CtrlListTest, SelectAtPointPicksTheRowUnderThePoint) {
   EXPECT_EQ(2, dlg.list.ctrl.m_nCur);
 }
 
+TEST_F(CtrlListTest, SelectAtPointKeepsAMultipleSelectionThatHoldsTheRow) {
+  cListTestDlg dlg(&app);
+  Open(dlg);
+  auto& texts = dlg.texts.ctrl;
+  texts.AddItems(cVector<std::string>{"a", "b", "c", "d"}, 0);
+  HWND box = dlg.Item(IDC_LT_MULTI);
+  RECT r;
+  GetWindowRect(box, &r);
+  auto rowPoint = [&](int row) { return POINT{r.left + 5, r.top + 2 + row * 12 + 3}; };
+  POINT p1 = rowPoint(1), p3 = rowPoint(3);
+  // Row 3 is not selected: it becomes the only selected row.
+  EXPECT_EQ(1, texts.SelectAtPoint(&p3));
+  EXPECT_EQ((std::vector<int>{0, 0, 0, 1, 0}), std::vector<int>(texts.m_vSel));
+  EXPECT_EQ(1, SendMessageA(box, LB_GETSEL, 3, 0));
+  EXPECT_EQ(0, SendMessageA(box, LB_GETSEL, 0, 0));
+  // Rows 1 and 3 selected: a click at row 1 keeps both.
+  texts.m_vSel[1] = 1;
+  SendMessageA(box, LB_SETSEL, TRUE, 1);
+  EXPECT_EQ(1, texts.SelectAtPoint(&p1));
+  EXPECT_EQ((std::vector<int>{0, 1, 0, 1, 0}), std::vector<int>(texts.m_vSel));
+  EXPECT_EQ(1, texts.m_nCur);
+  EXPECT_EQ(1, texts.GetCurRow());
+  EXPECT_EQ(GetFocus(), box);
+}
+
 TEST_F(CtrlListTest, ScrolledTopRowSurvivesARefill) {
   cListTestDlg dlg(&app, 60);
   Open(dlg);
