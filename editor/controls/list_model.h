@@ -121,6 +121,7 @@ class cListModel : public cListState {
   void Refill() {
     cListPort& lb = *m_pPort;
     lb.LbReset();
+    lb.LbReserve(RowCount());
     if (m_nSource == 1 && m_pWork) {
       const int shown = Entries() - m_nFirst;
       const int width = m_bNumber ? CountDigits(unsigned(shown > 0 ? shown : 0)) : 0;

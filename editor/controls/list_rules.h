@@ -30,6 +30,7 @@ class cListPort {
   virtual int LbTop() = 0;                      // LB_GETTOPINDEX
   virtual void LbSetTop(int row) = 0;           // LB_SETTOPINDEX
   virtual void LbReset() = 0;                   // LB_RESETCONTENT
+  virtual void LbReserve(int rows) = 0;         // LB_INITSTORAGE before adding many rows
   virtual void LbAdd(const std::string& text) = 0;  // LB_ADDSTRING
   virtual void LbRedrawOn() = 0;                // WM_SETREDRAW TRUE
   virtual void LbBeep() = 0;                    // the refusal sound

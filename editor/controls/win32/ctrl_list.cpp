@@ -27,6 +27,13 @@ cCtrlListBase::~cCtrlListBase() {
     SetWindowLongPtrA(m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_pfnPrevProc));
     RemovePropA(m_hWnd, kListProp);
   }
+  if (m_hMenu) DestroyMenu(m_hMenu);
+}
+
+void cCtrlListBase::LoadPopup(int menuId) {
+  if (m_hMenu) DestroyMenu(m_hMenu);
+  m_hMenu = LoadMenuA(Module(), MAKEINTRESOURCEA(menuId));
+  m_hPopup = m_hMenu ? GetSubMenu(m_hMenu, 0) : nullptr;
 }
 
 HINSTANCE cCtrlListBase::Module() const {
@@ -74,8 +81,7 @@ int cCtrlListBase::SetAccel(int tableId, int mode, int type) {
 }
 
 int cCtrlListBase::SetPopupMenu(int menuId, int mode, int type) {
-  HMENU menu = LoadMenuA(Module(), MAKEINTRESOURCEA(menuId));
-  m_hPopup = menu ? GetSubMenu(menu, 0) : nullptr;
+  LoadPopup(menuId);
   const uint16_t* ids = ListPopupIds(mode, type);
   if (!ids) {
     DebugErrorBox("ポップアップメニューのIDが用意されていません！");
@@ -99,7 +105,6 @@ void cCtrlListBase::SetAccel(int tableId, int cut, int copy, int paste, int appe
 
 void cCtrlListBase::SetPopupMenu(int menuId, int cut, int copy, int paste, int append,
                                  int insert, int clear, int del) {
-  HMENU menu = LoadMenuA(Module(), MAKEINTRESOURCEA(menuId));
-  m_hPopup = menu ? GetSubMenu(menu, 0) : nullptr;
+  LoadPopup(menuId);
   StoreIds(m_pState->m_wPopup, cut, copy, paste, append, insert, clear, del);
 }

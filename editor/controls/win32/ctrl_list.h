@@ -65,6 +65,10 @@ class cCtrlListBase : public cCtrl, public cListPort {
   int LbTop() override { return int(Send(LB_GETTOPINDEX, 0, 0)); }
   void LbSetTop(int row) override { Send(LB_SETTOPINDEX, WPARAM(row), 0); }
   void LbReset() override { Send(LB_RESETCONTENT, 0, 0); }
+  // Room for all rows at once: without it the list box grows its row array step by step.
+  void LbReserve(int rows) override {
+    if (rows > 0) Send(LB_INITSTORAGE, WPARAM(rows), LPARAM(rows) * 32);
+  }
   // Inserted at the end rather than added: a list box created sorted keeps sorting added
   // rows even after its sort style is cleared, and rows must stay in vector order.
   void LbAdd(const std::string& text) override {
@@ -85,6 +89,9 @@ class cCtrlListBase : public cCtrl, public cListPort {
     return m_hWnd ? SendMessageA(m_hWnd, msg, wp, lp) : 0;
   }
   HINSTANCE Module() const;
+  // Loads the menu resource (releasing one loaded before) and takes its first submenu.
+  void LoadPopup(int menuId);
+  HMENU m_hMenu = nullptr;   // the loaded menu resource that holds the popup menu
 
  private:
   static LRESULT CALLBACK CtrlListWndProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp);

@@ -34,6 +34,7 @@ class cFakeListBox : public cListPort {
     top = 0;
     ++resets;
   }
+  void LbReserve(int) override {}
   void LbAdd(const std::string& text) override {
     rows.push_back(text);
     sel.push_back(0);
