@@ -88,6 +88,12 @@ int cListState::FindCommandSlot(unsigned wParam, bool popup) {
   return -1;
 }
 
+ListOwner ChooseOwnerList(void* callerList, int ownerFlag, void* self) {
+  if (callerList) return {callerList, ownerFlag};
+  if (ownerFlag) return {self, ownerFlag};
+  return {nullptr, 0};
+}
+
 int WrapAdd(int* value, int delta, int min, int max) {
   int v = *value + delta;
   if (v < min) v = max;

@@ -96,6 +96,14 @@ class cListState {
   cListState();
 };
 
+// The owner list a condition editor is given, and its flag: the caller's list with the
+// caller's flag; else, with the flag set, the editing list itself; else none, flag cleared.
+struct ListOwner {
+  void* list;
+  int flag;
+};
+ListOwner ChooseOwnerList(void* callerList, int ownerFlag, void* self);
+
 // value + delta, wrapped: below `min` becomes `max`, above `max` becomes `min`; stored and
 // returned.
 int WrapAdd(int* value, int delta, int min, int max);

@@ -177,14 +177,42 @@ class cCtrlList : public cCtrlListBase, public cListModel<T> {
         [&] { return RunSubDialog(holder, dlgId, app, hideMode, passList); });
   }
 
+  // Makes the sub-dialog of a condition list: (dialog id, owning dialog, the request record
+  // of the entry, application, owner list or null, owner flag).
+  using OwnerSubDialogMaker = cDlg* (*)(int dlgId, cDlg* parent, void* request, cApp* app,
+                                        cCtrlListBase* owner, int ownerFlag);
+  // The condition lists' edit: as Edit, with the request record handed to the sub-dialog and
+  // the owner list that it asks to redraw its rows (ChooseOwnerList: the caller's, else this
+  // list when the flag is set, else none).
+  int EditBySubDialog(cDlg** holder, int dlgId, void* request, cApp* app, int hideMode,
+                      int ownerFlag, cCtrlListBase* ownerList) {
+    return Model::EditWith([&] {
+      if (!m_pfnMakeOwnerSub) return 0;
+      const ListOwner owner = ChooseOwnerList(ownerList, ownerFlag, this);
+      auto* list = static_cast<cCtrlListBase*>(owner.list);
+      return RunModal(holder, app, hideMode, [&] {
+        return m_pfnMakeOwnerSub(dlgId, m_pDlg, request, app, list, owner.flag);
+      });
+    });
+  }
+
   SubDialogMaker m_pfnMakeSub = nullptr;
+  OwnerSubDialogMaker m_pfnMakeOwnerSub = nullptr;
 
  private:
   int RunSubDialog(cDlg** holder, int dlgId, cApp* app, int hideMode, int passList) {
     if (!m_pfnMakeSub) return 0;
+    return RunModal(holder, app, hideMode, [&] {
+      return m_pfnMakeSub(dlgId, m_pDlg, app, passList ? this : nullptr, passList);
+    });
+  }
+  // Makes the sub-dialog, runs it modally with the application's windows hidden (mode 1)
+  // or disabled (mode 2), deletes it and clears the holder; its result.
+  template <class Make>
+  int RunModal(cDlg** holder, cApp* app, int hideMode, Make make) {
     if (app && hideMode == 1) app->ShowAllWindows(false);
     if (app && hideMode == 2) app->EnableAllWindows(false);
-    cDlg* sub = m_pfnMakeSub(dlgId, m_pDlg, app, passList ? this : nullptr, passList);
+    cDlg* sub = make();
     int result = 0;
     if (!sub) {
       FatalOutOfMemory();

@@ -470,6 +470,20 @@ TEST(ListRules, WrapAddAndRecordStepping) {
   }
 }
 
+TEST(ListRules, OwnerListOfAConditionEditor) {
+  int caller = 0, self = 0;
+  struct Case { void* callerList; int flag; void* wantList; int wantFlag; };
+  const Case cases[] = {
+      {&caller, 1, &caller, 1}, {&caller, 0, &caller, 0}, {nullptr, 1, &self, 1},
+      {nullptr, 0, nullptr, 0},
+  };
+  for (const Case& c : cases) {
+    const ListOwner o = ChooseOwnerList(c.callerList, c.flag, &self);
+    EXPECT_EQ(c.wantList, o.list);
+    EXPECT_EQ(c.wantFlag, o.flag);
+  }
+}
+
 TEST(ListRules, ChangeNotificationsByKind) {
   struct Case { int kind; unsigned code; bool want; };
   const Case cases[] = {

@@ -59,6 +59,18 @@ class cListSubDlg : public cDlg {
   int m_bPass;
 };
 
+// The condition editors' form of the maker: records what it was given.
+void* g_pOwnerRequest = nullptr;
+cCtrlListBase* g_pOwnerList = nullptr;
+int g_nOwnerFlag = -1;
+cDlg* MakeOwnerSub(int id, cDlg* parent, void* request, cApp* app, cCtrlListBase* owner,
+                   int flag) {
+  g_pOwnerRequest = request;
+  g_pOwnerList = owner;
+  g_nOwnerFlag = flag;
+  return new cListSubDlg(id, parent, 1, app, nullptr, 0);
+}
+
 class cListTestDlg : public cDlg {
  public:
   explicit cListTestDlg(cApp* app, int rows = 5) : cDlg(IDD_LIST_TEST, nullptr, kWndDialog, app) {
@@ -330,6 +342,29 @@ TEST_F(CtrlListTest, EditAndInsertAndEditRunTheSubDialog) {
   dlg.Click(6);
   EXPECT_EQ(0, dlg.list.ctrl.Edit(&holder, IDD_LIST_SUB, &app, 0, 1));
   EXPECT_EQ(3, g_nSubRuns);
+}
+
+TEST_F(CtrlListTest, ConditionEditGetsItsRequestAndOwnerList) {
+  cListTestDlg dlg(&app);
+  Open(dlg);
+  auto& list = dlg.list.ctrl;
+  list.m_pfnMakeOwnerSub = &MakeOwnerSub;
+  cDlg* holder = nullptr;
+  int request = 0;
+  g_nSubResult = 1;
+  EXPECT_EQ(1, list.EditBySubDialog(&holder, IDD_LIST_SUB, &request, &app, 0, 1, nullptr));
+  EXPECT_EQ(&request, g_pOwnerRequest);
+  EXPECT_EQ(&list, g_pOwnerList);
+  EXPECT_EQ(1, g_nOwnerFlag);
+  EXPECT_EQ(kListOpEdit, list.m_nLastOp);
+  g_nSubResult = 0;
+  EXPECT_EQ(0, list.EditBySubDialog(&holder, IDD_LIST_SUB, &request, &app, 0, 0, nullptr));
+  EXPECT_EQ(nullptr, g_pOwnerList);
+  EXPECT_EQ(0, g_nOwnerFlag);
+  EXPECT_EQ(0, list.EditBySubDialog(&holder, IDD_LIST_SUB, &request, &app, 0, 0,
+                                    &dlg.texts.ctrl));
+  EXPECT_EQ(&dlg.texts.ctrl, g_pOwnerList);
+  EXPECT_EQ(nullptr, holder);
 }
 
 TEST_F(CtrlListTest, TextRowsOnAMultipleSelectionListBox) {
