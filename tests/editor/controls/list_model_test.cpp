@@ -527,8 +527,8 @@ TEST(ListTextRows, AddKeepsOrRefusesDuplicatesAndAlwaysRefreshes) {
   f.list.AddItems(cVector<std::string>{}, 0);
   EXPECT_EQ(7u, f.texts.size());
   EXPECT_EQ(8u, f.box.rows.size());  // one row each and the tail row
-  // Past any maximum count: not consulted.
-  EXPECT_GT(f.texts.size(), 1u);
+  // The list's maximum count is not consulted by these operations.
+  EXPECT_GT(int(f.texts.size()), f.list.m_nMax);
 }
 
 TEST(ListTextRows, ClearKeepsTheHiddenEntriesAndSelectsTheTailRow) {
