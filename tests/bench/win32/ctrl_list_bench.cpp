@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "editor/controls/win32/ctrl_list.h"
 
@@ -64,9 +65,20 @@ void Run(HWND parent, bool multi) {
     list.Refresh();  // the dialog's closing refresh of its lists
   }
   const double key = Ms(t) / rounds;
-  std::printf("%s selection, 9999 rows: fill %.1f ms, refill %.1f ms, keystroke %.1f ms "
-              "(one frame is 16.7 ms)\n",
-              multi ? "multiple" : "single", fill, refill, key);
+  // The floor: the same rows, already made, put into the list box.
+  std::vector<std::string> rows(10000, "0001 キャラクター0000 (0000)");
+  t = std::chrono::steady_clock::now();
+  for (int i = 0; i < rounds; ++i) {
+    SendMessageA(box, WM_SETREDRAW, FALSE, 0);
+    SendMessageA(box, LB_RESETCONTENT, 0, 0);
+    for (const std::string& r : rows) {
+      SendMessageA(box, LB_INSERTSTRING, WPARAM(-1), reinterpret_cast<LPARAM>(r.c_str()));
+    }
+  }
+  const double floor = Ms(t) / rounds;
+  std::printf("%s selection, 9999 rows: fill %.1f ms, refill %.1f ms, keystroke %.1f ms, "
+              "rows alone %.1f ms (one frame is 16.7 ms)\n",
+              multi ? "multiple" : "single", fill, refill, key, floor);
   DestroyWindow(box);
 }
 
