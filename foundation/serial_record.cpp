@@ -547,7 +547,8 @@ int cSerialRecord::SaveFile(const char* path) {
   if (g_bFatal) return 0;
   cDataFile* fp = OpenWriteFile(path);
   if (!fp) return 0;
-  Save(fp);
+  // A save that gave up part-way leaves a partial file: throw it away, keep the old one.
+  if (!Save(fp)) fp->Fail();
   return CloseFile(fp);
 }
 

@@ -64,6 +64,7 @@ template <class T, eFatalStop S>
 int SaveListFile(cVector<T, S>& list, const char* path) {
   cDataFile* fp = OpenWriteFile(path);
   if (!fp) return 0;
-  bool ok = cSerialRecord::SaveList(list, fp);
-  return CloseFile(fp) && ok ? 1 : 0;
+  // A list that could not be written whole must not replace the old file.
+  if (!cSerialRecord::SaveList(list, fp)) fp->Fail();
+  return CloseFile(fp);
 }

@@ -185,7 +185,7 @@ int LoadStagePaletteFile(cEdPalette& palette, const char* path, int stripCR) {
 int SaveStagePaletteFile(cEdPalette& palette, const char* path) {
   cDataFile* fp = OpenWriteFile(path);
   if (!fp) return 0;
-  SaveLists(palette, fp);
+  if (!SaveLists(palette, fp)) fp->Fail();
   return CloseFile(fp);
 }
 

@@ -360,6 +360,30 @@ TEST_F(SerialRecordTest, FatalStopDuringASaveKeepsTheOldFile) {
   EXPECT_FALSE(FileExists(std::string(kPath) + ".tmp"));
 }
 
+// A record whose save gives up after its body for a reason of its own, with every write
+// that it made succeeding.
+class cGivesUpWhileSaving : public cSampleRecord {
+ public:
+  bool Save(cDataFile* fp) override {
+    cSerialRecord::Save(fp);
+    return false;
+  }
+};
+
+TEST_F(SerialRecordTest, SaveThatGivesUpKeepsTheOldFile) {
+  cSampleRecord r;
+  ASSERT_EQ(1, r.SaveFile(kPath));
+  Bytes before = ReadFileBytes(kPath);
+  cGivesUpWhileSaving s;
+  s.m_nCount = 5;
+  EXPECT_EQ(0, s.SaveFile(kPath));
+  EXPECT_EQ(before, ReadFileBytes(kPath));
+  EXPECT_FALSE(FileExists(std::string(kPath) + ".tmp"));
+  EXPECT_EQ(0, s.SaveFile("given_up.dat"));
+  EXPECT_FALSE(FileExists("given_up.dat"));
+  EXPECT_EQ(0, g_bFatal);
+}
+
 TEST_F(SerialRecordTest, FailedReplaceReportsFailureAndLeavesNoTemporaryFile) {
   // A folder cannot be replaced by a file; nor can a file be written into a missing folder.
   cSampleRecord r;

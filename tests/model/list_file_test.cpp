@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "foundation/fatal.h"
 #include "model/db_entries.h"
 #include "model_test_util.h"
@@ -75,4 +77,25 @@ TEST(ListFile, SaveAfterFailedWriteKeepsTheOldFile) {
   std::string bad = "no_such_folder/pictures.dat";
   EXPECT_EQ(SaveListFile(list, bad.c_str()), 0);
   EXPECT_EQ(ReadFileString("pictures.dat"), before);
+}
+
+namespace {
+// An entry whose save gives up (as a record refusing an impossible state would) after
+// writing its body whole.
+class cRefusingPicture : public cEdPicture {
+ public:
+  bool refuse = false;
+  bool Save(cDataFile* fp) override { return cEdPicture::Save(fp) && !refuse; }
+};
+}  // namespace
+
+TEST(ListFile, SaveThatGivesUpKeepsTheOldFile) {
+  cVector<cRefusingPicture> list(3);
+  ASSERT_EQ(SaveListFile(list, "refusing.dat"), 1);
+  const std::string before = ReadFileString("refusing.dat");
+  list.At(1).refuse = true;
+  list.At(2).m_strName = "changed";
+  EXPECT_EQ(SaveListFile(list, "refusing.dat"), 0);
+  EXPECT_EQ(ReadFileString("refusing.dat"), before);
+  EXPECT_FALSE(std::filesystem::exists("refusing.dat.tmp"));
 }
