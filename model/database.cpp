@@ -12,8 +12,8 @@ constexpr int kOldSwordTypeLimit = 128;
 constexpr int kOldSwordTypeVersion = 828;
 
 // Empties the list and fills it with `count` default entries.
-template <class T>
-void FillDefault(cVector<T>& list, int count) {
+template <class V>
+void FillDefault(V& list, int count) {
   list.clear();
   list.resize(count);
 }
@@ -40,6 +40,17 @@ cDatabase::cDatabase() { SetDefault(); }
 const char* cDatabase::DataPath(int i) {
   // The path table pairs each database file with its default twin.
   return (i >= 0 && i < kListCount) ? ProjectPaths[kPathAnimeSet + 2 * i] : "";
+}
+
+std::string cDatabase::PathIn(const char* projectFolder, int i) {
+  const std::string path = DataPath(i);
+  if (!projectFolder) return path;
+  // The part after "data\", "database\<name>", with the separator every system takes.
+  std::string below = path.substr(path.find('\\') + 1);
+  for (char& c : below) {
+    if (c == '\\') c = '/';
+  }
+  return std::string(projectFolder) + "/" + below;
 }
 
 void cDatabase::SetDefault() {
@@ -73,12 +84,13 @@ int cDatabase::Load(LoadFailureReport report) {
   return 1;
 }
 
-int cDatabase::Save(int onlyOlder) {
+int cDatabase::Save(int onlyOlder, const char* projectFolder) {
   Normalize();
   int allWritten = 1;
   for (int i = 0; i < kListCount; ++i) {
-    if (onlyOlder && !IsDataFileOlder(DataPath(i), kProgramVersion)) continue;
-    if (!WithList(i, [&](auto& list) { return SaveListFile(list, DataPath(i)); }))
+    const std::string path = PathIn(projectFolder, i);
+    if (onlyOlder && !IsDataFileOlder(path.c_str(), kProgramVersion)) continue;
+    if (!WithList(i, [&](auto& list) { return SaveListFile(list, path.c_str()); }))
       allWritten = 0;
   }
   return allWritten;

@@ -229,6 +229,9 @@ long long UpTimeMinutes() { return timeGetTime() / 1000 / 60; }
 
 bool AppStartUp() {
   SetSerialOptions(kProgramVersion, 0);
+  // A bad position in the databases or variable names closes the editor at once, before the
+  // user could go on editing data that no save would write any more.
+  SetModelFatalStop(kStopDestroy);
   BuildParamTable();
   BuildScrollStateTable();
   // No undo snapshot is taken while the game player runs a test play.

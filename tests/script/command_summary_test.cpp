@@ -71,7 +71,7 @@ class CommandSummaryTest : public testing::Test {
     g_CommonVarInfo = savedVars_;
   }
   cDatabase saved_;
-  cVector<cEdVarInfo> savedVars_;
+  cModelVector<cEdVarInfo> savedVars_;
   cTestNames names_;
 };
 
