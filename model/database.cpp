@@ -43,14 +43,7 @@ const char* cDatabase::DataPath(int i) {
 }
 
 std::string cDatabase::PathIn(const char* projectFolder, int i) {
-  const std::string path = DataPath(i);
-  if (!projectFolder) return path;
-  // The part after "data\", "database\<name>", with the separator every system takes.
-  std::string below = path.substr(path.find('\\') + 1);
-  for (char& c : below) {
-    if (c == '\\') c = '/';
-  }
-  return std::string(projectFolder) + "/" + below;
+  return (i >= 0 && i < kListCount) ? ProjectPathIn(projectFolder, kPathAnimeSet + 2 * i) : "";
 }
 
 void cDatabase::SetDefault() {
@@ -68,11 +61,12 @@ void cDatabase::SetDefault() {
   FillDefault(m_vBgm, 2);
 }
 
-int cDatabase::Load(LoadFailureReport report) {
+int cDatabase::Load(LoadFailureReport report, const char* projectFolder) {
   for (int i = 0; i < kListCount; ++i) {
-    int ok = WithList(i, [&](auto& list) { return LoadListFile(list, DataPath(i)); });
+    const std::string path = PathIn(projectFolder, i);
+    int ok = WithList(i, [&](auto& list) { return LoadListFile(list, path.c_str()); });
     if (!ok) {
-      report(DataPath(i));
+      report(path.c_str());
       return 0;
     }
     if (i == 3 && g_nReadVersion < kOldSwordTypeVersion &&

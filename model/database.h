@@ -25,12 +25,13 @@ class cDatabase : public cSerialRecord {
   // Reads the ten files in list order. 1 when all were read; at the first failure reports
   // that file (`report`, the editor's ReportLoadFailure unless given) and returns 0, leaving
   // that list and the later ones as they were. The spare lists are not touched.
-  int Load(LoadFailureReport report = ReportLoadFailure);
+  // `projectFolder` as for Save.
+  int Load(LoadFailureReport report = ReportLoadFailure, const char* projectFolder = nullptr);
   // Writes the files: all ten (onlyOlder 0), or only those that exist and were written by
   // an older version (onlyOlder 1). Every list is attempted; 1 when every write made
   // succeeded, 0 when one failed. `projectFolder`, when given, is the folder that takes the
-  // place of "data\" (the generator writes the "default" project so): the files go to its
-  // "database" folder under their usual names, with '/' before them.
+  // place of "data\" (the generator writes the "default" project so): the files lie in its
+  // "database" folder under their usual names (PathIn).
   int Save(int onlyOlder, const char* projectFolder = nullptr);
   // Gives entry 0 of the character-effect and screen-effect lists kind 0.
   void Normalize();
