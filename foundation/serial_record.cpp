@@ -157,6 +157,25 @@ bool cDataFile::CanHold(uint64_t count, uint64_t minBytes) const {
   return count <= bytesLeft_ / minBytes;
 }
 
+namespace {
+uint64_t SystemAvailableMemory() {
+  uint32_t status[8];
+  plat::MemoryStatus32(status);
+  return status[7];  // the virtual address space left
+}
+AvailableMemoryFn g_availableMemory = SystemAvailableMemory;
+}  // namespace
+
+void SetAvailableMemorySource(AvailableMemoryFn fn) {
+  g_availableMemory = fn ? fn : SystemAvailableMemory;
+}
+
+bool MemoryCanHold(uint64_t count, uint64_t elementBytes) {
+  const uint64_t available = g_availableMemory();
+  if (available == 0 || elementBytes == 0) return true;
+  return count <= available / elementBytes;
+}
+
 bool cDataFile::Read(void* data, size_t bytes) {
   if (failed_ || writing_ || !fp_) return false;
   if (bytes > bytesLeft_) {
@@ -538,9 +557,7 @@ void cSerialRecord::RemoveCR() {
 int cSerialRecord::LoadFile(const char* path) {
   cDataFile* fp = OpenReadFile(path);
   if (!fp) return 0;
-  bool ok = Load(fp) && !fp->Failed();
-  CloseFile(fp);
-  return ok ? 1 : 0;
+  return ReadThenClose(fp, [&] { return Load(fp); }) ? 1 : 0;
 }
 
 int cSerialRecord::SaveFile(const char* path) {
