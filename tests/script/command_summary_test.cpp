@@ -7,8 +7,8 @@
 
 #include "model/create_shared.h"
 #include "model/database_global.h"
+#include "model/flow.h"
 #include "model/gval_info.h"
-#include "script/flow.h"
 #include "script/param_table.h"
 
 namespace {
