@@ -93,6 +93,7 @@ class GameStart : public testing::Test {
   void TearDown() override {
     g_bFatal = 0;
     MessageBoxTestMode();
+    SetModelFatalStop(kStopPostClose);  // the game player's way, whatever a test left
   }
 };
 
