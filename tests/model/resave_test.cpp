@@ -145,8 +145,7 @@ TEST(Resave, StageAndSystemDataOfAProjectKeepTheirReferences) {
     EXPECT_EQ(CommonPalette.m_vBlock.size(), cEdPalette().m_vBlock.size()) << c.kind;
   }
   // Outside a project folder they load as before, against the program's own lists.
-  std::filesystem::copy_file(stagePath, "resave_loose.stg4_987",
-                             std::filesystem::copy_options::overwrite_existing);
+  ASSERT_TRUE(WriteFileBytes("resave_loose.stg4_987", ReadFileString(stagePath)));
   std::string message;
   ASSERT_EQ(ResaveDataFile("stage", "resave_loose.stg4_987", "resave_loose_out.dat", &message), 0)
       << message;
