@@ -5,9 +5,10 @@
 // element size to the trace and report logs, makes the fatal stop and hands back a harmless
 // element so the caller can run on to the end of its current message.
 //
-// Two variants differ only in how the stop closes the main window: the default one posts
+// The variants differ only in how the stop closes the main window: the default one posts
 // WM_CLOSE (the library and the game player); the one for the editor's data-model, dialog and
-// control code (cEdVector, cEdList) destroys it at once.
+// control code (cEdVector, cEdList) destroys it at once; the one of the data model both
+// programs load (cModelVector) does as its program installed with SetModelFatalStop.
 #pragma once
 
 #include <cstddef>
@@ -104,3 +105,8 @@ template <class T>
 using cEdVector = cVector<T, kStopDestroy>;
 template <class T>
 using cEdList = cList<T, kStopDestroy>;
+
+// The shared data model's lists that each program reaches with its own stop (the databases,
+// the common variable names): destroy in the editor, post WM_CLOSE in the game player.
+template <class T>
+using cModelVector = cVector<T, kStopModel>;

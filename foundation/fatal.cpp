@@ -26,7 +26,17 @@ void FatalStopDestroy() {
   }
 }
 
+namespace {
+eFatalStop g_modelStop = kStopPostClose;
+}  // namespace
+
+void SetModelFatalStop(eFatalStop how) {
+  // The model's stop names one of the two real ways, never itself.
+  g_modelStop = how == kStopDestroy ? kStopDestroy : kStopPostClose;
+}
+
 void FatalStopBy(eFatalStop how) {
+  if (how == kStopModel) how = g_modelStop;
   if (how == kStopDestroy) {
     FatalStopDestroy();
   } else {

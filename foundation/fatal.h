@@ -16,7 +16,13 @@ extern void* g_hMainWnd;
 enum eFatalStop {
   kStopPostClose,  // post WM_CLOSE (library code and the whole game player)
   kStopDestroy,    // destroy the window at once (the editor's data-model and dialog code)
+  kStopModel,      // the data model both programs share: the way its program chose
 };
+
+// The way kStopModel closes the main window: the editor installs kStopDestroy at start-up,
+// the game player kStopPostClose, which holds until a program installs its own. Set once,
+// before any data file is read.
+void SetModelFatalStop(eFatalStop how);
 
 // Sets the fatal flag and posts WM_CLOSE to the main window. Returns to the caller, which
 // carries on with the value it was given. Any thread.

@@ -86,6 +86,17 @@ void SetBackupProgress(ShowProgressFn show, CloseProgressFn close) {
   g_closeProgress = close;
 }
 
+std::string ProjectPathIn(const char* folder, int id) {
+  const std::string path = (id >= 0 && id < kProjectPathCount) ? ProjectPaths[id] : "";
+  if (!folder) return path;
+  // The project's own names are plain ASCII: no backslash is the trail byte of a character.
+  std::string below = path.substr(path.find('\\') + 1);
+  for (char& c : below) {
+    if (c == '\\') c = '/';
+  }
+  return std::string(folder) + "/" + below;
+}
+
 int CreateDefaultData(void* owner) {
   if (plat::PathExists(ProjectPaths[kPathData])) return 1;
   if (!plat::PathExists(ProjectPaths[kPathDefault])) return 0;

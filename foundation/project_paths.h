@@ -2,6 +2,8 @@
 // creation of "data\" from "default\" and the folder backups.
 #pragma once
 
+#include <string>
+
 // Every file and folder of a project, relative to the program's current folder; folders end
 // in a backslash. Both programs hold the same entries in the same order.
 enum ProjectPathId {
@@ -25,6 +27,11 @@ enum ProjectPathId {
   kProjectPathCount
 };
 extern const char* const ProjectPaths[kProjectPathCount];
+
+// Path `id` of a project kept in another folder: `folder` takes the place of the path's first
+// folder ("data\" or "default\") and '/', which every system takes, separates the folders
+// below it. ProjectPaths[id] itself for a null folder.
+std::string ProjectPathIn(const char* folder, int id);
 
 // The system's own file extensions.
 enum SystemExtensionId { kExtCommonPalette, kExtStage, kExtStagePalette, kExtReplay,

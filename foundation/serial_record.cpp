@@ -158,6 +158,25 @@ bool cDataFile::CanHold(uint64_t count, uint64_t minBytes) const {
   return count <= bytesLeft_ / minBytes;
 }
 
+namespace {
+uint64_t SystemAvailableMemory() {
+  uint32_t status[8];
+  plat::MemoryStatus32(status);
+  return status[7];  // the virtual address space left
+}
+AvailableMemoryFn g_availableMemory = SystemAvailableMemory;
+}  // namespace
+
+void SetAvailableMemorySource(AvailableMemoryFn fn) {
+  g_availableMemory = fn ? fn : SystemAvailableMemory;
+}
+
+bool MemoryCanHold(uint64_t count, uint64_t elementBytes) {
+  const uint64_t available = g_availableMemory();
+  if (available == 0 || elementBytes == 0) return true;
+  return count <= available / elementBytes;
+}
+
 bool cDataFile::Refill() {
   constexpr size_t kBufferBytes = 64 * 1024;
   if (buffer_.size() != kBufferBytes) buffer_.resize(kBufferBytes);
@@ -555,16 +574,15 @@ void cSerialRecord::RemoveCR() {
 int cSerialRecord::LoadFile(const char* path) {
   cDataFile* fp = OpenReadFile(path);
   if (!fp) return 0;
-  bool ok = Load(fp) && !fp->Failed();
-  CloseFile(fp);
-  return ok ? 1 : 0;
+  return ReadThenClose(fp, [&] { return Load(fp); }) ? 1 : 0;
 }
 
 int cSerialRecord::SaveFile(const char* path) {
   if (g_bFatal) return 0;
   cDataFile* fp = OpenWriteFile(path);
   if (!fp) return 0;
-  Save(fp);
+  // A save that gave up part-way leaves a partial file: throw it away, keep the old one.
+  if (!Save(fp)) fp->Fail();
   return CloseFile(fp);
 }
 

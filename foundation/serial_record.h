@@ -20,8 +20,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 #include <type_traits>
+
+#include "foundation/fatal.h"
 
 // The version written into every file and the one every registry returns to (987).
 extern int g_nDataVersion;
@@ -114,6 +117,19 @@ cDataFile* OpenWriteFile(const char* path);
 // Reading: 1. Null: 0.
 int CloseFile(cDataFile* file);
 
+// The bytes of address space the program has left, which bound the lists a load makes; 0
+// when the system does not tell, when there is no bound. Tests put in their own source.
+using AvailableMemoryFn = uint64_t (*)();
+void SetAvailableMemorySource(AvailableMemoryFn fn);  // null: the system's figure again
+// True when `count` elements of `elementBytes` bytes each fit in the memory left.
+bool MemoryCanHold(uint64_t count, uint64_t elementBytes);
+
+// Runs `read` (true when it read what it wanted) over the open file `fp`, then closes it;
+// true when the read succeeded and the file did not fail. An allocation failure inside
+// makes the out-of-memory stop and gives false, so a huge file cannot end the program.
+template <class F>
+bool ReadThenClose(cDataFile* fp, F read);
+
 struct cSerialLayoutNode;
 
 class cSerialRecord {
@@ -161,7 +177,8 @@ class cSerialRecord {
 
   // A list member: int32 count, then each element's body (their own Load). Reads the
   // elements one by one, so nothing is allocated for elements the file does not hold; a
-  // negative count or one the rest of the file cannot hold fails the load.
+  // negative count, or one the rest of the file or the memory left cannot hold, fails the
+  // load.
   template <class V>
   static bool LoadList(V& v, cDataFile* fp);
   template <class V>
@@ -218,6 +235,23 @@ class cSerialRecord {
 // operator== and operator!= are built on it.
 int IsSameRecord(const cSerialRecord& a, const cSerialRecord& b);
 
+// ---- reading whole files -----------------------------------------------------------------
+
+template <class F>
+bool ReadThenClose(cDataFile* fp, F read) {
+  bool ok = false;
+  bool outOfMemory = false;
+  try {
+    ok = read() && !fp->Failed();
+  } catch (const std::bad_alloc&) {
+    outOfMemory = true;
+  }
+  CloseFile(fp);
+  // After the close: the box waits for the user, and the file stays closed meanwhile.
+  if (outOfMemory) FatalOutOfMemory();
+  return ok;
+}
+
 // ---- list sections ----------------------------------------------------------------------
 
 template <class V>
@@ -226,8 +260,11 @@ bool cSerialRecord::LoadList(V& v, cDataFile* fp) {
   constexpr uint64_t kMinBodyBytes = 8;
   int32_t count = 0;
   if (!fp || !fp->ReadInt32(&count)) return false;
-  v.clear();
-  if (count < 0 || !fp->CanHold(static_cast<uint64_t>(count), kMinBodyBytes)) {
+  // Emptied to nothing: the default elements' own allocations go too, so a minimal body
+  // costs little more memory than its bytes.
+  V().swap(v);
+  if (count < 0 || !fp->CanHold(static_cast<uint64_t>(count), kMinBodyBytes) ||
+      !MemoryCanHold(static_cast<uint64_t>(count), sizeof(typename V::value_type))) {
     fp->Fail();
     return false;
   }

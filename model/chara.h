@@ -9,7 +9,7 @@
 #include "foundation/serial_record.h"
 #include "model/block.h"
 #include "model/condition.h"
-#include "script/flow.h"
+#include "model/flow.h"
 
 constexpr int kCharaInheritCount = 37;  // groups of m_bbInherit
 constexpr int kCharaFlowsGroup = 36;    // the group that carries the flows
@@ -19,7 +19,7 @@ constexpr int kCharaFlowsGroup = 36;    // the group that carries the flows
 //
 // References into the palettes are checked against the common palette and the registered
 // stage palette (model/palette.h) as they stand; the game player drops its test-play-only
-// flows itself (DropTestPlayFlows, script/flow.h) when it reads a stage.
+// flows itself (DropTestPlayFlows, model/flow.h) when it reads a stage.
 class cEdChara : public cSerialRecord {
  public:
   cEdChara();

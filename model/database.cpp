@@ -12,8 +12,8 @@ constexpr int kOldSwordTypeLimit = 128;
 constexpr int kOldSwordTypeVersion = 828;
 
 // Empties the list and fills it with `count` default entries.
-template <class T>
-void FillDefault(cVector<T>& list, int count) {
+template <class V>
+void FillDefault(V& list, int count) {
   list.clear();
   list.resize(count);
 }
@@ -42,6 +42,10 @@ const char* cDatabase::DataPath(int i) {
   return (i >= 0 && i < kListCount) ? ProjectPaths[kPathAnimeSet + 2 * i] : "";
 }
 
+std::string cDatabase::PathIn(const char* projectFolder, int i) {
+  return (i >= 0 && i < kListCount) ? ProjectPathIn(projectFolder, kPathAnimeSet + 2 * i) : "";
+}
+
 void cDatabase::SetDefault() {
   FillDefault(m_vAnimeSet, 1);
   FillDefault(m_vAnime, 2);
@@ -57,11 +61,12 @@ void cDatabase::SetDefault() {
   FillDefault(m_vBgm, 2);
 }
 
-int cDatabase::Load(LoadFailureReport report) {
+int cDatabase::Load(LoadFailureReport report, const char* projectFolder) {
   for (int i = 0; i < kListCount; ++i) {
-    int ok = WithList(i, [&](auto& list) { return LoadListFile(list, DataPath(i)); });
+    const std::string path = PathIn(projectFolder, i);
+    int ok = WithList(i, [&](auto& list) { return LoadListFile(list, path.c_str()); });
     if (!ok) {
-      report(DataPath(i));
+      report(path.c_str());
       return 0;
     }
     if (i == 3 && g_nReadVersion < kOldSwordTypeVersion &&
@@ -73,12 +78,13 @@ int cDatabase::Load(LoadFailureReport report) {
   return 1;
 }
 
-int cDatabase::Save(int onlyOlder) {
+int cDatabase::Save(int onlyOlder, const char* projectFolder) {
   Normalize();
   int allWritten = 1;
   for (int i = 0; i < kListCount; ++i) {
-    if (onlyOlder && !IsDataFileOlder(DataPath(i), kProgramVersion)) continue;
-    if (!WithList(i, [&](auto& list) { return SaveListFile(list, DataPath(i)); }))
+    const std::string path = PathIn(projectFolder, i);
+    if (onlyOlder && !IsDataFileOlder(path.c_str(), kProgramVersion)) continue;
+    if (!WithList(i, [&](auto& list) { return SaveListFile(list, path.c_str()); }))
       allWritten = 0;
   }
   return allWritten;

@@ -1,6 +1,8 @@
 // The ten databases of a project, held in memory and read from and written to their files.
 #pragma once
 
+#include <string>
+
 #include "foundation/containers.h"
 #include "foundation/serial_record.h"
 #include "model/anime.h"
@@ -23,11 +25,14 @@ class cDatabase : public cSerialRecord {
   // Reads the ten files in list order. 1 when all were read; at the first failure reports
   // that file (`report`, the editor's ReportLoadFailure unless given) and returns 0, leaving
   // that list and the later ones as they were. The spare lists are not touched.
-  int Load(LoadFailureReport report = ReportLoadFailure);
+  // `projectFolder` as for Save.
+  int Load(LoadFailureReport report = ReportLoadFailure, const char* projectFolder = nullptr);
   // Writes the files: all ten (onlyOlder 0), or only those that exist and were written by
   // an older version (onlyOlder 1). Every list is attempted; 1 when every write made
-  // succeeded, 0 when one failed.
-  int Save(int onlyOlder);
+  // succeeded, 0 when one failed. `projectFolder`, when given, is the folder that takes the
+  // place of "data\" (the generator writes the "default" project so): the files lie in its
+  // "database" folder under their usual names (PathIn).
+  int Save(int onlyOlder, const char* projectFolder = nullptr);
   // Gives entry 0 of the character-effect and screen-effect lists kind 0.
   void Normalize();
   // The database of a fresh start: every list holds its default entries.
@@ -35,23 +40,25 @@ class cDatabase : public cSerialRecord {
 
   // The "data" path of list i (0..9), in load order.
   static const char* DataPath(int i);
+  // The path of list i below `projectFolder` as Save writes it; DataPath(i) for null.
+  static std::string PathIn(const char* projectFolder, int i);
 
-  cVector<cEdAnimeSet> m_vAnimeSet;
-  cVector<cEdAnime> m_vAnime;
-  cVector<cEdBmpCharaExc> m_vBmpCharaExc;
-  cVector<cEdSwordType> m_vSwordType;
-  cVector<cEdEffect> m_vEffect;
-  cVector<cEdCharaEffect> m_vCharaEffect;
-  cVector<cEdScrEffect> m_vScrEffect;
-  cVector<cEdPicture> m_vPicture;
-  cVector<cEdSound> m_vSound;
-  cVector<cEdBgm> m_vBgm;
+  cModelVector<cEdAnimeSet> m_vAnimeSet;
+  cModelVector<cEdAnime> m_vAnime;
+  cModelVector<cEdBmpCharaExc> m_vBmpCharaExc;
+  cModelVector<cEdSwordType> m_vSwordType;
+  cModelVector<cEdEffect> m_vEffect;
+  cModelVector<cEdCharaEffect> m_vCharaEffect;
+  cModelVector<cEdScrEffect> m_vScrEffect;
+  cModelVector<cEdPicture> m_vPicture;
+  cModelVector<cEdSound> m_vSound;
+  cModelVector<cEdBgm> m_vBgm;
 
   // Working copies of the character-effect and screen-effect lists that the game player
   // prepares its reversed effect states from (which may swap parameters in them). Empty
   // until the game fills them; no file holds them and no other operation here touches them.
-  cVector<cEdCharaEffect> m_vSpareCharaEffect;
-  cVector<cEdScrEffect> m_vSpareScrEffect;
+  cModelVector<cEdCharaEffect> m_vSpareCharaEffect;
+  cModelVector<cEdScrEffect> m_vSpareScrEffect;
 
  private:
   // A database is never read or written as one record body.

@@ -111,9 +111,7 @@ int ReadGameStageFile(cEdStage& stage, const char* path) {
   g_bNewerFile = 0;  // a file that cannot be opened leaves the flag of an earlier one
   cDataFile* fp = OpenReadFile(path);
   if (!fp) return 0;
-  const bool ok = ReadGameStage(stage, fp);
-  CloseFile(fp);
-  return ok ? 1 : 0;
+  return ReadThenClose(fp, [&] { return ReadGameStage(stage, fp); }) ? 1 : 0;
 }
 
 void ReportGameStageReadFailure(const char* path) {

@@ -3,15 +3,23 @@
 
 #include "model/list_file.h"
 
-cVector<cEdVarInfo> g_CommonVarInfo;
+cModelVector<cEdVarInfo> g_CommonVarInfo;
 
-int LoadCommonVarInfo(cVector<cEdVarInfo>& list, const char* path) {
+template <eFatalStop S>
+int LoadCommonVarInfo(cVector<cEdVarInfo, S>& list, const char* path) {
   if (!LoadListFile(list, path)) return 0;
   // Older or hand-made files may hold fewer or more names; the project always has 1000.
   list.resize(kCommonVarCount);
   return 1;
 }
 
-int SaveCommonVarInfo(cVector<cEdVarInfo>& list, const char* path) {
+template <eFatalStop S>
+int SaveCommonVarInfo(cVector<cEdVarInfo, S>& list, const char* path) {
   return SaveListFile(list, path);
 }
+
+// The program's own list and the working copies of tools and tests.
+template int LoadCommonVarInfo(cVector<cEdVarInfo, kStopModel>&, const char*);
+template int LoadCommonVarInfo(cVector<cEdVarInfo, kStopPostClose>&, const char*);
+template int SaveCommonVarInfo(cVector<cEdVarInfo, kStopModel>&, const char*);
+template int SaveCommonVarInfo(cVector<cEdVarInfo, kStopPostClose>&, const char*);

@@ -9,14 +9,16 @@ constexpr int kCommonVarCount = 1000;
 
 // The names of the open project's common variables; exactly kCommonVarCount entries once
 // the project is open.
-extern cVector<cEdVarInfo> g_CommonVarInfo;
+extern cModelVector<cEdVarInfo> g_CommonVarInfo;
 
 // Reads a names file into `list` in place (a count of 0 or below leaves the list as it
 // was), then makes the list exactly kCommonVarCount long: missing names are added empty,
 // names from 1000 on are dropped. 1 on success; 0 when the file is missing, newer than the
 // program or damaged, with the list left at its old length. The caller reports a failure
 // (ReportLoadFailure) and does not open the project.
-int LoadCommonVarInfo(cVector<cEdVarInfo>& list, const char* path);
+template <eFatalStop S>
+int LoadCommonVarInfo(cVector<cEdVarInfo, S>& list, const char* path);
 
 // Writes the names file. 1 on success, 0 when nothing was written (the old file stays).
-int SaveCommonVarInfo(cVector<cEdVarInfo>& list, const char* path);
+template <eFatalStop S>
+int SaveCommonVarInfo(cVector<cEdVarInfo, S>& list, const char* path);

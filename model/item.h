@@ -9,7 +9,7 @@
 #include "foundation/serial_record.h"
 #include "model/block.h"
 #include "model/condition.h"
-#include "script/flow.h"
+#include "model/flow.h"
 
 constexpr int kItemInheritCount = 13;  // groups of m_bbInherit
 constexpr int kItemCommandsGroup = 12;  // the group that carries the commands

@@ -27,7 +27,8 @@ bool LoadListInPlace(cVector<T, S>& list, cDataFile* fp) {
   int32_t n = 0;
   if (!fp->ReadInt32(&n)) return false;
   if (n <= 0) return true;
-  if (!fp->CanHold(static_cast<uint64_t>(n), kMinRecordBytes)) {
+  if (!fp->CanHold(static_cast<uint64_t>(n), kMinRecordBytes) ||
+      !MemoryCanHold(static_cast<uint64_t>(n), sizeof(T))) {
     fp->Fail();
     return false;
   }
@@ -48,9 +49,7 @@ int LoadListFile(cVector<T, S>& list, const char* path) {
   cDataFile* fp = OpenReadFile(path);
   if (!fp) return 0;
   cVector<T, S> loaded(list);
-  bool ok = LoadListInPlace(loaded, fp) && !fp->Failed();
-  CloseFile(fp);
-  if (!ok) return 0;
+  if (!ReadThenClose(fp, [&] { return LoadListInPlace(loaded, fp); })) return 0;
   if (g_bStripCR) {
     for (T& entry : loaded) entry.RemoveCR();
   }
@@ -64,6 +63,7 @@ template <class T, eFatalStop S>
 int SaveListFile(cVector<T, S>& list, const char* path) {
   cDataFile* fp = OpenWriteFile(path);
   if (!fp) return 0;
-  bool ok = cSerialRecord::SaveList(list, fp);
-  return CloseFile(fp) && ok ? 1 : 0;
+  // A list that could not be written whole must not replace the old file.
+  if (!cSerialRecord::SaveList(list, fp)) fp->Fail();
+  return CloseFile(fp);
 }

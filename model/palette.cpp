@@ -168,9 +168,7 @@ int LoadStagePaletteFile(cEdPalette& palette, const char* path, int stripCR) {
   cDataFile* fp = OpenReadFile(path);
   if (!fp) return 0;
   cEdPalette read;
-  const bool ok = LoadLists(read, fp);
-  CloseFile(fp);
-  if (!ok) return 0;
+  if (!ReadThenClose(fp, [&] { return LoadLists(read, fp); })) return 0;
   if (stripCR) {
     StripCR(read.m_vBlock);
     StripCR(read.m_vChara);
@@ -185,7 +183,7 @@ int LoadStagePaletteFile(cEdPalette& palette, const char* path, int stripCR) {
 int SaveStagePaletteFile(cEdPalette& palette, const char* path) {
   cDataFile* fp = OpenWriteFile(path);
   if (!fp) return 0;
-  SaveLists(palette, fp);
+  if (!SaveLists(palette, fp)) fp->Fail();
   return CloseFile(fp);
 }
 

@@ -1,6 +1,8 @@
 // World-map records, their file layout per version and the operations on the map.
 #include "model/world_map.h"
 
+#include <utility>
+
 #include "foundation/file_util.h"
 #include "foundation/message_box.h"
 
@@ -120,6 +122,14 @@ void cEdWorldMap::RegisterFields(int) {
 }
 
 bool cEdWorldMap::Load(cDataFile* fp) {
+  // Read over a copy: a damaged file leaves this map as it was.
+  cEdWorldMap read(*this);
+  if (!read.LoadInPlace(fp)) return false;
+  *this = std::move(read);
+  return true;
+}
+
+bool cEdWorldMap::LoadInPlace(cDataFile* fp) {
   const int version = g_nReadVersion;
   if (!cSerialRecord::Load(fp) || !LoadList(m_Chips, fp)) return false;
 
@@ -136,15 +146,19 @@ bool cEdWorldMap::Load(cDataFile* fp) {
   }
   if (!LoadList(m_Events, fp) || !LoadList(m_Templates, fp)) return false;
 
-  // Sizes come from the file independently of each other: the pitch is derived from the
-  // width again and the grid made to fit, so no cell access can leave the grid.
+  // Sizes come from the file independently of each other: a pitch other than the width's
+  // would shift every row, and the grid is made to fit, so no cell access can leave it.
+  int pitch = 0, shift = 0;
+  GetPitch(&pitch, &shift, m_nWidth);
   if (m_nWidth < 1 || m_nWidth > kWorldMapMaxWidth || m_nHeight < 1 ||
-      m_nHeight > kWorldMapMaxHeight) {
+      m_nHeight > kWorldMapMaxHeight || m_nPitch != pitch || m_nPitchShift != shift) {
     fp->Fail();
     return false;
   }
-  GetPitch(&m_nPitch, &m_nPitchShift, m_nWidth);
   m_Grid.resize(static_cast<size_t>(m_nPitch) * m_nHeight, 0);
+  // The columns past the width are padding, which stays 0 whatever the file held there.
+  for (int y = 0; y < m_nHeight; ++y)
+    for (int x = m_nWidth; x < m_nPitch; ++x) Cell(x, y) = 0;
 
   // Before 209 pages had no score condition (its default 0 stands); before 812 the map had
   // ten fixed chips, which now become the first ten of its chip palette.

@@ -74,8 +74,9 @@ class cEdWorldMap : public cSerialRecord {
  public:
   cEdWorldMap();  // 20 x 15, no chips, no events, the template "デフォルト"
   void RegisterFields(int version) override;
-  // Reads the whole map after the version word; false when the file is damaged or its sizes
-  // are out of range. Older files are upgraded and the map is validated.
+  // Reads the whole map after the version word; false when the file is damaged, its sizes
+  // are out of range or its pitch is not the width's, and the map is then as it was. Older
+  // files are upgraded, padding cells cleared and the map validated.
   bool Load(cDataFile* fp) override;
   bool Save(cDataFile* fp) override;
   bool operator==(const cEdWorldMap& o) const;
@@ -127,6 +128,10 @@ class cEdWorldMap : public cSerialRecord {
   cVector<int32_t> m_Grid;  // pitch x height cells
   cVector<cEdWorldEvent> m_Events;
   cVector<cEdWorldEvent> m_Templates;
+
+ private:
+  // Load's steps, over this map's own members.
+  bool LoadInPlace(cDataFile* fp);
 };
 
 // The stage path of a stage file as the game progress keeps it: the file without its

@@ -1,14 +1,14 @@
 // The formatter of every command kind: time part, separator, kind name, separator, details.
 #include "script/command_summary.h"
 
+#include "model/command_kinds.h"
 #include "model/database_global.h"
+#include "model/flow.h"
 #include "model/gval_info.h"
 #include "model/move.h"
 #include "model/shot.h"
 #include "model/string_util.h"
 #include "model/word_table.h"
-#include "script/command_kinds.h"
-#include "script/flow.h"
 #include "script/param_table.h"
 #include "script/word_tables.h"
 

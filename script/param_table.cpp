@@ -4,9 +4,9 @@
 
 #include <type_traits>
 
+#include "model/flow.h"
 #include "model/move.h"
 #include "model/shot.h"
-#include "script/flow.h"
 
 namespace {
 

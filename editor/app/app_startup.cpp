@@ -24,6 +24,7 @@
 #include "foundation/version.h"
 #include "foundation/win32/dlg.h"
 #include "foundation/win32/prop_sheet.h"
+#include "model/command_kinds.h"
 #include "model/database_global.h"
 #include "model/gval_info.h"
 #include "model/list_file.h"
@@ -32,7 +33,6 @@
 #include "model/stage.h"
 #include "model/stage_doc.h"
 #include "model/win32/stage_loader.h"
-#include "script/command_kinds.h"
 #include "script/param_table.h"
 
 const char* const EditorFolders[] = {
@@ -229,6 +229,9 @@ long long UpTimeMinutes() { return timeGetTime() / 1000 / 60; }
 
 bool AppStartUp() {
   SetSerialOptions(kProgramVersion, 0);
+  // A bad position in the databases or variable names closes the editor at once, before the
+  // user could go on editing data that no save would write any more.
+  SetModelFatalStop(kStopDestroy);
   BuildParamTable();
   BuildScrollStateTable();
   // No undo snapshot is taken while the game player runs a test play.

@@ -144,7 +144,7 @@ void ComposePickerImages() {
   whole(kBmpPickerMarks, kBmpMark);
 }
 
-bool LoadCharaExcBitmaps(cVector<cDib>& dibs, const cVector<cEdBmpCharaExc>& list) {
+bool LoadCharaExcBitmaps(cVector<cDib>& dibs, const cModelVector<cEdBmpCharaExc>& list) {
   for (cDib& dib : dibs) dib.Release();
   dibs.clear();
   dibs.resize(list.size() * 2);

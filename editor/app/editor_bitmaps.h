@@ -54,4 +54,4 @@ void ComposePickerImages();
 // Releases `dibs` and makes two surfaces per database entry: for each entry from 1 on with a
 // file name, the picture scaled to 32-pixel cells and its mirror. False after
 // "%s の読み込みに失敗！" for the first file that cannot be loaded.
-bool LoadCharaExcBitmaps(cVector<cDib>& dibs, const cVector<cEdBmpCharaExc>& list);
+bool LoadCharaExcBitmaps(cVector<cDib>& dibs, const cModelVector<cEdBmpCharaExc>& list);

@@ -330,6 +330,8 @@ bool InitGame(const char* commandLine, int showCommand) {
   g_bTimerRaised = true;
   RandomSeed(timeGetTime());
   SetSerialOptions(kProgramVersion, 1);
+  // Every accessor of the game player posts WM_CLOSE, the shared data model's too.
+  SetModelFatalStop(kStopPostClose);
   g_bNewerFile = 0;
   BuildParamTable();
   if (!CreateDefaultData(MainWnd.m_hWnd)) {

@@ -16,7 +16,7 @@ constexpr int kFramesPerTenth = 6;
 // Copies `source` into `spare` through default records of kind 1, as the game's effect
 // states expect of their working copies.
 template <class T>
-void CopyThroughDefaults(cVector<T>& spare, const cVector<T>& source) {
+void CopyThroughDefaults(cModelVector<T>& spare, const cModelVector<T>& source) {
   T blank;
   blank.Clear();
   blank.m_nKind = 1;
@@ -50,7 +50,7 @@ void FillSpareEffectLists() {
 }
 
 void BuildAnimeSeqTable(cVector<cAnimeSeq>& table) {
-  const cVector<cEdAnime>& anime = Database.m_vAnime;
+  const cModelVector<cEdAnime>& anime = Database.m_vAnime;
   table.clear();
   table.resize(anime.size());
   for (int i = 0; i < static_cast<int>(anime.size()); ++i) {
@@ -74,7 +74,7 @@ void BuildAnimeSeqTable(cVector<cAnimeSeq>& table) {
 }
 
 void BuildEffectSeqTable(cVector<cAnimeSeq>& table) {
-  const cVector<cEdEffect>& effects = Database.m_vEffect;
+  const cModelVector<cEdEffect>& effects = Database.m_vEffect;
   table.clear();
   table.resize(effects.size());
   for (int i = 0; i < static_cast<int>(effects.size()); ++i) {

@@ -2,9 +2,9 @@
 #include <chrono>
 #include <cstdio>
 
+#include "model/command_kinds.h"
 #include "model/create_shared.h"
-#include "script/command_kinds.h"
-#include "script/flow.h"
+#include "model/flow.h"
 
 namespace {
 

@@ -201,6 +201,36 @@ TEST_F(EditorStartUp, StartsOnAProjectAndEndsWithYes) {
   StageDoc.Reset();
 }
 
+// A bad position in the databases or the common variable names closes the editor at once:
+// no quit question comes whose No would keep it editing with every save refused.
+TEST_F(EditorStartUp, BadPositionInTheSharedListsDestroysTheFrameAtOnce) {
+  struct Case {
+    const char* folder;
+    void (*access)();
+  };
+  const Case cases[] = {
+      {"fatal_bgm", [] { Database.m_vBgm.At(static_cast<int>(Database.m_vBgm.size())); }},
+      {"fatal_names", [] { g_CommonVarInfo.At(-1); }},
+  };
+  for (const Case& c : cases) {
+    SetModelFatalStop(kStopPostClose);  // as a library user would leave it
+    g_bFatal = 0;
+    cScratchProject project(c.folder);
+    ASSERT_TRUE(project.ok) << c.folder;
+    ASSERT_TRUE(AppStartUp()) << c.folder;
+    TakeRecordedMessageBoxes();
+    HWND frame = g_FrameWnd.m_hWnd;
+    ASSERT_TRUE(IsWindow(frame));
+    MessageBoxTestMode({kIdNo});
+    c.access();
+    EXPECT_EQ(g_bFatal, 1) << c.folder;
+    EXPECT_FALSE(IsWindow(frame)) << c.folder;
+    CloseEditor();
+    EXPECT_TRUE(TakeRecordedMessageBoxes().empty()) << c.folder;
+    StageDoc.Reset();
+  }
+}
+
 TEST_F(EditorStartUp, GamePlayerNotices) {
   cScratchProject project("notice_project");
   ASSERT_TRUE(project.ok);
@@ -516,7 +546,7 @@ TEST(EditorCharaExcBitmaps, TwoSurfacesPerEntryInThirtyTwoPixelCells) {
   // from a damaged file and counts as 1.
   const Entry entries[] = {{"missing.bmp", 0, 2}, {"plain.bmp", 0, 2}, {"", 0, 2},
                            {"giant.bmp", 1, 2},   {"plain.bmp", 1, 99}, {"plain.bmp", 1, -3}};
-  cVector<cEdBmpCharaExc> list;
+  cModelVector<cEdBmpCharaExc> list;
   for (const Entry& e : entries) {
     cEdBmpCharaExc record;
     record.m_strPath = e.path;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <new>
 #include <string>
 #include <thread>
 #include <vector>
@@ -15,6 +16,7 @@
 #include <sys/stat.h>
 #endif
 
+#include "foundation/msgbox_layer.h"
 #include "support/byte_file.h"
 #include "support/report_log_fixture.h"
 #include "support/sample_record.h"
@@ -358,6 +360,85 @@ TEST_F(SerialRecordTest, FatalStopDuringASaveKeepsTheOldFile) {
   EXPECT_EQ(0, s.SaveFile(kPath));
   EXPECT_EQ(before, ReadFileBytes(kPath));
   EXPECT_FALSE(FileExists(std::string(kPath) + ".tmp"));
+}
+
+// A record whose save gives up after its body for a reason of its own, with every write
+// that it made succeeding.
+class cGivesUpWhileSaving : public cSampleRecord {
+ public:
+  bool Save(cDataFile* fp) override {
+    cSerialRecord::Save(fp);
+    return false;
+  }
+};
+
+TEST_F(SerialRecordTest, SaveThatGivesUpKeepsTheOldFile) {
+  cSampleRecord r;
+  ASSERT_EQ(1, r.SaveFile(kPath));
+  Bytes before = ReadFileBytes(kPath);
+  cGivesUpWhileSaving s;
+  s.m_nCount = 5;
+  EXPECT_EQ(0, s.SaveFile(kPath));
+  EXPECT_EQ(before, ReadFileBytes(kPath));
+  EXPECT_FALSE(FileExists(std::string(kPath) + ".tmp"));
+  EXPECT_EQ(0, s.SaveFile("given_up.dat"));
+  EXPECT_FALSE(FileExists("given_up.dat"));
+  EXPECT_EQ(0, g_bFatal);
+}
+
+// A record whose load runs out of memory, as a huge file in a 32-bit program would.
+class cAllocationFails : public cSampleRecord {
+ public:
+  bool Load(cDataFile* fp) override {
+    cSerialRecord::Load(fp);
+    throw std::bad_alloc();
+  }
+};
+
+TEST_F(SerialRecordTest, AllocationFailureDuringALoadMakesTheOutOfMemoryStop) {
+  cSampleRecord r;
+  ASSERT_EQ(1, r.SaveFile(kPath));
+  TakeRecordedMessageBoxes();
+  cAllocationFails failing;
+  EXPECT_EQ(0, failing.LoadFile(kPath));
+  EXPECT_EQ(1, g_bFatal);
+  auto boxes = TakeRecordedMessageBoxes();
+  ASSERT_EQ(1u, boxes.size());
+  EXPECT_EQ("メモリが不足しています！", boxes[0].text);
+  // The file was closed: it can be replaced once the program runs again.
+  g_bFatal = 0;
+  EXPECT_EQ(1, r.SaveFile(kPath));
+}
+
+// Lists whose elements would take more memory than is left fail the load before anything is
+// allocated for them, as damage does, with no stop.
+TEST_F(SerialRecordTest, ListCountsAreBoundedByTheMemoryLeft) {
+  struct Case {
+    uint64_t available;
+    int children;
+    int loaded;
+  };
+  static uint64_t s_available = 0;
+  const Case cases[] = {
+      {0, 40, 1},                                // no figure: no bound
+      {40 * sizeof(cSampleChild), 40, 1},        // exactly fits
+      {40 * sizeof(cSampleChild) - 1, 40, 0},    // one byte short
+      {1000 * sizeof(cSampleChild), 40, 1},
+  };
+  for (const Case& c : cases) {
+    cSampleRecord r;
+    r.m_vChildren.assign(c.children, cSampleChild());
+    ASSERT_EQ(1, r.SaveFile(kPath));
+    s_available = c.available;
+    SetAvailableMemorySource([] { return s_available; });
+    cSampleRecord back;
+    back.m_vChildren.clear();
+    EXPECT_EQ(c.loaded, back.LoadFile(kPath)) << c.available;
+    SetAvailableMemorySource(nullptr);
+    EXPECT_EQ(back.m_vChildren.size(), c.loaded ? 40u : 0u) << c.available;
+    EXPECT_EQ(0, g_bFatal);
+  }
+  EXPECT_TRUE(MemoryCanHold(1u << 20, 4));  // the system's figure, or none natively
 }
 
 TEST_F(SerialRecordTest, FailedReplaceReportsFailureAndLeavesNoTemporaryFile) {

@@ -11,9 +11,9 @@
 #include "foundation/fatal.h"
 #include "foundation/serial_record.h"
 #include "foundation/version.h"
+#include "model/command_kinds.h"
 #include "model/create_shared.h"
-#include "script/command_kinds.h"
-#include "script/flow.h"
+#include "model/flow.h"
 #include "tests/support/fuzz_seeds.h"
 
 // Input: uint16 version selector (version = 100 + selector % 888), one byte of switches

@@ -93,6 +93,9 @@ TEST(Generated, DatabasesLoadWithTheSoundsAndMusic) {
   EXPECT_EQ(LoadListFile(db.m_vBgm, (root + "/" + files[9]).c_str()), 1);
   EXPECT_EQ(files[8], "default/database/Sound.dat");
   EXPECT_EQ(db.m_vAnime.size(), 2u);
+  // The reserved "no effect" entries are stored as the editor's save stores them.
+  EXPECT_EQ(db.m_vCharaEffect.At(0).m_nKind, 0);
+  EXPECT_EQ(db.m_vScrEffect.At(0).m_nKind, 0);
   // Entry 0 is "none"; every other sound and music entry names a generated file.
   ASSERT_EQ(db.m_vSound.size(), SoundList().size());  // all but the editor's own sound
   for (size_t i = 1; i < db.m_vSound.size(); ++i) {

@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include "model/command_kinds.h"
 #include "model/database_global.h"
 #include "model/palette.h"
 #include "record_bytes.h"
-#include "script/command_kinds.h"
 
 namespace {
 

@@ -16,8 +16,8 @@ const char kMissingText[] =
     "の読み込みに失敗しました！\nこのファイルが存在しない場合は「default」フォルダから「data」フォルダへ同名のファイルをコピーして下さい。";
 
 // Compares two lists entry by entry through their saved bytes (nested lists included).
-template <class T>
-std::string ListBytes(cVector<T>& list) {
+template <class V>
+std::string ListBytes(V& list) {
   EXPECT_EQ(SaveListFile(list, "compare.dat"), 1);
   return ReadFileString("compare.dat");
 }
@@ -321,4 +321,28 @@ TEST_F(DatabaseTest, GamePlayerLoadStripsCarriageReturns) {
   cDatabase game;
   ASSERT_EQ(game.Load(), 1);
   EXPECT_EQ(game.m_vSound.At(1).m_strName, "A\nB");
+}
+
+TEST_F(DatabaseTest, SaveIntoAProjectFolderWritesWhatTheDataSaveWrites) {
+  std::filesystem::remove_all("other_project");
+  std::filesystem::create_directories("other_project/database");
+  cDatabase db;
+  db.m_vCharaEffect.At(0).m_nKind = 3;  // the reserved entries are stored as "no effect"
+  db.m_vScrEffect.At(0).m_nKind = 2;
+  db.m_vBgm.At(1).m_strName = "曲";
+  ASSERT_EQ(db.Save(0, "other_project"), 1);
+  ASSERT_EQ(db.Save(0), 1);
+  for (int i = 0; i < cDatabase::kListCount; ++i) {
+    const std::string path = cDatabase::PathIn("other_project", i);
+    const std::string name = std::string(cDatabase::DataPath(i)).substr(sizeof("data\\database\\") - 1);
+    EXPECT_EQ(path, "other_project/database/" + name);
+    EXPECT_EQ(ReadFileString(path.c_str()), FileOf(i)) << i;
+  }
+  EXPECT_EQ(cDatabase::PathIn(nullptr, 4), cDatabase::DataPath(4));
+  cVector<cEdCharaEffect> charaEffects;
+  ASSERT_EQ(LoadListFile(charaEffects, cDatabase::PathIn("other_project", 5).c_str()), 1);
+  EXPECT_EQ(charaEffects.At(0).m_nKind, 0);
+  cVector<cEdScrEffect> screenEffects;
+  ASSERT_EQ(LoadListFile(screenEffects, cDatabase::PathIn("other_project", 6).c_str()), 1);
+  EXPECT_EQ(screenEffects.At(0).m_nKind, 0);
 }

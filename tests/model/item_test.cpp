@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "model/command_kinds.h"
 #include "model/database_global.h"
-#include "script/command_kinds.h"
 #include "model/palette.h"
 #include "record_bytes.h"
 

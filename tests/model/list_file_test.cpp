@@ -3,7 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <new>
+
 #include "foundation/fatal.h"
+#include "foundation/msgbox_layer.h"
+#include "model/anime.h"
 #include "model/db_entries.h"
 #include "model_test_util.h"
 
@@ -75,4 +80,85 @@ TEST(ListFile, SaveAfterFailedWriteKeepsTheOldFile) {
   std::string bad = "no_such_folder/pictures.dat";
   EXPECT_EQ(SaveListFile(list, bad.c_str()), 0);
   EXPECT_EQ(ReadFileString("pictures.dat"), before);
+}
+
+namespace {
+// An entry whose save gives up (as a record refusing an impossible state would) after
+// writing its body whole.
+class cRefusingPicture : public cEdPicture {
+ public:
+  bool refuse = false;
+  bool Save(cDataFile* fp) override { return cEdPicture::Save(fp) && !refuse; }
+};
+}  // namespace
+
+TEST(ListFile, SaveThatGivesUpKeepsTheOldFile) {
+  cVector<cRefusingPicture> list(3);
+  ASSERT_EQ(SaveListFile(list, "refusing.dat"), 1);
+  const std::string before = ReadFileString("refusing.dat");
+  list.At(1).refuse = true;
+  list.At(2).m_strName = "changed";
+  EXPECT_EQ(SaveListFile(list, "refusing.dat"), 0);
+  EXPECT_EQ(ReadFileString("refusing.dat"), before);
+  EXPECT_FALSE(std::filesystem::exists("refusing.dat.tmp"));
+}
+
+namespace {
+// A list file of `count` animation sets with empty bodies and no slots: 12 bytes each, the
+// smallest entries there are.
+std::string MinimalAnimeSets(int count) {
+  std::string f = Int32Bytes(kProgramVersion) + Int32Bytes(count);
+  for (int i = 0; i < count; ++i) f += Int32Bytes(0) + Int32Bytes(0) + Int32Bytes(0);
+  return f;
+}
+uint64_t g_available = 0;
+}  // namespace
+
+// Minimal entries keep nothing of the default entries they were read over, so memory grows
+// with the file, not with the defaults; counts beyond the memory left fail as damage.
+TEST(ListFile, MinimalEntriesCostLittleAndCountsAreBoundedByMemory) {
+  ASSERT_TRUE(WriteFileBytes("minimal_sets.dat", MinimalAnimeSets(100)));
+  cVector<cEdAnimeSet> sets;
+  ASSERT_EQ(LoadListFile(sets, "minimal_sets.dat"), 1);
+  ASSERT_EQ(sets.size(), 100u);
+  for (const cEdAnimeSet& set : sets) ASSERT_EQ(set.m_vSlot.capacity(), 0u);
+
+  struct Case {
+    uint64_t available;
+    int loaded;
+  };
+  const Case cases[] = {{100 * sizeof(cEdAnimeSet), 1}, {99 * sizeof(cEdAnimeSet), 0}};
+  for (const Case& c : cases) {
+    g_available = c.available;
+    SetAvailableMemorySource([] { return g_available; });
+    cVector<cEdAnimeSet> kept(2);
+    EXPECT_EQ(LoadListFile(kept, "minimal_sets.dat"), c.loaded) << c.available;
+    SetAvailableMemorySource(nullptr);
+    EXPECT_EQ(kept.size(), c.loaded ? 100u : 2u);
+  }
+  EXPECT_EQ(g_bFatal, 0);
+}
+
+namespace {
+// An entry whose load runs out of memory.
+class cOutOfMemoryPicture : public cEdPicture {
+ public:
+  bool Load(cDataFile*) override { throw std::bad_alloc(); }
+};
+}  // namespace
+
+TEST(ListFile, AllocationFailureMakesTheOutOfMemoryStopAndKeepsTheList) {
+  cVector<cEdPicture> pictures(3);
+  ASSERT_EQ(SaveListFile(pictures, "oom_pictures.dat"), 1);
+  TakeRecordedMessageBoxes();
+  cVector<cOutOfMemoryPicture> list(1);
+  list.At(0).m_strName = "keep";
+  EXPECT_EQ(LoadListFile(list, "oom_pictures.dat"), 0);
+  EXPECT_EQ(g_bFatal, 1);
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list.At(0).m_strName, "keep");
+  const auto boxes = TakeRecordedMessageBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "メモリが不足しています！");
+  g_bFatal = 0;
 }

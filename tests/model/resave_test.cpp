@@ -3,8 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "foundation/fatal.h"
+#include "foundation/project_paths.h"
 #include "model/database.h"
+#include "model/database_global.h"
 #include "model/list_file.h"
+#include "model/palette.h"
+#include "model/stage.h"
+#include "model/system_data.h"
 #include "model_test_util.h"
 
 namespace {
@@ -61,4 +69,87 @@ TEST(Resave, FailuresAreNonZeroWithTheirMessage) {
   EXPECT_NE(message.find("damaged.dat"), std::string::npos);
   EXPECT_NE(ResaveDataFile("Nothing.dat", "damaged.dat", "out.dat", &message), 0);
   EXPECT_FALSE(message.empty());
+}
+
+// A load that makes a fatal stop (a record body with more fields than the class stores)
+// says why, not only that the output could not be written.
+TEST(Resave, FatalStopDuringTheLoadPrintsItsReportLine) {
+  cByteWriter w;
+  w.U32(kProgramVersion).U32(9);
+  for (int v : {20, 15, 32, 5, 0, 0, 16, 0, 20}) w.U32(static_cast<uint32_t>(v));
+  w.U32(2).U32(1).U32(1);  // two empty strings
+  w.U32(0).U32(32 * 15);   // no chips, the grid
+  for (int i = 0; i < 32 * 15; ++i) w.U32(0);
+  w.U32(0).U32(0);  // no events, no templates
+  ASSERT_TRUE(WriteFileBytes("resave_fields.dat", w.bytes()));
+  g_bFatal = 0;
+  std::string message;
+  EXPECT_NE(ResaveDataFile("worldmap", "resave_fields.dat", "resave_fields_out.dat", &message), 0);
+  EXPECT_EQ(g_bFatal, 1);
+  EXPECT_NE(message.find("err V[8] ( 8 , 16 )"), std::string::npos) << message;
+  EXPECT_NE(message.find("cannot write resave_fields_out.dat"), std::string::npos) << message;
+  g_bFatal = 0;
+}
+
+// A stage and the system data inside a project folder keep their music numbers and common
+// palette links: the tool loads that project's databases and common palette first.
+TEST(Resave, StageAndSystemDataOfAProjectKeepTheirReferences) {
+  const cDatabase savedDatabase = Database;
+  const cEdPalette savedCommon = CommonPalette;
+  std::filesystem::remove_all("resave_project");
+  std::filesystem::create_directories("resave_project/data/database");
+  std::filesystem::create_directories("resave_project/data/stg4");
+  // The project: six pieces of music, a common palette of four blocks.
+  cDatabase project;
+  project.m_vBgm.resize(6);
+  ASSERT_EQ(project.Save(0, "resave_project/data"), 1);
+  cEdPalette common;
+  common.m_vBlock.resize(4);
+  common.m_vBlock.At(3).m_strName = "共通";
+  ASSERT_EQ(common.SaveFile(ProjectPathIn("resave_project/data", kPathCommonPalette).c_str()), 1);
+
+  // Saved while the program holds that project, as the editor saves them.
+  Database = project;
+  CommonPalette = common;
+  const char* stagePath = "resave_project/data/stg4/T-1.stg4_987";
+  const char* systemPath = "resave_project/data/System.dat";
+  {
+    cEdStage stage;
+    cStagePaletteScope scope(stage);
+    stage.m_nBgm = 5;
+    cEdBlock linked = common.m_vBlock.At(3);
+    LinkToPaletteEntry(linked, kLinkCommon, 3, cVector<int8_t>(11, 1));
+    stage.m_vBlock.At(stage.CellIndex(2, 3)) = linked;
+    ASSERT_EQ(stage.SaveFile(stagePath), 1);
+    cEdSysData system;
+    system.m_vnBgm.At(0) = 4;
+    system.m_vnBgm.At(5) = 5;
+    ASSERT_EQ(system.SaveFile(systemPath), 1);
+  }
+  Database = cDatabase();
+  CommonPalette.SetDefault();
+
+  struct Case {
+    const char* kind;
+    const char* in;
+    const char* out;
+  };
+  const Case cases[] = {{"stage", stagePath, "resave_project_stage.dat"},
+                        {"system", systemPath, "resave_project_system.dat"}};
+  for (const Case& c : cases) {
+    std::string message;
+    ASSERT_EQ(ResaveDataFile(c.kind, c.in, c.out, &message), 0) << c.kind << ": " << message;
+    EXPECT_EQ(ReadFileString(c.out), ReadFileString(c.in)) << c.kind;
+    // The program's own databases and palette are back afterwards.
+    EXPECT_EQ(Database.m_vBgm.size(), 2u) << c.kind;
+    EXPECT_EQ(CommonPalette.m_vBlock.size(), cEdPalette().m_vBlock.size()) << c.kind;
+  }
+  // Outside a project folder they load as before, against the program's own lists.
+  ASSERT_TRUE(WriteFileBytes("resave_loose.stg4_987", ReadFileString(stagePath)));
+  std::string message;
+  ASSERT_EQ(ResaveDataFile("stage", "resave_loose.stg4_987", "resave_loose_out.dat", &message), 0)
+      << message;
+  EXPECT_NE(ReadFileString("resave_loose_out.dat"), ReadFileString(stagePath));
+  Database = savedDatabase;
+  CommonPalette = savedCommon;
 }

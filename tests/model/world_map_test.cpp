@@ -140,34 +140,70 @@ TEST_F(WorldMapTest, ValidateClampsTheStartAndDropsWhatIsOffTheMap) {
   EXPECT_EQ(map.Cell(3, 4), 2);
 }
 
-// A map file written byte by byte: the given sizes, no chips, `cells` grid cells of chip 0,
-// no events and no templates.
-std::string MapFile(int width, int height, int pitch, int shift, int cells) {
+// A map file written byte by byte: the given sizes, no chips, `cells` grid cells of chip 0
+// (`padding` in the columns past the width), no events and no templates.
+std::string MapFile(int width, int height, int pitch, int shift, int cells, int padding = 0) {
   std::string f = Int32Bytes(kProgramVersion) + Int32Bytes(8);
   for (int v : {width, height, pitch, shift, 0, 0, 16, 0}) f += Int32Bytes(v);
   f += Int32Bytes(2) + Int32Bytes(1) + Int32Bytes(1);  // two empty strings
   f += Int32Bytes(0) + Int32Bytes(cells);
-  for (int i = 0; i < cells; ++i) f += Int32Bytes(0);
+  for (int i = 0; i < cells; ++i) f += Int32Bytes(pitch > 0 && i % pitch >= width ? padding : 0);
   return f + Int32Bytes(0) + Int32Bytes(0);
 }
 
 TEST_F(WorldMapTest, SizesFromTheFileAreCheckedAgainstEachOther) {
-  // A pitch that disagrees with the width is derived again and the grid made to fit it.
-  ASSERT_TRUE(WriteFileBytes("wm_pitch.dat", MapFile(20, 15, 8, 3, 8 * 15)));
+  // A grid shorter than pitch x height is made to fit.
+  ASSERT_TRUE(WriteFileBytes("wm_short.dat", MapFile(20, 15, 32, 5, 32 * 3)));
   cEdWorldMap back;
-  ASSERT_EQ(back.LoadFile("wm_pitch.dat"), 1);
-  EXPECT_EQ(back.m_nPitch, 32);
-  EXPECT_EQ(back.m_nPitchShift, 5);
+  ASSERT_EQ(back.LoadFile("wm_short.dat"), 1);
   EXPECT_EQ(back.m_Grid.size(), 32u * 15);
   EXPECT_EQ(back.Cell(19, 14), 0);
   EXPECT_EQ(g_bFatal, 0);
-  // Sizes out of range fail the load, without a fatal stop.
-  struct Case { int width, height; };
-  for (Case c : {Case{0, 15}, {-3, 15}, {201, 15}, {100000, 15}, {20, 0}, {20, 151}}) {
-    ASSERT_TRUE(WriteFileBytes("wm_bad.dat", MapFile(c.width, c.height, 32, 5, 4)));
-    cEdWorldMap bad;
-    EXPECT_EQ(bad.LoadFile("wm_bad.dat"), 0) << c.width << " x " << c.height;
+  // Sizes out of range, and a pitch or shift other than the width's (which would shift
+  // every row), fail the load without a fatal stop and leave the map as it was.
+  struct Case { int width, height, pitch, shift; };
+  for (Case c : {Case{0, 15, 32, 5}, {-3, 15, 32, 5}, {201, 15, 32, 5}, {100000, 15, 32, 5},
+                 {20, 0, 32, 5}, {20, 151, 32, 5}, {20, 15, 8, 3}, {20, 15, 64, 6},
+                 {20, 15, 32, 4}, {33, 15, 32, 5}}) {
+    ASSERT_TRUE(WriteFileBytes("wm_bad.dat", MapFile(c.width, c.height, c.pitch, c.shift,
+                                                     c.pitch * 15)));
+    cEdWorldMap bad = SampleMap();
+    EXPECT_EQ(bad.LoadFile("wm_bad.dat"), 0) << c.width << " x " << c.height << " pitch "
+                                             << c.pitch << " shift " << c.shift;
+    EXPECT_TRUE(bad == SampleMap()) << c.width << " pitch " << c.pitch;
   }
+  EXPECT_EQ(g_bFatal, 0);
+}
+
+TEST_F(WorldMapTest, PaddingCellsAreClearedOnLoadAndSavedAsZero) {
+  ASSERT_TRUE(WriteFileBytes("wm_padding.dat", MapFile(20, 15, 32, 5, 32 * 15, 7)));
+  cEdWorldMap map;
+  ASSERT_EQ(map.LoadFile("wm_padding.dat"), 1);
+  for (int y = 0; y < 15; ++y)
+    for (int x = 20; x < 32; ++x) ASSERT_EQ(map.Cell(x, y), 0) << x << "," << y;
+  ASSERT_EQ(map.SaveFile("wm_padding_out.dat"), 1);
+  // The saved file is the same map with zero padding, as written by hand.
+  const std::string zero = MapFile(20, 15, 32, 5, 32 * 15);
+  EXPECT_EQ(FileBytes("wm_padding_out.dat"), std::vector<uint8_t>(zero.begin(), zero.end()));
+}
+
+TEST_F(WorldMapTest, DamagedFileLeavesTheMapAsItWas) {
+  cEdWorldMap other;
+  ASSERT_EQ(other.SetSize(40, 20), 1);
+  other.m_strName = "別の地図";
+  other.m_Chips.resize(2);
+  other.Cell(39, 19) = 1;
+  other.m_Events.push_back(WorldEvent(2, 3, 4, "data\\stg4\\B-1.stg4_000"));
+  ASSERT_EQ(other.SaveFile("wm_whole.dat"), 1);
+  const std::vector<uint8_t> whole = FileBytes("wm_whole.dat");
+  // Cut inside the event list: the header, chips and grid would all have been read.
+  ASSERT_TRUE(WriteFileBytes("wm_cut.dat", std::string(whole.begin(), whole.end() - 12)));
+  cEdWorldMap map = SampleMap();
+  EXPECT_EQ(map.LoadFile("wm_cut.dat"), 0);
+  EXPECT_TRUE(map == SampleMap());
+  EXPECT_EQ(map.m_nWidth, 20);
+  EXPECT_EQ(map.m_Grid.size(), 32u * 15);
+  EXPECT_EQ(map.Cell(3, 4), 2);
   EXPECT_EQ(g_bFatal, 0);
 }
 

@@ -7,9 +7,9 @@
 
 #include "model/create_shared.h"
 #include "model/database_global.h"
+#include "model/flow.h"
 #include "model/gval_info.h"
-#include "script/command_kinds.h"
-#include "script/flow.h"
+#include "model/command_kinds.h"
 #include "script/param_table.h"
 
 namespace {
@@ -86,7 +86,7 @@ class CommandSummaryTest : public testing::Test {
     g_CommonVarInfo = savedVars_;
   }
   cDatabase saved_;
-  cVector<cEdVarInfo> savedVars_;
+  cModelVector<cEdVarInfo> savedVars_;
   cTestNames names_;
 };
 

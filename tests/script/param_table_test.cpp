@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "model/create_shared.h"
-#include "script/flow.h"
+#include "model/flow.h"
 
 namespace {
 

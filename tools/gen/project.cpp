@@ -9,6 +9,7 @@
 #include "foundation/version.h"
 #include "model/database.h"
 #include "model/database_global.h"
+#include "model/flow.h"
 #include "model/gval_info.h"
 #include "model/list_file.h"
 #include "model/move.h"
@@ -17,7 +18,6 @@
 #include "model/stage.h"
 #include "model/system_data.h"
 #include "model/world_map.h"
-#include "script/flow.h"
 #include "tools/gen/art.h"
 #include "tools/gen/audio.h"
 #include "tools/gen/canvas.h"
@@ -397,23 +397,9 @@ bool WriteDefaultData(const std::string& root, std::string* failed) {
     if (failed) *failed = path;
     return false;
   };
-  for (int i = 0; i < cDatabase::kListCount; ++i) {
-    const std::string path = HostPath(root, kDatabaseDefaults[i]);
-    int ok = 0;
-    switch (i) {
-      case 0: ok = SaveListFile(db.m_vAnimeSet, path.c_str()); break;
-      case 1: ok = SaveListFile(db.m_vAnime, path.c_str()); break;
-      case 2: ok = SaveListFile(db.m_vBmpCharaExc, path.c_str()); break;
-      case 3: ok = SaveListFile(db.m_vSwordType, path.c_str()); break;
-      case 4: ok = SaveListFile(db.m_vEffect, path.c_str()); break;
-      case 5: ok = SaveListFile(db.m_vCharaEffect, path.c_str()); break;
-      case 6: ok = SaveListFile(db.m_vScrEffect, path.c_str()); break;
-      case 7: ok = SaveListFile(db.m_vPicture, path.c_str()); break;
-      case 8: ok = SaveListFile(db.m_vSound, path.c_str()); break;
-      case 9: ok = SaveListFile(db.m_vBgm, path.c_str()); break;
-    }
-    if (!ok) return fail(path);
-  }
+  // Through the editor's own save, which also gives the reserved effect entries kind 0.
+  const std::string defaultFolder = root + "/default";
+  if (!db.Save(0, defaultFolder.c_str())) return fail(defaultFolder + "/database");
   cVector<cEdVarInfo> names(kCommonVarCount);
   const std::string gval = HostPath(root, kPathDefaultGValInfo);
   if (!SaveCommonVarInfo(names, gval.c_str())) return fail(gval);

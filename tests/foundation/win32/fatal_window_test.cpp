@@ -62,4 +62,33 @@ TEST_F(FatalWindow, EditorVariantFromAnotherThreadPostsClose) {
   EXPECT_EQ("err V[2] ( 2 , 4 )", LogLines().back());
 }
 
+TEST_F(FatalWindow, ModelVariantClosesAsTheProgramInstalled) {
+  // Before any program installs its way the model's lists post WM_CLOSE.
+  {
+    cModelVector<int> v{1};
+    v.At(1);
+    EXPECT_TRUE(IsWindow(window_));
+    EXPECT_TRUE(TakeClose());
+  }
+  SetModelFatalStop(kStopDestroy);  // the editor
+  {
+    cModelVector<int> v{1};
+    v.At(-1);
+    EXPECT_EQ(1, g_bFatal);
+    EXPECT_FALSE(IsWindow(window_));
+    EXPECT_EQ("err V[-1] ( 1 , 4 )", LogLines().back());
+  }
+  window_ = CreateWindowExA(0, "STATIC", "main", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr,
+                            nullptr, GetModuleHandleA(nullptr), nullptr);
+  ASSERT_NE(nullptr, window_);
+  g_hMainWnd = window_;
+  SetModelFatalStop(kStopPostClose);  // the game player
+  {
+    cModelVector<int> v{1, 2};
+    v.At(2);
+    EXPECT_TRUE(IsWindow(window_));
+    EXPECT_TRUE(TakeClose());
+  }
+}
+
 }  // namespace

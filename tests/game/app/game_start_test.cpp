@@ -96,6 +96,7 @@ class GameStart : public testing::Test {
   void TearDown() override {
     g_bFatal = 0;
     MessageBoxTestMode();
+    SetModelFatalStop(kStopPostClose);  // the game player's way, whatever a test left
   }
 };
 
@@ -114,6 +115,8 @@ TEST_F(GameStart, BothBackEndsStartPresentAndEnd) {
        true},
       {"start_dd", "Direct3D=0\nWindowMode=1\nVSync=0\nMidi_DirectMusic=0\nExit\n", false},
   };
+  // The start installs the game player's way of closing for the shared data model.
+  SetModelFatalStop(kStopDestroy);
   for (const Case& c : cases) {
     cShippedProject project(c.folder, c.ini);
     ASSERT_TRUE(project.ok) << c.folder;
@@ -162,6 +165,18 @@ TEST_F(GameStart, BothBackEndsStartPresentAndEnd) {
     ASSERT_EQ(boxes.size(), 1u) << (boxes.size() > 1 ? boxes[1].text : "");
     EXPECT_EQ(boxes[0].caption, "デフォルトデータ作成の確認");
   }
+  // A bad position in a database list posts WM_CLOSE, as every accessor of the game does.
+  HWND main = CreateWindowExA(0, "STATIC", "main", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr,
+                              nullptr, GetModuleHandleA(nullptr), nullptr);
+  ASSERT_NE(main, nullptr);
+  g_hMainWnd = main;
+  Database.m_vBgm.At(-1);
+  EXPECT_EQ(g_bFatal, 1);
+  EXPECT_TRUE(IsWindow(main));
+  MSG msg;
+  EXPECT_TRUE(PeekMessageA(&msg, main, WM_CLOSE, WM_CLOSE, PM_REMOVE));
+  DestroyWindow(main);
+  g_hMainWnd = nullptr;
 }
 
 // The frame-rate box of the started game, drawn onto the back buffer as the scene manager

@@ -18,7 +18,7 @@ class EffectStatesTest : public testing::Test {
   }
   // Puts one entry at index 1 of the list and of the spare list.
   template <class T>
-  static void Put(cVector<T>& list, cVector<T>& spare, int kind, std::vector<int> params) {
+  static void Put(cModelVector<T>& list, cModelVector<T>& spare, int kind, std::vector<int> params) {
     T e;
     e.m_nKind = kind;
     for (size_t i = 0; i < params.size(); ++i) e.m_nParam[i] = params[i];

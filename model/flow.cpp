@@ -1,11 +1,11 @@
 // Flows, flow commands and key-input conditions: layouts, loading, validation, copying.
-#include "script/flow.h"
+#include "model/flow.h"
 
 #include "foundation/version.h"
+#include "model/command_kinds.h"
+#include "model/command_upgrade.h"
 #include "model/create_shared.h"
 #include "model/database_global.h"
-#include "script/command_kinds.h"
-#include "script/command_upgrade.h"
 
 namespace {
 

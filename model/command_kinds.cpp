@@ -1,5 +1,5 @@
 // Command kinds, option tables and status and state descriptors of the event scripts.
-#include "script/command_kinds.h"
+#include "model/command_kinds.h"
 
 const cNameValue CharaCmdKinds[kFlowKindCount] = {
     {"", 0},

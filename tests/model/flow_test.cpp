@@ -1,16 +1,16 @@
 // Flows, commands and key conditions: layouts, round trips, deep copies, equality,
 // validation, timing renumbering of older files and the handling of damaged files.
-#include "script/flow.h"
+#include "model/flow.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
 
+#include "model/command_kinds.h"
 #include "model/create_shared.h"
 #include "model/database_global.h"
 #include "model/record_bytes.h"
-#include "script/command_kinds.h"
 
 namespace {
 

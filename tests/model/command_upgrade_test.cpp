@@ -1,17 +1,17 @@
 // Commands read from files of older versions: kinds, parameters, moves and shots come back in
 // today's layout. Every fixture is written by the program's own writer set back to the old
 // version.
-#include "script/command_upgrade.h"
+#include "model/command_upgrade.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
+#include "model/command_kinds.h"
 #include "model/create_shared.h"
 #include "model/database_global.h"
+#include "model/flow.h"
 #include "model/record_bytes.h"
-#include "script/command_kinds.h"
-#include "script/flow.h"
 
 namespace {
 

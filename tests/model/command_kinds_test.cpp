@@ -1,5 +1,5 @@
 // Command kinds with their parameter counts, option tables and status and state tables.
-#include "script/command_kinds.h"
+#include "model/command_kinds.h"
 
 #include <gtest/gtest.h>
 

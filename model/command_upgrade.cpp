@@ -1,12 +1,12 @@
 // The upgrade rules of commands read from older data files, one per historical change.
-#include "script/command_upgrade.h"
+#include "model/command_upgrade.h"
 
 #include <cstddef>
 #include <cstdint>
 
+#include "model/command_kinds.h"
 #include "model/create_shared.h"
-#include "script/command_kinds.h"
-#include "script/flow.h"
+#include "model/flow.h"
 
 namespace {
 

@@ -125,7 +125,7 @@ class cFlow : public cSerialRecord {
 };
 
 // One command of a flow (m_cItemCmd 0) or of an item's command list (m_cItemCmd 1). Kind
-// numbers, parameter counts and meanings: script/command_kinds.h.
+// numbers, parameter counts and meanings: model/command_kinds.h.
 class cFlowCmd : public cSerialRecord {
  public:
   cFlowCmd();
