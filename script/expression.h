@@ -83,8 +83,10 @@ struct ExprResult {
 ExprResult EvaluateExpression(const std::string& text, cExprHost& host, ExprMode mode,
                               bool oldOperatorOrder);
 
-// Bounds of the cache of parsed texts: the least recently used text is dropped first.
+// Bounds of the cache of parsed texts (how many, and their characters together): the least
+// recently used text is dropped first.
 constexpr size_t kExprCacheCapacity = 4096;
+constexpr size_t kExprCacheCharacters = 256 * 1024;
 constexpr size_t kExprMaxCachedLength = 1024;
 // How many parsed texts the cache holds now.
 size_t CachedExpressionCount();

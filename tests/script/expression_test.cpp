@@ -396,6 +396,15 @@ TEST(ExpressionParsed, CacheIsBoundedAndEvictedTextsEvaluateAgain) {
   EXPECT_EQ(EvaluateExpression("C1 = 0 + 1", host, kExprGame, false).value, 1);
   EXPECT_EQ(CachedExpressionCount(), kExprCacheCapacity);
 
+  // Long texts are kept only up to the characters the cache holds together.
+  for (int k = 0; k < 400; ++k) {
+    std::string text = "C1 = " + std::to_string(k);
+    text += std::string(1000 - text.size(), ' ');
+    ASSERT_EQ(EvaluateExpression(text, host, kExprGame, false).value, k);
+  }
+  EXPECT_LE(CachedExpressionCount() * 1000, kExprCacheCharacters);
+  EXPECT_GT(CachedExpressionCount() * 1000, kExprCacheCharacters - 1000 * 16);
+
   // A text beyond the cached length is evaluated all the same and not kept.
   std::string longText = "C1 = 1";
   while (longText.size() <= kExprMaxCachedLength) longText += " + 1";
