@@ -395,13 +395,15 @@ class cParser {
     const int tokens = node.tokenCount;
     list_.resize(tokens);
     std::iota(list_.begin(), list_.end(), 0);
-    auto opOf = [&](int reg) {
-      return out_.KindOf(node, reg) == kOperator ? out_.words[node.firstWord + reg].token.op : -1;
-    };
+    ops_.assign(tokens, -1);
+    for (int k = 0; k < tokens; ++k)
+      if (out_.KindOf(node, k) == kOperator) ops_[k] = out_.words[node.firstWord + k].token.op;
+    auto opOf = [&](int reg) { return reg < tokens ? ops_[reg] : -1; };
     int next = tokens;
     for (int level = 0; level <= 2; ++level) {
+      // Nothing before the last step's result applies at this level: the search goes on there.
+      size_t at = 0;
       for (;;) {
-        size_t at = 0;
         while (at < list_.size() &&
                !(opOf(list_[at]) >= 0 && kExprOperatorLevels[opOf(list_[at])] == level))
           ++at;
@@ -417,6 +419,7 @@ class cParser {
         const int result = next++;
         list_.erase(list_.begin() + at - 1, list_.begin() + at + (oldOrder ? 1 : 2));
         list_.insert(list_.begin() + at - 1, result);
+        --at;
       }
     }
     plan.stepCount = next - tokens;
@@ -426,6 +429,7 @@ class cParser {
   cParsedExpression& out_;
   std::vector<std::pair<size_t, size_t>> ranges_;  // substituted characters, first and last
   std::vector<int> list_;
+  std::vector<int> ops_;  // operator of each token register, -1 for operands
   std::string word_;
   std::string name_;
 };
@@ -624,9 +628,11 @@ class cParsedCache {
     }
     std::shared_ptr<const cParsedExpression> parsed = Parse(text);
     std::lock_guard<std::mutex> lock(mutex_);
-    if (index_.count(std::string_view(text))) return parsed;  // parsed meanwhile elsewhere
     order_.push_front(Entry{text, parsed});
-    index_.emplace(std::string_view(order_.front().text), order_.begin());
+    if (!index_.emplace(std::string_view(order_.front().text), order_.begin()).second) {
+      order_.pop_front();  // parsed meanwhile on another thread
+      return parsed;
+    }
     characters_ += text.size();
     while (order_.size() > kExprCacheCapacity || characters_ > kExprCacheCharacters) {
       characters_ -= order_.back().text.size();
