@@ -2,6 +2,8 @@
 // no input overflows or traps.
 #include "script/status_arith.h"
 
+#include "model/condition.h"
+
 namespace {
 
 // Wraps a 64-bit result to `bits` bits, sign-extended.
@@ -100,6 +102,13 @@ bool CompareStatus16(int32_t left, int32_t right, int comparison) {
 
 bool CompareStatus8(int32_t left, int32_t right, int comparison) {
   return Compare(NarrowTo8(left), NarrowTo8(right), comparison);
+}
+
+bool CompareCondValue(int32_t left, int32_t base, const cCond& cond, int32_t minimum,
+                      int32_t maximum) {
+  int32_t right = cond.m_nValue;
+  if (cond.m_cPercent) right = Clamp(PercentOf32(base, right), minimum, maximum);
+  return CompareStatus32(left, right, cond.m_cCompare);
 }
 
 int32_t PercentOf32(int32_t base, int32_t percent) {

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+class cCond;
+
 // Operators of the status operation, by their stored code.
 enum StatusOp {
   kStatusSet = 0,      // "＝"
@@ -45,6 +47,11 @@ int8_t ApplyStatusOp8(int8_t* value, int8_t operand, int op, int32_t minimum, in
 bool CompareStatus32(int32_t left, int32_t right, int comparison);
 bool CompareStatus16(int32_t left, int32_t right, int comparison);
 bool CompareStatus8(int32_t left, int32_t right, int comparison);
+
+// Compares `left` with a condition's right-hand value by the condition's comparison: its
+// constant, or with its percent flag that percentage of `base` limited to minimum .. maximum.
+bool CompareCondValue(int32_t left, int32_t base, const cCond& cond, int32_t minimum,
+                      int32_t maximum);
 
 // base x percent / 100, the product wrapping in 32 bits, rounded half away from zero. The
 // 16- and 8-bit forms narrow the base first; their callers narrow the result.

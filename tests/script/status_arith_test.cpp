@@ -6,6 +6,8 @@
 
 #include <climits>
 
+#include "model/condition.h"
+
 namespace {
 
 struct OpCase {
@@ -152,6 +154,27 @@ TEST(StatusArith, CompareStatusTable) {
   EXPECT_TRUE(CompareStatus16(4464, 70000, kCompareEqual));
   EXPECT_TRUE(CompareStatus8(-128, -1, kCompareMultiple));
   EXPECT_TRUE(CompareStatus16(5, 65536, kCompareMultiple));  // a multiple of 0
+}
+
+TEST(StatusArith, CompareCondValueTakesThePercentOfTheBase) {
+  cCond cond;
+  cond.StartNew(kCondStatus);
+  cond.m_nValue = 50;
+  cond.m_cCompare = kCompareAtLeast;
+  cond.m_cPercent = 1;
+  // HP at least 50 % of a maximum HP of 300: compared with 150.
+  EXPECT_TRUE(CompareCondValue(150, 300, cond, 0, 999999));
+  EXPECT_FALSE(CompareCondValue(149, 300, cond, 0, 999999));
+  // The percentage is limited to the range: 200 % of 999999 is 999999.
+  cond.m_nValue = 200;
+  cond.m_cCompare = kCompareEqual;
+  EXPECT_TRUE(CompareCondValue(999999, 999999, cond, 0, 999999));
+  // Without the flag the constant itself is compared; the base plays no part.
+  cond.m_cPercent = 0;
+  cond.m_nValue = 50;
+  cond.m_cCompare = kCompareAtLeast;
+  EXPECT_TRUE(CompareCondValue(50, 300, cond, 0, 999999));
+  EXPECT_FALSE(CompareCondValue(49, 300, cond, 0, 999999));
 }
 
 TEST(StatusArith, ClampLimitsInPlace) {
