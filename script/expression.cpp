@@ -7,7 +7,6 @@
 #include "script/expression.h"
 
 #include <algorithm>
-#include <cstring>
 #include <list>
 #include <memory>
 #include <mutex>
