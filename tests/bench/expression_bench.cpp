@@ -21,20 +21,24 @@ class cBenchHost : public cExprHost {
   int32_t Random(int32_t a, int32_t b) override { return (a + b) / 2; }
 };
 
-// Evaluations per second of `evaluate(k)` for k = 0, 1, ... over half a second.
+// Evaluations per second of `evaluate(k)` for k = first, first + 1, ... over a tenth of a
+// second; `*first` moves on past the values used.
 template <class F>
-double Rate(F evaluate) {
+double Rate(F evaluate, long* first) {
   using clock = std::chrono::steady_clock;
   long runs = 0;
   const auto start = clock::now();
   double seconds = 0;
   do {
-    for (int i = 0; i < 1000; ++i) evaluate(runs + i);
+    for (int i = 0; i < 1000; ++i) evaluate(*first + runs + i);
     runs += 1000;
     seconds = std::chrono::duration<double>(clock::now() - start).count();
-  } while (seconds < 0.5);
+  } while (seconds < 0.1);
+  *first += runs;
   return runs / seconds;
 }
+
+double Best(double a, double b) { return a > b ? a : b; }
 }  // namespace
 
 int main() {
@@ -45,13 +49,22 @@ int main() {
     fresh.push_back("C12 = (my.v1 + tg.v2) * rand(1,6) - sys.score / 7 + C33 % " +
                     std::to_string(10 + k));
   cBenchHost host;
-  const double textRate = Rate([&](long k) {
-    expression_reference::Evaluate(fresh[k % fresh.size()], host, kExprGame, false);
-  });
-  const double firstRate = Rate([&](long k) {
-    EvaluateExpression(fresh[k % fresh.size()], host, kExprGame, false);
-  });
-  const double cachedRate = Rate([&](long) { EvaluateExpression(text, host, kExprGame, false); });
+  // The three are measured in turns and each keeps its best round, so that a busy machine
+  // slows none of them more than the others.
+  double textRate = 0, firstRate = 0, cachedRate = 0;
+  long textNext = 0, firstNext = 0, cachedNext = 0;
+  for (int round = 0; round < 5; ++round) {
+    textRate = Best(textRate, Rate([&](long k) {
+      expression_reference::Evaluate(fresh[k % fresh.size()], host, kExprGame, false);
+    }, &textNext));
+    // New texts only: the texts before firstNext were evaluated, and those left the cache.
+    firstRate = Best(firstRate, Rate([&](long k) {
+      EvaluateExpression(fresh[k % fresh.size()], host, kExprGame, false);
+    }, &firstNext));
+    cachedRate = Best(cachedRate, Rate([&](long) {
+      EvaluateExpression(text, host, kExprGame, false);
+    }, &cachedNext));
+  }
   std::printf("expression: %zu characters\n", text.size());
   std::printf("text evaluator: %.0f evaluations per second\n", textRate);
   std::printf("first evaluation of a new text: %.0f evaluations per second (%.2f x)\n",
