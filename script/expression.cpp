@@ -1,8 +1,18 @@
-// Evaluation of code-execution expressions: stage 1 resolves parentheses and functions in
-// the text, stage 2 turns words into tokens and applies the operators level by level.
+// Evaluation of code-execution expressions. Stage 1 replaces parentheses and functions by
+// their values, stage 2 turns words into tokens and applies the operators level by level.
+// Each text is parsed once into that plan (which words are substituted, which tokens they
+// make, which operator applies to which operands in which order) and kept in a bounded
+// cache; an evaluation then only reads values, draws random numbers and applies operators,
+// in the same order and with the same results and messages as evaluating the text.
 #include "script/expression.h"
 
-#include <cstring>
+#include <algorithm>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <numeric>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "foundation/message_box.h"
@@ -51,16 +61,21 @@ struct Token {
   ExprSlot slot;
 };
 
+// Whether `word` is `entry`; the first characters decide most comparisons.
+bool SameWord(const std::string& word, const char* entry) {
+  return !word.empty() && word[0] == entry[0] && word == entry;
+}
+
 template <class T>
 int FindWord(const T* table, const std::string& word, const char* T::*member) {
   for (int i = 0; *(table[i].*member); ++i)
-    if (word == table[i].*member) return i;
+    if (SameWord(word, table[i].*member)) return i;
   return -1;
 }
 
 int FindWord(const char* const* table, const std::string& word) {
   for (int i = 0; *table[i]; ++i)
-    if (word == table[i]) return i;
+    if (SameWord(word, table[i])) return i;
   return -1;
 }
 
@@ -94,15 +109,386 @@ int32_t LeadingNumber(const std::string& w) {
   return (!w.empty() && w[0] == '-') ? Wrap(0u - v) : Wrap(v);
 }
 
+size_t MatchParenthesis(std::string_view w, size_t open) {
+  int level = 0;
+  for (size_t k = open; k < w.size(); ++k) {
+    if (w[k] == '(') ++level;
+    if (w[k] == ')' && --level == 0) return k;
+  }
+  return std::string::npos;
+}
+
+std::string UnknownConstant(const std::string& word) {
+  return "定数 \"" + word + "\" が認識できません！";
+}
+
+std::string UnknownObject(const std::string& word) {
+  return "オブジェクト \"" + word + ".\" が認識できません！";
+}
+
+// ---- The parsed form ----
+// One text is a tree of nodes (the whole text, and each group and argument replaced by its
+// value); every node's parts are held in a few vectors of the parsed expression, so that a
+// parse and a drop cost a handful of allocations.
+
+enum WordKind {
+  kWordLiteral,         // a word of the text itself: its token is known
+  kWordValue,           // a substituted value alone
+  kWordValueText,       // a substituted value followed by more characters
+  kWordBadObject,       // a word before a period that names no object
+  kWordBadValueObject,  // a substituted value before a period, which names no object either
+};
+
+// A word of stage 2, or the word where stage 2 fails.
+struct Word {
+  int kind = kWordLiteral;
+  Token token;          // literal words (slot tokens read their value when made)
+  bool whole = true;    // a literal constant is a whole number; else the check reports it
+  int subst = -1;       // value words: the substitution of the node they begin with
+  std::string text;     // the literal word, the characters after the value, or the message
+};
+
+// One operator application; the result of a node's step k goes to register tokens + k, the
+// registers before it being the node's tokens.
+struct Step {
+  int left, op, right;
+};
+
+struct Plan {
+  int firstStep = 0, stepCount = 0;
+  int misused = -1;  // an operator without a neighbour, met after the steps: the text fails
+  int last = -1;     // register of the value; -1 for 0
+};
+
+// A parenthesised group at a word's start, or a function call, replaced by its value.
+struct Subst {
+  bool function = false;
+  int firstPart = 0, partCount = 0;  // the group, or the non-empty arguments
+};
+
+// One text evaluated in both stages.
+struct Node {
+  bool tooDeep = false;    // fails before anything else
+  int firstSubst = 0, substCount = 0;
+  bool unmatched = false;  // a "(" without its ")", met after the substitutions
+  int firstWord = 0, tokenCount = 0;
+  bool badObject = false;  // the word after the tokens fails the text
+  Plan plans[2];           // current and old operator order
+};
+
+// Where a part's text lies in its parent's text, and the node parsed from it.
+struct Part {
+  size_t from = 0, length = 0;
+  int node = -1;
+};
+
+struct cParsedExpression {
+  std::vector<Node> nodes;  // nodes[0] is the whole text
+  std::vector<Subst> substs;
+  std::vector<Part> parts;
+  std::vector<Word> words;
+  std::vector<Step> steps;
+
+  int KindOf(const Node& node, int reg) const {
+    return reg < node.tokenCount ? words[node.firstWord + reg].token.kind : kConst;
+  }
+};
+
+void MakeLiteral(const std::string& word, int object, Word* out) {
+  Token* t = &out->token;
+  out->text = word;
+  int n = FindWord(kExprOperators, word);
+  if (n >= 0) {
+    t->kind = kOperator;
+    t->op = n;
+    return;
+  }
+  ExprSlot slot;
+  if (word[0] == 'C' || word[0] == 'S') {
+    slot.kind = kExprVariable;
+    slot.prefix = word[0];
+    slot.index = LeadingNumber(word.substr(1));
+  } else if ((n = FindWord(kExprFlowVariables, word)) >= 0) {
+    slot.kind = kExprFlowVariable;
+    slot.index = n % 2;
+  } else if ((n = FindWord(kExprStatusWords, word, &ExprWordInfo::word)) >= 0) {
+    slot.kind = kExprStatus;
+    slot.index = n;
+    slot.object = object;
+    t->minimum = kExprStatusWords[n].minimum;
+    t->maximum = kExprStatusWords[n].maximum;
+  } else if ((n = FindWord(kExprSystemWords, word, &ExprWordInfo::word)) >= 0) {
+    slot.kind = kExprSystem;
+    slot.index = n;
+    t->minimum = kExprSystemWords[n].minimum;
+    t->maximum = kExprSystemWords[n].maximum;
+  } else {
+    t->kind = kConst;
+    out->whole = ParseConstant(word, &t->value);
+    if (!out->whole) t->value = LeadingNumber(word);  // what the game player takes
+    return;
+  }
+  t->kind = slot.kind;
+  t->slot = slot;
+}
+
+class cParser {
+ public:
+  explicit cParser(cParsedExpression* out) : out_(*out) {}
+
+  // Parses `w` into a new node and returns its index.
+  int Parse(std::string_view w, int depth) {
+    const int index = static_cast<int>(out_.nodes.size());
+    out_.nodes.emplace_back();
+    if (depth > kMaxDepth) {
+      out_.nodes[index].tooDeep = true;
+      return index;
+    }
+    if (FindSubstitutions(w, index)) {
+      ParseWords(w, index);
+      MakePlan(index, false);
+      MakePlan(index, true);
+    }
+    // The parts last, each a node of its own; those before an unmatched "(" still run.
+    const Node& node = out_.nodes[index];
+    const int firstSubst = node.firstSubst, substCount = node.substCount;
+    for (int k = 0; k < substCount; ++k) {
+      const Subst sub = out_.substs[firstSubst + k];
+      for (int p = 0; p < sub.partCount; ++p) {
+        const Part part = out_.parts[sub.firstPart + p];
+        const int child = Parse(w.substr(part.from, part.length), depth + 1);
+        out_.parts[sub.firstPart + p].node = child;
+      }
+    }
+    return index;
+  }
+
+ private:
+  // Stage 1's scan: records the groups and calls that are replaced by their values (with
+  // their substituted characters in ranges_). False when the text fails at a "(" without
+  // its ")".
+  bool FindSubstitutions(std::string_view w, int index) {
+    ranges_.clear();
+    out_.nodes[index].firstSubst = static_cast<int>(out_.substs.size());
+    size_t s = 0;
+    size_t i = 0;
+    bool ok = true;
+    while (i < w.size()) {
+      char c = w[i];
+      if (c == ' ') {
+        s = ++i;
+        continue;
+      }
+      if (c != '(') {
+        ++i;
+        continue;
+      }
+      size_t close = MatchParenthesis(w, i);
+      if (close == std::string::npos) {
+        out_.nodes[index].unmatched = true;
+        ok = false;
+        break;
+      }
+      Subst sub;
+      sub.firstPart = static_cast<int>(out_.parts.size());
+      if (i == s) {
+        out_.parts.push_back({i + 1, close - i - 1});
+      } else {
+        // Only a word's first parenthesis can call a function; once a word starts with a
+        // value, its name is digits.
+        const bool startsWithValue = !ranges_.empty() && ranges_.back().first == s;
+        name_.assign(w.substr(s, w.find('(', s) - s));
+        if (startsWithValue || FindWord(kExprFunctions, name_) < 0) {
+          ++i;
+          continue;
+        }
+        sub.function = true;
+        FindArguments(w, i + 1, close);
+      }
+      sub.partCount = static_cast<int>(out_.parts.size()) - sub.firstPart;
+      out_.substs.push_back(sub);
+      ranges_.push_back({s, close});
+      i = close + 1;
+    }
+    out_.nodes[index].substCount =
+        static_cast<int>(out_.substs.size()) - out_.nodes[index].firstSubst;
+    return ok;
+  }
+
+  // Arguments between `from` and the call's closing parenthesis, split at commas outside
+  // nested parentheses; empty ones are skipped.
+  void FindArguments(std::string_view w, size_t from, size_t close) {
+    size_t start = from;
+    int level = 0;
+    for (size_t k = from; k <= close; ++k) {
+      char c = w[k];
+      if (level == 0 && (c == ',' || c == ')')) {
+        if (k > start) out_.parts.push_back({start, k - start});
+        start = k + 1;
+        continue;
+      }
+      if (c == '(') ++level;
+      if (c == ')') --level;
+    }
+  }
+
+  // Splits the text into stage 2's words as they stand after stage 1; each substituted
+  // range starts a word.
+  void ParseWords(std::string_view w, int index) {
+    Node& node = out_.nodes[index];
+    node.firstWord = static_cast<int>(out_.words.size());
+    word_.clear();
+    int object = kExprMy;
+    int subst = -1;
+    size_t r = 0;
+    for (size_t k = 0; k <= w.size(); ++k) {
+      if (r < ranges_.size() && k == ranges_[r].first) {
+        subst = static_cast<int>(r);
+        k = ranges_[r++].second;
+        continue;
+      }
+      char c = (k < w.size()) ? w[k] : ' ';
+      if (c == '.') {
+        int n = (subst >= 0) ? -1 : FindWord(kExprObjects, word_);
+        if (n < 0) {
+          node.tokenCount = static_cast<int>(out_.words.size()) - node.firstWord;
+          node.badObject = true;
+          Word bad;
+          bad.kind = (subst >= 0) ? kWordBadValueObject : kWordBadObject;
+          bad.subst = subst;
+          bad.text = (subst >= 0) ? word_ : UnknownObject(word_);
+          out_.words.push_back(std::move(bad));
+          return;
+        }
+        object = n;
+        word_.clear();
+      } else if (c == ' ') {
+        if (word_.empty() && subst < 0) continue;
+        out_.words.emplace_back();
+        Word& t = out_.words.back();
+        if (subst >= 0) {
+          t.kind = word_.empty() ? kWordValue : kWordValueText;
+          t.subst = subst;
+          t.text = word_;
+        } else {
+          MakeLiteral(word_, object, &t);
+        }
+        object = kExprMy;
+        word_.clear();
+        subst = -1;
+      } else {
+        word_ += c;
+      }
+    }
+    node.tokenCount = static_cast<int>(out_.words.size()) - node.firstWord;
+  }
+
+  // Applies the operators level by level, leftmost first, as the evaluation does: a step
+  // replaces its operands and operator by the result; in the old order the right operand
+  // stays in the list after the result.
+  void MakePlan(int index, bool oldOrder) {
+    Node& node = out_.nodes[index];
+    Plan& plan = node.plans[oldOrder ? 1 : 0];
+    plan.firstStep = static_cast<int>(out_.steps.size());
+    if (node.badObject) return;
+    const int tokens = node.tokenCount;
+    list_.resize(tokens);
+    std::iota(list_.begin(), list_.end(), 0);
+    ops_.assign(tokens, -1);
+    for (int k = 0; k < tokens; ++k)
+      if (out_.KindOf(node, k) == kOperator) ops_[k] = out_.words[node.firstWord + k].token.op;
+    auto opOf = [&](int reg) { return reg < tokens ? ops_[reg] : -1; };
+    int next = tokens;
+    for (int level = 0; level <= 2; ++level) {
+      // Nothing before the last step's result applies at this level: the search goes on there.
+      size_t at = 0;
+      for (;;) {
+        while (at < list_.size() &&
+               !(opOf(list_[at]) >= 0 && kExprOperatorLevels[opOf(list_[at])] == level))
+          ++at;
+        if (at == list_.size()) break;
+        // An operator beside another takes it as an operand of value 0 ("C1 = = 5" assigns
+        // 0, "hp = - 5" leaves hp alone); only a missing neighbour is an error.
+        if (at == 0 || at + 1 == list_.size()) {
+          plan.misused = opOf(list_[at]);
+          plan.stepCount = next - tokens;
+          return;
+        }
+        out_.steps.push_back({list_[at - 1], opOf(list_[at]), list_[at + 1]});
+        const int result = next++;
+        list_.erase(list_.begin() + at - 1, list_.begin() + at + (oldOrder ? 1 : 2));
+        list_.insert(list_.begin() + at - 1, result);
+        --at;
+      }
+    }
+    plan.stepCount = next - tokens;
+    plan.last = (plan.stepCount > 0) ? next - 1 : (list_.empty() ? -1 : list_.back());
+  }
+
+  cParsedExpression& out_;
+  std::vector<std::pair<size_t, size_t>> ranges_;  // substituted characters, first and last
+  std::vector<int> list_;
+  std::vector<int> ops_;  // operator of each token register, -1 for operands
+  std::string word_;
+  std::string name_;
+};
+
+// Room for the vectors from the text's marks: every node but the whole text begins at a
+// "(" or a ","; every word but a node's last ends at a space or a "(". Reserved room that a
+// hostile text leaves unused is given back.
+std::shared_ptr<const cParsedExpression> Parse(const std::string& text) {
+  auto parsed = std::make_shared<cParsedExpression>();
+  size_t opens = 0, marks = 0, spaces = 0;
+  for (char c : text) {
+    opens += (c == '(');
+    marks += (c == '(' || c == ',');
+    spaces += (c == ' ');
+  }
+  constexpr size_t kMostReserved = 1024;
+  parsed->nodes.reserve(std::min(marks + 1, kMostReserved));
+  parsed->substs.reserve(std::min(opens, kMostReserved));
+  parsed->parts.reserve(std::min(marks, kMostReserved));
+  parsed->words.reserve(std::min(spaces + marks + 2, kMostReserved));
+  parsed->steps.reserve(std::min(2 * (spaces + marks + 2), kMostReserved));
+  cParser parser(parsed.get());
+  parser.Parse(text, 0);
+  if (parsed->words.capacity() > 2 * parsed->words.size() + 16) parsed->words.shrink_to_fit();
+  if (parsed->steps.capacity() > 2 * parsed->steps.size() + 16) parsed->steps.shrink_to_fit();
+  if (parsed->nodes.capacity() > 2 * parsed->nodes.size() + 16) parsed->nodes.shrink_to_fit();
+  return parsed;
+}
+
+// ---- Evaluation of the parsed form ----
+
+struct Reg {
+  int32_t value, minimum, maximum;
+};
+
+// Room for a few values on the stack, more on the heap.
+template <class T, size_t N>
+class cScratch {
+ public:
+  explicit cScratch(size_t n) {
+    if (n > N) heap_.resize(n);
+    data_ = (n > N) ? heap_.data() : local_;
+  }
+  T& operator[](size_t k) { return data_[k]; }
+
+ private:
+  T local_[N];
+  std::vector<T> heap_;
+  T* data_;
+};
+
 class cEvaluation {
  public:
   cEvaluation(const std::string& whole, cExprHost& host, ExprMode mode, bool oldOrder)
       : whole_(whole), host_(host), mode_(mode), oldOrder_(oldOrder) {}
 
-  ExprResult Run() {
+  ExprResult Run(const cParsedExpression& parsed) {
     ExprResult r;
     int32_t v = 0;
-    r.ok = Evaluate(whole_, 0, &v);
+    r.ok = Evaluate(parsed, parsed.nodes[0], &v);
     r.value = v;
     r.message = message_;
     return r;
@@ -115,170 +501,71 @@ class cEvaluation {
   }
   bool MissingParenthesis() { return Fail("\")\"が見つかりません！"); }
 
-  // Both stages over one text.
-  bool Evaluate(std::string w, int depth, int32_t* out) {
-    if (depth > kMaxDepth) return MissingParenthesis();
-    size_t s = 0;
-    size_t i = 0;
-    while (i < w.size()) {
-      char c = w[i];
-      if (c == ' ') {
-        s = ++i;
-        continue;
-      }
-      if (c != '(') {
-        ++i;
-        continue;
-      }
-      size_t close = MatchParenthesis(w, i);
-      if (close == std::string::npos) return MissingParenthesis();
-      if (i == s) {
-        int32_t v = 0;
-        if (!Evaluate(w.substr(i + 1, close - i - 1), depth + 1, &v)) return false;
-        w.replace(i, close - i + 1, std::to_string(v));
-        i = s;
-        continue;
-      }
-      std::string name = w.substr(s, w.find('(', s) - s);
-      if (FindWord(kExprFunctions, name) < 0) {
-        ++i;
-        continue;
-      }
-      std::vector<int32_t> args;
-      if (!Arguments(w, i + 1, close, depth, &args)) return false;
-      if (args.size() != 2) return Fail("関数 " + name + " の引数が不正です！");
-      int32_t v = host_.Random(args[0], args[1]);
-      w.replace(s, close - s + 1, std::to_string(v));
-      i = s;
-    }
-    return Tokens(w, out);
-  }
+  bool Evaluate(const cParsedExpression& p, const Node& node, int32_t* out) {
+    if (node.tooDeep) return MissingParenthesis();
+    cScratch<int32_t, 8> values(node.substCount);
+    for (int k = 0; k < node.substCount; ++k)
+      if (!Substitute(p, p.substs[node.firstSubst + k], &values[k])) return false;
+    if (node.unmatched) return MissingParenthesis();
 
-  static size_t MatchParenthesis(const std::string& w, size_t open) {
-    int level = 0;
-    for (size_t k = open; k < w.size(); ++k) {
-      if (w[k] == '(') ++level;
-      if (w[k] == ')' && --level == 0) return k;
+    const int tokens = node.tokenCount;
+    const Plan& plan = node.plans[oldOrder_ ? 1 : 0];
+    cScratch<Reg, 24> regs(tokens + plan.stepCount);
+    for (int k = 0; k < tokens; ++k)
+      if (!MakeToken(p.words[node.firstWord + k], values, &regs[k])) return false;
+    if (node.badObject) {
+      const Word& bad = p.words[node.firstWord + tokens];
+      if (bad.kind == kWordBadObject) return Fail(bad.text);
+      return Fail(UnknownObject(std::to_string(values[bad.subst]) + bad.text));
     }
-    return std::string::npos;
-  }
-
-  // Arguments between `from` and the call's closing parenthesis, split at commas outside
-  // nested parentheses; empty ones are skipped.
-  bool Arguments(const std::string& w, size_t from, size_t close, int depth,
-                 std::vector<int32_t>* args) {
-    std::string arg;
-    int level = 0;
-    for (size_t k = from; k <= close; ++k) {
-      char c = w[k];
-      if (level == 0 && (c == ',' || c == ')')) {
-        if (!arg.empty()) {
-          int32_t v = 0;
-          if (!Evaluate(arg, depth + 1, &v)) return false;
-          args->push_back(v);
-        }
-        arg.clear();
-        continue;
-      }
-      if (c == '(') ++level;
-      if (c == ')') --level;
-      arg += c;
+    for (int k = 0; k < plan.stepCount; ++k) {
+      const Step& s = p.steps[plan.firstStep + k];
+      if (!Apply(p, node, s.left, regs[s.left], s.op, regs[s.right].value,
+                 &regs[tokens + k].value))
+        return false;
     }
+    if (plan.misused >= 0) return MisusedOperator(plan.misused);
+    *out = (plan.last < 0) ? 0 : regs[plan.last].value;
     return true;
   }
 
-  bool MakeToken(const std::string& word, int object, Token* t) {
-    int n = FindWord(kExprOperators, word);
-    if (n >= 0) {
-      t->kind = kOperator;
-      t->op = n;
-      return true;
+  bool Substitute(const cParsedExpression& p, const Subst& sub, int32_t* value) {
+    if (!sub.function) return Evaluate(p, p.nodes[p.parts[sub.firstPart].node], value);
+    int32_t args[2] = {0, 0};
+    for (int k = 0; k < sub.partCount; ++k) {
+      int32_t v = 0;
+      if (!Evaluate(p, p.nodes[p.parts[sub.firstPart + k].node], &v)) return false;
+      if (k < 2) args[k] = v;
     }
-    ExprSlot slot;
-    if (word[0] == 'C' || word[0] == 'S') {
-      slot.kind = kExprVariable;
-      slot.prefix = word[0];
-      slot.index = LeadingNumber(word.substr(1));
-    } else if ((n = FindWord(kExprFlowVariables, word)) >= 0) {
-      slot.kind = kExprFlowVariable;
-      slot.index = n % 2;
-    } else if ((n = FindWord(kExprStatusWords, word, &ExprWordInfo::word)) >= 0) {
-      slot.kind = kExprStatus;
-      slot.index = n;
-      slot.object = object;
-      t->minimum = kExprStatusWords[n].minimum;
-      t->maximum = kExprStatusWords[n].maximum;
-    } else if ((n = FindWord(kExprSystemWords, word, &ExprWordInfo::word)) >= 0) {
-      slot.kind = kExprSystem;
-      slot.index = n;
-      t->minimum = kExprSystemWords[n].minimum;
-      t->maximum = kExprSystemWords[n].maximum;
-    } else {
-      t->kind = kConst;
-      if (ParseConstant(word, &t->value)) return true;
-      if (mode_ == kExprCheck) return Fail("定数 \"" + word + "\" が認識できません！");
-      t->value = LeadingNumber(word);
-      return true;
-    }
-    t->kind = slot.kind;
-    t->slot = slot;
-    if (mode_ == kExprCheck) {
-      t->value = 0;  // a dummy: every word may be read and assigned
-      return true;
-    }
-    return host_.Read(slot, &t->value, &t->minimum, &t->maximum);
+    if (sub.partCount != 2)
+      return Fail(std::string("関数 ") + kExprFunctions[0] + " の引数が不正です！");
+    *value = host_.Random(args[0], args[1]);
+    return true;
   }
 
-  bool Tokens(const std::string& w, int32_t* out) {
-    std::vector<Token> list;
-    std::string word;
-    int object = kExprMy;
-    for (size_t k = 0; k <= w.size(); ++k) {
-      char c = (k < w.size()) ? w[k] : ' ';
-      if (c == '.') {
-        int n = FindWord(kExprObjects, word);
-        if (n < 0) return Fail("オブジェクト \"" + word + ".\" が認識できません！");
-        object = n;
-        word.clear();
-      } else if (c == ' ') {
-        if (word.empty()) continue;
-        Token t;
-        if (!MakeToken(word, object, &t)) return false;
-        list.push_back(t);
-        object = kExprMy;
-        word.clear();
-      } else {
-        word += c;
-      }
+  template <class Values>
+  bool MakeToken(const Word& w, Values& values, Reg* r) {
+    r->minimum = w.token.minimum;
+    r->maximum = w.token.maximum;
+    if (w.kind == kWordValue) {
+      r->value = values[w.subst];
+      return true;
     }
-
-    bool applied = false;
-    int32_t result = list.empty() ? 0 : list.back().value;
-    for (int level = 0; level <= 2; ++level) {
-      for (;;) {
-        size_t at = 0;
-        while (at < list.size() &&
-               !(list[at].kind == kOperator && kExprOperatorLevels[list[at].op] == level))
-          ++at;
-        if (at == list.size()) break;
-        // An operator beside another takes it as an operand of value 0 ("C1 = = 5" assigns
-        // 0, "hp = - 5" leaves hp alone); only a missing neighbour is an error.
-        if (at == 0 || at + 1 == list.size()) return MisusedOperator(list[at].op);
-        if (!Apply(list[at - 1], list[at].op, list[at + 1], &result)) return false;
-        applied = true;
-        Token r;
-        r.value = result;
-        if (oldOrder_) {
-          list.erase(list.begin() + at - 1, list.begin() + at + 1);  // left and operator
-          list.insert(list.begin() + at - 1, r);
-        } else {
-          list.erase(list.begin() + at - 1, list.begin() + at + 2);
-          list.insert(list.begin() + at - 1, r);
-        }
-      }
+    if (w.kind == kWordValueText) {
+      const std::string text = std::to_string(values[w.subst]) + w.text;
+      if (ParseConstant(text, &r->value)) return true;
+      if (mode_ == kExprCheck) return Fail(UnknownConstant(text));
+      r->value = LeadingNumber(text);
+      return true;
     }
-    *out = applied ? result : (list.empty() ? 0 : list.back().value);
-    return true;
+    r->value = w.token.value;
+    if (w.token.kind == kConst) {
+      if (!w.whole && mode_ == kExprCheck) return Fail(UnknownConstant(w.text));
+      return true;
+    }
+    // In the check every word is a dummy of value 0 that may be read and assigned.
+    if (w.token.kind == kOperator || mode_ == kExprCheck) return true;
+    return host_.Read(w.token.slot, &r->value, &r->minimum, &r->maximum);
   }
 
   // In the check an operator without an operand on either side is reported; the game player
@@ -289,13 +576,15 @@ class cEvaluation {
     return false;
   }
 
-  bool Apply(const Token& left, int op, const Token& right, int32_t* result) {
-    const int32_t a = left.value, b = right.value;
+  bool Apply(const cParsedExpression& p, const Node& node, int leftReg, const Reg& left, int op,
+             int32_t b, int32_t* result) {
+    const int32_t a = left.value;
     switch (op) {
       case 0: {
-        if (left.kind == kConst || left.kind == kOperator) return Fail("代入先が不正です！");
+        const int kind = p.KindOf(node, leftReg);
+        if (kind == kConst || kind == kOperator) return Fail("代入先が不正です！");
         int32_t v = b < left.minimum ? left.minimum : (b > left.maximum ? left.maximum : b);
-        if (mode_ == kExprGame) host_.Write(left.slot, v);
+        if (mode_ == kExprGame) host_.Write(p.words[node.firstWord + leftReg].token.slot, v);
         *result = v;
         return true;
       }
@@ -322,6 +611,57 @@ class cEvaluation {
   std::string message_;
 };
 
+// Parsed texts, most recently used first, bounded in count and in the characters of their
+// texts. Shared by every thread that evaluates; an entry stays alive while an evaluation
+// holds it even when it is dropped meanwhile.
+class cParsedCache {
+ public:
+  std::shared_ptr<const cParsedExpression> Get(const std::string& text) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      auto it = index_.find(std::string_view(text));
+      if (it != index_.end()) {
+        order_.splice(order_.begin(), order_, it->second);
+        return it->second->parsed;
+      }
+    }
+    std::shared_ptr<const cParsedExpression> parsed = Parse(text);
+    std::lock_guard<std::mutex> lock(mutex_);
+    order_.push_front(Entry{text, parsed});
+    if (!index_.emplace(std::string_view(order_.front().text), order_.begin()).second) {
+      order_.pop_front();  // parsed meanwhile on another thread
+      return parsed;
+    }
+    characters_ += text.size();
+    while (order_.size() > kExprCacheCapacity || characters_ > kExprCacheCharacters) {
+      characters_ -= order_.back().text.size();
+      index_.erase(std::string_view(order_.back().text));
+      order_.pop_back();
+    }
+    return parsed;
+  }
+
+  size_t Count() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return order_.size();
+  }
+
+ private:
+  struct Entry {
+    std::string text;
+    std::shared_ptr<const cParsedExpression> parsed;
+  };
+  std::mutex mutex_;
+  std::list<Entry> order_;
+  std::unordered_map<std::string_view, std::list<Entry>::iterator> index_;  // keys in order_
+  size_t characters_ = 0;
+};
+
+cParsedCache& ParsedCache() {
+  static cParsedCache cache;
+  return cache;
+}
+
 // The check's host: nothing is read or written; random draws are irrelevant there.
 class cDummyHost : public cExprHost {
  public:
@@ -341,8 +681,13 @@ void ShowExpressionError(const std::string& message) {
 
 ExprResult EvaluateExpression(const std::string& text, cExprHost& host, ExprMode mode,
                               bool oldOperatorOrder) {
-  return cEvaluation(text, host, mode, oldOperatorOrder).Run();
+  cEvaluation evaluation(text, host, mode, oldOperatorOrder);
+  std::shared_ptr<const cParsedExpression> parsed =
+      (text.size() > kExprMaxCachedLength) ? Parse(text) : ParsedCache().Get(text);
+  return evaluation.Run(*parsed);
 }
+
+size_t CachedExpressionCount() { return ParsedCache().Count(); }
 
 int CheckExpression(const std::string& text, bool oldOperatorOrder) {
   cDummyHost dummy;

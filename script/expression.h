@@ -2,6 +2,7 @@
 // check and the game player's evaluation.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -77,8 +78,18 @@ struct ExprResult {
 // Evaluates `text` in two stages (parentheses and functions, then tokens and operators).
 // `oldOperatorOrder` is the compatibility behaviour where an applied operator leaves its
 // right operand in the list. Shows no box: the caller decides (see below).
+// Each text is parsed once and kept in a cache that every thread shares; texts longer than
+// kExprMaxCachedLength are parsed for each evaluation. Any thread may call it.
 ExprResult EvaluateExpression(const std::string& text, cExprHost& host, ExprMode mode,
                               bool oldOperatorOrder);
+
+// Bounds of the cache of parsed texts (how many, and their characters together): the least
+// recently used text is dropped first.
+constexpr size_t kExprCacheCapacity = 4096;
+constexpr size_t kExprCacheCharacters = 256 * 1024;
+constexpr size_t kExprMaxCachedLength = 1024;
+// How many parsed texts the cache holds now.
+size_t CachedExpressionCount();
 
 // The editor's check over dummy values: 1 when the text has no error, else 0 after showing
 // the message in an error box.

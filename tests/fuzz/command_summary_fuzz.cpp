@@ -11,9 +11,9 @@
 #include "model/create_shared.h"
 #include "model/database_global.h"
 #include "model/gval_info.h"
-#include "script/command_kinds.h"
+#include "model/command_kinds.h"
 #include "script/command_summary.h"
-#include "script/flow.h"
+#include "model/flow.h"
 #include "script/param_table.h"
 #include "tests/support/byte_file.h"
 

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "foundation/msgbox_layer.h"
+#include "support/expression_reference.h"
 
 namespace {
 
@@ -236,4 +237,180 @@ TEST(Expression, DeepNestingIsRefusedNotOverflowed) {
   ok += "2" + std::string(30, ')');
   cFakeStage stage;
   EXPECT_EQ(Game(ok, stage).value, 2);
+}
+
+namespace {
+
+// A host that logs every read, write and random draw, with values that depend on the slot
+// and on what was written before, a missing fourth target and a narrowed HP maximum.
+class cLoggingHost : public cExprHost {
+ public:
+  std::vector<std::string> log;
+  std::map<std::string, int32_t> stored;
+  int draws = 0;
+
+  static std::string Key(const ExprSlot& s) {
+    return std::to_string(s.kind) + (s.prefix ? std::string(1, s.prefix) : "") + ":" +
+           std::to_string(s.index) + "@" + std::to_string(s.object);
+  }
+  bool Read(const ExprSlot& s, int32_t* value, int32_t* minimum, int32_t* maximum) override {
+    const std::string key = Key(s);
+    log.push_back("read " + key + " " + std::to_string(*minimum) + ".." + std::to_string(*maximum));
+    if (s.object == kExprTg4) return false;
+    if (s.kind == kExprStatus && s.index == 8) *maximum = 120;  // hp up to the maximum HP
+    auto it = stored.find(key);
+    *value = (it != stored.end()) ? it->second : static_cast<int32_t>(key.size() * 7 - 40);
+    return true;
+  }
+  void Write(const ExprSlot& s, int32_t v) override {
+    log.push_back("write " + Key(s) + " " + std::to_string(v));
+    stored[Key(s)] = v;
+  }
+  int32_t Random(int32_t a, int32_t b) override {
+    log.push_back("random " + std::to_string(a) + " " + std::to_string(b));
+    return (++draws % 2) ? a - 1 : b * 3;
+  }
+};
+
+struct Outcome {
+  ExprResult result;
+  std::vector<std::string> log;
+};
+
+Outcome RunParsed(const std::string& text, ExprMode mode, bool oldOrder) {
+  cLoggingHost host;
+  Outcome o{EvaluateExpression(text, host, mode, oldOrder), {}};
+  o.log = host.log;
+  return o;
+}
+
+Outcome RunReference(const std::string& text, ExprMode mode, bool oldOrder) {
+  cLoggingHost host;
+  Outcome o{expression_reference::Evaluate(text, host, mode, oldOrder), {}};
+  o.log = host.log;
+  return o;
+}
+
+// Counts of what the compared evaluations did, so that a test can show its texts reached
+// every outcome.
+struct Coverage {
+  int ok = 0, failedWithMessage = 0, failedSilently = 0, wrote = 0, drew = 0;
+};
+
+// Evaluates a text in both modes and both operator orders, twice each (the second time from
+// the cache), and compares everything with the text evaluator.
+void ExpectSameAsReference(const std::string& text, Coverage* coverage) {
+  for (ExprMode mode : {kExprCheck, kExprGame}) {
+    for (bool oldOrder : {false, true}) {
+      const Outcome expected = RunReference(text, mode, oldOrder);
+      for (int pass = 0; pass < 2; ++pass) {
+        const Outcome got = RunParsed(text, mode, oldOrder);
+        const std::string where = "\"" + text + "\" mode " + std::to_string(mode) + " old " +
+                                  std::to_string(oldOrder) + " pass " + std::to_string(pass);
+        ASSERT_EQ(got.result.ok, expected.result.ok) << where;
+        ASSERT_EQ(got.result.value, expected.result.value) << where;
+        ASSERT_EQ(got.result.message, expected.result.message) << where;
+        ASSERT_EQ(got.log, expected.log) << where;
+      }
+      if (expected.result.ok) ++coverage->ok;
+      else if (!expected.result.message.empty()) ++coverage->failedWithMessage;
+      else ++coverage->failedSilently;
+      for (const std::string& line : expected.log) {
+        if (line.compare(0, 6, "write ") == 0) ++coverage->wrote;
+        if (line.compare(0, 7, "random ") == 0) ++coverage->drew;
+      }
+    }
+  }
+}
+
+}  // namespace
+
+// Texts where stage 1's substitutions meet the words around them.
+TEST(ExpressionParsed, SubstitutionsNextToTextMatchTheTextEvaluator) {
+  const char* const texts[] = {
+      "(2)5",         "(0 - 2)5",      "C1 = (1)x",     "rand(1,2)(3)",  "(1).hp",
+      "(0 - 3).hp",   "tg. hp = 5",    "my. (1)",       "rand (1,2)",    "my.rand(1,2)",
+      "my.(1)",       "a(b",           "a(1 + 2) + 3",  "C1 = rand(1,2)rand(3,4)",
+      "(1)(2)",       "((1)(2))",      "rand(rand(1,2),(3))", "rand(,1,,2,)", "rand(1,2,3)",
+      "C1 = (C1 = 4) + C1", "hp = (hp = 500) + hp", "C2 = (1 / 0) + rand(1,2)",
+      "rand(1,2) a(", "(C1 = 3) x.hp", "(C1 = 3) 5 = 4", "C1 = 2 +", "tg4.hp = rand(1,2)",
+      "my..hp",       "my.tg.hp = 3",  "x.",            ".",             "C1 = (",
+      ")",            "(1))",          "  (  1  )  ",   "C1=(2)",        "fA = (3) * rB",
+      "sys.score = 2147483648", "-(5)", "+(5) + 1",    "(2147483647)1", "(-2147483648)",
+      "Cx = 5",       "S = 1",         "C1 = 1 = 2",    "= =",           "",
+  };
+  Coverage coverage;
+  for (const char* text : texts) ExpectSameAsReference(text, &coverage);
+  EXPECT_GT(coverage.ok, 0);
+  EXPECT_GT(coverage.failedWithMessage, 0);
+  EXPECT_GT(coverage.failedSilently, 0);
+  EXPECT_GT(coverage.wrote, 0);
+  EXPECT_GT(coverage.drew, 0);
+}
+
+// Random texts from fragments that reach every rule: words of every kind, objects, operators,
+// groups, calls, stray parentheses, commas and periods.
+TEST(ExpressionParsed, RandomTextsMatchTheTextEvaluator) {
+  const char* const fragments[] = {
+      "C1", "S12", "C", "Cq", "fA", "rB", "fB", "hp", "sp", "v3", "cid", "mark", "time",
+      "score", "my.", "tg.", "tg4.", "pl.", "sys.", "xx.", "tg2.", ".", "12", "-3", "+4", "0",
+      "2147483648", "-2147483648", "abc", "5x", "=", "=", "+", "-", "*", "/", "%", "(", ")",
+      "rand(", "rand", ",", "(1)", "(C1 = 3)", "rand(1,5)", "rand(-2,2)", "(hp = 7)", "((",
+      "))", "(0)", "(fA + 1)",
+  };
+  const size_t count = sizeof(fragments) / sizeof(fragments[0]);
+  uint32_t seed = 12345;
+  auto next = [&seed](uint32_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % n;
+  };
+  Coverage coverage;
+  for (int round = 0; round < 6000; ++round) {
+    std::string text;
+    const uint32_t length = 1 + next(12);
+    for (uint32_t k = 0; k < length; ++k) {
+      text += fragments[next(count)];
+      if (next(4) != 0) text += ' ';
+    }
+    ExpectSameAsReference(text, &coverage);
+    if (::testing::Test::HasFatalFailure()) return;
+  }
+  // Each outcome came up often: the rounds did not all stop at the same early error.
+  EXPECT_GT(coverage.ok, 2000);
+  EXPECT_GT(coverage.failedWithMessage, 2000);
+  EXPECT_GT(coverage.failedSilently, 500);
+  EXPECT_GT(coverage.wrote, 500);
+  EXPECT_GT(coverage.drew, 500);
+}
+
+TEST(ExpressionParsed, CacheIsBoundedAndEvictedTextsEvaluateAgain) {
+  cLoggingHost host;
+  for (size_t k = 0; k < kExprCacheCapacity + 100; ++k) {
+    const std::string text = "C1 = " + std::to_string(k) + " + 1";
+    ExprResult r = EvaluateExpression(text, host, kExprGame, false);
+    ASSERT_TRUE(r.ok) << text;
+    ASSERT_EQ(r.value, static_cast<int32_t>(k + 1)) << text;
+  }
+  EXPECT_EQ(CachedExpressionCount(), kExprCacheCapacity);
+  // The first texts were dropped; they are parsed again with the same result.
+  EXPECT_EQ(EvaluateExpression("C1 = 0 + 1", host, kExprGame, false).value, 1);
+  EXPECT_EQ(CachedExpressionCount(), kExprCacheCapacity);
+
+  // Long texts are kept only up to the characters the cache holds together.
+  for (int k = 0; k < 400; ++k) {
+    std::string text = "C1 = " + std::to_string(k);
+    text += std::string(1000 - text.size(), ' ');
+    ASSERT_EQ(EvaluateExpression(text, host, kExprGame, false).value, k);
+  }
+  EXPECT_LE(CachedExpressionCount() * 1000, kExprCacheCharacters);
+  EXPECT_GT(CachedExpressionCount() * 1000, kExprCacheCharacters - 1000 * 16);
+
+  // A text beyond the cached length is evaluated all the same and not kept.
+  std::string longText = "C1 = 1";
+  while (longText.size() <= kExprMaxCachedLength) longText += " + 1";
+  Coverage coverage;
+  ExpectSameAsReference(longText, &coverage);
+  EXPECT_EQ(coverage.ok, 4);
+  EXPECT_EQ(EvaluateExpression(longText, host, kExprGame, false).value,
+            static_cast<int32_t>(1 + (longText.size() - 6) / 4));
 }
