@@ -1,0 +1,302 @@
+// Collision of characters with the run-time block grid.
+#include "game/stage/collision.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "game/data/game_globals.h"
+#include "game/engine/movement.h"
+#include "game/stage/stage_camera.h"
+
+namespace {
+int ClampPixel(double v, int total) {
+  if (!(v >= 0)) return 0;  // also NaN
+  const double last = total > 0 ? total - 1 : 0;
+  return static_cast<int>(v > last ? last : v);
+}
+
+int Flies(const cChara& o) { return o.m_bFlying; }
+int PassesThrough(const cChara& o) { return o.m_bFlying && o.m_cFlyType == 0; }
+int DiesOnBlocks(const cChara& o) { return o.m_bFlying && o.m_cFlyType == 2; }
+int IsComputer(const cChara& o) { return o.m_nAttr1 != 0; }
+int Type(int cell, const cChara& o) { return CellBlockType(cell, o.m_nAttr3); }
+
+void SideTriggers(cChara& o, int side) {
+  o.m_nLastWallSide = side;
+  FireCharaTrigger(o, 11);
+  FireCharaTrigger(o, 12);
+  FireCharaTrigger(o, side == 0 ? 13 : 14);
+}
+
+// Nudges the object 0.1 pixel at a time (at most 15 times) off a block its corners touch.
+void NudgeOff(cChara& o, double step) {
+  for (int i = 0; i < 15 && o.TouchesActiveBlock(); ++i) {
+    o.m_dX += step;
+    o.OnMovedX();
+  }
+}
+}  // namespace
+
+int ColumnOfPixel(double x) { return ClampPixel(x, StageCamera().x.m_nTotal) >> 5; }
+int RowOfPixel(double y) { return ClampPixel(y, StageCamera().y.m_nTotal) >> 5; }
+
+int CellIndexAt(int column, int row) {
+  const cStageCamera& cam = StageCamera();
+  if (column < 0 || row < 0 || column >= cam.x.m_nTotalBlocks || row >= cam.y.m_nTotalBlocks)
+    return -1;
+  const int index = column + (row << cam.x.m_nRowShift);
+  return index < static_cast<int>(BlockTable.size()) ? index : -1;
+}
+
+int CellBlockType(int cell, int faction) {
+  if (cell < 0 || cell >= static_cast<int>(BlockTable.size())) return kBlockPassable;
+  return BlockTypeForFaction(BlockTable.At(cell), faction);
+}
+
+int ProbeBlockLine(const cChara& o, double x1, double y1, double x2, double y2) {
+  const cStageCamera& cam = StageCamera();
+  const int n = o.m_nScale + 1;
+  const int cx1 = ClampPixel(x1, cam.x.m_nTotal), cx2 = ClampPixel(x2, cam.x.m_nTotal);
+  const int cy1 = ClampPixel(y1, cam.y.m_nTotal), cy2 = ClampPixel(y2, cam.y.m_nTotal);
+  int best = -1, bestType = -1, bestDist = 0;
+  if (cx1 == cx2) {
+    for (int k = 0; k < n; ++k) {
+      const int y = ClampPixel(cy1 + static_cast<double>(k) * (o.m_nBaseH - 1), cam.y.m_nTotal);
+      const int cell = CellIndexAt(cx1 >> 5, y >> 5);
+      const int t = Type(cell, o);
+      if (t > bestType) best = cell, bestType = t;
+    }
+    return best;
+  }
+  if (cy1 != cy2) return -1;
+  const int mid = (cx1 + cx2) >> 1;
+  for (int k = 0; k < n; ++k) {
+    const int x = ClampPixel(cx1 + static_cast<double>(k) * (o.m_nBaseW - 1), cam.x.m_nTotal);
+    const int cell = CellIndexAt(x >> 5, cy1 >> 5);
+    const int t = Type(cell, o);
+    const int dist = std::abs(x - mid);
+    if (t > bestType || (t == bestType && dist < bestDist)) {
+      best = cell, bestType = t, bestDist = dist;
+    }
+  }
+  return best;
+}
+
+int ChooseStandingCell(const cChara& o) {
+  const cStageCamera& cam = StageCamera();
+  const int s = o.m_nScale;
+  const int count = s % 2 ? s + 2 : s + 1;
+  const int step = o.m_nW / (count - 1);
+  const int row = RowOfPixel(o.m_dBottom);
+  const double mid = (o.m_dX + o.m_dRight) * 0.5;
+  int best = -1, bestType = -1;
+  double bestDist = 0;
+  for (int k = 0; k < count; ++k) {
+    const double x = k == count - 1 ? o.m_dRight : o.m_dX + static_cast<double>(step) * k;
+    const int cell = CellIndexAt(ClampPixel(x, cam.x.m_nTotal) >> 5, row);
+    const int t = Type(cell, o);
+    const double dist = std::fabs(x - mid);
+    if (t > bestType || (t == bestType && dist < bestDist)) {
+      best = cell, bestType = t, bestDist = dist;
+    }
+  }
+  return best;
+}
+
+int ProbeBlockCorners(int colL, int rowT, int colR, int rowB, int faction) {
+  const int cells[4] = {CellIndexAt(colL, rowT), CellIndexAt(colR, rowT),
+                        CellIndexAt(colL, rowB), CellIndexAt(colR, rowB)};
+  int best = -1, bestType = -1;
+  for (int cell : cells) {
+    const int t = CellBlockType(cell, faction);
+    if (t > bestType) best = cell, bestType = t;
+  }
+  return best;
+}
+
+int CollideLeftWall(cChara& o) {
+  if (PassesThrough(o)) return kCollideNone;
+  const int t = Type(ProbeBlockLine(o, o.m_dX, o.m_dY, o.m_dX, o.m_dBottom), o);
+  if (t == kBlockPassable) return kCollideNone;
+  if (t == kBlockSolid) {
+    if (DiesOnBlocks(o)) return kCollideDies;
+    o.m_bContact[0] = 1;
+    o.m_dContactSpeed[0] = 0;
+    o.m_dX += 32 - (SafeTrunc(o.m_dX) & 31);
+    if (!SystemData.m_bCompat911Crush) {
+      o.OnMovedX();
+      NudgeOff(o, 0.1);
+    }
+  } else {
+    if (!IsComputer(o) || DiesOnBlocks(o)) return kCollideDies;
+    o.m_bContact[0] = 1;
+    o.m_dContactSpeed[0] = 0;
+    o.m_dX += 32 - (SafeTrunc(o.m_dX) & 31);
+  }
+  o.m_dInertiaX = 0;
+  o.OnMovedX();
+  SideTriggers(o, 0);
+  return kCollideNone;
+}
+
+int CollideRightWall(cChara& o) {
+  if (PassesThrough(o)) return kCollideNone;
+  const int t = Type(ProbeBlockLine(o, o.m_dRight, o.m_dY, o.m_dRight, o.m_dBottom), o);
+  if (t == kBlockPassable) return kCollideNone;
+  if (t == kBlockSolid) {
+    if (DiesOnBlocks(o)) return kCollideDies;
+    o.m_bContact[1] = 1;
+    o.m_dContactSpeed[1] = 0;
+    if (!SystemData.m_bCompat911Crush) {
+      o.m_dX -= SafeTrunc(o.m_dRight) & 31;
+      o.OnMovedX();
+      NudgeOff(o, -0.1);
+    } else {
+      o.m_dX -= (SafeTrunc(o.m_dRight) & 31) + 1;
+    }
+  } else {
+    if (!IsComputer(o) || DiesOnBlocks(o)) return kCollideDies;
+    o.m_bContact[1] = 1;
+    o.m_dContactSpeed[1] = 0;
+    o.m_dX -= (SafeTrunc(o.m_dRight) & 31) + 1;
+  }
+  o.m_dInertiaX = 0;
+  o.OnMovedX();
+  SideTriggers(o, 1);
+  return kCollideNone;
+}
+
+int ResolveBlocksX(cChara& o) {
+  if (PassesThrough(o)) return kCollideNone;
+  const int rightFirst = Flies(o) || o.m_dSpeedX > 0;
+  if (rightFirst) {
+    if (CollideRightWall(o) == kCollideDies) return kCollideDies;
+    return CollideLeftWall(o);
+  }
+  if (CollideLeftWall(o) == kCollideDies) return kCollideDies;
+  return CollideRightWall(o);
+}
+
+int RecheckBlocksX(cChara& o) {
+  if (PassesThrough(o)) return kCollideNone;
+  if (CollideRightWall(o) == kCollideDies) return kCollideDies;
+  return CollideLeftWall(o);
+}
+
+namespace {
+// The floor's rule for a cell of type t once the standing cells are set: deaths, the rising
+// rule and the landing.
+int LandOn(cChara& o, int t) {
+  if (t == kBlockDeadly && !IsComputer(o)) return kCollideDies;
+  if (DiesOnBlocks(o)) return kCollideDies;
+  if (!SystemData.m_bCompat676BlockRide && !Flies(o) && o.m_dSpeedY < 0) return kCollideNone;
+  o.Land();
+  return kCollideNone;
+}
+}  // namespace
+
+int CollideFloor(cChara& o) {
+  if (PassesThrough(o)) return kCollideNone;
+  const int cell = ProbeBlockLine(o, o.m_dX, o.m_dBottom, o.m_dRight, o.m_dBottom);
+  o.m_nStandCell = cell;
+  const int t = Type(cell, o);
+  if (t == kBlockPassable) {
+    o.m_nStandCell = -1;
+    ++o.m_nNoGround;
+    if (o.m_nNoGround >= PlayStage.m_nSubSteps8 && !(o.m_nAttr1 == 0 && o.m_bRiding))
+      o.m_bFalling = 1;
+    return kCollideNone;
+  }
+  if (t == kBlockSolid) {
+    if (DiesOnBlocks(o)) return kCollideDies;
+    if (!SystemData.m_bCompat676BlockRide && !Flies(o) && o.m_dSpeedY < 0) return kCollideNone;
+    if (o.m_nAttr1 == 0) o.m_nStandCell = ChooseStandingCell(o);
+    o.m_nPrevStandCell = o.m_nStandCell;
+    o.Land();
+    return kCollideNone;
+  }
+  o.m_nPrevStandCell = o.m_nStandCell;
+  return LandOn(o, t);
+}
+
+int CollideCeiling(cChara& o) {
+  if (PassesThrough(o)) return kCollideNone;
+  const int t = Type(ProbeBlockLine(o, o.m_dX, o.m_dY, o.m_dRight, o.m_dY), o);
+  if (t == kBlockPassable) return kCollideNone;
+  if (t == kBlockDeadly && !IsComputer(o)) return kCollideDies;
+  if (DiesOnBlocks(o)) return kCollideDies;
+  o.HeadBump();
+  return kCollideNone;
+}
+
+int ResolveBlocksY(cChara& o) {
+  if (PassesThrough(o)) return kCollideNone;
+  o.m_nStandCell = -1;
+  const int floorFirst = Flies(o) || o.m_dSpeedY > 0;
+  if (floorFirst) {
+    if (CollideFloor(o) == kCollideDies) return kCollideDies;
+    return CollideCeiling(o);
+  }
+  if (CollideCeiling(o) == kCollideDies) return kCollideDies;
+  return CollideFloor(o);
+}
+
+int RecheckBlocksY(cChara& o) {
+  if (PassesThrough(o)) return kCollideNone;
+  const int cell = ProbeBlockLine(o, o.m_dX, o.m_dBottom, o.m_dRight, o.m_dBottom);
+  const int t = Type(cell, o);
+  if (t == kBlockSolid) {
+    if (DiesOnBlocks(o)) return kCollideDies;
+    if (!SystemData.m_bCompat676BlockRide && !Flies(o) && o.m_dSpeedY < 0) return kCollideNone;
+    o.m_nStandCell = o.m_nAttr1 == 0 ? ChooseStandingCell(o) : cell;
+    o.m_nPrevStandCell = o.m_nStandCell;
+    o.Land();
+  } else if (t == kBlockDeadly) {
+    if (o.m_nAttr1 == 0) o.m_nStandCell = ChooseStandingCell(o);
+    o.m_nPrevStandCell = o.m_nStandCell;
+    if (LandOn(o, t) == kCollideDies) return kCollideDies;
+  }
+  return CollideCeiling(o);
+}
+
+int KeepInScreenX(cChara& o) {
+  const cStageCamera& cam = StageCamera();
+  if (!cam.x.m_bAuto && !Flies(o)) return kCollideNone;
+  o.UpdateScreenPos();
+  if (o.m_nScrLeft + o.m_nPicOffX < 0) {
+    o.m_bContact[0] = 1;
+    o.m_dContactSpeed[0] = 0;
+    o.m_dX = cam.x.m_dPos;
+    o.OnMovedX();
+  } else if (o.m_nScrRight - o.m_nPicOffX + 1 >= kScreenW) {
+    o.m_bContact[1] = 1;
+    o.m_dContactSpeed[1] = 0;
+    o.m_dX = cam.x.m_dPos + kScreenW - o.m_nW - 1;
+    o.OnMovedX();
+  }
+  return kCollideNone;
+}
+
+int KeepInScreenY(cChara& o) {
+  const cStageCamera& cam = StageCamera();
+  if (!cam.y.m_bAuto && !Flies(o)) return kCollideNone;
+  o.UpdateScreenPos();
+  if (o.m_nScrTop + o.m_nPicOffY < 0) {
+    o.m_bContact[2] = 1;
+    o.m_dContactSpeed[2] = 0;
+    o.m_dY = cam.y.m_dPos;
+    o.OnMovedY();
+  } else if (o.m_nScrBottom - o.m_nPicOffY + 1 >= kScreenH) {
+    o.m_bContact[3] = 1;
+    o.m_dContactSpeed[3] = 0;
+    o.m_dY = cam.y.m_dPos + kScreenH - o.m_nH - 1;
+    o.OnMovedY();
+    if (!Flies(o)) return kCollideDies;
+  }
+  return kCollideNone;
+}
+
+int RectsOverlap(double l1, double t1, double r1, double b1, double l2, double t2, double r2,
+                 double b2) {
+  return l1 <= r2 && l2 <= r1 && t1 <= b2 && t2 <= b1 ? 1 : 0;
+}

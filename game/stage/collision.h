@@ -1,0 +1,40 @@
+// Collision of characters with the cells of the run-time block grid: probe lines, walls,
+// floors and ceilings, keeping characters inside an automatically scrolling screen.
+//
+// Work on BlockTable with the live camera's geometry (StageCamera). Pixels are clamped into
+// the coordinate space at both ends before they become cells, so a position outside the
+// grid reads the nearest edge cell, and a cell index outside the grid reads no block.
+// Results of the block routines: 0 nothing special, 2 the object dies. Game thread only.
+#pragma once
+
+#include "game/stage/chara_kinds.h"
+
+enum : int { kCollideNone = 0, kCollideDies = 2 };
+
+// The grid cell of a stage pixel, each axis clamped into the coordinate space.
+int ColumnOfPixel(double x);
+int RowOfPixel(double y);
+// Index into BlockTable of cell (column, row); -1 outside the grid.
+int CellIndexAt(int column, int row);
+// The block type of a cell for `faction`; 0 for -1 or an index outside the grid.
+int CellBlockType(int cell, int faction);
+
+// Probes (no side effects). The result is a BlockTable index, -1 when nothing was probed.
+int ProbeBlockLine(const cChara& o, double x1, double y1, double x2, double y2);
+int ChooseStandingCell(const cChara& o);
+int ProbeBlockCorners(int colL, int rowT, int colR, int rowB, int faction);
+
+int ResolveBlocksX(cChara& o);
+int RecheckBlocksX(cChara& o);
+int CollideLeftWall(cChara& o);
+int CollideRightWall(cChara& o);
+int ResolveBlocksY(cChara& o);
+int RecheckBlocksY(cChara& o);
+int CollideFloor(cChara& o);
+int CollideCeiling(cChara& o);
+int KeepInScreenX(cChara& o);
+int KeepInScreenY(cChara& o);
+
+// Inclusive overlap of two boxes.
+int RectsOverlap(double l1, double t1, double r1, double b1, double l2, double t2, double r2,
+                 double b2);
