@@ -1,0 +1,205 @@
+// Block collision on small grids: probe lines and standing cells, walls, floors and
+// ceilings with the compatibility switches on and off, deadly blocks, exempt factions, the
+// fall counter, and cells from positions outside the grid.
+#include "game/stage/collision.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "game/data/game_globals.h"
+#include "game/engine/movement.h"
+#include "game/stage/stage_harness.h"
+
+namespace {
+
+// A 10 x 10 stage; stage cell (c, r) is grid cell (c + 10, r + 10), at pixel (c + 10) x 32.
+class CollisionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    h.Load(MakeTestStage(10, 10));
+    PlayStage.m_nHitLevel = 1;
+    PlayStage.m_dGravity = 1;
+    PlayStage.DeriveHitLevel();
+  }
+  void TearDown() override { SystemData = cEdSysData(); }
+  static double Px(int stageCell) { return (stageCell + 10) * 32.0; }
+  cBlockCell& Cell(int c, int r) { return BlockTable.At(h.m_Play.CellIndex(c + 10, r + 10)); }
+  void Put(int c, int r, int type, int freeForce = -1) {
+    Cell(c, r).m_Block.m_sGraphic = 1;
+    Cell(c, r).m_Block.m_cBlockType = static_cast<int8_t>(type);
+    Cell(c, r).m_Block.m_cFreeForce = static_cast<int8_t>(freeForce);
+  }
+  // A 32 x 32 character with its top-left corner at (x, y); computer-operated unless
+  // `player`.
+  static cCharaCom At(double x, double y, int player = 0, int scale = 1) {
+    cCharaCom ch;
+    ch.m_nBaseW = ch.m_nBaseH = 32;
+    ch.m_nW = ch.m_nH = 32 * scale;
+    ch.m_nScale = scale;
+    ch.m_nAttr1 = player ? 0 : 1;
+    ch.m_nAttr3 = 1;
+    ch.m_dX = x;
+    ch.m_dY = y;
+    ch.ClampX(2);
+    ch.ClampY(2);
+    return ch;
+  }
+  cStageHarness h;
+};
+
+TEST_F(CollisionTest, CellsFromPositionsAreClampedAtBothEnds) {
+  const int last = StageCamera().x.m_nTotalBlocks - 1;
+  EXPECT_EQ(ColumnOfPixel(-50), 0);
+  EXPECT_EQ(ColumnOfPixel(NAN), 0);
+  EXPECT_EQ(ColumnOfPixel(1e12), last);
+  EXPECT_EQ(RowOfPixel(-1e12), 0);
+  EXPECT_EQ(CellIndexAt(-1, 0), -1) << "outside the grid there is no block";
+  EXPECT_EQ(CellIndexAt(0, StageCamera().y.m_nTotalBlocks), -1);
+  EXPECT_EQ(CellBlockType(-1, 0), kBlockPassable);
+  EXPECT_EQ(CellBlockType(1 << 30, 0), kBlockPassable);
+  Put(-10, 0, kBlockSolid);  // the first column of the coordinate space
+  cCharaCom o = At(0, Px(0));
+  o.m_dX = -40;  // far left of the space: reads the edge column
+  EXPECT_EQ(CellBlockType(ProbeBlockLine(o, o.m_dX, o.m_dY, o.m_dX, o.m_dY + 31), 1),
+            kBlockSolid);
+}
+
+TEST_F(CollisionTest, ProbeLinesTouchScalePlusOnePoints) {
+  Put(3, 1, kBlockSolid);  // the row below the character's first 32 pixels
+  for (int scale = 1; scale <= 2; ++scale) {
+    cCharaCom o = At(Px(3), Px(0), 0, scale);
+    const int cell = ProbeBlockLine(o, o.m_dX, o.m_dY, o.m_dX, o.m_dBottom);
+    // Scale 1 probes y and y + 31; scale 2 also y + 62, in the block's row.
+    EXPECT_EQ(CellBlockType(cell, 1), scale == 2 ? kBlockSolid : kBlockPassable) << scale;
+  }
+}
+
+TEST_F(CollisionTest, HorizontalProbePrefersHigherTypeThenTheMiddle) {
+  Put(2, 3, kBlockSolid);
+  Put(3, 3, kBlockDeadly);
+  cCharaCom o = At(Px(2) + 10, Px(2));
+  const int cell = ProbeBlockLine(o, o.m_dX, Px(3), o.m_dRight, Px(3));
+  EXPECT_EQ(cell, h.m_Play.CellIndex(13, 13)) << "deadly wins";
+  EXPECT_EQ(ProbeBlockLine(o, 1, 2, 3, 4), -1) << "neither vertical nor horizontal";
+}
+
+TEST_F(CollisionTest, FloorLandsAFallingWalker) {
+  struct Case {
+    int type, player, compat676;
+    double speedY;
+    int result, landed;
+    const char* name;
+  } cases[] = {
+      {kBlockSolid, 0, 0, 2, 0, 1, "falling onto a solid block"},
+      {kBlockSolid, 0, 0, -2, 0, 0, "rising through the underside: no landing"},
+      {kBlockSolid, 0, 1, -2, 0, 1, "older ride check: lands while rising"},
+      {kBlockDeadly, 1, 0, 2, 2, 0, "the player dies on a deadly block"},
+      {kBlockDeadly, 0, 0, 2, 0, 1, "a computer character lands on it"},
+  };
+  for (const Case& k : cases) {
+    SystemData.m_bCompat676BlockRide = k.compat676;
+    Put(4, 5, k.type);
+    cCharaCom o = At(Px(4), Px(5) - 32 + 4.5, k.player);  // bottom 4.5 pixels into the block
+    o.m_dSpeedY = k.speedY;
+    EXPECT_EQ(ResolveBlocksY(o), k.result) << k.name;
+    EXPECT_EQ(o.m_bContact[3], k.landed) << k.name;
+    if (k.landed) {
+      EXPECT_DOUBLE_EQ(o.m_dBottom, Px(5) - 0.5) << k.name;
+      EXPECT_EQ(o.m_dSpeedY, 0) << k.name;
+      EXPECT_EQ(o.m_nPrevStandCell, h.m_Play.CellIndex(14, 15)) << k.name;
+    }
+  }
+}
+
+TEST_F(CollisionTest, CeilingBumpsAndDeadlyCeilings) {
+  struct Case {
+    int type, player, compat780, result, bumped;
+    const char* name;
+  } cases[] = {
+      {kBlockSolid, 0, 0, 0, 1, "solid ceiling"},
+      {kBlockDeadly, 1, 0, 2, 0, "deadly ceiling kills the player"},
+      {kBlockDeadly, 0, 0, 0, 1, "a computer character bumps"},
+  };
+  for (const Case& k : cases) {
+    Put(4, 3, k.type);
+    cCharaCom o = At(Px(4), Px(4) - 6.2, k.player);  // top 6.2 pixels into the block above
+    o.m_dSpeedY = -3;
+    o.m_dImpactY = -1;
+    EXPECT_EQ(ResolveBlocksY(o), k.result) << k.name;
+    EXPECT_EQ(o.m_bHeadBump, k.bumped) << k.name;
+    if (k.bumped) {
+      EXPECT_NEAR(o.m_dY, Px(4) + 0.8, 1e-9) << "to the next block line, fraction kept";
+      EXPECT_EQ(o.m_dSpeedY, 0) << k.name;
+      EXPECT_EQ(o.m_dImpactY, 0) << k.name;
+    }
+  }
+}
+
+TEST_F(CollisionTest, WallsPushOutWithAndWithoutTheCrushSwitch) {
+  Put(5, 4, kBlockSolid);
+  struct Case {
+    int right, compat911;
+    double x, wantX;
+    const char* name;
+  } cases[] = {
+      // Right wall at pixel Px(5): m_dRight = Px(5) + 4, whole-numbered.
+      {1, 0, Px(5) + 4 - 31, Px(5) - 0.1 - 31, "right wall: 0.1 pixel off the wall"},
+      {1, 1, Px(5) + 4 - 31, Px(5) - 1 - 31, "right wall, older rule: 1 pixel off"},
+      // Left wall: m_dX 4 pixels inside the block's right end.
+      {0, 0, Px(6) - 4, Px(6), "left wall"},
+      {0, 1, Px(6) - 4, Px(6), "left wall, older rule"},
+  };
+  for (const Case& k : cases) {
+    SystemData.m_bCompat911Crush = k.compat911;
+    cCharaCom o = At(k.x, Px(4));
+    o.m_dSpeedX = k.right ? 1 : -1;
+    o.m_dInertiaX = 2;
+    EXPECT_EQ(ResolveBlocksX(o), 0) << k.name;
+    EXPECT_NEAR(o.m_dX, k.wantX, 1e-9) << k.name;
+    EXPECT_EQ(o.m_bContact[k.right ? 1 : 0], 1) << k.name;
+    EXPECT_EQ(o.m_nLastWallSide, k.right) << k.name;
+    EXPECT_EQ(o.m_dInertiaX, 0) << k.name;
+  }
+}
+
+TEST_F(CollisionTest, ExemptFactionAndFlyTypes) {
+  Put(5, 4, kBlockSolid, 1);  // lets faction 1 through
+  cCharaCom o = At(Px(5) - 28, Px(4));
+  o.m_dSpeedX = 1;
+  const double x0 = o.m_dX;
+  EXPECT_EQ(ResolveBlocksX(o), 0);
+  EXPECT_EQ(o.m_dX, x0) << "walks through";
+  Cell(5, 4).m_Block.m_cFreeForce = -1;
+  o.m_bFlying = 1;
+  o.m_cFlyType = 0;
+  EXPECT_EQ(ResolveBlocksX(o), 0);
+  EXPECT_EQ(o.m_dX, x0) << "flies through";
+  o.m_cFlyType = 2;
+  EXPECT_EQ(ResolveBlocksX(o), 2) << "dies on blocks";
+}
+
+TEST_F(CollisionTest, FallFlagAfterEightFramesWithoutGround) {
+  PlayStage.m_nHitLevel = 2;
+  PlayStage.DeriveHitLevel();
+  cCharaCom o = At(Px(4), Px(2));
+  o.m_dSpeedY = 1;
+  for (int i = 1; i <= 16; ++i) {
+    ResolveBlocksY(o);
+    EXPECT_EQ(o.m_bFalling, i >= 16 ? 1 : 0) << i;
+  }
+  EXPECT_EQ(o.m_nStandCell, -1);
+}
+
+TEST_F(CollisionTest, KeepInScreenXHoldsFlyersOnScreen) {
+  cCharaCom o = At(h.m_Play.m_Cam.x.m_dPos - 10, Px(4));
+  o.m_bFlying = 1;
+  EXPECT_EQ(KeepInScreenX(o), 0);
+  EXPECT_DOUBLE_EQ(o.m_dX, h.m_Play.m_Cam.x.m_dPos);
+  EXPECT_EQ(o.m_bContact[0], 1);
+  cCharaCom w = At(h.m_Play.m_Cam.x.m_dPos - 10, Px(4));
+  EXPECT_EQ(KeepInScreenX(w), 0);
+  EXPECT_DOUBLE_EQ(w.m_dX, h.m_Play.m_Cam.x.m_dPos - 10) << "walkers only on auto scroll";
+}
+
+}  // namespace
