@@ -203,3 +203,55 @@ TEST_F(CollisionTest, KeepInScreenXHoldsFlyersOnScreen) {
 }
 
 }  // namespace
+
+namespace {
+
+// A walker standing on a floor of solid blocks jumps at level 4 (64 pixels); each frame
+// runs L sub-steps of gravity, the vertical move and the vertical block collision.
+class JumpRunTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(JumpRunTest, ALevelFourJumpRisesSixtyFourPixelsAndLandsAgain) {
+  const int l = GetParam();
+  cStageHarness h;
+  cEdStage stage = MakeTestStage(10, 10);
+  for (int c = 0; c < 10; ++c) stage.m_vBlock.push_back(MakePlacedBlock(c, 8, kBlockSolid));
+  stage.m_nHitLevel = l;
+  stage.m_dGravity = 1;
+  h.Load(stage);
+  const double g = PlayStage.m_dGravityStep;
+  cCharaCom o;
+  o.m_nBaseW = o.m_nBaseH = o.m_nW = o.m_nH = 32;
+  o.m_nAttr1 = 1;
+  o.m_dX = 14 * 32;
+  o.m_dY = 17 * 32 + 0.5;  // bottom 575.5, half a pixel above the floor row 18
+  o.ClampX(2);
+  o.ClampY(2);
+  const double floor = o.m_dBottom;
+  o.m_dSpeedY = JumpSpeedForLevel(4, 0);
+  const int riseSteps = JumpSteps(o.m_dSpeedY);
+  double top = o.m_dBottom;
+  int steps = 0, landedAt = 0, topAt = 0;
+  const cVector<cStageInput> frames(40);
+  h.Run(frames, [&](cStagePlay&, const cStageInput&) {
+    for (int s = 0; s < PlayStage.m_nSubSteps && !landedAt; ++s) {
+      ++steps;
+      o.ApplyGravity();
+      o.m_dY += o.m_dSpeedY;
+      o.OnMovedY();
+      ResolveBlocksY(o);
+      if (o.m_dBottom < top) top = o.m_dBottom, topAt = steps;
+      if (o.m_bContact[3]) landedAt = steps;
+    }
+  });
+  EXPECT_NEAR(floor - top, 64, g + 1e-9) << "height of level 4";
+  EXPECT_EQ(topAt, riseSteps - l) << "the rise lasts floor(-v / G) steps";
+  EXPECT_GT(landedAt, 2 * topAt - 1);
+  EXPECT_LE(landedAt, 2 * topAt + 2);
+  EXPECT_NEAR(o.m_dBottom, floor, 1.0) << "back on the floor";
+  EXPECT_EQ(o.m_dSpeedY, 0);
+  EXPECT_EQ(JumpTime(4, 0), riseSteps / l / 6 + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(SubSteps, JumpRunTest, ::testing::Values(1, 2, 5));
+
+}  // namespace
