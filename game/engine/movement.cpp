@@ -30,8 +30,8 @@ int PlacedFacingRight(const cChara& c) { return c.m_Record.m_cFaceRight == 1; }
 
 void SetCharaTriggerHook(CharaTriggerHook hook) { TriggerHook = hook; }
 
-void FireCharaTrigger(cChara& chara, int kind) {
-  if (TriggerHook) TriggerHook(chara, kind);
+void FireCharaTrigger(cChara& chara, int kind, cChara* other) {
+  if (TriggerHook) TriggerHook(chara, kind, other);
 }
 
 double SafeDiv(double a, double b, double capped) {

@@ -46,9 +46,10 @@ struct cMoveCmdState {
 // ---- Hook into the flow engine ------------------------------------------------------------
 // The flow engine installs this to raise flow triggers from movement and collisions; without
 // it triggers go nowhere.
-using CharaTriggerHook = void (*)(cChara& chara, int kind);
+// `other` is the character that caused the trigger, or null.
+using CharaTriggerHook = void (*)(cChara& chara, int kind, cChara* other);
 void SetCharaTriggerHook(CharaTriggerHook hook);
-void FireCharaTrigger(cChara& chara, int kind);
+void FireCharaTrigger(cChara& chara, int kind, cChara* other = nullptr);
 
 // ---- Shared numbers -----------------------------------------------------------------------
 // a ÷ b with the sound results for a zero divisor: 0 ÷ 0 = 0, x ÷ 0 = ± `capped`.

@@ -99,6 +99,7 @@ class cChara : public cObject {
   int m_bContact[4] = {};      // squeeze marks: left, right, top, bottom
   double m_dContactSpeed[4] = {};  // speed of what touches that side
   int m_bScreenLockX = 0, m_bScreenLockY = 0;
+  int m_bPushedByBlockChara = 0;
 };
 
 // A computer-operated character.

@@ -300,3 +300,147 @@ int RectsOverlap(double l1, double t1, double r1, double b1, double l2, double t
                  double b2) {
   return l1 <= r2 && l2 <= r1 && t1 <= b2 && t2 <= b1 ? 1 : 0;
 }
+
+// ---- Block characters ---------------------------------------------------------------------
+
+namespace {
+int IsLiveBlockChara(const cChara& q, const cChara& o) {
+  return &q != &o && q.m_Record.m_cActsAsBlock && q.m_bActive && !q.m_bDying;
+}
+int BoxesOverlap(const cChara& a, const cChara& b) {
+  return RectsOverlap(a.m_dX, a.m_dY, a.m_dRight, a.m_dBottom, b.m_dX, b.m_dY, b.m_dRight,
+                      b.m_dBottom);
+}
+// Marks side `side` (0 left, 1 right, 2 top, 3 bottom) as pushed by `by`; the pusher's speed
+// on that axis is kept for the crush test unless the older crush rule applies.
+void MarkSqueeze(cChara& o, int side, const cChara& by) {
+  o.m_bContact[side] = 1;
+  if (!SystemData.m_bCompat911Crush)
+    o.m_dContactSpeed[side] = side < 2 ? by.m_dSpeedX : by.m_dSpeedY;
+}
+int OverlapsStrip(const cChara& q, const cChara& o) {
+  return RectsOverlap(q.m_dX, q.m_dY, q.m_dRight, q.m_dBottom, o.m_dX, o.m_dBottom, o.m_dRight,
+                      o.m_dBottom + 5);
+}
+}  // namespace
+
+int OverlapsMapBlock(cChara& o) {
+  if (PassesThrough(o)) return 0;
+  const int cell = ProbeBlockCorners(o.m_nColL, o.m_nRowT, o.m_nColR, o.m_nRowB, o.m_nAttr3);
+  if (CellBlockType(cell, o.m_nAttr3) != kBlockPassable) return 1;
+  return OverlapsBlockChara(o, Charas);
+}
+
+void PushOutOfBlockCharas(cChara& o, int vertical) {
+  double lowCand = -1, highCand = -1;  // x (or y) out of the left (top) and right (bottom)
+  int lowId = 0, highId = 0;
+  int haveLow = 0, haveHigh = 0;
+  for (cCharaCom& q : Charas) {
+    if (!IsLiveBlockChara(q, o) || !BoxesOverlap(q, o)) continue;
+    if (!vertical) {
+      if (RectsOverlap(q.m_dX, q.m_dY, q.m_dRight, q.m_dBottom, o.m_dX, o.m_dY + 1, o.m_dX,
+                       o.m_dBottom - 1)) {
+        MarkSqueeze(o, 0, q);
+        const double cand = q.m_dRight + 1;
+        if (!haveLow || cand > lowCand) lowCand = cand, lowId = q.m_nId, haveLow = 1;
+      }
+      if (RectsOverlap(q.m_dX, q.m_dY, q.m_dRight, q.m_dBottom, o.m_dRight, o.m_dY + 1,
+                       o.m_dRight, o.m_dBottom - 1)) {
+        MarkSqueeze(o, 1, q);
+        const double cand = q.m_dX - o.m_nW;
+        if (!haveHigh || cand < highCand) highCand = cand, highId = q.m_nId, haveHigh = 1;
+      }
+    } else {
+      if (RectsOverlap(q.m_dX, q.m_dY, q.m_dRight, q.m_dBottom, o.m_dX + 1, o.m_dY,
+                       o.m_dRight - 1, o.m_dY)) {
+        MarkSqueeze(o, 2, q);
+        const double cand = q.m_dBottom + 1;
+        if (!haveLow || cand > lowCand) lowCand = cand, haveLow = 1;
+      }
+      if (RectsOverlap(q.m_dX, q.m_dY, q.m_dRight, q.m_dBottom, o.m_dX + 1, o.m_dBottom,
+                       o.m_dRight - 1, o.m_dBottom)) {
+        MarkSqueeze(o, 3, q);
+        const double cand = q.m_dY - o.m_nH;
+        if (!haveHigh || cand < highCand) highCand = cand, haveHigh = 1;
+      }
+    }
+  }
+  if (!vertical) {
+    const double cands[2] = {lowCand, highCand};
+    const int have[2] = {haveLow, haveHigh}, ids[2] = {lowId, highId};
+    for (int i = 0; i < 2; ++i) {
+      if (!have[i]) continue;
+      if (ids[i] != o.m_nRideCharaId || !o.m_bRiding) o.m_bPushedByBlockChara = 1;
+      o.m_dX = cands[i];
+      o.OnMovedX();
+    }
+    return;
+  }
+  if (haveLow) o.m_dY = lowCand, o.OnMovedY();
+  if (haveHigh) o.m_dY = highCand, o.OnMovedY();
+}
+
+void RideBlockChara(cChara& o, cCharaList& list) {
+  if (Flies(o)) return;
+  for (cCharaCom& q : list) {
+    if (q.m_nId != o.m_nRideCharaId || !q.m_Record.m_cActsAsBlock) continue;
+    o.m_dSpeedX += q.m_dX - o.m_RideWork[0];
+    if (q.m_bFlying || !SystemData.m_bCompat844BlockCharaFall || q.m_bFalling)
+      o.m_dSpeedY = q.m_dY - o.m_RideWork[1];
+    if (o.m_nAttr1 == 0) FireCharaTrigger(q, 18, &o);
+    FireCharaTrigger(q, 19, &o);
+    return;
+  }
+}
+
+int IsOnRiddenBlockChara(const cChara& o) {
+  for (const cCharaCom& q : Charas) {
+    if (q.m_nId == o.m_nRideCharaId && IsLiveBlockChara(q, o)) return OverlapsStrip(q, o);
+  }
+  return 0;
+}
+
+cChara* FindBlockCharaUnderFeet(const cChara& o) {
+  for (cCharaCom& q : Charas) {
+    if (IsLiveBlockChara(q, o) && OverlapsStrip(q, o)) return &q;
+  }
+  return nullptr;
+}
+
+int OverlapsOtherBlockChara(const cChara& o, int excludedId) {
+  if (PassesThrough(o)) return 0;
+  for (const cCharaCom& q : Charas) {
+    if (q.m_nId != excludedId && IsLiveBlockChara(q, o) && BoxesOverlap(q, o)) return 1;
+  }
+  return 0;
+}
+
+int OverlapsBlockChara(const cChara& o, const cCharaList& list) {
+  if (PassesThrough(o)) return 0;
+  for (const cCharaCom& q : list) {
+    if (IsLiveBlockChara(q, o) && BoxesOverlap(q, o)) return 1;
+  }
+  return 0;
+}
+
+int CornersCoveredByBlockCharas(const cChara& o, double l, double t, double r, double b) {
+  if (PassesThrough(o)) return 0;
+  const double inX = SystemData.m_bCompat911Crush ? 0 : 1;
+  const double ox[4] = {o.m_dX, o.m_dRight - inX, o.m_dX, o.m_dRight - inX};
+  const double oy[4] = {o.m_dY, o.m_dY, o.m_dBottom - 1, o.m_dBottom - 1};
+  const double bx[4] = {l, r - inX, l, r - inX};
+  const double by[4] = {t, t, b - 1, b - 1};
+  for (int k = 0; k < 4; ++k) {
+    int covered = 0;
+    for (const cCharaCom& q : Charas) {
+      if (&q == &o || !q.m_Record.m_cActsAsBlock || !q.m_bActive || q.m_bDying) continue;
+      if (RectsOverlap(q.m_dX, q.m_dY, q.m_dRight, q.m_dBottom, ox[k], oy[k], ox[k], oy[k]) ||
+          RectsOverlap(q.m_dX, q.m_dY, q.m_dRight, q.m_dBottom, bx[k], by[k], bx[k], by[k])) {
+        covered = 1;
+        break;
+      }
+    }
+    if (!covered) return 0;
+  }
+  return 1;
+}

@@ -7,6 +7,7 @@
 // Results of the block routines: 0 nothing special, 2 the object dies. Game thread only.
 #pragma once
 
+#include "foundation/containers.h"
 #include "game/stage/chara_kinds.h"
 
 enum : int { kCollideNone = 0, kCollideDies = 2 };
@@ -34,6 +35,25 @@ int CollideFloor(cChara& o);
 int CollideCeiling(cChara& o);
 int KeepInScreenX(cChara& o);
 int KeepInScreenY(cChara& o);
+
+// ---- Block characters (characters whose data makes them act as blocks) --------------------
+// The list is the stage's computer-operated characters.
+using cCharaList = cList<cCharaCom>;
+// Corners of the object's block columns and rows, then the block characters of Charas.
+int OverlapsMapBlock(cChara& o);
+// Pushes the object out of every overlapping block character along one axis (vertical 0: x,
+// 1: y), marking the squeezed sides.
+void PushOutOfBlockCharas(cChara& o, int vertical);
+// Carries a rider with the block character it rides (id m_nRideCharaId, reference position
+// m_RideWork); triggers 18 (a player rider) and 19 on the ridden character.
+void RideBlockChara(cChara& o, cCharaList& list);
+int IsOnRiddenBlockChara(const cChara& o);
+cChara* FindBlockCharaUnderFeet(const cChara& o);
+int OverlapsOtherBlockChara(const cChara& o, int excludedId);
+int OverlapsBlockChara(const cChara& o, const cCharaList& list);
+// 1 when each of the four corner positions of the object's box or of the box
+// (l, t, r, b) is covered by some block character.
+int CornersCoveredByBlockCharas(const cChara& o, double l, double t, double r, double b);
 
 // Inclusive overlap of two boxes.
 int RectsOverlap(double l1, double t1, double r1, double b1, double l2, double t2, double r2,

@@ -328,7 +328,7 @@ TEST_F(MovementTest, LandAndHeadBumpAlignToTheBlockLines) {
   std::vector<int> triggers;
   static std::vector<int>* seen;
   seen = &triggers;
-  SetCharaTriggerHook([](cChara&, int kind) { seen->push_back(kind); });
+  SetCharaTriggerHook([](cChara&, int kind, cChara*) { seen->push_back(kind); });
   c.m_dY = 95.5 - 31;
   c.ClampY(2);
   c.m_dSpeedY = 3;

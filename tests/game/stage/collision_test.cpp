@@ -255,3 +255,99 @@ TEST_P(JumpRunTest, ALevelFourJumpRisesSixtyFourPixelsAndLandsAgain) {
 INSTANTIATE_TEST_SUITE_P(SubSteps, JumpRunTest, ::testing::Values(1, 2, 5));
 
 }  // namespace
+
+namespace {
+
+class BlockCharaTest : public CollisionTest {
+ protected:
+  // A 32 x 32 block character at (x, y) in Charas.
+  cCharaCom& AddBlockChara(int id, double x, double y) {
+    cCharaCom q = At(x, y);
+    q.m_nId = id;
+    q.m_Record.m_cActsAsBlock = 1;
+    q.m_bActive = 1;
+    Charas.push_back(q);
+    return Charas.back();
+  }
+};
+
+std::vector<std::pair<int, int>> Fired;  // (kind, other's id)
+
+TEST_F(BlockCharaTest, PushOutSidewaysAndUpwards) {
+  cCharaCom& q = AddBlockChara(7, Px(4), Px(4));
+  q.m_dSpeedX = -2;
+  cCharaCom o = At(Px(4) + 20, Px(4));  // overlaps q's right part
+  PushOutOfBlockCharas(o, 0);
+  EXPECT_DOUBLE_EQ(o.m_dX, Px(5));
+  EXPECT_EQ(o.m_bContact[0], 1);
+  EXPECT_EQ(o.m_dContactSpeed[0], -2);
+  EXPECT_EQ(o.m_bPushedByBlockChara, 1);
+  cCharaCom top = At(Px(4), Px(4) - 20);  // stands 12 pixels into q's top
+  PushOutOfBlockCharas(top, 1);
+  EXPECT_DOUBLE_EQ(top.m_dY, Px(4) - 32);
+  EXPECT_EQ(top.m_bContact[3], 1);
+  SystemData.m_bCompat911Crush = 1;
+  cCharaCom old = At(Px(4) + 20, Px(4));
+  PushOutOfBlockCharas(old, 0);
+  EXPECT_EQ(old.m_dContactSpeed[0], 0) << "older crush rule keeps no speed";
+  q.m_bDying = 1;
+  cCharaCom none = At(Px(4) + 20, Px(4));
+  PushOutOfBlockCharas(none, 0);
+  EXPECT_DOUBLE_EQ(none.m_dX, Px(4) + 20) << "a dying block character pushes nothing";
+}
+
+TEST_F(BlockCharaTest, RidersFollowTheirBlockCharacter) {
+  cCharaCom& q = AddBlockChara(7, Px(4) + 3, Px(4) + 2);
+  SetCharaTriggerHook([](cChara&, int kind, cChara* other) {
+    Fired.emplace_back(kind, other ? other->m_nId : -1);
+  });
+  struct Case {
+    int player, compat844, qFalling;
+    double wantSpeedY;
+    std::vector<std::pair<int, int>> fired;
+  } cases[] = {
+      {1, 0, 0, 2, {{18, 3}, {19, 3}}},
+      {0, 0, 0, 2, {{19, 3}}},
+      {0, 1, 0, 0.5, {{19, 3}}},  // older rule: a walking block character's fall is not passed on
+      {0, 1, 1, 2, {{19, 3}}},
+  };
+  for (const Case& k : cases) {
+    SystemData.m_bCompat844BlockCharaFall = k.compat844;
+    q.m_bFalling = k.qFalling;
+    Fired.clear();
+    cCharaCom o = At(Px(4), Px(3), k.player);
+    o.m_nId = 3;
+    o.m_nRideCharaId = 7;
+    o.m_RideWork[0] = Px(4);
+    o.m_RideWork[1] = Px(4);
+    o.m_dSpeedY = 0.5;
+    RideBlockChara(o, Charas);
+    EXPECT_DOUBLE_EQ(o.m_dSpeedX, 3);
+    EXPECT_DOUBLE_EQ(o.m_dSpeedY, k.wantSpeedY);
+    EXPECT_EQ(Fired, k.fired);
+  }
+  SetCharaTriggerHook(nullptr);
+}
+
+TEST_F(BlockCharaTest, UnderFeetOverlapAndCorners) {
+  AddBlockChara(7, Px(4), Px(5));
+  cCharaCom o = At(Px(4) + 8, Px(5) - 34);  // bottom 2 pixels above q
+  o.m_nRideCharaId = 7;
+  EXPECT_EQ(IsOnRiddenBlockChara(o), 1);
+  ASSERT_NE(FindBlockCharaUnderFeet(o), nullptr);
+  EXPECT_EQ(FindBlockCharaUnderFeet(o)->m_nId, 7);
+  EXPECT_EQ(OverlapsOtherBlockChara(o, 0), 0);
+  o.m_dY += 10;
+  o.ClampY(2);
+  EXPECT_EQ(OverlapsOtherBlockChara(o, 0), 1);
+  EXPECT_EQ(OverlapsOtherBlockChara(o, 7), 0) << "the excluded id";
+  EXPECT_EQ(OverlapsMapBlock(o), 1) << "through the block characters";
+  // Corners: o between two block characters, each covering one side.
+  cCharaCom m = At(Px(1) + 16, Px(1));
+  AddBlockChara(8, Px(1), Px(1));
+  EXPECT_EQ(CornersCoveredByBlockCharas(m, m.m_dX, m.m_dY, m.m_dRight, m.m_dBottom), 0);
+  AddBlockChara(9, Px(2), Px(1));
+  EXPECT_EQ(CornersCoveredByBlockCharas(m, m.m_dX, m.m_dY, m.m_dRight, m.m_dBottom), 1);
+}
+
+}  // namespace
