@@ -100,6 +100,11 @@ class cChara : public cObject {
   double m_dContactSpeed[4] = {};  // speed of what touches that side
   int m_bScreenLockX = 0, m_bScreenLockY = 0;
   int m_bPushedByBlockChara = 0;
+  int m_nBlockAction = 0;      // running block action: 3 speed change, 4 left, 5 right
+  double m_dBlockActionAmount = 0;
+  int m_nBlockActionTimer = 0; // sub-steps
+  int m_bJumpDisabled = 0;
+  int m_nJumpLength = 0;       // steps of a jump started by a jump block
 };
 
 // A computer-operated character.

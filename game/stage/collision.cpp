@@ -7,6 +7,7 @@
 #include "game/data/game_globals.h"
 #include "game/engine/movement.h"
 #include "game/stage/stage_camera.h"
+#include "game/stage/stage_play.h"
 
 namespace {
 int ClampPixel(double v, int total) {
@@ -443,4 +444,73 @@ int CornersCoveredByBlockCharas(const cChara& o, double l, double t, double r, d
     if (!covered) return 0;
   }
   return 1;
+}
+
+// ---- Blocks under the player --------------------------------------------------------------
+
+int RunBlockAction(cChara& p) {
+  if (Flies(p)) return 0;
+  const int l = PlayStage.m_nSubSteps > 0 ? PlayStage.m_nSubSteps : 1;
+  if (p.m_nStandCell >= 0 && p.m_nBlockActionTimer == 0 &&
+      Type(p.m_nStandCell, p) != kBlockPassable) {
+    const cEdBlock& b = BlockTable.At(p.m_nStandCell).m_Block;
+    const int x = b.m_nActionX;
+    switch (b.m_cAction) {
+      case 1:
+        if (LiveStagePlay) LiveStagePlay->m_Services.PlaySystemSound(10);
+        p.m_dSpeedY = JumpSpeedForLevel(static_cast<int8_t>(x), p.m_nAttr1 == 0);
+        p.m_bJumping = p.m_bInAir = 1;
+        p.m_bFalling = 0;
+        p.m_nJumpLength = JumpSteps(p.m_dSpeedY);
+        break;
+      case 2:
+        p.m_bJumpDisabled = 1;
+        break;
+      case 3:
+        p.m_nBlockAction = 3;
+        p.m_dBlockActionAmount = x * 0.01;
+        p.m_nBlockActionTimer = l;
+        break;
+      case 4:
+      case 5:
+        p.m_nBlockAction = b.m_cAction;
+        p.m_dBlockActionAmount = x * 0.1 / l;
+        p.m_nBlockActionTimer = l;
+        break;
+      default:
+        break;
+    }
+    if (b.m_cAction != 2) p.m_bJumpDisabled = 0;
+  }
+  if (p.m_nBlockActionTimer > 0) {
+    switch (p.m_nBlockAction) {
+      case 3:
+        p.m_dSpeedX *= p.m_dBlockActionAmount;
+        break;
+      case 4:
+        p.m_dSpeedX -= p.m_dBlockActionAmount;
+        if (p.m_dInertiaX > 0) p.m_dInertiaX = 0;
+        break;
+      case 5:
+        p.m_dSpeedX += p.m_dBlockActionAmount;
+        if (p.m_dInertiaX < 0) p.m_dInertiaX = 0;
+        break;
+      default:
+        break;
+    }
+    if (--p.m_nBlockActionTimer == 0) StickToFloor(p);
+  }
+  return 0;
+}
+
+void StickToFloor(cChara& o) {
+  if (SystemData.m_bCompat792Gravity) {
+    if (o.m_dSpeedY >= 0) o.m_dSpeedY += 1;
+    return;
+  }
+  const double l = PlayStage.m_dSubSteps > 0 ? PlayStage.m_dSubSteps : 1.0;
+  if (o.m_dSpeedY < 0 || o.m_dSpeedY > 1 / l || o.m_bRiding || o.m_bFalling) return;
+  const double y = SafeTrunc(o.m_dBottom) + 4;
+  const int cell = ProbeBlockLine(o, o.m_dX + o.m_dSpeedX, y, o.m_dRight + o.m_dSpeedX, y);
+  if (Type(cell, o) != kBlockPassable) o.m_dSpeedY = 7 / l;
 }

@@ -36,6 +36,13 @@ int CollideCeiling(cChara& o);
 int KeepInScreenX(cChara& o);
 int KeepInScreenY(cChara& o);
 
+// ---- Blocks under the player ------------------------------------------------------------
+// The action of the solid or deadly block the player stands on (1 jump, 2 no jumping,
+// 3 speed change, 4 and 5 conveyors), then one sub-step of a running action. Result 0.
+int RunBlockAction(cChara& player);
+// After an action: a walker about to step onto a floor is pulled down onto it.
+void StickToFloor(cChara& o);
+
 // ---- Block characters (characters whose data makes them act as blocks) --------------------
 // The list is the stage's computer-operated characters.
 using cCharaList = cList<cCharaCom>;

@@ -351,3 +351,82 @@ TEST_F(BlockCharaTest, UnderFeetOverlapAndCorners) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CollisionTest, BlockActionsUnderThePlayer) {
+  PlayStage.m_nHitLevel = 10;
+  PlayStage.DeriveHitLevel();
+  struct Case {
+    int action, x;
+    double speedX0;
+    int steps;
+    double wantSpeedX;
+    int jumpDisabled;
+    const char* name;
+  } cases[] = {
+      {4, 10, 0, 1, -0.1, 0, "conveyor left: 0.1 per sub-step at 10 sub-steps"},
+      {4, 10, 0, 10, -1.0, 0, "for the ten sub-steps of one frame"},
+      {5, 10, 0, 3, 0.3, 0, "conveyor right"},
+      {3, 50, 2, 2, 1.0, 0, "speed change to 50 percent, each sub-step"},
+      {2, 0, 0, 1, 0, 1, "jumping forbidden"},
+  };
+  for (const Case& k : cases) {
+    Cell(4, 5).m_Block.m_cAction = static_cast<int8_t>(k.action);
+    Cell(4, 5).m_Block.m_nActionX = k.x;
+    Put(4, 5, kBlockSolid);
+    cCharaCom p = At(Px(4), Px(5) - 32, 1);
+    p.m_nStandCell = h.m_Play.CellIndex(14, 15);
+    p.m_bJumpDisabled = k.action == 2 ? 0 : 1;
+    for (int s = 0; s < k.steps; ++s) {
+      if (k.action != 3) p.m_dSpeedX = s == 0 ? k.speedX0 : p.m_dSpeedX;
+      else p.m_dSpeedX = k.speedX0;
+      RunBlockAction(p);
+    }
+    EXPECT_NEAR(p.m_dSpeedX, k.wantSpeedX, 1e-12) << k.name;
+    EXPECT_EQ(p.m_bJumpDisabled, k.jumpDisabled) << k.name;
+    EXPECT_EQ(p.m_nBlockActionTimer, k.action >= 3 ? 10 - k.steps : 0) << k.name;
+  }
+}
+
+TEST_F(CollisionTest, JumpBlockPlaysItsSoundAndJumps) {
+  Put(4, 5, kBlockSolid);
+  Cell(4, 5).m_Block.m_cAction = 1;
+  Cell(4, 5).m_Block.m_nActionX = 4;
+  cCharaCom p = At(Px(4), Px(5) - 32, 1);
+  p.m_nStandCell = h.m_Play.CellIndex(14, 15);
+  p.m_bFalling = 1;
+  RunBlockAction(p);
+  EXPECT_EQ(h.m_Services.m_vSounds, cVector<int>{10});
+  EXPECT_DOUBLE_EQ(p.m_dSpeedY, JumpSpeedForLevel(4, 1));
+  EXPECT_EQ(p.m_bJumping, 1);
+  EXPECT_EQ(p.m_bFalling, 0);
+  EXPECT_EQ(p.m_nJumpLength, JumpSteps(p.m_dSpeedY));
+  p.m_bFlying = 1;
+  RunBlockAction(p);
+  EXPECT_EQ(h.m_Services.m_vSounds.size(), 1u) << "a flying player takes no block action";
+}
+
+TEST_F(CollisionTest, StickToFloorPullsAWalkerOntoTheNextFloor) {
+  Put(4, 5, kBlockSolid);
+  struct Case {
+    int compat;
+    double speedX, speedY, want;
+    const char* name;
+  } cases[] = {
+      {0, 48, 0, 7, "the floor ahead: pulled down"},
+      {0, 0, 0, 0, "no floor under the next step"},
+      {0, 48, 2, 2, "falling faster than one step"},
+      {1, 0, 0.5, 1.5, "older rule: one more"},
+  };
+  for (const Case& k : cases) {
+    SystemData.m_bCompat792Gravity = k.compat;
+    cCharaCom o = At(Px(3) - 8, Px(5) - 34);  // bottom 2 pixels above the floor's row
+    o.m_dSpeedX = k.speedX;
+    o.m_dSpeedY = k.speedY;
+    StickToFloor(o);
+    EXPECT_DOUBLE_EQ(o.m_dSpeedY, k.want) << k.name;
+  }
+}
+
+}  // namespace
