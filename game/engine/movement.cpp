@@ -309,7 +309,11 @@ int ApplyMove(cChara& c, double x, double y, int facing, const cMoveCmdState& st
 
 void SetupMoveCmd(cMoveCmdState& st, const cChara& c, const cEdMove& move, int type, int time) {
   const double d = TimeScaleD();
+  // The command's own parameters survive the reset of the working values.
+  const int param = st.m_nParam, jumpLevel = st.m_nJumpLevel;
   st = cMoveCmdState();
+  st.m_nParam = param;
+  st.m_nJumpLevel = jumpLevel;
   st.m_nTime = time;
   st.m_nDuration = SafeTrunc(static_cast<double>(time) * 6 * SubSteps());
   st.m_nRemain = st.m_nDuration;

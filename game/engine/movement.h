@@ -86,7 +86,8 @@ int ApplyMove(cChara& c, double x, double y, int facing, const cMoveCmdState& st
 
 // ---- Preparation when a command starts ----------------------------------------------------
 // Duration, speed and maximum speed of a movement command of `time` tenths of a second, then
-// the preparation of its type (2, 3, 5, 7 speed; 4 circle; 10 jump).
+// the preparation of its type (2, 3, 5, 7 speed; 4 circle; 10 jump). The other working
+// values start afresh; m_nParam and m_nJumpLevel are kept.
 void SetupMoveCmd(cMoveCmdState& st, const cChara& c, const cEdMove& move, int type, int time);
 void SpeedOrDuration(cMoveCmdState& st, const cEdMove& move, int clone);
 void PrepareCircle(cMoveCmdState& st, const cChara& c, const cEdMove& move);

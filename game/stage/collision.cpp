@@ -86,7 +86,7 @@ int ProbeBlockLine(const cChara& o, double x1, double y1, double x2, double y2) 
 int ChooseStandingCell(const cChara& o) {
   const cStageCamera& cam = StageCamera();
   const int s = o.m_nScale;
-  const int count = s % 2 ? s + 2 : s + 1;
+  const int count = s < 1 ? 2 : s % 2 ? s + 2 : s + 1;
   const int step = o.m_nW / (count - 1);
   const int row = RowOfPixel(o.m_dBottom);
   const double mid = (o.m_dX + o.m_dRight) * 0.5;

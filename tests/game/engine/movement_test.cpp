@@ -543,3 +543,31 @@ TEST_F(MovementTest, TurnOnlyWithFixedFacing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MovementTest, JumpCommandIsPreparedFromItsLevel) {
+  static int jumps;
+  static double seenSpeed;
+  struct cJumper : cCharaCom {
+    void UpdateJump(void* state) override {
+      ++jumps;
+      seenSpeed = static_cast<cMoveCmdState*>(state)->m_dSpeed;
+    }
+  } j;
+  jumps = 0;
+  st.m_nJumpLevel = 4;
+  SetupMoveCmd(st, j, Move(), 10, 0);
+  EXPECT_EQ(st.m_nJumpLevel, 4);
+  EXPECT_DOUBLE_EQ(st.m_dSpeed, JumpSpeedForLevel(4, 0));
+  EXPECT_EQ(st.m_nTime, 3);
+  EXPECT_EQ(st.m_nDuration, 18);
+  j.m_bScreenLockX = 1;
+  CmdJump(j, st);
+  EXPECT_EQ(jumps, 1);
+  EXPECT_DOUBLE_EQ(seenSpeed, st.m_dSpeed);
+  EXPECT_EQ(j.m_bScreenLockX, 0);
+  EXPECT_EQ(st.m_nStep, 1);
+}
+
+}  // namespace
