@@ -571,3 +571,54 @@ TEST_F(MovementTest, JumpCommandIsPreparedFromItsLevel) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MovementTest, ReverseOnTurnOfATargetMoveOnlyUnderTheOlderRule) {
+  cEdMove m = Move();
+  m.m_cSetType = 1;
+  m.m_cTargetType = 1;
+  m.m_cTargetXOn = 1;
+  m.m_sTargetXDot = -100;
+  m.m_sSpeed = 10;
+  m.m_cReverseOnTurn = 1;
+  c.m_Record.m_cFacingFixed = 1;
+  for (int compat = 0; compat < 2; ++compat) {
+    SystemData.m_bCompat782StraightTarget = compat;
+    c.m_nDir = 0;
+    SetupMoveCmd(st, c, m, 2, 1);
+    const auto s = Steps(2, [&] {
+      if (st.m_nStep++ == 1) c.m_nDir = 1;
+      CmdStraightMove(c, st, m);
+    });
+    EXPECT_EQ(s[0].first, -1);
+    EXPECT_EQ(s[1].first, compat ? 1 : -1) << compat;
+  }
+}
+
+TEST_F(MovementTest, IntegrateImpactYCarriesTheImpactsChange) {
+  BlockTable.At(h.m_Play.CellIndex(15, 16)).m_Block.m_cBlockType = 1;
+  struct Case {
+    int flying, onGround;
+    double impact, prev, speed, wantSpeed, wantImpact;
+    const char* name;
+  } cases[] = {
+      {1, 0, 2, 1, 0.5, 2.5, 2, "flying: the whole impact"},
+      {0, 1, 2, 1, 0.5, 0.5, 0, "standing, knocked down: cancelled"},
+      {0, 0, 1.5, 2, 3, 2.5, 1.5, "in the air: the change of the impact"},
+      {0, 1, -2, 0, 0, -2, -2, "standing, knocked up"},
+  };
+  for (const Case& k : cases) {
+    c.m_bFlying = k.flying;
+    c.m_nStandCell = k.onGround ? h.m_Play.CellIndex(15, 16) : -1;
+    c.m_dImpactY = k.impact;
+    c.m_dPrevImpactY = k.prev;
+    c.m_dSpeedY = k.speed;
+    c.IntegrateImpactY();
+    EXPECT_DOUBLE_EQ(c.m_dSpeedY, k.wantSpeed) << k.name;
+    EXPECT_DOUBLE_EQ(c.m_dImpactY, k.wantImpact) << k.name;
+    EXPECT_DOUBLE_EQ(c.m_dPrevImpactY, k.wantImpact) << k.name;
+  }
+}
+
+}  // namespace
