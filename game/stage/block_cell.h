@@ -15,11 +15,9 @@ struct cBlockCell {
 // Block types for a faction; the higher one wins every collision choice.
 enum : int { kBlockPassable = 0, kBlockSolid = 1, kBlockDeadly = 2 };
 
-// Whether the cell's appearance conditions hold. Appearance conditions are not evaluated by
-// stage play yet: a placed block always counts as present.
-int BlockConditionsHold(const cBlockCell& cell);
-// The cell shows a block whose conditions hold.
-int IsBlockPresent(const cBlockCell& cell);
-// The block's type for `faction`: 0 when its conditions do not hold or the faction is the
-// one it lets through, otherwise its block type (0 passable, 1 solid, 2 deadly).
-int BlockTypeForFaction(const cBlockCell& cell, int faction);
+// The cell shows a block whose appearance conditions hold (may set the cell's latch).
+int HasPresentBlock(cBlockCell& cell);
+// The block's type for `faction`: 0 when it has conditions that do not hold or the faction
+// is the one it lets through, otherwise its block type (0 passable, 1 solid, 2 deadly).
+// Evaluating the conditions may set the cell's latch.
+int BlockTypeForFaction(cBlockCell& cell, int faction);

@@ -55,6 +55,56 @@ class cChara : public cObject {
   int m_nScore = 0;
   int m_nScale = 1;
   int m_nLink[2] = {};  // link settings copied from the summon that created it
+
+  // ---- Movement, physics and block contacts (game/engine/movement.cpp,
+  // game/stage/collision.cpp) ----------------------------------------------------------
+  // Gravity for this step unless the character flies, rides a block character, was stopped
+  // by a cancel-move command or is knocked upwards.
+  void ApplyGravity();
+  // The impact strength after the data's resistance (-20..20), then the knock-back speeds;
+  // strength 0 does nothing. The applied strength goes to *applied (may be null).
+  void ApplyImpact(int8_t strength, double srcSpeedX, double srcSpeedY, int* applied);
+  // The y impact and its share of the speed end.
+  void CancelImpactY();
+  // One step of the impacts' linear decay towards 0.
+  void DecayImpacts();
+  // The y impact's change of this step into the y speed.
+  void IntegrateImpactY();
+  // Standing on a floor: bottom contact, speeds and fall state cleared, aligned onto the
+  // cell row, triggers 11, 15, 17.
+  void Land();
+  // A ceiling: top contact, jump ended, speeds cleared, aligned below the cell row,
+  // triggers 11, 15, 16.
+  void HeadBump();
+
+  int m_bNoGravity = 0;        // no gravity for the rest of the frame
+  double m_dImpactX = 0, m_dImpactY = 0, m_dPrevImpactY = 0;
+  int m_bImpacted = 0;
+  int m_bMoveAnime = 0;        // a movement animation was asked for this step
+  int m_nMoveAnime = 0;        // 0 walk-stand, 1 walk, 2 fly-stand, 3 fly
+  int m_nMoveAnimePriority = 0;
+  int m_bJumping = 0, m_bJumpCut = 0, m_bHeadBump = 0, m_bInAir = 0;
+  int m_nAirSteps = 0;
+  int m_nClone = 0;            // clone value of a placed copy
+  int m_bNotAccel[2] = {};     // x, y: no inertia acceleration this step
+  int m_bFalling = 0;
+  int m_nNoGround = 0;         // sub-steps without ground under the feet
+  int m_nStandCell = -1;       // BlockTable index under the feet, -1 none
+  int m_nPrevStandCell = -1;
+  int m_bRiding = 0;           // rides a block character
+  int m_bLeftBlockChara = 0;   // just stepped off a block character
+  int m_nRideCharaId = 0;
+  double m_RideWork[2] = {};   // ride reference position
+  int m_nLastWallSide = 0;     // 0 left, 1 right
+  int m_bContact[4] = {};      // squeeze marks: left, right, top, bottom
+  double m_dContactSpeed[4] = {};  // speed of what touches that side
+  int m_bScreenLockX = 0, m_bScreenLockY = 0;
+  int m_bPushedByBlockChara = 0;
+  int m_nBlockAction = 0;      // running block action: 3 speed change, 4 left, 5 right
+  double m_dBlockActionAmount = 0;
+  int m_nBlockActionTimer = 0; // sub-steps
+  int m_bJumpDisabled = 0;
+  int m_nJumpLength = 0;       // steps of a jump started by a jump block
 };
 
 // A computer-operated character.

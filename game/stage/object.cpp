@@ -227,7 +227,7 @@ int cObject::TouchesActiveBlock() const {
   const int cells[4][2] = {{m_nColL, m_nRowT}, {m_nColL, m_nRowB}, {m_nColR, m_nRowT},
                            {m_nColR, m_nRowB}};
   for (const auto& c : cells) {
-    const cBlockCell& cell = BlockTable.At((c[1] << shift) + c[0]);
+    cBlockCell& cell = BlockTable.At((c[1] << shift) + c[0]);
     if (BlockTypeForFaction(cell, m_nAttr3) != kBlockPassable) return 1;
   }
   return 0;

@@ -164,7 +164,7 @@ void SummonItem(cList<cItem>& list, double x, double y, const cEdShot& data,
 }
 
 int MarkBlockSummonVictims(int cell, int column, int row, const cEdShot& data) {
-  const cBlockCell& block = BlockTable.At(cell);
+  cBlockCell& block = BlockTable.At(cell);
   const double left = column * kCellPixels, top = row * kCellPixels;
   const auto catches = [&](const cChara& c) {
     if (BlockTypeForFaction(block, c.m_nAttr3) == kBlockPassable) return false;
@@ -199,7 +199,7 @@ int SummonBlock(double x, double y, const cEdShot& data, const cEdBlock& block) 
 
   if (SystemData.m_bCompat616BlockSummon) {
     if (target.m_Block.m_cNoSummon) return 0;
-  } else if (IsBlockPresent(target) && target.m_Block.m_cNoSummon) {
+  } else if (HasPresentBlock(target) && target.m_Block.m_cNoSummon) {
     return 0;
   }
 
@@ -236,7 +236,7 @@ int SummonBlock(double x, double y, const cEdShot& data, const cEdBlock& block) 
         for (int32_t c : *done)
           if (c == cell) return 0;
       }
-      if (IsBlockPresent(target)) {
+      if (HasPresentBlock(target)) {
         erase();
       } else if (place() == 1) {
         return 1;

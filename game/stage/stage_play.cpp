@@ -25,6 +25,7 @@ class cGameStageServices : public cStageServices {
     FatalStop();
   }
   void SetFrameRate(int fps) override { SceneManager.m_nFrameRate = fps; }
+  void PlaySystemSound(int slot) override { PlaySe(slot); }
 };
 
 int BitLength(int v) {

@@ -31,11 +31,13 @@ class cStageServices {
   virtual void OutOfMemory() = 0;
   // The frames per second the frame step paces play at.
   virtual void SetFrameRate(int fps) = 0;
+  // A system sound effect of stage play (slot of the System data's sound list).
+  virtual void PlaySystemSound(int slot) = 0;
 };
 
-// The program's services: music through the main window, the time base as the seed, the
-// error box "メモリ不足により、ステージの初期設定に失敗しました！" with the fatal stop, the
-// scene manager's frame rate.
+// The program's services: music and sound effects through the main window, the time base
+// as the seed, the error box "メモリ不足により、ステージの初期設定に失敗しました！" with the
+// fatal stop, the scene manager's frame rate.
 cStageServices& GameStageServices();
 
 // The per-sub-step flags of `subSteps` sub-steps for supported speed `speed` (0: every

@@ -19,11 +19,13 @@ class cNullStageServices : public cStageServices {
   uint32_t NewSeed() override { return NowMs(); }
   void OutOfMemory() override { ++m_nOutOfMemory; }
   void SetFrameRate(int fps) override { m_nFrameRate = fps; }
+  void PlaySystemSound(int slot) override { m_vSounds.push_back(slot); }
 
   int m_nLastMusic = 0;
   int m_nFrameRate = 0;
   cVector<int> m_vMusicRequests;  // numbers, in request order
   int m_nOutOfMemory = 0;
+  cVector<int> m_vSounds;  // sound-effect slots, in play order
 };
 
 // The scripted input of one frame: direction bits and button bits.

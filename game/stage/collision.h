@@ -1,0 +1,67 @@
+// Collision of characters with the cells of the run-time block grid: probe lines, walls,
+// floors and ceilings, keeping characters inside an automatically scrolling screen.
+//
+// Work on BlockTable with the live camera's geometry (StageCamera). Pixels are clamped into
+// the coordinate space at both ends before they become cells, so a position outside the
+// grid reads the nearest edge cell, and a cell index outside the grid reads no block.
+// Results of the block routines: 0 nothing special, 2 the object dies. Game thread only.
+#pragma once
+
+#include "foundation/containers.h"
+#include "game/stage/chara_kinds.h"
+
+enum : int { kCollideNone = 0, kCollideDies = 2 };
+
+// The grid cell of a stage pixel, each axis clamped into the coordinate space.
+int ColumnOfPixel(double x);
+int RowOfPixel(double y);
+// Index into BlockTable of cell (column, row); -1 outside the grid.
+int CellIndexAt(int column, int row);
+// The block type of a cell for `faction`; 0 for -1 or an index outside the grid.
+int CellBlockType(int cell, int faction);
+
+// Probes (no side effects). The result is a BlockTable index, -1 when nothing was probed.
+int ProbeBlockLine(const cChara& o, double x1, double y1, double x2, double y2);
+int ChooseStandingCell(const cChara& o);
+int ProbeBlockCorners(int colL, int rowT, int colR, int rowB, int faction);
+
+int ResolveBlocksX(cChara& o);
+int RecheckBlocksX(cChara& o);
+int CollideLeftWall(cChara& o);
+int CollideRightWall(cChara& o);
+int ResolveBlocksY(cChara& o);
+int RecheckBlocksY(cChara& o);
+int CollideFloor(cChara& o);
+int CollideCeiling(cChara& o);
+int KeepInScreenX(cChara& o);
+int KeepInScreenY(cChara& o);
+
+// ---- Blocks under the player ------------------------------------------------------------
+// The action of the solid or deadly block the player stands on (1 jump, 2 no jumping,
+// 3 speed change, 4 and 5 conveyors), then one sub-step of a running action. Result 0.
+int RunBlockAction(cChara& player);
+// After an action: a walker about to step onto a floor is pulled down onto it.
+void StickToFloor(cChara& o);
+
+// ---- Block characters (characters whose data makes them act as blocks) --------------------
+// The list is the stage's computer-operated characters.
+using cCharaList = cList<cCharaCom>;
+// Corners of the object's block columns and rows, then the block characters of Charas.
+int OverlapsMapBlock(cChara& o);
+// Pushes the object out of every overlapping block character along one axis (vertical 0: x,
+// 1: y), marking the squeezed sides.
+void PushOutOfBlockCharas(cChara& o, int vertical);
+// Carries a rider with the block character it rides (id m_nRideCharaId, reference position
+// m_RideWork); triggers 18 (a player rider) and 19 on the ridden character.
+void RideBlockChara(cChara& o, cCharaList& list);
+int IsOnRiddenBlockChara(const cChara& o);
+cChara* FindBlockCharaUnderFeet(const cChara& o);
+int OverlapsOtherBlockChara(const cChara& o, int excludedId);
+int OverlapsBlockChara(const cChara& o, const cCharaList& list);
+// 1 when each of the four corner positions of the object's box or of the box
+// (l, t, r, b) is covered by some block character.
+int CornersCoveredByBlockCharas(const cChara& o, double l, double t, double r, double b);
+
+// Inclusive overlap of two boxes.
+int RectsOverlap(double l1, double t1, double r1, double b1, double l2, double t2, double r2,
+                 double b2);
