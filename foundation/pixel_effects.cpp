@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <vector>
 
+#include <emmintrin.h>  // SSE2: the programs require it
+
 namespace {
 
 constexpr FieldFormat kArgb = {16, 8, 0, 24, 255, 255, 255, 255};
@@ -455,6 +457,200 @@ void Blur(const PixelBlock& dst, int x, int y, int w, int h, int rx, int ry,
   }
 }
 
+// Largest pixel count of a blur window the vector path divides by: below it, floor of
+// (sum + 0.5) / n in single precision is exact for averages of bytes (the quotient stays
+// more than half an ulp away from the next whole number).
+constexpr int64_t kBlurVectorCount = 32768;
+
+// Loads four pixels of a row as 32-bit lanes.
+inline __m128i Load4(const uint32_t* p) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
+inline __m128i Load4(const uint16_t* p) {
+  return _mm_unpacklo_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)),
+                            _mm_setzero_si128());
+}
+
+// Inclusive prefix sums of four lanes plus the carry of the lanes before.
+inline __m128i ScanLanes(__m128i v, __m128i carry) {
+  v = _mm_add_epi32(v, _mm_slli_si128(v, 4));
+  v = _mm_add_epi32(v, _mm_slli_si128(v, 8));
+  return _mm_add_epi32(v, carry);
+}
+inline __m128i LastLane(__m128i v) { return _mm_shuffle_epi32(v, 0xFF); }
+
+// Widest reach of the vector blur: its column sums are padded by the reach on each side.
+constexpr int kBlurVectorReach = 4096;
+
+// The blur as running sums in planes (blue, green, red, the fourth byte of DirectDraw 32 and
+// the count of usable pixels), four columns at a time: per column the sums over the window's
+// rows, moved down one row at a time, then along each output row the window's sum slid across
+// the column sums, which are padded with zeros so that no window needs clipping. Averages
+// divide in single precision. `transparent4(lanes)` tells the pixels left out (never without
+// the key); `write4(d, avg, use, n)` writes the first n of four pixels where `use` is set.
+template <class P, bool kFourth, class Transparent4, class Write4>
+void BlurLoopVector(const FieldFormat& f, const PixelBlock& dst, int x, int y, int w, int h,
+                    int rx, int ry, const PixelBlock& src, int sx, int sy,
+                    Transparent4 transparent4, Write4 write4) {
+  const Span cols = ClipAxis(w, x, dst.width, sx, src.width, false);
+  const Span rows = ClipAxis(h, y, dst.height, sy, src.height, false);
+  if (cols.Empty() || rows.Empty()) return;
+  const Span scol = ClipAxis(w, 0, w, sx, src.width, false);
+  const Span srow = ClipAxis(h, 0, h, sy, src.height, false);
+  const int c0 = static_cast<int>(std::max<int64_t>(scol.lo, static_cast<int64_t>(cols.lo) - rx));
+  const int c1 = static_cast<int>(std::min<int64_t>(scol.hi, static_cast<int64_t>(cols.hi) + rx - 1));
+  const int r0 = static_cast<int>(std::max<int64_t>(srow.lo, static_cast<int64_t>(rows.lo) - ry));
+  const int r1 = static_cast<int>(std::min<int64_t>(srow.hi, static_cast<int64_t>(rows.hi) + ry - 1));
+  if (c1 <= c0 || r1 <= r0) return;
+  constexpr int kPlanes = 5;  // blue, green, red, fourth byte, count
+  // Column c is entry c - base of each plane; the entries outside c0..c1-1 stay 0.
+  const int base = cols.lo - rx - 1;
+  const int length = (cols.hi - cols.lo) + 2 * rx + 12;
+  std::vector<int32_t> store(static_cast<size_t>(length) * kPlanes, 0);
+  int32_t* colSum[kPlanes];
+  for (int k = 0; k < kPlanes; ++k) colSum[k] = store.data() + static_cast<size_t>(k) * length;
+  auto at = [](int32_t* p) { return reinterpret_cast<__m128i*>(p); };
+  const __m128i shiftB = _mm_cvtsi32_si128(f.shiftB), shiftG = _mm_cvtsi32_si128(f.shiftG),
+                shiftR = _mm_cvtsi32_si128(f.shiftR);
+  const __m128i maxB = _mm_set1_epi32(static_cast<int>(f.maxB)),
+                maxG = _mm_set1_epi32(static_cast<int>(f.maxG)),
+                maxR = _mm_set1_epi32(static_cast<int>(f.maxR));
+  const __m128i ones = _mm_set1_epi32(-1);
+  // The first n pixels of a row from p as lanes (the rest 0), and the lanes in use.
+  auto load = [&](const P* p, int n, __m128i* lanes) {
+    if (n >= 4) {
+      *lanes = ones;
+      return Load4(p);
+    }
+    alignas(16) uint32_t buf[4] = {0, 0, 0, 0};
+    alignas(16) int32_t use[4] = {0, 0, 0, 0};
+    for (int i = 0; i < n; ++i) {
+      buf[i] = p[i];
+      use[i] = -1;
+    }
+    *lanes = _mm_load_si128(reinterpret_cast<const __m128i*>(use));
+    return _mm_load_si128(reinterpret_cast<const __m128i*>(buf));
+  };
+  auto planes = [&](const P* row, int n, __m128i v[kPlanes]) {
+    __m128i lanes;
+    const __m128i p = load(row, n, &lanes);
+    const __m128i use = _mm_andnot_si128(transparent4(p), lanes);
+    v[0] = _mm_and_si128(_mm_and_si128(_mm_srl_epi32(p, shiftB), maxB), use);
+    v[1] = _mm_and_si128(_mm_and_si128(_mm_srl_epi32(p, shiftG), maxG), use);
+    v[2] = _mm_and_si128(_mm_and_si128(_mm_srl_epi32(p, shiftR), maxR), use);
+    v[3] = kFourth ? _mm_and_si128(_mm_srli_epi32(p, 24), use) : _mm_setzero_si128();
+    v[4] = _mm_srli_epi32(use, 31);
+  };
+  // Adds source row `in` and takes away row `out` (-1: none) over columns c0..c1-1.
+  auto moveRows = [&](int64_t in, int64_t out) {
+    const P* a = in >= 0 ? Row<const P>(src, static_cast<int>(sy + in)) + sx : nullptr;
+    const P* b = out >= 0 ? Row<const P>(src, static_cast<int>(sy + out)) + sx : nullptr;
+    for (int c = c0; c < c1; c += 4) {
+      const int n = std::min(4, c1 - c);
+      __m128i va[kPlanes], vb[kPlanes];
+      if (a) planes(a + c, n, va);
+      if (b) planes(b + c, n, vb);
+      for (int k = 0; k < kPlanes; ++k) {
+        if (k == 3 && !kFourth) continue;
+        __m128i sum = _mm_loadu_si128(at(colSum[k] + (c - base)));
+        if (a) sum = _mm_add_epi32(sum, va[k]);
+        if (b) sum = _mm_sub_epi32(sum, vb[k]);
+        _mm_storeu_si128(at(colSum[k] + (c - base)), sum);
+      }
+    }
+  };
+  const __m128 half = _mm_set1_ps(0.5f);
+  int64_t inLo = r0, inHi = r0;  // rows [inLo, inHi) are in the column sums
+  for (int j = rows.lo; j < rows.hi; ++j) {
+    // Window rows j - ry .. j + ry - 1 within the summed rows; both ends only move down.
+    const int64_t tlo = std::max<int64_t>(static_cast<int64_t>(j) - ry, r0);
+    const int64_t thi = std::min<int64_t>(static_cast<int64_t>(j) + ry, r1);
+    int64_t outLo = inLo;
+    const int64_t outHi = std::min(inHi, tlo);
+    int64_t addLo = std::max(inHi, tlo);
+    while (outLo < outHi || addLo < thi) {
+      moveRows(addLo < thi ? addLo : -1, outLo < outHi ? outLo : -1);
+      ++outLo;
+      ++addLo;
+    }
+    inLo = tlo;
+    inHi = std::max(std::max(inHi, tlo), thi);
+    if (thi <= tlo) continue;
+    // The window of column cols.lo - 1 (entries 0 .. 2rx - 1), in the last lane.
+    __m128i carry[kPlanes];
+    for (int k = 0; k < kPlanes; ++k) {
+      if (k == 3 && !kFourth) continue;
+      __m128i sum = _mm_setzero_si128();
+      int e = 0;
+      for (; e + 4 <= 2 * rx; e += 4) sum = _mm_add_epi32(sum, _mm_loadu_si128(at(colSum[k] + e)));
+      int32_t rest = 0;
+      for (; e < 2 * rx; ++e) rest += colSum[k][e];
+      sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, 0x4E));
+      sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, 0xB1));
+      carry[k] = _mm_add_epi32(sum, _mm_set1_epi32(rest));
+    }
+    const P* own = Row<const P>(src, sy + j) + sx;
+    P* d = Row<P>(dst, y + j) + x;
+    for (int i = cols.lo; i < cols.hi; i += 4) {
+      // Window of column i gains entry i + rx - 1 - base and loses entry i - rx - 1 - base.
+      const int gain = i + rx - 1 - base, loss = i - rx - 1 - base;
+      __m128i win[kPlanes];
+      for (int k = 0; k < kPlanes; ++k) {
+        if (k == 3 && !kFourth) {
+          win[k] = _mm_setzero_si128();
+          continue;
+        }
+        const __m128i step = _mm_sub_epi32(_mm_loadu_si128(at(colSum[k] + gain)),
+                                           _mm_loadu_si128(at(colSum[k] + loss)));
+        win[k] = ScanLanes(step, carry[k]);
+        carry[k] = LastLane(win[k]);
+      }
+      const int n = std::min(4, cols.hi - i);
+      __m128i lanes;
+      const __m128i mine = load(own + i, n, &lanes);
+      const __m128i use = _mm_and_si128(_mm_andnot_si128(transparent4(mine), lanes),
+                                        _mm_cmpgt_epi32(win[4], _mm_setzero_si128()));
+      if (_mm_movemask_epi8(use) == 0) continue;
+      const __m128 count = _mm_cvtepi32_ps(win[4]);
+      __m128i avg[4];
+      for (int k = 0; k < 4; ++k) {
+        avg[k] = _mm_cvttps_epi32(
+            _mm_div_ps(_mm_add_ps(_mm_cvtepi32_ps(win[k]), half), count));
+      }
+      write4(d + i, avg, use, n);
+    }
+  }
+}
+
+// Runs the vector blur with the layout's transparency rule fixed for the whole loop.
+template <class P, bool kFourth, class Write4>
+void BlurVector(const PixelSetup& setup, const FieldFormat& f, const PixelBlock& dst, int x,
+                int y, int w, int h, int rx, int ry, const PixelBlock& src, int sx, int sy,
+                bool key, Write4 write4) {
+  auto run = [&](auto transparent4) {
+    BlurLoopVector<P, kFourth>(f, dst, x, y, w, h, rx, ry, src, sx, sy, transparent4, write4);
+  };
+  const __m128i zero = _mm_setzero_si128();
+  if (!key) {
+    run([zero](__m128i) { return zero; });
+  } else if (setup.layout == PixelLayout::kD3D16) {
+    const __m128i bits = _mm_set1_epi32(0xA000);
+    run([bits, zero](__m128i p) { return _mm_cmpeq_epi32(_mm_and_si128(p, bits), zero); });
+  } else if (setup.layout == PixelLayout::kD3D32) {
+    run([zero](__m128i p) { return _mm_cmpeq_epi32(_mm_srli_epi32(p, 24), zero); });
+  } else {
+    const __m128i t = _mm_set1_epi32(static_cast<int>(setup.transColor));
+    run([t](__m128i p) { return _mm_cmpeq_epi32(p, t); });
+  }
+}
+
+// Whether the vector blur's sums and divisions are exact for this window.
+bool BlurFitsVector(int rx, int ry, const PixelBlock& src) {
+  const int64_t wx = std::min<int64_t>(2 * static_cast<int64_t>(rx), src.width);
+  const int64_t wy = std::min<int64_t>(2 * static_cast<int64_t>(ry), src.height);
+  return wx * wy <= kBlurVectorCount && rx <= kBlurVectorReach;
+}
+
 }  // namespace
 
 bool PixelBlur(const PixelSetup& setup, const PixelBlock& dst, int x, int y, int w, int h,
@@ -482,6 +678,56 @@ bool PixelBlur(const PixelSetup& setup, const PixelBlock& dst, int x, int y, int
   auto encode = [&](const uint32_t avg[4]) {
     return out.m[0][avg[0]] | out.m[1][avg[1]] | out.m[2][avg[2]] | (avg[3] << 24) | alpha;
   };
+  if (BlurFitsVector(rx, ry, src)) {
+    if (Is32(setup.layout)) {
+      // Bytes of each average with the addition (saturating at 255), written where in use.
+      const __m128i plusB = _mm_set1_epi32(static_cast<int>(plus[2])),
+                    plusG = _mm_set1_epi32(static_cast<int>(plus[1])),
+                    plusR = _mm_set1_epi32(static_cast<int>(plus[0]));
+      const __m128i top = _mm_set1_epi32(255), alphaBits = _mm_set1_epi32(static_cast<int>(alpha));
+      auto clampAdd = [&](__m128i v, __m128i more) {
+        v = _mm_add_epi32(v, more);
+        const __m128i over = _mm_cmpgt_epi32(v, top);
+        return _mm_or_si128(_mm_andnot_si128(over, v), _mm_and_si128(over, top));
+      };
+      auto write4 = [&](uint32_t* d, const __m128i avg[4], __m128i use, int n) {
+        __m128i px = _mm_or_si128(clampAdd(avg[0], plusB),
+                                  _mm_slli_epi32(clampAdd(avg[1], plusG), 8));
+        px = _mm_or_si128(px, _mm_slli_epi32(clampAdd(avg[2], plusR), 16));
+        px = _mm_or_si128(px, _mm_or_si128(_mm_slli_epi32(avg[3], 24), alphaBits));
+        if (n == 4) {
+          const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(d),
+                           _mm_or_si128(_mm_and_si128(use, px), _mm_andnot_si128(use, old)));
+          return;
+        }
+        alignas(16) uint32_t v[4], u[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(v), px);
+        _mm_store_si128(reinterpret_cast<__m128i*>(u), use);
+        for (int q = 0; q < n; ++q) {
+          if (u[q]) d[q] = v[q];
+        }
+      };
+      if (setup.layout == PixelLayout::kDD32) {
+        BlurVector<uint32_t, true>(setup, from, dst, x, y, w, h, rx, ry, src, sx, sy, key, write4);
+      } else {
+        BlurVector<uint32_t, false>(setup, from, dst, x, y, w, h, rx, ry, src, sx, sy, key, write4);
+      }
+    } else {
+      auto write4 = [&](uint16_t* d, const __m128i avg[4], __m128i use, int n) {
+        alignas(16) uint32_t b[4], g[4], r[4], u[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(b), avg[0]);
+        _mm_store_si128(reinterpret_cast<__m128i*>(g), avg[1]);
+        _mm_store_si128(reinterpret_cast<__m128i*>(r), avg[2]);
+        _mm_store_si128(reinterpret_cast<__m128i*>(u), use);
+        for (int q = 0; q < n; ++q) {
+          if (u[q]) d[q] = static_cast<uint16_t>(out.m[0][r[q]] | out.m[1][g[q]] | out.m[2][b[q]] | alpha);
+        }
+      };
+      BlurVector<uint16_t, false>(setup, from, dst, x, y, w, h, rx, ry, src, sx, sy, key, write4);
+    }
+    return true;
+  }
   if (setup.layout == PixelLayout::kDD32) {
     Blur<5, uint32_t>(dst, x, y, w, h, rx, ry, src, sx, sy, key, transparent, decode, encode);
   } else if (Is32(setup.layout)) {
