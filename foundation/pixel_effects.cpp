@@ -157,6 +157,101 @@ void ForEachPair(const PixelBlock& dst, int x, int y, int w, int h, const PixelB
   }
 }
 
+// A vector of whole source pixels in reading order: 4 at 32 bits, 8 at 16 bits.
+template <class P>
+__m128i Reverse(__m128i v);
+template <>
+inline __m128i Reverse<uint32_t>(__m128i v) {
+  return _mm_shuffle_epi32(v, 0x1B);
+}
+template <>
+inline __m128i Reverse<uint16_t>(__m128i v) {
+  v = _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, 0x1B), 0x1B);
+  return _mm_shuffle_epi32(v, 0x4E);
+}
+
+inline __m128i Select(__m128i mask, __m128i a, __m128i b) {
+  return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b));
+}
+
+// Byte-wise floor average of four 32-bit pixels.
+inline __m128i Average4x4(__m128i a, __m128i b) {
+  const __m128i low = _mm_set1_epi32(static_cast<int>(0xFEFEFEFEu));
+  return _mm_add_epi32(_mm_and_si128(a, b),
+                       _mm_srli_epi32(_mm_and_si128(_mm_xor_si128(a, b), low), 1));
+}
+
+// ForEachPair a vector at a time: `wide(source, destination)` gives the new destination
+// vector (16 bytes of pixels), `fn` does the pixels left at the end of a row.
+template <class P, class Fn, class Wide>
+void ForEachPairWide(const PixelBlock& dst, int x, int y, int w, int h, const PixelBlock& src,
+                     int sx, int sy, int flip, Fn fn, Wide wide) {
+  constexpr int kLanes = 16 / sizeof(P);
+  const bool fx = flip & kPixelFlipX, fy = flip & kPixelFlipY;
+  const Span cols = ClipAxis(w, x, dst.width, sx, src.width, fx);
+  const Span rows = ClipAxis(h, y, dst.height, sy, src.height, fy);
+  if (cols.Empty() || rows.Empty()) return;
+  const int n = cols.hi - cols.lo;
+  for (int j = rows.lo; j < rows.hi; ++j) {
+    const int srow = static_cast<int>(fy ? static_cast<int64_t>(sy) + h - 1 - j
+                                         : static_cast<int64_t>(sy) + j);
+    const P* s = Row<const P>(src, srow);
+    P* d = Row<P>(dst, y + j) + (x + cols.lo);
+    int k = 0;
+    if (fx) {
+      const P* s0 = s + static_cast<int>(static_cast<int64_t>(sx) + w - 1 - cols.lo);
+      for (; k + kLanes <= n; k += kLanes) {
+        const __m128i sv = Reverse<P>(
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(s0 - k - (kLanes - 1))));
+        __m128i* dp = reinterpret_cast<__m128i*>(d + k);
+        _mm_storeu_si128(dp, wide(sv, _mm_loadu_si128(dp)));
+      }
+      for (; k < n; ++k) fn(d[k], s0[-k]);
+    } else {
+      const P* sp = s + (sx + cols.lo);
+      for (; k + kLanes <= n; k += kLanes) {
+        const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sp + k));
+        __m128i* dp = reinterpret_cast<__m128i*>(d + k);
+        _mm_storeu_si128(dp, wide(sv, _mm_loadu_si128(dp)));
+      }
+      for (; k < n; ++k) fn(d[k], sp[k]);
+    }
+  }
+}
+
+// The conversion of 16-bit pixels between field formats when every source field's range is
+// a power of two: each field multiplied up and shifted down, eight pixels at a time.
+struct Convert16 {
+  bool ok = true;
+  __m128i mask[3], mul[3], at[3], down[3], up[3];
+  Convert16(const FieldFormat& from, const FieldFormat& to) {
+    const uint32_t fm[3] = {from.maxR, from.maxG, from.maxB};
+    const uint32_t tm[3] = {to.maxR, to.maxG, to.maxB};
+    const int fs[3] = {from.shiftR, from.shiftG, from.shiftB};
+    const int ts[3] = {to.shiftR, to.shiftG, to.shiftB};
+    for (int c = 0; c < 3; ++c) {
+      int bits = 0;
+      while (bits < 16 && (1u << bits) < fm[c] + 1) ++bits;
+      if ((1u << bits) != fm[c] + 1 || fm[c] * (tm[c] + 1) > 0xFFFF || tm[c] > 0xFFFF) ok = false;
+      mask[c] = _mm_set1_epi16(static_cast<short>(fm[c]));
+      mul[c] = _mm_set1_epi16(static_cast<short>(tm[c] + 1));
+      at[c] = _mm_cvtsi32_si128(fs[c]);
+      down[c] = _mm_cvtsi32_si128(bits);
+      up[c] = _mm_cvtsi32_si128(ts[c]);
+    }
+  }
+  // ConvertField of each field: v * (tm + 1) / (fm + 1), placed in the destination format.
+  __m128i operator()(__m128i p) const {
+    __m128i out = _mm_setzero_si128();
+    for (int c = 0; c < 3; ++c) {
+      const __m128i v = _mm_and_si128(_mm_srl_epi16(p, at[c]), mask[c]);
+      out = _mm_or_si128(
+          out, _mm_sll_epi16(_mm_srl_epi16(_mm_mullo_epi16(v, mul[c]), down[c]), up[c]));
+    }
+    return out;
+  }
+};
+
 // `n` steps of v = (v + c) >> 1, stopping early once v no longer moves.
 uint32_t HalveTowards(uint32_t v, uint32_t c, int n) {
   for (int i = 0; i < n; ++i) {
@@ -197,18 +292,39 @@ bool PixelBltAlpha(const PixelSetup& setup, const PixelBlock& dst, int x, int y,
       });
       return true;
     }
-    case PixelLayout::kD3D32:
-      ForEachPair<uint32_t>(dst, x, y, w, h, src, sx, sy, flip, [&](uint32_t& d, uint32_t s) {
-        if (key && (s >> 24) == 0) return;
-        d = (Average4(s, d) & 0x00FFFFFFu) | 0xFF000000u;
-      });
+    case PixelLayout::kD3D32: {
+      const __m128i colourBits = _mm_set1_epi32(0x00FFFFFF);
+      const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+      const __m128i zero = _mm_setzero_si128();
+      ForEachPairWide<uint32_t>(
+          dst, x, y, w, h, src, sx, sy, flip,
+          [&](uint32_t& d, uint32_t s) {
+            if (key && (s >> 24) == 0) return;
+            d = (Average4(s, d) & 0x00FFFFFFu) | 0xFF000000u;
+          },
+          [&](__m128i s, __m128i d) {
+            const __m128i out =
+                _mm_or_si128(_mm_and_si128(Average4x4(s, d), colourBits), opaque);
+            if (!key) return out;
+            return Select(_mm_cmpeq_epi32(_mm_srli_epi32(s, 24), zero), d, out);
+          });
       return true;
+    }
     case PixelLayout::kDD32: {
       const uint32_t trans = setup.transColor;
-      ForEachPair<uint32_t>(dst, x, y, w, h, src, sx, sy, flip, [&](uint32_t& d, uint32_t s) {
-        if (key && s == trans) return;
-        d = d == trans ? (d & 0xFF000000u) | (s & 0x00FFFFFFu) : Average4(s, d);
-      });
+      const __m128i transV = _mm_set1_epi32(static_cast<int>(trans));
+      const __m128i colourBits = _mm_set1_epi32(0x00FFFFFF);
+      ForEachPairWide<uint32_t>(
+          dst, x, y, w, h, src, sx, sy, flip,
+          [&](uint32_t& d, uint32_t s) {
+            if (key && s == trans) return;
+            d = d == trans ? (d & 0xFF000000u) | (s & 0x00FFFFFFu) : Average4(s, d);
+          },
+          [&](__m128i s, __m128i d) {
+            const __m128i over = Select(colourBits, s, d);  // onto the transparent colour
+            const __m128i out = Select(_mm_cmpeq_epi32(d, transV), over, Average4x4(s, d));
+            return key ? Select(_mm_cmpeq_epi32(s, transV), d, out) : out;
+          });
       return true;
     }
     case PixelLayout::kD3D16: {
@@ -224,21 +340,45 @@ bool PixelBltAlpha(const PixelSetup& setup, const PixelBlock& dst, int x, int y,
       auto average = [&](uint32_t a, uint32_t b) {
         return static_cast<uint16_t>((((a & b) + (((a ^ b) & ~lowBits) >> 1)) & fields) | alpha);
       };
+      // Eight pixels at a time: the same average on 16-bit lanes.
+      const __m128i fieldsV = _mm_set1_epi16(static_cast<short>(fields));
+      const __m128i notLow = _mm_set1_epi16(static_cast<short>(~lowBits));
+      const __m128i alphaV = _mm_set1_epi16(static_cast<short>(alpha));
+      const __m128i keyBits = _mm_set1_epi16(static_cast<short>(0xA000));
+      const __m128i zero = _mm_setzero_si128();
+      auto average8 = [&](__m128i s, __m128i d, __m128i a) {
+        const __m128i b = _mm_and_si128(d, fieldsV);
+        const __m128i avg = _mm_add_epi16(
+            _mm_and_si128(a, b), _mm_srli_epi16(_mm_and_si128(_mm_xor_si128(a, b), notLow), 1));
+        const __m128i out = _mm_or_si128(_mm_and_si128(avg, fieldsV), alphaV);
+        if (!key) return out;
+        return Select(_mm_cmpeq_epi16(_mm_and_si128(s, keyBits), zero), d, out);
+      };
       if (!setup.dstConverted) {
-        ForEachPair<uint16_t>(dst, x, y, w, h, src, sx, sy, flip, [&](uint16_t& d, uint16_t s) {
-          if (key && transparent(s)) return;
-          d = average(s & fields, d & fields);
-        });
+        ForEachPairWide<uint16_t>(
+            dst, x, y, w, h, src, sx, sy, flip,
+            [&](uint16_t& d, uint16_t s) {
+              if (key && transparent(s)) return;
+              d = average(s & fields, d & fields);
+            },
+            [&](__m128i s, __m128i d) { return average8(s, d, _mm_and_si128(s, fieldsV)); });
         return true;
       }
       ChannelMaps conv;
       BuildMaps(from, to, &conv, [&](int c, uint32_t v) {
         return ConvertField(v, MaxOf(from, c), MaxOf(to, c));
       });
-      ForEachPair<uint16_t>(dst, x, y, w, h, src, sx, sy, flip, [&](uint16_t& d, uint16_t s) {
+      auto one = [&](uint16_t& d, uint16_t s) {
         if (key && transparent(s)) return;
         d = average(Apply(conv, s), d & fields);
-      });
+      };
+      const Convert16 convert(from, to);
+      if (convert.ok) {
+        ForEachPairWide<uint16_t>(dst, x, y, w, h, src, sx, sy, flip, one,
+                                  [&](__m128i s, __m128i d) { return average8(s, d, convert(s)); });
+      } else {
+        ForEachPair<uint16_t>(dst, x, y, w, h, src, sx, sy, flip, one);
+      }
       return true;
     }
     case PixelLayout::kDD16: {
