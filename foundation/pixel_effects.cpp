@@ -252,6 +252,32 @@ struct Convert16 {
   }
 };
 
+// x / d on 16-bit lanes for every x up to 255 x d: the high word of x times `mul`, shifted
+// right by `shift`. `ok` is false where no such pair exists.
+struct Divide16 {
+  bool ok = false;
+  int mul = 0, shift = 0;
+};
+
+// The multiplier of each divisor d of 1..255 for every dividend up to 255 x d, found once by
+// trying each shift and checking every dividend.
+const Divide16& DivideBy(uint32_t d) {
+  static const std::vector<Divide16> table = [] {
+    std::vector<Divide16> t(256);
+    for (uint32_t dv = 1; dv < 256; ++dv) {
+      for (int shift = 0; shift <= 16 && !t[dv].ok; ++shift) {
+        const uint64_t m = ((uint64_t{1} << (16 + shift)) + dv - 1) / dv;
+        if (m > 0xFFFF) break;
+        bool exact = true;
+        for (uint32_t x = 0; x <= 255 * dv && exact; ++x) exact = ((x * m) >> (16 + shift)) == x / dv;
+        if (exact) t[dv] = {true, static_cast<int>(m), shift};
+      }
+    }
+    return t;
+  }();
+  return table[d & 0xFF];
+}
+
 // `n` steps of v = (v + c) >> 1, stopping early once v no longer moves.
 uint32_t HalveTowards(uint32_t v, uint32_t c, int n) {
   for (int i = 0; i < n; ++i) {
@@ -400,7 +426,7 @@ bool PixelBltAlpha(const PixelSetup& setup, const PixelBlock& dst, int x, int y,
         }
       }
       const uint32_t trans = setup.transColor;
-      ForEachPair<uint16_t>(dst, x, y, w, h, src, sx, sy, flip, [&](uint16_t& d, uint16_t s) {
+      auto one = [&](uint16_t& d, uint16_t s) {
         if (key && s == trans) return;
         if (d == trans) {
           d = s;
@@ -411,6 +437,39 @@ bool PixelBltAlpha(const PixelSetup& setup, const PixelBlock& dst, int x, int y,
           out |= pair[c][((s >> sh[c]) & mx[c]) * (mx[c] + 1) + ((d >> sh[c]) & mx[c])];
         }
         d = static_cast<uint16_t>(out);
+      };
+      // Eight pixels at a time: each field through 0..255 by multiplying and dividing.
+      bool exact = DivideBy(255).ok;
+      for (int c = 0; c < 3; ++c) exact = exact && mx[c] > 0 && DivideBy(mx[c]).ok;
+      if (!exact) {
+        ForEachPair<uint16_t>(dst, x, y, w, h, src, sx, sy, flip, one);
+        return true;
+      }
+      const __m128i transV = _mm_set1_epi16(static_cast<short>(trans));
+      const __m128i full = _mm_set1_epi16(255);
+      __m128i at[3], m[3], byMax[3], byMaxShift[3];
+      for (int c = 0; c < 3; ++c) {
+        at[c] = _mm_cvtsi32_si128(sh[c]);
+        m[c] = _mm_set1_epi16(static_cast<short>(mx[c]));
+        byMax[c] = _mm_set1_epi16(static_cast<short>(DivideBy(mx[c]).mul));
+        byMaxShift[c] = _mm_cvtsi32_si128(DivideBy(mx[c]).shift);
+      }
+      const __m128i by255 = _mm_set1_epi16(static_cast<short>(DivideBy(255).mul));
+      const __m128i by255Shift = _mm_cvtsi32_si128(DivideBy(255).shift);
+      ForEachPairWide<uint16_t>(dst, x, y, w, h, src, sx, sy, flip, one, [&](__m128i s, __m128i d) {
+        __m128i out = _mm_setzero_si128();
+        for (int c = 0; c < 3; ++c) {
+          auto spread = [&](__m128i p) {  // field * 255 / max
+            const __m128i v = _mm_mullo_epi16(_mm_and_si128(_mm_srl_epi16(p, at[c]), m[c]), full);
+            return _mm_srl_epi16(_mm_mulhi_epu16(v, byMax[c]), byMaxShift[c]);
+          };
+          const __m128i half = _mm_srli_epi16(_mm_add_epi16(spread(s), spread(d)), 1);
+          const __m128i back = _mm_srl_epi16(
+              _mm_mulhi_epu16(_mm_mullo_epi16(half, m[c]), by255), by255Shift);
+          out = _mm_or_si128(out, _mm_sll_epi16(back, at[c]));
+        }
+        out = Select(_mm_cmpeq_epi16(d, transV), s, out);
+        return key ? Select(_mm_cmpeq_epi16(s, transV), d, out) : out;
       });
       return true;
     }
@@ -472,15 +531,99 @@ bool PixelBlendColor(const PixelSetup& setup, const PixelBlock& dst, int x, int 
   }
   const uint32_t alpha = ComputedAlpha(setup);
   if (Is32(setup.layout)) {
-    ForEachPair<uint32_t>(dst, x, y, w, h, src, sx, sy, flip, [&](uint32_t& d, uint32_t s) {
+    // The three byte tables copied beside the loop, where writes to the pixels cannot touch
+    // them.
+    uint32_t red[256], green[256], blue[256];
+    std::copy(maps.m[0].begin(), maps.m[0].end(), red);
+    std::copy(maps.m[1].begin(), maps.m[1].end(), green);
+    std::copy(maps.m[2].begin(), maps.m[2].end(), blue);
+    auto one = [&](uint32_t& d, uint32_t s) {
       if (key && transparent(s)) return;
-      d = Apply(maps, s) | (s & keep) | alpha;
+      d = red[(s >> 16) & 0xFF] | green[(s >> 8) & 0xFF] | blue[s & 0xFF] | (s & keep) | alpha;
+    };
+    const __m128i plusBytes =
+        _mm_set1_epi32(static_cast<int>(plus[2] | plus[1] << 8 | plus[0] << 16));
+    if (setup.layout == PixelLayout::kDD32) {
+      // n halvings towards c end at (v + c (2^n - 1)) >> n, and from the eighth on at the
+      // point they stop moving: the bytes on 16-bit lanes, four pixels at a time.
+      const int steps = std::min(strength, 8);
+      const int times = (1 << steps) - 1;
+      const __m128i toward = _mm_setr_epi16(
+          static_cast<short>(colour[2] * times), static_cast<short>(colour[1] * times),
+          static_cast<short>(colour[0] * times), 0, static_cast<short>(colour[2] * times),
+          static_cast<short>(colour[1] * times), static_cast<short>(colour[0] * times), 0);
+      const __m128i shift = _mm_cvtsi32_si128(steps), zero = _mm_setzero_si128();
+      const __m128i colourBits = _mm_set1_epi32(0x00FFFFFF);
+      const __m128i transV = _mm_set1_epi32(static_cast<int>(setup.transColor));
+      ForEachPairWide<uint32_t>(dst, x, y, w, h, src, sx, sy, flip, one, [&](__m128i s, __m128i d) {
+        const __m128i v = _mm_adds_epu8(s, plusBytes);
+        const __m128i lo = _mm_srl_epi16(_mm_add_epi16(_mm_unpacklo_epi8(v, zero), toward), shift);
+        const __m128i hi = _mm_srl_epi16(_mm_add_epi16(_mm_unpackhi_epi8(v, zero), toward), shift);
+        const __m128i out = Select(colourBits, _mm_packus_epi16(lo, hi), s);
+        return key ? Select(_mm_cmpeq_epi32(s, transV), d, out) : out;
+      });
+      return true;
+    }
+    // Direct3D 32: the same arithmetic on four pixels at a time, channels in float lanes as
+    // in the tables.
+    const __m128i colourBytes =
+        _mm_set1_epi32(static_cast<int>(colour[2] | colour[1] << 8 | colour[0] << 16));
+    const __m128i colourBits = _mm_set1_epi32(0x00FFFFFF), byte = _mm_set1_epi32(0xFF);
+    const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u)), zero = _mm_setzero_si128();
+    static const int kWeights[5] = {0, 0, 64, 32, 16};
+    const float k = static_cast<float>(strength < 5 ? kWeights[strength] : 0) / 255.0f;
+    const __m128 weight = _mm_set1_ps(k);
+    __m128 colourPart[3];  // blue, green, red
+    for (int c = 0; c < 3; ++c) {
+      colourPart[c] = _mm_set1_ps(static_cast<float>(colour[2 - c]) * (1.0f - k));
+    }
+    ForEachPairWide<uint32_t>(dst, x, y, w, h, src, sx, sy, flip, one, [&](__m128i s, __m128i d) {
+      const __m128i v = _mm_adds_epu8(s, plusBytes);
+      __m128i out;
+      if (strength == 1) {
+        out = _mm_and_si128(Average4x4(v, colourBytes), colourBits);
+      } else {
+        out = zero;
+        for (int c = 0; c < 3; ++c) {
+          const __m128i field = _mm_and_si128(_mm_srli_epi32(v, 8 * c), byte);
+          const __m128 mixed =
+              _mm_add_ps(_mm_mul_ps(_mm_cvtepi32_ps(field), weight), colourPart[c]);
+          out = _mm_or_si128(out, _mm_slli_epi32(_mm_cvttps_epi32(mixed), 8 * c));
+        }
+      }
+      out = _mm_or_si128(out, opaque);
+      return key ? Select(_mm_cmpeq_epi32(_mm_srli_epi32(s, 24), zero), d, out) : out;
     });
-  } else {
+    return true;
+  }
+  auto one = [&](uint16_t& d, uint16_t s) {
+    if (key && transparent(s)) return;
+    d = static_cast<uint16_t>(Apply(maps, s) | alpha);
+  };
+  // Over large areas one table of every 16-bit value costs less than three lookups a pixel.
+  const Span cols = ClipAxis(w, x, dst.width, sx, src.width, flip & kPixelFlipX);
+  const Span rows = ClipAxis(h, y, dst.height, sy, src.height, flip & kPixelFlipY);
+  if (static_cast<int64_t>(cols.hi - cols.lo) * (rows.hi - rows.lo) < 32768) {
+    ForEachPair<uint16_t>(dst, x, y, w, h, src, sx, sy, flip, one);
+    return true;
+  }
+  std::vector<uint16_t> whole(65536);
+  for (uint32_t v = 0; v < 65536; ++v) whole[v] = static_cast<uint16_t>(Apply(maps, v) | alpha);
+  const uint16_t* table = whole.data();
+  // Without branches: transparent source pixels are common in pictures and random in order.
+  const uint32_t trans = setup.transColor;
+  auto run = [&](auto clear) {
     ForEachPair<uint16_t>(dst, x, y, w, h, src, sx, sy, flip, [&](uint16_t& d, uint16_t s) {
-      if (key && transparent(s)) return;
-      d = static_cast<uint16_t>(Apply(maps, s) | alpha);
+      const uint16_t drawn = static_cast<uint16_t>(clear(s) - 1);  // 0xFFFF unless clear
+      d = static_cast<uint16_t>((table[s] & drawn) | (d & ~drawn));
     });
+  };
+  if (!key) {
+    run([](uint16_t) { return 0; });
+  } else if (setup.layout == PixelLayout::kD3D16) {
+    run([](uint16_t s) { return (s & 0xA000) == 0 ? 1 : 0; });
+  } else {
+    run([trans](uint16_t s) { return s == trans ? 1 : 0; });
   }
   return true;
 }

@@ -1004,6 +1004,53 @@ TEST(PixelEffects, RandomRotationsMatch) {
       });
 }
 
+TEST(PixelEffects, ScreenSizedAreasMatchTheKeptLoops) {
+  // Areas large enough for the loops' whole-area tables, at every layout and strength.
+  RandomCase r(808);
+  for (int round = 0; round < 20; ++round) {
+    const PixelLayout l = kLayouts[round % 5];
+    const PixelSetup s = RandomSetup(r, l);
+    Surface src = RandomSurface(r.rng, s, 260, 150);
+    const Surface dst0 = RandomSurface(r.rng, s, 250, 160);
+    const std::vector<uint8_t> table = RandomTable(r.rng);
+    const bool key = round % 2 == 0;
+    const int flip = r.In(0, 3), strength = round / 5 + 1 + (round % 5 == 4 ? 4 : 0);
+    uint8_t entry[3] = {uint8_t(r.In(0, 255)), uint8_t(r.In(0, 255)), uint8_t(r.In(0, 255))};
+    if (l == PixelLayout::kDD16) {
+      entry[0] %= 32;
+      entry[2] %= 32;
+      entry[1] %= s.format.maxG + 1;
+    }
+    const PixelColourAdd add = RandomAdd(r);
+    const std::string what = std::string(Name(l)) + " round " + std::to_string(round);
+    Surface fast = dst0, kept = dst0;
+    EXPECT_EQ(pixel_reference::PixelBlendColor(s, kept.Block(), -3, 2, 256, 160, src.Block(), 1, 0,
+                                               key, entry, 9, table.data(), strength, &add, flip),
+              PixelBlendColor(s, fast.Block(), -3, 2, 256, 160, src.Block(), 1, 0, key, entry, 9,
+                              table.data(), strength, &add, flip));
+    ExpectSame(kept, fast, what + " colour blend " + std::to_string(strength));
+    pixel_reference::PixelBltAlpha(s, kept.Block(), 1, -1, 255, 155, src.Block(), 2, 0, key,
+                                   table.data(), flip);
+    PixelBltAlpha(s, fast.Block(), 1, -1, 255, 155, src.Block(), 2, 0, key, table.data(), flip);
+    ExpectSame(kept, fast, what + " half blend");
+    pixel_reference::PixelBlur(s, kept.Block(), 0, 0, 250, 150, 3, 5, src.Block(), 4, 0, key, &add);
+    PixelBlur(s, fast.Block(), 0, 0, 250, 150, 3, 5, src.Block(), 4, 0, key, &add);
+    ExpectSame(kept, fast, what + " blur");
+    pixel_reference::PixelLens(s, kept.Block(), 120, 80, 75, 30, src.Block(), 130, 70, key,
+                               round % 3 == 0, &add);
+    PixelLens(s, fast.Block(), 120, 80, 75, 30, src.Block(), 130, 70, key, round % 3 == 0, &add);
+    ExpectSame(kept, fast, what + " lens");
+    pixel_reference::PixelRotate(s, kept.Block(), 125, 80, 260, 150, 130, 75, 33.5, src.Block(), 0,
+                                 0, key, flip);
+    PixelRotate(s, fast.Block(), 125, 80, 260, 150, 130, 75, 33.5, src.Block(), 0, 0, key, flip);
+    ExpectSame(kept, fast, what + " rotation");
+    pixel_reference::PixelMosaic(s, kept.Block(), -1, 0, 256, 160, 5, src.Block(), 0, 0, key, &add);
+    PixelMosaic(s, fast.Block(), -1, 0, 256, 160, 5, src.Block(), 0, 0, key, &add);
+    ExpectSame(kept, fast, what + " mosaic");
+    if (HasFailure()) break;
+  }
+}
+
 TEST(PixelEffects, RandomRefusalsMatch) {
   // Arguments that draw nothing: all three agree on the result and leave the destination.
   RandomCase r(707);
