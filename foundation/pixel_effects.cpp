@@ -1125,12 +1125,56 @@ void ClipReach(int64_t reach, int64_t c, int limit, int64_t* lo, int64_t* hi) {
   *hi = std::min(reach, static_cast<int64_t>(limit) - 1 - c);
 }
 
-template <class P>
+// Source offsets of one lens row: for each u of [lo, hi] inside the disc, the horizontal
+// offset and the vertical ones of the rows +a and -a.
+struct LensRow {
+  std::vector<int64_t> u, vDown, vUp;
+};
+
+// Fills `row` for |u| over [lo, hi] at row distance a: trunc(u D / z + 0.5) with
+// z = sqrt(K² - u² - a²), two at a time in double lanes (the same operations as one at a
+// time); where z is 0 the offsets stay u and v.
+void LensOffsets(int64_t a, int64_t lo, int64_t hi, int64_t dist, int64_t kk, LensRow* row) {
+  const size_t n = static_cast<size_t>(hi - lo + 1);
+  row->u.resize(n);
+  row->vDown.resize(n);
+  row->vUp.resize(n);
+  const __m128d distance = _mm_set1_pd(static_cast<double>(a * dist));
+  auto pair = [&](int64_t u0, int64_t u1, double qu[2], double qv[2]) {
+    const double b0 = static_cast<double>(kk - u0 * u0 - a * a);
+    const double b1 = static_cast<double>(kk - u1 * u1 - a * a);
+    const __m128d z = _mm_sqrt_pd(_mm_setr_pd(b0, b1));
+    const __m128d du = _mm_setr_pd(static_cast<double>((u0 < 0 ? -u0 : u0) * dist),
+                                   static_cast<double>((u1 < 0 ? -u1 : u1) * dist));
+    _mm_storeu_pd(qu, _mm_div_pd(du, z));
+    _mm_storeu_pd(qv, _mm_div_pd(distance, z));
+  };
+  for (size_t i = 0; i < n; i += 2) {
+    const int64_t u0 = lo + static_cast<int64_t>(i);
+    const int64_t u1 = i + 1 < n ? u0 + 1 : u0;
+    double qu[2], qv[2];
+    pair(u0, u1, qu, qv);
+    for (size_t k = 0; k < 2 && i + k < n; ++k) {
+      const int64_t u = u0 + static_cast<int64_t>(k);
+      const double z2 = static_cast<double>(kk - u * u - a * a);
+      if (z2 == 0) {
+        row->u[i + k] = u;
+        row->vDown[i + k] = a;
+        row->vUp[i + k] = -a;
+        continue;
+      }
+      row->u[i + k] = static_cast<int64_t>((u < 0 ? -qu[k] : qu[k]) + 0.5);
+      row->vDown[i + k] = static_cast<int64_t>(qv[k] + 0.5);
+      row->vUp[i + k] = static_cast<int64_t>(-qv[k] + 0.5);
+    }
+  }
+}
+
+template <class P, class Copy>
 void LensLoop(const PixelSetup& setup, const PixelBlock& dst, int cx, int cy, int64_t r,
               int64_t dist, int64_t kk, const PixelBlock& src, int scx, int scy, bool key,
-              bool clear, const PixelColourAdd* add) {
+              bool clear, Copy copy) {
   const KeyTest transparent{setup.layout, setup.transColor};
-  const CopyRule copy(setup, add);
   const int64_t r2 = r * r;
   // Rows +a and -a share their source offsets but for the sign: walk a = |v|.
   int64_t vlo, vhi;
@@ -1138,53 +1182,52 @@ void LensLoop(const PixelSetup& setup, const PixelBlock& dst, int cx, int cy, in
   if (vhi < vlo) return;
   const int64_t alo = vlo <= 0 && vhi >= 0 ? 0 : std::min(std::abs(vlo), std::abs(vhi));
   const int64_t ahi = std::max(std::abs(vlo), std::abs(vhi));
-  std::vector<double> qu, qv;  // |u| x D / z and |v| x D / z for |u| from blo
+  LensRow offsets;
   for (int64_t a = alo; a <= ahi; ++a) {
     const int64_t reach = FloorSqrt(r2 - a * a);  // disc half-width of this row
-    int64_t ulo, uhi, blo, bhi;
+    int64_t ulo, uhi;
     ClipReach(clear ? r : reach, cx, dst.width, &ulo, &uhi);
     if (uhi < ulo) continue;
-    // Distances |u| needed inside the disc.
+    // The u inside the disc.
     const int64_t dlo = std::max(ulo, -reach), dhi = std::min(uhi, reach);
-    blo = dlo <= 0 && dhi >= 0 ? 0 : std::min(std::abs(dlo), std::abs(dhi));
-    bhi = std::max(std::abs(dlo), std::abs(dhi));
-    if (dhi >= dlo) {
-      qu.resize(static_cast<size_t>(bhi - blo + 1));
-      qv.resize(qu.size());
-      for (int64_t b = blo; b <= bhi; ++b) {
-        const double z = std::sqrt(static_cast<double>(kk - b * b - a * a));
-        qu[b - blo] = z == 0 ? -1.0 : static_cast<double>(b * dist) / z;
-        qv[b - blo] = z == 0 ? -1.0 : static_cast<double>(a * dist) / z;
-      }
-    }
+    if (dhi >= dlo) LensOffsets(a, dlo, dhi, dist, kk, &offsets);
     for (int sign = 1; sign >= -1; sign -= 2) {
       if (sign < 0 && a == 0) break;
       const int64_t v = sign * a;
       if (v < vlo || v > vhi) continue;
-      P* row = Row<P>(dst, static_cast<int>(cy + v));
-      for (int64_t u = ulo; u <= uhi; ++u) {
-        const bool inside = u >= -reach && u <= reach;
-        bool drawn = false;
-        if (inside) {
-          const int64_t b = u < 0 ? -u : u;
-          const double qx = qu[b - blo], qy = qv[b - blo];
-          int64_t ou = u, ov = v;
-          if (qx >= 0) {  // z > 0
-            ou = static_cast<int64_t>((u < 0 ? -qx : qx) + 0.5);
-            ov = static_cast<int64_t>((v < 0 ? -qy : qy) + 0.5);
-          }
-          const int64_t px = scx + ou, py = scy + ov;
-          if (px >= 0 && px < src.width && py >= 0 && py < src.height) {
-            const uint32_t p = Row<const P>(src, static_cast<int>(py))[px];
-            if (!(key && transparent(p))) {
-              row[cx + u] = static_cast<P>(copy(p));
-              drawn = true;
-            }
+      P* row = Row<P>(dst, static_cast<int>(cy + v)) + cx;
+      if (clear) {
+        for (int64_t u = ulo; u < std::min(dlo, uhi + 1); ++u) row[u] = 0;
+        for (int64_t u = std::max(dhi + 1, ulo); u <= uhi; ++u) row[u] = 0;
+      }
+      if (dhi < dlo) continue;
+      const int64_t* ou = offsets.u.data() - dlo;
+      const int64_t* ov = (sign > 0 ? offsets.vDown.data() : offsets.vUp.data()) - dlo;
+      for (int64_t u = dlo; u <= dhi; ++u) {
+        const int64_t px = scx + ou[u], py = scy + ov[u];
+        if (px >= 0 && px < src.width && py >= 0 && py < src.height) {
+          const uint32_t p = Row<const P>(src, static_cast<int>(py))[px];
+          if (!(key && transparent(p))) {
+            row[u] = static_cast<P>(copy(p));
+            continue;
           }
         }
-        if (clear && !drawn) row[cx + u] = 0;
+        if (clear) row[u] = 0;
       }
     }
+  }
+}
+
+template <class P>
+void LensLoop(const PixelSetup& setup, const PixelBlock& dst, int cx, int cy, int64_t r,
+              int64_t dist, int64_t kk, const PixelBlock& src, int scx, int scy, bool key,
+              bool clear, const PixelColourAdd* add) {
+  const CopyRule copy(setup, add);
+  if (copy.adding || copy.convert) {
+    LensLoop<P>(setup, dst, cx, cy, r, dist, kk, src, scx, scy, key, clear, copy);
+  } else {  // pixels copied as they are
+    LensLoop<P>(setup, dst, cx, cy, r, dist, kk, src, scx, scy, key, clear,
+                [](uint32_t p) { return p; });
   }
 }
 
