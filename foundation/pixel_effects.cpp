@@ -1329,28 +1329,41 @@ void RotateLoop(const PixelSetup& setup, const PixelBlock& dst, int cx, int cy, 
   Span acol = ClipAxis(w, 0, w, sx, src.width, fx);
   Span arow = ClipAxis(h, 0, h, sy, src.height, fy);
   if (acol.Empty() || arow.Empty()) return;
-  const uint32_t trans = setup.transColor;
-  for (int64_t dy = ylo; dy <= yhi; ++dy) {
-    const int64_t oy = dy - cy;
-    const int64_t ox0 = xlo0 - cx;
-    // Area point of step k: (px + (nx0 + k * cosine) >> 10, py + (ny0 + k * sine) >> 10).
-    const int64_t nx0 = ox0 * cosine - oy * sine;
-    const int64_t ny0 = ox0 * sine + oy * cosine;
-    int64_t klo = 0, khi = xhi0 - xlo0;
-    NarrowSteps(nx0, cosine, acol.lo - static_cast<int64_t>(px), acol.hi - 1 - static_cast<int64_t>(px), &klo, &khi);
-    NarrowSteps(ny0, sine, arow.lo - static_cast<int64_t>(py), arow.hi - 1 - static_cast<int64_t>(py), &klo, &khi);
-    if (khi < klo) continue;
-    P* d = Row<P>(dst, static_cast<int>(dy)) + xlo0;
-    int64_t nx = nx0 + klo * cosine, ny = ny0 + klo * sine;
-    for (int64_t k = klo; k <= khi; ++k, nx += cosine, ny += sine) {
-      const int ax = static_cast<int>(px + (nx >> 10));
-      const int ay = static_cast<int>(py + (ny >> 10));
-      const int srcX = fx ? sx + w - 1 - ax : sx + ax;
-      const int srcY = fy ? sy + h - 1 - ay : sy + ay;
-      const P p = Row<const P>(src, srcY)[srcX];
-      if (key && p == trans) continue;
-      d[k] = p;
+  const P trans = static_cast<P>(setup.transColor);
+  // The source row of each area row in reach, and the source column of area column px.
+  std::vector<const P*> srcRows(static_cast<size_t>(arow.hi - arow.lo));
+  for (int ay = arow.lo; ay < arow.hi; ++ay) {
+    const int64_t srcY = fy ? static_cast<int64_t>(sy) + h - 1 - ay : static_cast<int64_t>(sy) + ay;
+    srcRows[ay - arow.lo] = Row<const P>(src, static_cast<int>(srcY));
+  }
+  const int64_t column0 = fx ? static_cast<int64_t>(sx) + w - 1 - px : static_cast<int64_t>(sx) + px;
+  const int64_t dir = fx ? -1 : 1;
+  const int64_t row0 = static_cast<int64_t>(py) - arow.lo;
+  const P* const* rowsAt = srcRows.data();
+  auto run = [&](auto skip) {
+    for (int64_t dy = ylo; dy <= yhi; ++dy) {
+      const int64_t oy = dy - cy;
+      const int64_t ox0 = xlo0 - cx;
+      // Area point of step k: (px + (nx0 + k * cosine) >> 10, py + (ny0 + k * sine) >> 10).
+      const int64_t nx0 = ox0 * cosine - oy * sine;
+      const int64_t ny0 = ox0 * sine + oy * cosine;
+      int64_t klo = 0, khi = xhi0 - xlo0;
+      NarrowSteps(nx0, cosine, acol.lo - static_cast<int64_t>(px), acol.hi - 1 - static_cast<int64_t>(px), &klo, &khi);
+      NarrowSteps(ny0, sine, arow.lo - static_cast<int64_t>(py), arow.hi - 1 - static_cast<int64_t>(py), &klo, &khi);
+      if (khi < klo) continue;
+      P* d = Row<P>(dst, static_cast<int>(dy)) + xlo0;
+      int64_t nx = nx0 + klo * cosine, ny = ny0 + klo * sine;
+      for (int64_t k = klo; k <= khi; ++k, nx += cosine, ny += sine) {
+        const P p = rowsAt[row0 + (ny >> 10)][column0 + dir * (nx >> 10)];
+        if (skip(p)) continue;
+        d[k] = p;
+      }
     }
+  };
+  if (key) {
+    run([trans](P p) { return p == trans; });
+  } else {
+    run([](P) { return false; });
   }
 }
 
