@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 #include <emmintrin.h>  // SSE2: the programs require it
@@ -744,6 +745,9 @@ void Blur(const PixelBlock& dst, int x, int y, int w, int h, int rx, int ry,
 // (sum + 0.5) / n in single precision is exact for averages of bytes (the quotient stays
 // more than half an ulp away from the next whole number).
 constexpr int64_t kBlurVectorCount = 32768;
+// Up to this count (sum + 0.5) times the rounded 1 / n is exact too: the two roundings stay
+// within (255 n + 0.5) x 2^-23 < 0.5 of the quotient's distance from the next whole number.
+constexpr int64_t kBlurReciprocalCount = 16384;
 
 // Loads four pixels of a row as 32-bit lanes.
 inline __m128i Load4(const uint32_t* p) {
@@ -785,6 +789,9 @@ void BlurLoopVector(const FieldFormat& f, const PixelBlock& dst, int x, int y, i
   const int r0 = static_cast<int>(std::max<int64_t>(srow.lo, static_cast<int64_t>(rows.lo) - ry));
   const int r1 = static_cast<int>(std::min<int64_t>(srow.hi, static_cast<int64_t>(rows.hi) + ry - 1));
   if (c1 <= c0 || r1 <= r0) return;
+  const bool reciprocal = std::min<int64_t>(2 * static_cast<int64_t>(rx), c1 - c0) *
+                              std::min<int64_t>(2 * static_cast<int64_t>(ry), r1 - r0) <=
+                          kBlurReciprocalCount;
   constexpr int kPlanes = 5;  // blue, green, red, fourth byte, count
   // Column c is entry c - base of each plane; the entries outside c0..c1-1 stay 0.
   const int base = cols.lo - rx - 1;
@@ -828,18 +835,28 @@ void BlurLoopVector(const FieldFormat& f, const PixelBlock& dst, int x, int y, i
   auto moveRows = [&](int64_t in, int64_t out) {
     const P* a = in >= 0 ? Row<const P>(src, static_cast<int>(sy + in)) + sx : nullptr;
     const P* b = out >= 0 ? Row<const P>(src, static_cast<int>(sy + out)) + sx : nullptr;
-    for (int c = c0; c < c1; c += 4) {
-      const int n = std::min(4, c1 - c);
-      __m128i va[kPlanes], vb[kPlanes];
-      if (a) planes(a + c, n, va);
-      if (b) planes(b + c, n, vb);
-      for (int k = 0; k < kPlanes; ++k) {
-        if (k == 3 && !kFourth) continue;
-        __m128i sum = _mm_loadu_si128(at(colSum[k] + (c - base)));
-        if (a) sum = _mm_add_epi32(sum, va[k]);
-        if (b) sum = _mm_sub_epi32(sum, vb[k]);
-        _mm_storeu_si128(at(colSum[k] + (c - base)), sum);
+    auto pass = [&](auto adding, auto removing) {
+      for (int c = c0; c < c1; c += 4) {
+        const int n = std::min(4, c1 - c);
+        __m128i va[kPlanes], vb[kPlanes];
+        if (adding) planes(a + c, n, va);
+        if (removing) planes(b + c, n, vb);
+#pragma GCC unroll 5
+        for (int k = 0; k < kPlanes; ++k) {
+          if (k == 3 && !kFourth) continue;
+          __m128i sum = _mm_loadu_si128(at(colSum[k] + (c - base)));
+          if (adding) sum = _mm_add_epi32(sum, va[k]);
+          if (removing) sum = _mm_sub_epi32(sum, vb[k]);
+          _mm_storeu_si128(at(colSum[k] + (c - base)), sum);
+        }
       }
+    };
+    if (a && b) {
+      pass(std::true_type(), std::true_type());
+    } else if (a) {
+      pass(std::true_type(), std::false_type());
+    } else {
+      pass(std::false_type(), std::true_type());
     }
   };
   const __m128 half = _mm_set1_ps(0.5f);
@@ -861,6 +878,7 @@ void BlurLoopVector(const FieldFormat& f, const PixelBlock& dst, int x, int y, i
     if (thi <= tlo) continue;
     // The window of column cols.lo - 1 (entries 0 .. 2rx - 1), in the last lane.
     __m128i carry[kPlanes];
+#pragma GCC unroll 5
     for (int k = 0; k < kPlanes; ++k) {
       if (k == 3 && !kFourth) continue;
       __m128i sum = _mm_setzero_si128();
@@ -878,6 +896,7 @@ void BlurLoopVector(const FieldFormat& f, const PixelBlock& dst, int x, int y, i
       // Window of column i gains entry i + rx - 1 - base and loses entry i - rx - 1 - base.
       const int gain = i + rx - 1 - base, loss = i - rx - 1 - base;
       __m128i win[kPlanes];
+#pragma GCC unroll 5
       for (int k = 0; k < kPlanes; ++k) {
         if (k == 3 && !kFourth) {
           win[k] = _mm_setzero_si128();
@@ -896,9 +915,19 @@ void BlurLoopVector(const FieldFormat& f, const PixelBlock& dst, int x, int y, i
       if (_mm_movemask_epi8(use) == 0) continue;
       const __m128 count = _mm_cvtepi32_ps(win[4]);
       __m128i avg[4];
-      for (int k = 0; k < 4; ++k) {
-        avg[k] = _mm_cvttps_epi32(
-            _mm_div_ps(_mm_add_ps(_mm_cvtepi32_ps(win[k]), half), count));
+      if (reciprocal) {
+        const __m128 inverse = _mm_div_ps(_mm_set1_ps(1.0f), count);
+#pragma GCC unroll 4
+        for (int k = 0; k < 4; ++k) {
+          avg[k] = _mm_cvttps_epi32(
+              _mm_mul_ps(_mm_add_ps(_mm_cvtepi32_ps(win[k]), half), inverse));
+        }
+      } else {
+#pragma GCC unroll 4
+        for (int k = 0; k < 4; ++k) {
+          avg[k] = _mm_cvttps_epi32(
+              _mm_div_ps(_mm_add_ps(_mm_cvtepi32_ps(win[k]), half), count));
+        }
       }
       write4(d + i, avg, use, n);
     }
@@ -997,7 +1026,42 @@ bool PixelBlur(const PixelSetup& setup, const PixelBlock& dst, int x, int y, int
         BlurVector<uint32_t, false>(setup, from, dst, x, y, w, h, rx, ry, src, sx, sy, key, write4);
       }
     } else {
+      // Each average with the addition (up to the field's maximum), converted by multiplying
+      // up and shifting down where every source field's range is a power of two.
+      const Convert16 convert(from, to);
+      __m128i plusV[3], maxV[3], mulV[3], downV[3], upV[3];
+      const uint32_t fm[3] = {from.maxB, from.maxG, from.maxR};
+      const uint32_t tm[3] = {to.maxB, to.maxG, to.maxR};
+      const int ts[3] = {to.shiftB, to.shiftG, to.shiftR};
+      for (int c = 0; c < 3; ++c) {
+        int bits = 0;
+        while (bits < 16 && (1u << bits) < fm[c] + 1) ++bits;
+        plusV[c] = _mm_set1_epi32(static_cast<int>(plus[2 - c]));
+        maxV[c] = _mm_set1_epi32(static_cast<int>(fm[c]));
+        mulV[c] = _mm_set1_epi32(static_cast<int>(tm[c] + 1));
+        downV[c] = _mm_cvtsi32_si128(bits);
+        upV[c] = _mm_cvtsi32_si128(ts[c]);
+      }
+      const __m128i bias = _mm_set1_epi32(0x8000), flipTop = _mm_set1_epi16(static_cast<short>(0x8000));
+      const __m128i alphaV = _mm_set1_epi16(static_cast<short>(alpha));
       auto write4 = [&](uint16_t* d, const __m128i avg[4], __m128i use, int n) {
+        if (n == 4 && convert.ok) {
+          __m128i px = _mm_setzero_si128();
+          for (int c = 0; c < 3; ++c) {
+            __m128i v = _mm_add_epi32(avg[c], plusV[c]);
+            v = Select(_mm_cmpgt_epi32(v, maxV[c]), maxV[c], v);
+            v = _mm_srl_epi32(_mm_mullo_epi16(v, mulV[c]), downV[c]);
+            px = _mm_or_si128(px, _mm_sll_epi32(v, upV[c]));
+          }
+          // To 16-bit lanes: biased so that the signed packing keeps every value.
+          const __m128i packed = _mm_xor_si128(
+              _mm_packs_epi32(_mm_sub_epi32(px, bias), _mm_setzero_si128()), flipTop);
+          const __m128i old = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(d));
+          const __m128i use16 = _mm_packs_epi32(use, use);
+          _mm_storel_epi64(reinterpret_cast<__m128i*>(d),
+                           Select(use16, _mm_or_si128(packed, alphaV), old));
+          return;
+        }
         alignas(16) uint32_t b[4], g[4], r[4], u[4];
         _mm_store_si128(reinterpret_cast<__m128i*>(b), avg[0]);
         _mm_store_si128(reinterpret_cast<__m128i*>(g), avg[1]);
