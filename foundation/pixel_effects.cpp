@@ -601,6 +601,85 @@ bool PixelBlendColor(const PixelSetup& setup, const PixelBlock& dst, int x, int 
     if (key && transparent(s)) return;
     d = static_cast<uint16_t>(Apply(maps, s) | alpha);
   };
+  const Convert16 convert(from, to);
+  if (setup.layout == PixelLayout::kD3D16 && convert.ok) {
+    // Direct3D 16: the tables' arithmetic eight pixels at a time, fields on 16-bit lanes
+    // (their mixes in float lanes); the conversion multiplies up and shifts down.
+    static const int kWeights[5] = {0, 0, 64, 32, 16};
+    const float k = static_cast<float>(strength < 5 ? kWeights[strength] : 0) / 255.0f;
+    const __m128 weight = _mm_set1_ps(k);
+    const uint32_t tm[3] = {to.maxR, to.maxG, to.maxB};
+    const int ts[3] = {to.shiftR, to.shiftG, to.shiftB};
+    __m128i plusV[3], colV[3];
+    __m128 colourPart[3];
+    for (int c = 0; c < 3; ++c) {
+      const uint32_t col = colour[c] * tm[c] / 255;
+      plusV[c] = _mm_set1_epi16(static_cast<short>(std::min<uint32_t>(plus[c], 0x7FFF)));
+      colV[c] = _mm_set1_epi16(static_cast<short>(col));
+      colourPart[c] = _mm_set1_ps(static_cast<float>(col) * (1.0f - k));
+    }
+    const __m128i alphaV = _mm_set1_epi16(static_cast<short>(alpha));
+    const __m128i keyBits = _mm_set1_epi16(static_cast<short>(0xA000)), zero = _mm_setzero_si128();
+    ForEachPairWide<uint16_t>(dst, x, y, w, h, src, sx, sy, flip, one, [&](__m128i s, __m128i d) {
+      __m128i out = alphaV;
+      for (int c = 0; c < 3; ++c) {
+        __m128i v = _mm_and_si128(_mm_srl_epi16(s, convert.at[c]), convert.mask[c]);
+        v = _mm_min_epi16(_mm_add_epi16(v, plusV[c]), convert.mask[c]);
+        v = _mm_srl_epi16(_mm_mullo_epi16(v, convert.mul[c]), convert.down[c]);
+        if (strength == 1) {
+          v = _mm_srli_epi16(_mm_add_epi16(v, colV[c]), 1);
+        } else {
+          auto mix = [&](__m128i half) {
+            return _mm_cvttps_epi32(
+                _mm_add_ps(_mm_mul_ps(_mm_cvtepi32_ps(half), weight), colourPart[c]));
+          };
+          v = _mm_packs_epi32(mix(_mm_unpacklo_epi16(v, zero)), mix(_mm_unpackhi_epi16(v, zero)));
+        }
+        out = _mm_or_si128(out, _mm_sll_epi16(v, _mm_cvtsi32_si128(ts[c])));
+      }
+      return key ? Select(_mm_cmpeq_epi16(_mm_and_si128(s, keyBits), zero), d, out) : out;
+    });
+    return true;
+  }
+  const uint32_t fieldMax[3] = {from.maxR, from.maxG, from.maxB};
+  bool exact = setup.layout == PixelLayout::kDD16 && DivideBy(255).ok;
+  for (int c = 0; c < 3; ++c) {
+    // A palette colour beyond the field's range halves towards more than 255: tables only.
+    exact = exact && fieldMax[c] > 0 && colour[c] <= fieldMax[c] && DivideBy(fieldMax[c]).ok;
+  }
+  if (exact) {
+    // DirectDraw 16: each field through 0..255 (multiplying and dividing exactly), its
+    // halvings in closed form as at 32 bits, eight pixels at a time.
+    const int steps = std::min(strength, 8);
+    const int shifts[3] = {from.shiftR, from.shiftG, from.shiftB};
+    __m128i at[3], m[3], plusV[3], byMax[3], byMaxShift[3], toward[3];
+    for (int c = 0; c < 3; ++c) {
+      at[c] = _mm_cvtsi32_si128(shifts[c]);
+      m[c] = _mm_set1_epi16(static_cast<short>(fieldMax[c]));
+      plusV[c] = _mm_set1_epi16(static_cast<short>(plus[c]));
+      byMax[c] = _mm_set1_epi16(static_cast<short>(DivideBy(fieldMax[c]).mul));
+      byMaxShift[c] = _mm_cvtsi32_si128(DivideBy(fieldMax[c]).shift);
+      const uint32_t col = colour[c] * 255 / fieldMax[c];
+      toward[c] = _mm_set1_epi16(static_cast<short>(col * ((1u << steps) - 1)));
+    }
+    const __m128i by255 = _mm_set1_epi16(static_cast<short>(DivideBy(255).mul));
+    const __m128i by255Shift = _mm_cvtsi32_si128(DivideBy(255).shift);
+    const __m128i full = _mm_set1_epi16(255), shift = _mm_cvtsi32_si128(steps);
+    const __m128i transV = _mm_set1_epi16(static_cast<short>(setup.transColor));
+    ForEachPairWide<uint16_t>(dst, x, y, w, h, src, sx, sy, flip, one, [&](__m128i s, __m128i d) {
+      __m128i out = _mm_setzero_si128();
+      for (int c = 0; c < 3; ++c) {
+        __m128i v = _mm_and_si128(_mm_srl_epi16(s, at[c]), m[c]);
+        v = _mm_min_epi16(_mm_add_epi16(v, plusV[c]), m[c]);
+        v = _mm_srl_epi16(_mm_mulhi_epu16(_mm_mullo_epi16(v, full), byMax[c]), byMaxShift[c]);
+        v = _mm_srl_epi16(_mm_add_epi16(v, toward[c]), shift);
+        v = _mm_srl_epi16(_mm_mulhi_epu16(_mm_mullo_epi16(v, m[c]), by255), by255Shift);
+        out = _mm_or_si128(out, _mm_sll_epi16(v, at[c]));
+      }
+      return key ? Select(_mm_cmpeq_epi16(s, transV), d, out) : out;
+    });
+    return true;
+  }
   // Over large areas one table of every 16-bit value costs less than three lookups a pixel.
   const Span cols = ClipAxis(w, x, dst.width, sx, src.width, flip & kPixelFlipX);
   const Span rows = ClipAxis(h, y, dst.height, sy, src.height, flip & kPixelFlipY);

@@ -228,7 +228,7 @@ void RefBlendColor(const PixelSetup& s, Surface& dst, int x, int y, int w, int h
           const uint32_t mx = MaxOf(s.format, c);
           uint32_t ch = v.c[c] * 255 / mx;
           for (int k = 0; k < n; ++k) ch = (ch + colour[c] * 255 / mx) >> 1;
-          m.c[c] = ch * mx / 255;
+          m.c[c] = std::min(ch * mx / 255, mx);  // an entry beyond the field ends at its maximum
         }
         out = Pack(s.format, m);
       } else {
@@ -879,7 +879,8 @@ TEST(PixelEffects, RandomColourBlendsMatchAtEveryStrength) {
         met.insert({static_cast<int>(s.layout), strengthClass});
         index = r.In(0, 255);
         for (int c = 0; c < 3; ++c) entry[c] = uint8_t(r.In(0, 255));
-        if (s.layout == PixelLayout::kDD16) {  // palette entries hold field values here
+        // Palette entries hold field values at DirectDraw 16 (now and then one out of range).
+        if (s.layout == PixelLayout::kDD16 && r.In(0, 5) != 0) {
           entry[0] = entry[0] % (s.format.maxR + 1);
           entry[1] = entry[1] % (s.format.maxG + 1);
           entry[2] = entry[2] % (s.format.maxB + 1);
