@@ -478,6 +478,17 @@ bool PixelBltAlpha(const PixelSetup& setup, const PixelBlock& dst, int x, int y,
   return false;
 }
 
+namespace {
+
+// The share of the source in a Direct3D colour blend of strength 2 to 4 (64, 32, 16 of 255);
+// 0 beyond, where the colour alone is drawn.
+float MixWeight(int strength) {
+  static const int kWeights[5] = {0, 0, 64, 32, 16};
+  return static_cast<float>(strength < 5 ? kWeights[strength] : 0) / 255.0f;
+}
+
+}  // namespace
+
 bool PixelBlendColor(const PixelSetup& setup, const PixelBlock& dst, int x, int y, int w,
                      int h, const PixelBlock& src, int sx, int sy, bool key,
                      const uint8_t colour[3], int colourIndex, const uint8_t* blendTable,
@@ -504,9 +515,7 @@ bool PixelBlendColor(const PixelSetup& setup, const PixelBlock& dst, int x, int 
   uint32_t keep = 0;  // bits of the source kept as they are
   if (IsD3D(setup.layout)) {
     // Colour in the destination's field units; strengths 2 to 4 mix in single precision.
-    static const int kWeights[5] = {0, 0, 64, 32, 16};
-    const int weight = strength < 5 ? kWeights[strength] : 0;
-    const float k = static_cast<float>(weight) / 255.0f;
+    const float k = MixWeight(strength);
     BuildMaps(from, to, &maps, [&](int c, uint32_t v) {
       const uint32_t m = MaxOf(from, c), tm = MaxOf(to, c);
       const uint32_t added = std::min(v + plus[c], m);
@@ -571,8 +580,7 @@ bool PixelBlendColor(const PixelSetup& setup, const PixelBlock& dst, int x, int 
         _mm_set1_epi32(static_cast<int>(colour[2] | colour[1] << 8 | colour[0] << 16));
     const __m128i colourBits = _mm_set1_epi32(0x00FFFFFF), byte = _mm_set1_epi32(0xFF);
     const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u)), zero = _mm_setzero_si128();
-    static const int kWeights[5] = {0, 0, 64, 32, 16};
-    const float k = static_cast<float>(strength < 5 ? kWeights[strength] : 0) / 255.0f;
+    const float k = MixWeight(strength);
     const __m128 weight = _mm_set1_ps(k);
     __m128 colourPart[3];  // blue, green, red
     for (int c = 0; c < 3; ++c) {
@@ -605,8 +613,7 @@ bool PixelBlendColor(const PixelSetup& setup, const PixelBlock& dst, int x, int 
   if (setup.layout == PixelLayout::kD3D16 && convert.ok) {
     // Direct3D 16: the tables' arithmetic eight pixels at a time, fields on 16-bit lanes
     // (their mixes in float lanes); the conversion multiplies up and shifts down.
-    static const int kWeights[5] = {0, 0, 64, 32, 16};
-    const float k = static_cast<float>(strength < 5 ? kWeights[strength] : 0) / 255.0f;
+    const float k = MixWeight(strength);
     const __m128 weight = _mm_set1_ps(k);
     const uint32_t tm[3] = {to.maxR, to.maxG, to.maxB};
     const int ts[3] = {to.shiftR, to.shiftG, to.shiftB};
