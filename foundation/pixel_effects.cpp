@@ -1088,10 +1088,16 @@ bool PixelBlur(const PixelSetup& setup, const PixelBlock& dst, int x, int y, int
         const __m128i over = _mm_cmpgt_epi32(v, top);
         return _mm_or_si128(_mm_andnot_si128(over, v), _mm_and_si128(over, top));
       };
+      const bool adding = (plus[0] | plus[1] | plus[2]) != 0;
       auto write4 = [&](uint32_t* d, const __m128i avg[4], __m128i use, int n) {
-        __m128i px = _mm_or_si128(clampAdd(avg[0], plusB),
-                                  _mm_slli_epi32(clampAdd(avg[1], plusG), 8));
-        px = _mm_or_si128(px, _mm_slli_epi32(clampAdd(avg[2], plusR), 16));
+        __m128i px;
+        if (adding) {
+          px = _mm_or_si128(clampAdd(avg[0], plusB), _mm_slli_epi32(clampAdd(avg[1], plusG), 8));
+          px = _mm_or_si128(px, _mm_slli_epi32(clampAdd(avg[2], plusR), 16));
+        } else {
+          px = _mm_or_si128(avg[0], _mm_slli_epi32(avg[1], 8));
+          px = _mm_or_si128(px, _mm_slli_epi32(avg[2], 16));
+        }
         px = _mm_or_si128(px, _mm_or_si128(_mm_slli_epi32(avg[3], 24), alphaBits));
         if (n == 4) {
           const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
