@@ -1,8 +1,11 @@
 // Per-pixel effects over locked surface memory, for every pixel layout of the graphics layer.
 //
 // The loops clip their ranges once per axis, so that no pixel inside them needs a bounds
-// test, and turn per-pixel arithmetic into per-channel tables built once per call; the
-// bytes written are those of the plain per-pixel rules described in the header.
+// test, and work on whole rows: the 16- and 32-bit layouts with SSE2 (which the programs
+// require) a vector of pixels at a time, divisions as multiplications checked exact for the
+// ranges they meet, and whatever has no exact vector form (8 bits, unusual formats, huge blur
+// windows) through per-channel tables built once per call. The bytes written are those of
+// the plain per-pixel rules described in the header.
 #include "foundation/pixel_effects.h"
 
 #include <algorithm>
@@ -739,10 +742,11 @@ class Divider {
   std::vector<uint64_t> m_;
 };
 
-// The blur as running sums: per column the sums over the window's rows (K - 1 channels and
-// the count of usable pixels; red, green, blue and, for DirectDraw 32, the fourth byte),
-// moved down one row at a time, then per output row their prefix sums across. Unsigned
-// wrap-around keeps window differences exact as long as a window's true sum fits in S.
+// The blur for windows too large for the vector loop, as running sums: per column the sums
+// over the window's rows (K - 1 channels and the count of usable pixels; red, green, blue
+// and, for DirectDraw 32, the fourth byte), moved down one row at a time, then per output
+// row their prefix sums across. Unsigned wrap-around keeps window differences exact as long
+// as a window's true sum fits in S.
 template <class S, int K, class P, class Decode, class Encode>
 void BlurLoop(const PixelBlock& dst, int x, int y, int w, int h, int rx, int ry,
               const PixelBlock& src, int sx, int sy, bool key, const KeyTest& transparent,
