@@ -1097,6 +1097,29 @@ TEST(PixelEffects, WideBlurWindowsMatchThePlainRule) {
   }
 }
 
+TEST(PixelEffects, LargeBlurWindowsMatchTheKeptLoops) {
+  // Windows past the vector loop's reciprocal (80), its exact division (100) and its reach
+  // (5000), against the table loops.
+  RandomCase r(909);
+  const struct {
+    int rx, ry;
+  } windows[] = {{80, 80}, {100, 100}, {5000, 2}};
+  for (PixelLayout l : kLayouts) {
+    if (l == PixelLayout::kDD8) continue;
+    const PixelSetup s = RandomSetup(r, l);
+    Surface src = RandomSurface(r.rng, s, 200, 200);
+    const Surface dst0 = RandomSurface(r.rng, s, 190, 210);
+    const PixelColourAdd add = RandomAdd(r);
+    for (const auto& wnd : windows) {
+      Surface fast = dst0, kept = dst0;
+      pixel_reference::PixelBlur(s, kept.Block(), -5, 3, 200, 200, wnd.rx, wnd.ry, src.Block(), 0,
+                                 0, true, &add);
+      PixelBlur(s, fast.Block(), -5, 3, 200, 200, wnd.rx, wnd.ry, src.Block(), 0, 0, true, &add);
+      ExpectSame(kept, fast, std::string(Name(l)) + " radius " + std::to_string(wnd.rx));
+    }
+  }
+}
+
 TEST(PixelEffects, FarAwayArgumentsAreClippedWithoutWalkingThem) {
   // Huge sizes and positions must cost no more than the destination they cover.
   const PixelSetup s = LayoutSetup(PixelLayout::kD3D32);
