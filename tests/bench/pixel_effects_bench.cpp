@@ -64,7 +64,8 @@ int main() {
   };
   std::vector<uint8_t> table(65536);
   for (auto& b : table) b = static_cast<uint8_t>(rng());
-  const uint8_t colour[3] = {200, 100, 20};
+  // The palette entry in bytes, and at DirectDraw 16 in field units as the game passes it.
+  const uint8_t bytes[3] = {200, 100, 20}, fields[3] = {25, 25, 2};
   // The yardstick: one memcpy of a 32-bit frame.
   double copy;
   {
@@ -76,6 +77,7 @@ int main() {
   for (const Layout& l : layouts) {
     Frame src(l.bytes, rng), dst(l.bytes, rng);
     const PixelSetup& s = l.setup;
+    const uint8_t* colour = s.layout == PixelLayout::kDD16 ? fields : bytes;
     struct Effect {
       const char* name;
       std::function<void()> run;
