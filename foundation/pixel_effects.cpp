@@ -1140,12 +1140,16 @@ bool PixelBlur(const PixelSetup& setup, const PixelBlock& dst, int x, int y, int
       }
       const __m128i bias = _mm_set1_epi32(0x8000), flipTop = _mm_set1_epi16(static_cast<short>(0x8000));
       const __m128i alphaV = _mm_set1_epi16(static_cast<short>(alpha));
+      const bool adding = (plus[0] | plus[1] | plus[2]) != 0;
       auto write4 = [&](uint16_t* d, const __m128i avg[4], __m128i use, int n) {
         if (n == 4 && convert.ok) {
           __m128i px = _mm_setzero_si128();
           for (int c = 0; c < 3; ++c) {
-            __m128i v = _mm_add_epi32(avg[c], plusV[c]);
-            v = Select(_mm_cmpgt_epi32(v, maxV[c]), maxV[c], v);
+            __m128i v = avg[c];
+            if (adding) {
+              v = _mm_add_epi32(v, plusV[c]);
+              v = Select(_mm_cmpgt_epi32(v, maxV[c]), maxV[c], v);
+            }
             v = _mm_srl_epi32(_mm_mullo_epi16(v, mulV[c]), downV[c]);
             px = _mm_or_si128(px, _mm_sll_epi32(v, upV[c]));
           }
@@ -1288,45 +1292,46 @@ void ClipReach(int64_t reach, int64_t c, int limit, int64_t* lo, int64_t* hi) {
 // Source offsets of one lens row: for each u of [lo, hi] inside the disc, the horizontal
 // offset and the vertical ones of the rows +a and -a.
 struct LensRow {
+  std::vector<double> qu, qv;  // |u| D / z and a D / z by |u|
   std::vector<int64_t> u, vDown, vUp;
 };
 
-// Fills `row` for |u| over [lo, hi] at row distance a: trunc(u D / z + 0.5) with
-// z = sqrt(K² - u² - a²), two at a time in double lanes (the same operations as one at a
-// time); where z is 0 the offsets stay u and v.
+// Fills `row` for u over [lo, hi] at row distance a: trunc(u D / z + 0.5) with
+// z = sqrt(K² - u² - a²), the quotients taken once per |u|, two at a time in double lanes
+// (the same operations as one at a time); where z is 0 the offsets stay u and v.
 void LensOffsets(int64_t a, int64_t lo, int64_t hi, int64_t dist, int64_t kk, LensRow* row) {
+  const int64_t blo = lo <= 0 && hi >= 0 ? 0 : std::min(std::abs(lo), std::abs(hi));
+  const int64_t bhi = std::max(std::abs(lo), std::abs(hi));
+  const size_t nb = static_cast<size_t>(bhi - blo + 1);
+  row->qu.resize(nb + 1);
+  row->qv.resize(nb + 1);
+  const __m128d distance = _mm_set1_pd(static_cast<double>(a * dist));
+  for (size_t i = 0; i < nb; i += 2) {
+    const int64_t b0 = blo + static_cast<int64_t>(i), b1 = b0 + 1;
+    const __m128d z = _mm_sqrt_pd(_mm_setr_pd(static_cast<double>(kk - b0 * b0 - a * a),
+                                              static_cast<double>(kk - b1 * b1 - a * a)));
+    const __m128d du = _mm_setr_pd(static_cast<double>(b0 * dist), static_cast<double>(b1 * dist));
+    _mm_storeu_pd(&row->qu[i], _mm_div_pd(du, z));
+    _mm_storeu_pd(&row->qv[i], _mm_div_pd(distance, z));
+  }
   const size_t n = static_cast<size_t>(hi - lo + 1);
   row->u.resize(n);
   row->vDown.resize(n);
   row->vUp.resize(n);
-  const __m128d distance = _mm_set1_pd(static_cast<double>(a * dist));
-  auto pair = [&](int64_t u0, int64_t u1, double qu[2], double qv[2]) {
-    const double b0 = static_cast<double>(kk - u0 * u0 - a * a);
-    const double b1 = static_cast<double>(kk - u1 * u1 - a * a);
-    const __m128d z = _mm_sqrt_pd(_mm_setr_pd(b0, b1));
-    const __m128d du = _mm_setr_pd(static_cast<double>((u0 < 0 ? -u0 : u0) * dist),
-                                   static_cast<double>((u1 < 0 ? -u1 : u1) * dist));
-    _mm_storeu_pd(qu, _mm_div_pd(du, z));
-    _mm_storeu_pd(qv, _mm_div_pd(distance, z));
-  };
-  for (size_t i = 0; i < n; i += 2) {
-    const int64_t u0 = lo + static_cast<int64_t>(i);
-    const int64_t u1 = i + 1 < n ? u0 + 1 : u0;
-    double qu[2], qv[2];
-    pair(u0, u1, qu, qv);
-    for (size_t k = 0; k < 2 && i + k < n; ++k) {
-      const int64_t u = u0 + static_cast<int64_t>(k);
-      const double z2 = static_cast<double>(kk - u * u - a * a);
-      if (z2 == 0) {
-        row->u[i + k] = u;
-        row->vDown[i + k] = a;
-        row->vUp[i + k] = -a;
-        continue;
-      }
-      row->u[i + k] = static_cast<int64_t>((u < 0 ? -qu[k] : qu[k]) + 0.5);
-      row->vDown[i + k] = static_cast<int64_t>(qv[k] + 0.5);
-      row->vUp[i + k] = static_cast<int64_t>(-qv[k] + 0.5);
+  for (size_t i = 0; i < n; ++i) {
+    const int64_t u = lo + static_cast<int64_t>(i);
+    const int64_t b = u < 0 ? -u : u;
+    if (kk - b * b - a * a == 0) {  // z is 0
+      row->u[i] = u;
+      row->vDown[i] = a;
+      row->vUp[i] = -a;
+      continue;
     }
+    const double qu = row->qu[static_cast<size_t>(b - blo)];
+    const double qv = row->qv[static_cast<size_t>(b - blo)];
+    row->u[i] = static_cast<int64_t>((u < 0 ? -qu : qu) + 0.5);
+    row->vDown[i] = static_cast<int64_t>(qv + 0.5);
+    row->vUp[i] = static_cast<int64_t>(-qv + 0.5);
   }
 }
 
