@@ -1371,11 +1371,11 @@ void LensLoop(const PixelSetup& setup, const PixelBlock& dst, int cx, int cy, in
       for (int64_t u = dlo; u <= dhi; ++u) {
         const int64_t px = scx + ou[u], py = scy + ov[u];
         if (px >= 0 && px < src.width && py >= 0 && py < src.height) {
+          // Without a branch on the key: transparent pixels come in no predictable order.
           const uint32_t p = Row<const P>(src, static_cast<int>(py))[px];
-          if (!(key && transparent(p))) {
-            row[u] = static_cast<P>(copy(p));
-            continue;
-          }
+          const P kept = clear ? P{0} : row[u];
+          row[u] = key && transparent(p) ? kept : static_cast<P>(copy(p));
+          continue;
         }
         if (clear) row[u] = 0;
       }
