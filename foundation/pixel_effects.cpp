@@ -161,7 +161,7 @@ void ForEachPair(const PixelBlock& dst, int x, int y, int w, int h, const PixelB
   }
 }
 
-// A vector of whole source pixels in reading order: 4 at 32 bits, 8 at 16 bits.
+// The pixels of a vector in reverse order (4 at 32 bits, 8 at 16 bits), for mirrored reading.
 template <class P>
 __m128i Reverse(__m128i v);
 template <>
@@ -263,23 +263,25 @@ struct Divide16 {
   int mul = 0, shift = 0;
 };
 
-// The multiplier of each divisor d of 1..255 for every dividend up to 255 x d, found once by
-// trying each shift and checking every dividend.
-const Divide16& DivideBy(uint32_t d) {
-  static const std::vector<Divide16> table = [] {
-    std::vector<Divide16> t(256);
-    for (uint32_t dv = 1; dv < 256; ++dv) {
-      for (int shift = 0; shift <= 16 && !t[dv].ok; ++shift) {
-        const uint64_t m = ((uint64_t{1} << (16 + shift)) + dv - 1) / dv;
-        if (m > 0xFFFF) break;
-        bool exact = true;
-        for (uint32_t x = 0; x <= 255 * dv && exact; ++x) exact = ((x * m) >> (16 + shift)) == x / dv;
-        if (exact) t[dv] = {true, static_cast<int>(m), shift};
-      }
+// The multiplier of a divisor d of 1..255 for every dividend up to 255 x d: with
+// m = ceil(2^k / d) and e = m d - 2^k, floor(x m / 2^k) = floor(x / d) whenever x e < 2^k,
+// because x m / 2^k exceeds x / d by x e / (d 2^k) < 1 / d.
+Divide16 DivideBy(uint32_t d) {
+  Divide16 out;
+  if (d == 0 || d > 255) return out;
+  const uint64_t largest = 255 * uint64_t{d};
+  for (int shift = 0; shift <= 16; ++shift) {
+    const int k = 16 + shift;
+    const uint64_t m = ((uint64_t{1} << k) + d - 1) / d;
+    if (m > 0xFFFF) break;
+    if (largest * (m * d - (uint64_t{1} << k)) < (uint64_t{1} << k)) {
+      out.ok = true;
+      out.mul = static_cast<int>(m);
+      out.shift = shift;
+      return out;
     }
-    return t;
-  }();
-  return table[d & 0xFF];
+  }
+  return out;
 }
 
 // `n` steps of v = (v + c) >> 1, stopping early once v no longer moves.
