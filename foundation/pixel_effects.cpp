@@ -1518,12 +1518,27 @@ void RotateLoop(const PixelSetup& setup, const PixelBlock& dst, int cx, int cy, 
       NarrowSteps(nx0, cosine, acol.lo - static_cast<int64_t>(px), acol.hi - 1 - static_cast<int64_t>(px), &klo, &khi);
       NarrowSteps(ny0, sine, arow.lo - static_cast<int64_t>(py), arow.hi - 1 - static_cast<int64_t>(py), &klo, &khi);
       if (khi < klo) continue;
-      P* d = Row<P>(dst, static_cast<int>(dy)) + xlo0;
-      int64_t nx = nx0 + klo * cosine, ny = ny0 + klo * sine;
-      for (int64_t k = klo; k <= khi; ++k, nx += cosine, ny += sine) {
-        const P p = rowsAt[row0 + (ny >> 10)][column0 + dir * (nx >> 10)];
-        if (skip(p)) continue;
-        d[k] = p;
+      P* d = Row<P>(dst, static_cast<int>(dy)) + xlo0 + klo;
+      const int64_t count = khi - klo + 1;
+      // Steps in 32 bits where every value of the row fits (with room for one step past the
+      // last), as 32-bit programs do 64-bit arithmetic in pairs of instructions.
+      auto walk = [&](auto nx, auto ny, auto column, auto row, auto sign) {
+        using I = decltype(nx);
+        const I cs = static_cast<I>(cosine), sn = static_cast<I>(sine);
+        for (int64_t k = 0; k < count; ++k, nx += cs, ny += sn) {
+          const P p = rowsAt[row + (ny >> 10)][column + sign * (nx >> 10)];
+          if (skip(p)) continue;
+          d[k] = p;
+        }
+      };
+      const int64_t nxa = nx0 + klo * cosine, nya = ny0 + klo * sine;
+      const int64_t nxb = nx0 + khi * cosine, nyb = ny0 + khi * sine;
+      auto fits = [](int64_t v) { return v >= INT32_MIN / 2 && v <= INT32_MAX / 2; };
+      if (fits(nxa) && fits(nxb) && fits(nya) && fits(nyb) && fits(column0) && fits(row0)) {
+        walk(static_cast<int32_t>(nxa), static_cast<int32_t>(nya), static_cast<int32_t>(column0),
+             static_cast<int32_t>(row0), static_cast<int32_t>(dir));
+      } else {
+        walk(nxa, nya, column0, row0, dir);
       }
     }
   };
