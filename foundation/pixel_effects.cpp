@@ -1,15 +1,21 @@
 // Per-pixel effects over locked surface memory, for every pixel layout of the graphics layer.
 //
 // The loops clip their ranges once per axis, so that no pixel inside them needs a bounds
-// test, and turn per-pixel arithmetic into per-channel tables built once per call; the
-// bytes written are those of the plain per-pixel rules described in the header.
+// test, and work on whole rows: the 16- and 32-bit layouts with SSE2 (which the programs
+// require) a vector of pixels at a time, divisions as multiplications checked exact for the
+// ranges they meet, and whatever has no exact vector form (8 bits, unusual formats, huge blur
+// windows) through per-channel tables built once per call. The bytes written are those of
+// the plain per-pixel rules described in the header.
 #include "foundation/pixel_effects.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 #include <vector>
+
+#include <emmintrin.h>  // SSE2: the programs require it
 
 namespace {
 
@@ -155,6 +161,129 @@ void ForEachPair(const PixelBlock& dst, int x, int y, int w, int h, const PixelB
   }
 }
 
+// The pixels of a vector in reverse order (4 at 32 bits, 8 at 16 bits), for mirrored reading.
+template <class P>
+__m128i Reverse(__m128i v);
+template <>
+inline __m128i Reverse<uint32_t>(__m128i v) {
+  return _mm_shuffle_epi32(v, 0x1B);
+}
+template <>
+inline __m128i Reverse<uint16_t>(__m128i v) {
+  v = _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, 0x1B), 0x1B);
+  return _mm_shuffle_epi32(v, 0x4E);
+}
+
+inline __m128i Select(__m128i mask, __m128i a, __m128i b) {
+  return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b));
+}
+
+// Byte-wise floor average of four 32-bit pixels.
+inline __m128i Average4x4(__m128i a, __m128i b) {
+  const __m128i low = _mm_set1_epi32(static_cast<int>(0xFEFEFEFEu));
+  return _mm_add_epi32(_mm_and_si128(a, b),
+                       _mm_srli_epi32(_mm_and_si128(_mm_xor_si128(a, b), low), 1));
+}
+
+// ForEachPair a vector at a time: `wide(source, destination)` gives the new destination
+// vector (16 bytes of pixels), `fn` does the pixels left at the end of a row.
+template <class P, class Fn, class Wide>
+void ForEachPairWide(const PixelBlock& dst, int x, int y, int w, int h, const PixelBlock& src,
+                     int sx, int sy, int flip, Fn fn, Wide wide) {
+  constexpr int kLanes = 16 / sizeof(P);
+  const bool fx = flip & kPixelFlipX, fy = flip & kPixelFlipY;
+  const Span cols = ClipAxis(w, x, dst.width, sx, src.width, fx);
+  const Span rows = ClipAxis(h, y, dst.height, sy, src.height, fy);
+  if (cols.Empty() || rows.Empty()) return;
+  const int n = cols.hi - cols.lo;
+  for (int j = rows.lo; j < rows.hi; ++j) {
+    const int srow = static_cast<int>(fy ? static_cast<int64_t>(sy) + h - 1 - j
+                                         : static_cast<int64_t>(sy) + j);
+    const P* s = Row<const P>(src, srow);
+    P* d = Row<P>(dst, y + j) + (x + cols.lo);
+    int k = 0;
+    if (fx) {
+      const P* s0 = s + static_cast<int>(static_cast<int64_t>(sx) + w - 1 - cols.lo);
+      for (; k + kLanes <= n; k += kLanes) {
+        const __m128i sv = Reverse<P>(
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(s0 - k - (kLanes - 1))));
+        __m128i* dp = reinterpret_cast<__m128i*>(d + k);
+        _mm_storeu_si128(dp, wide(sv, _mm_loadu_si128(dp)));
+      }
+      for (; k < n; ++k) fn(d[k], s0[-k]);
+    } else {
+      const P* sp = s + (sx + cols.lo);
+      for (; k + kLanes <= n; k += kLanes) {
+        const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sp + k));
+        __m128i* dp = reinterpret_cast<__m128i*>(d + k);
+        _mm_storeu_si128(dp, wide(sv, _mm_loadu_si128(dp)));
+      }
+      for (; k < n; ++k) fn(d[k], sp[k]);
+    }
+  }
+}
+
+// The conversion of 16-bit pixels between field formats when every source field's range is
+// a power of two: each field multiplied up and shifted down, eight pixels at a time.
+struct Convert16 {
+  bool ok = true;
+  __m128i mask[3], mul[3], at[3], down[3], up[3];
+  Convert16(const FieldFormat& from, const FieldFormat& to) {
+    const uint32_t fm[3] = {from.maxR, from.maxG, from.maxB};
+    const uint32_t tm[3] = {to.maxR, to.maxG, to.maxB};
+    const int fs[3] = {from.shiftR, from.shiftG, from.shiftB};
+    const int ts[3] = {to.shiftR, to.shiftG, to.shiftB};
+    for (int c = 0; c < 3; ++c) {
+      int bits = 0;
+      while (bits < 16 && (1u << bits) < fm[c] + 1) ++bits;
+      if ((1u << bits) != fm[c] + 1 || fm[c] * (tm[c] + 1) > 0xFFFF || tm[c] > 0xFFFF) ok = false;
+      mask[c] = _mm_set1_epi16(static_cast<short>(fm[c]));
+      mul[c] = _mm_set1_epi16(static_cast<short>(tm[c] + 1));
+      at[c] = _mm_cvtsi32_si128(fs[c]);
+      down[c] = _mm_cvtsi32_si128(bits);
+      up[c] = _mm_cvtsi32_si128(ts[c]);
+    }
+  }
+  // ConvertField of each field: v * (tm + 1) / (fm + 1), placed in the destination format.
+  __m128i operator()(__m128i p) const {
+    __m128i out = _mm_setzero_si128();
+    for (int c = 0; c < 3; ++c) {
+      const __m128i v = _mm_and_si128(_mm_srl_epi16(p, at[c]), mask[c]);
+      out = _mm_or_si128(
+          out, _mm_sll_epi16(_mm_srl_epi16(_mm_mullo_epi16(v, mul[c]), down[c]), up[c]));
+    }
+    return out;
+  }
+};
+
+// x / d on 16-bit lanes for every x up to 255 x d: the high word of x times `mul`, shifted
+// right by `shift`. `ok` is false where no such pair exists.
+struct Divide16 {
+  bool ok = false;
+  int mul = 0, shift = 0;
+};
+
+// The multiplier of a divisor d of 1..255 for every dividend up to 255 x d: with
+// m = ceil(2^k / d) and e = m d - 2^k, floor(x m / 2^k) = floor(x / d) whenever x e < 2^k,
+// because x m / 2^k exceeds x / d by x e / (d 2^k) < 1 / d.
+Divide16 DivideBy(uint32_t d) {
+  Divide16 out;
+  if (d == 0 || d > 255) return out;
+  const uint64_t largest = 255 * uint64_t{d};
+  for (int shift = 0; shift <= 16; ++shift) {
+    const int k = 16 + shift;
+    const uint64_t m = ((uint64_t{1} << k) + d - 1) / d;
+    if (m > 0xFFFF) break;
+    if (largest * (m * d - (uint64_t{1} << k)) < (uint64_t{1} << k)) {
+      out.ok = true;
+      out.mul = static_cast<int>(m);
+      out.shift = shift;
+      return out;
+    }
+  }
+  return out;
+}
+
 // `n` steps of v = (v + c) >> 1, stopping early once v no longer moves.
 uint32_t HalveTowards(uint32_t v, uint32_t c, int n) {
   for (int i = 0; i < n; ++i) {
@@ -195,18 +324,39 @@ bool PixelBltAlpha(const PixelSetup& setup, const PixelBlock& dst, int x, int y,
       });
       return true;
     }
-    case PixelLayout::kD3D32:
-      ForEachPair<uint32_t>(dst, x, y, w, h, src, sx, sy, flip, [&](uint32_t& d, uint32_t s) {
-        if (key && (s >> 24) == 0) return;
-        d = (Average4(s, d) & 0x00FFFFFFu) | 0xFF000000u;
-      });
+    case PixelLayout::kD3D32: {
+      const __m128i colourBits = _mm_set1_epi32(0x00FFFFFF);
+      const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+      const __m128i zero = _mm_setzero_si128();
+      ForEachPairWide<uint32_t>(
+          dst, x, y, w, h, src, sx, sy, flip,
+          [&](uint32_t& d, uint32_t s) {
+            if (key && (s >> 24) == 0) return;
+            d = (Average4(s, d) & 0x00FFFFFFu) | 0xFF000000u;
+          },
+          [&](__m128i s, __m128i d) {
+            const __m128i out =
+                _mm_or_si128(_mm_and_si128(Average4x4(s, d), colourBits), opaque);
+            if (!key) return out;
+            return Select(_mm_cmpeq_epi32(_mm_srli_epi32(s, 24), zero), d, out);
+          });
       return true;
+    }
     case PixelLayout::kDD32: {
       const uint32_t trans = setup.transColor;
-      ForEachPair<uint32_t>(dst, x, y, w, h, src, sx, sy, flip, [&](uint32_t& d, uint32_t s) {
-        if (key && s == trans) return;
-        d = d == trans ? (d & 0xFF000000u) | (s & 0x00FFFFFFu) : Average4(s, d);
-      });
+      const __m128i transV = _mm_set1_epi32(static_cast<int>(trans));
+      const __m128i colourBits = _mm_set1_epi32(0x00FFFFFF);
+      ForEachPairWide<uint32_t>(
+          dst, x, y, w, h, src, sx, sy, flip,
+          [&](uint32_t& d, uint32_t s) {
+            if (key && s == trans) return;
+            d = d == trans ? (d & 0xFF000000u) | (s & 0x00FFFFFFu) : Average4(s, d);
+          },
+          [&](__m128i s, __m128i d) {
+            const __m128i over = Select(colourBits, s, d);  // onto the transparent colour
+            const __m128i out = Select(_mm_cmpeq_epi32(d, transV), over, Average4x4(s, d));
+            return key ? Select(_mm_cmpeq_epi32(s, transV), d, out) : out;
+          });
       return true;
     }
     case PixelLayout::kD3D16: {
@@ -222,21 +372,45 @@ bool PixelBltAlpha(const PixelSetup& setup, const PixelBlock& dst, int x, int y,
       auto average = [&](uint32_t a, uint32_t b) {
         return static_cast<uint16_t>((((a & b) + (((a ^ b) & ~lowBits) >> 1)) & fields) | alpha);
       };
+      // Eight pixels at a time: the same average on 16-bit lanes.
+      const __m128i fieldsV = _mm_set1_epi16(static_cast<short>(fields));
+      const __m128i notLow = _mm_set1_epi16(static_cast<short>(~lowBits));
+      const __m128i alphaV = _mm_set1_epi16(static_cast<short>(alpha));
+      const __m128i keyBits = _mm_set1_epi16(static_cast<short>(0xA000));
+      const __m128i zero = _mm_setzero_si128();
+      auto average8 = [&](__m128i s, __m128i d, __m128i a) {
+        const __m128i b = _mm_and_si128(d, fieldsV);
+        const __m128i avg = _mm_add_epi16(
+            _mm_and_si128(a, b), _mm_srli_epi16(_mm_and_si128(_mm_xor_si128(a, b), notLow), 1));
+        const __m128i out = _mm_or_si128(_mm_and_si128(avg, fieldsV), alphaV);
+        if (!key) return out;
+        return Select(_mm_cmpeq_epi16(_mm_and_si128(s, keyBits), zero), d, out);
+      };
       if (!setup.dstConverted) {
-        ForEachPair<uint16_t>(dst, x, y, w, h, src, sx, sy, flip, [&](uint16_t& d, uint16_t s) {
-          if (key && transparent(s)) return;
-          d = average(s & fields, d & fields);
-        });
+        ForEachPairWide<uint16_t>(
+            dst, x, y, w, h, src, sx, sy, flip,
+            [&](uint16_t& d, uint16_t s) {
+              if (key && transparent(s)) return;
+              d = average(s & fields, d & fields);
+            },
+            [&](__m128i s, __m128i d) { return average8(s, d, _mm_and_si128(s, fieldsV)); });
         return true;
       }
       ChannelMaps conv;
       BuildMaps(from, to, &conv, [&](int c, uint32_t v) {
         return ConvertField(v, MaxOf(from, c), MaxOf(to, c));
       });
-      ForEachPair<uint16_t>(dst, x, y, w, h, src, sx, sy, flip, [&](uint16_t& d, uint16_t s) {
+      auto one = [&](uint16_t& d, uint16_t s) {
         if (key && transparent(s)) return;
         d = average(Apply(conv, s), d & fields);
-      });
+      };
+      const Convert16 convert(from, to);
+      if (convert.ok) {
+        ForEachPairWide<uint16_t>(dst, x, y, w, h, src, sx, sy, flip, one,
+                                  [&](__m128i s, __m128i d) { return average8(s, d, convert(s)); });
+      } else {
+        ForEachPair<uint16_t>(dst, x, y, w, h, src, sx, sy, flip, one);
+      }
       return true;
     }
     case PixelLayout::kDD16: {
@@ -258,7 +432,7 @@ bool PixelBltAlpha(const PixelSetup& setup, const PixelBlock& dst, int x, int y,
         }
       }
       const uint32_t trans = setup.transColor;
-      ForEachPair<uint16_t>(dst, x, y, w, h, src, sx, sy, flip, [&](uint16_t& d, uint16_t s) {
+      auto one = [&](uint16_t& d, uint16_t s) {
         if (key && s == trans) return;
         if (d == trans) {
           d = s;
@@ -269,12 +443,56 @@ bool PixelBltAlpha(const PixelSetup& setup, const PixelBlock& dst, int x, int y,
           out |= pair[c][((s >> sh[c]) & mx[c]) * (mx[c] + 1) + ((d >> sh[c]) & mx[c])];
         }
         d = static_cast<uint16_t>(out);
+      };
+      // Eight pixels at a time: each field through 0..255 by multiplying and dividing.
+      bool exact = DivideBy(255).ok;
+      for (int c = 0; c < 3; ++c) exact = exact && mx[c] > 0 && DivideBy(mx[c]).ok;
+      if (!exact) {
+        ForEachPair<uint16_t>(dst, x, y, w, h, src, sx, sy, flip, one);
+        return true;
+      }
+      const __m128i transV = _mm_set1_epi16(static_cast<short>(trans));
+      const __m128i full = _mm_set1_epi16(255);
+      __m128i at[3], m[3], byMax[3], byMaxShift[3];
+      for (int c = 0; c < 3; ++c) {
+        at[c] = _mm_cvtsi32_si128(sh[c]);
+        m[c] = _mm_set1_epi16(static_cast<short>(mx[c]));
+        byMax[c] = _mm_set1_epi16(static_cast<short>(DivideBy(mx[c]).mul));
+        byMaxShift[c] = _mm_cvtsi32_si128(DivideBy(mx[c]).shift);
+      }
+      const __m128i by255 = _mm_set1_epi16(static_cast<short>(DivideBy(255).mul));
+      const __m128i by255Shift = _mm_cvtsi32_si128(DivideBy(255).shift);
+      ForEachPairWide<uint16_t>(dst, x, y, w, h, src, sx, sy, flip, one, [&](__m128i s, __m128i d) {
+        __m128i out = _mm_setzero_si128();
+        for (int c = 0; c < 3; ++c) {
+          auto spread = [&](__m128i p) {  // field * 255 / max
+            const __m128i v = _mm_mullo_epi16(_mm_and_si128(_mm_srl_epi16(p, at[c]), m[c]), full);
+            return _mm_srl_epi16(_mm_mulhi_epu16(v, byMax[c]), byMaxShift[c]);
+          };
+          const __m128i half = _mm_srli_epi16(_mm_add_epi16(spread(s), spread(d)), 1);
+          const __m128i back = _mm_srl_epi16(
+              _mm_mulhi_epu16(_mm_mullo_epi16(half, m[c]), by255), by255Shift);
+          out = _mm_or_si128(out, _mm_sll_epi16(back, at[c]));
+        }
+        out = Select(_mm_cmpeq_epi16(d, transV), s, out);
+        return key ? Select(_mm_cmpeq_epi16(s, transV), d, out) : out;
       });
       return true;
     }
   }
   return false;
 }
+
+namespace {
+
+// The share of the source in a Direct3D colour blend of strength 2 to 4 (64, 32, 16 of 255);
+// 0 beyond, where the colour alone is drawn.
+float MixWeight(int strength) {
+  static const int kWeights[5] = {0, 0, 64, 32, 16};
+  return static_cast<float>(strength < 5 ? kWeights[strength] : 0) / 255.0f;
+}
+
+}  // namespace
 
 bool PixelBlendColor(const PixelSetup& setup, const PixelBlock& dst, int x, int y, int w,
                      int h, const PixelBlock& src, int sx, int sy, bool key,
@@ -302,9 +520,7 @@ bool PixelBlendColor(const PixelSetup& setup, const PixelBlock& dst, int x, int 
   uint32_t keep = 0;  // bits of the source kept as they are
   if (IsD3D(setup.layout)) {
     // Colour in the destination's field units; strengths 2 to 4 mix in single precision.
-    static const int kWeights[5] = {0, 0, 64, 32, 16};
-    const int weight = strength < 5 ? kWeights[strength] : 0;
-    const float k = static_cast<float>(weight) / 255.0f;
+    const float k = MixWeight(strength);
     BuildMaps(from, to, &maps, [&](int c, uint32_t v) {
       const uint32_t m = MaxOf(from, c), tm = MaxOf(to, c);
       const uint32_t added = std::min(v + plus[c], m);
@@ -330,15 +546,176 @@ bool PixelBlendColor(const PixelSetup& setup, const PixelBlock& dst, int x, int 
   }
   const uint32_t alpha = ComputedAlpha(setup);
   if (Is32(setup.layout)) {
-    ForEachPair<uint32_t>(dst, x, y, w, h, src, sx, sy, flip, [&](uint32_t& d, uint32_t s) {
+    // The three byte tables copied beside the loop, where writes to the pixels cannot touch
+    // them.
+    uint32_t red[256], green[256], blue[256];
+    std::copy(maps.m[0].begin(), maps.m[0].end(), red);
+    std::copy(maps.m[1].begin(), maps.m[1].end(), green);
+    std::copy(maps.m[2].begin(), maps.m[2].end(), blue);
+    auto one = [&](uint32_t& d, uint32_t s) {
       if (key && transparent(s)) return;
-      d = Apply(maps, s) | (s & keep) | alpha;
+      d = red[(s >> 16) & 0xFF] | green[(s >> 8) & 0xFF] | blue[s & 0xFF] | (s & keep) | alpha;
+    };
+    const __m128i plusBytes =
+        _mm_set1_epi32(static_cast<int>(plus[2] | plus[1] << 8 | plus[0] << 16));
+    if (setup.layout == PixelLayout::kDD32) {
+      // n halvings towards c end at (v + c (2^n - 1)) >> n, and from the eighth on at the
+      // point they stop moving: the bytes on 16-bit lanes, four pixels at a time.
+      const int steps = std::min(strength, 8);
+      const int times = (1 << steps) - 1;
+      const __m128i toward = _mm_setr_epi16(
+          static_cast<short>(colour[2] * times), static_cast<short>(colour[1] * times),
+          static_cast<short>(colour[0] * times), 0, static_cast<short>(colour[2] * times),
+          static_cast<short>(colour[1] * times), static_cast<short>(colour[0] * times), 0);
+      const __m128i shift = _mm_cvtsi32_si128(steps), zero = _mm_setzero_si128();
+      const __m128i colourBits = _mm_set1_epi32(0x00FFFFFF);
+      const __m128i transV = _mm_set1_epi32(static_cast<int>(setup.transColor));
+      ForEachPairWide<uint32_t>(dst, x, y, w, h, src, sx, sy, flip, one, [&](__m128i s, __m128i d) {
+        const __m128i v = _mm_adds_epu8(s, plusBytes);
+        const __m128i lo = _mm_srl_epi16(_mm_add_epi16(_mm_unpacklo_epi8(v, zero), toward), shift);
+        const __m128i hi = _mm_srl_epi16(_mm_add_epi16(_mm_unpackhi_epi8(v, zero), toward), shift);
+        const __m128i out = Select(colourBits, _mm_packus_epi16(lo, hi), s);
+        return key ? Select(_mm_cmpeq_epi32(s, transV), d, out) : out;
+      });
+      return true;
+    }
+    // Direct3D 32: the same arithmetic on four pixels at a time, channels in float lanes as
+    // in the tables.
+    const __m128i colourBytes =
+        _mm_set1_epi32(static_cast<int>(colour[2] | colour[1] << 8 | colour[0] << 16));
+    const __m128i colourBits = _mm_set1_epi32(0x00FFFFFF), byte = _mm_set1_epi32(0xFF);
+    const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u)), zero = _mm_setzero_si128();
+    const float k = MixWeight(strength);
+    const __m128 weight = _mm_set1_ps(k);
+    __m128 colourPart[3];  // blue, green, red
+    for (int c = 0; c < 3; ++c) {
+      colourPart[c] = _mm_set1_ps(static_cast<float>(colour[2 - c]) * (1.0f - k));
+    }
+    ForEachPairWide<uint32_t>(dst, x, y, w, h, src, sx, sy, flip, one, [&](__m128i s, __m128i d) {
+      const __m128i v = _mm_adds_epu8(s, plusBytes);
+      __m128i out;
+      if (strength == 1) {
+        out = _mm_and_si128(Average4x4(v, colourBytes), colourBits);
+      } else {
+        out = zero;
+        for (int c = 0; c < 3; ++c) {
+          const __m128i field = _mm_and_si128(_mm_srli_epi32(v, 8 * c), byte);
+          const __m128 mixed =
+              _mm_add_ps(_mm_mul_ps(_mm_cvtepi32_ps(field), weight), colourPart[c]);
+          out = _mm_or_si128(out, _mm_slli_epi32(_mm_cvttps_epi32(mixed), 8 * c));
+        }
+      }
+      out = _mm_or_si128(out, opaque);
+      return key ? Select(_mm_cmpeq_epi32(_mm_srli_epi32(s, 24), zero), d, out) : out;
     });
-  } else {
+    return true;
+  }
+  auto one = [&](uint16_t& d, uint16_t s) {
+    if (key && transparent(s)) return;
+    d = static_cast<uint16_t>(Apply(maps, s) | alpha);
+  };
+  const Convert16 convert(from, to);
+  if (setup.layout == PixelLayout::kD3D16 && convert.ok) {
+    // Direct3D 16: the tables' arithmetic eight pixels at a time, fields on 16-bit lanes
+    // (their mixes in float lanes); the conversion multiplies up and shifts down.
+    const float k = MixWeight(strength);
+    const __m128 weight = _mm_set1_ps(k);
+    const uint32_t tm[3] = {to.maxR, to.maxG, to.maxB};
+    const int ts[3] = {to.shiftR, to.shiftG, to.shiftB};
+    __m128i plusV[3], colV[3];
+    __m128 colourPart[3];
+    for (int c = 0; c < 3; ++c) {
+      const uint32_t col = colour[c] * tm[c] / 255;
+      plusV[c] = _mm_set1_epi16(static_cast<short>(std::min<uint32_t>(plus[c], 0x7FFF)));
+      colV[c] = _mm_set1_epi16(static_cast<short>(col));
+      colourPart[c] = _mm_set1_ps(static_cast<float>(col) * (1.0f - k));
+    }
+    const __m128i alphaV = _mm_set1_epi16(static_cast<short>(alpha));
+    const __m128i keyBits = _mm_set1_epi16(static_cast<short>(0xA000)), zero = _mm_setzero_si128();
+    ForEachPairWide<uint16_t>(dst, x, y, w, h, src, sx, sy, flip, one, [&](__m128i s, __m128i d) {
+      __m128i out = alphaV;
+      for (int c = 0; c < 3; ++c) {
+        __m128i v = _mm_and_si128(_mm_srl_epi16(s, convert.at[c]), convert.mask[c]);
+        v = _mm_min_epi16(_mm_add_epi16(v, plusV[c]), convert.mask[c]);
+        v = _mm_srl_epi16(_mm_mullo_epi16(v, convert.mul[c]), convert.down[c]);
+        if (strength == 1) {
+          v = _mm_srli_epi16(_mm_add_epi16(v, colV[c]), 1);
+        } else {
+          auto mix = [&](__m128i half) {
+            return _mm_cvttps_epi32(
+                _mm_add_ps(_mm_mul_ps(_mm_cvtepi32_ps(half), weight), colourPart[c]));
+          };
+          v = _mm_packs_epi32(mix(_mm_unpacklo_epi16(v, zero)), mix(_mm_unpackhi_epi16(v, zero)));
+        }
+        out = _mm_or_si128(out, _mm_sll_epi16(v, _mm_cvtsi32_si128(ts[c])));
+      }
+      return key ? Select(_mm_cmpeq_epi16(_mm_and_si128(s, keyBits), zero), d, out) : out;
+    });
+    return true;
+  }
+  const uint32_t fieldMax[3] = {from.maxR, from.maxG, from.maxB};
+  bool exact = setup.layout == PixelLayout::kDD16 && DivideBy(255).ok;
+  for (int c = 0; c < 3; ++c) {
+    // A palette colour beyond the field's range halves towards more than 255: tables only.
+    exact = exact && fieldMax[c] > 0 && colour[c] <= fieldMax[c] && DivideBy(fieldMax[c]).ok;
+  }
+  if (exact) {
+    // DirectDraw 16: each field through 0..255 (multiplying and dividing exactly), its
+    // halvings in closed form as at 32 bits, eight pixels at a time.
+    const int steps = std::min(strength, 8);
+    const int shifts[3] = {from.shiftR, from.shiftG, from.shiftB};
+    __m128i at[3], m[3], plusV[3], byMax[3], byMaxShift[3], toward[3];
+    for (int c = 0; c < 3; ++c) {
+      at[c] = _mm_cvtsi32_si128(shifts[c]);
+      m[c] = _mm_set1_epi16(static_cast<short>(fieldMax[c]));
+      plusV[c] = _mm_set1_epi16(static_cast<short>(plus[c]));
+      byMax[c] = _mm_set1_epi16(static_cast<short>(DivideBy(fieldMax[c]).mul));
+      byMaxShift[c] = _mm_cvtsi32_si128(DivideBy(fieldMax[c]).shift);
+      const uint32_t col = colour[c] * 255 / fieldMax[c];
+      toward[c] = _mm_set1_epi16(static_cast<short>(col * ((1u << steps) - 1)));
+    }
+    const __m128i by255 = _mm_set1_epi16(static_cast<short>(DivideBy(255).mul));
+    const __m128i by255Shift = _mm_cvtsi32_si128(DivideBy(255).shift);
+    const __m128i full = _mm_set1_epi16(255), shift = _mm_cvtsi32_si128(steps);
+    const __m128i transV = _mm_set1_epi16(static_cast<short>(setup.transColor));
+    ForEachPairWide<uint16_t>(dst, x, y, w, h, src, sx, sy, flip, one, [&](__m128i s, __m128i d) {
+      __m128i out = _mm_setzero_si128();
+      for (int c = 0; c < 3; ++c) {
+        __m128i v = _mm_and_si128(_mm_srl_epi16(s, at[c]), m[c]);
+        v = _mm_min_epi16(_mm_add_epi16(v, plusV[c]), m[c]);
+        v = _mm_srl_epi16(_mm_mulhi_epu16(_mm_mullo_epi16(v, full), byMax[c]), byMaxShift[c]);
+        v = _mm_srl_epi16(_mm_add_epi16(v, toward[c]), shift);
+        v = _mm_srl_epi16(_mm_mulhi_epu16(_mm_mullo_epi16(v, m[c]), by255), by255Shift);
+        out = _mm_or_si128(out, _mm_sll_epi16(v, at[c]));
+      }
+      return key ? Select(_mm_cmpeq_epi16(s, transV), d, out) : out;
+    });
+    return true;
+  }
+  // Over large areas one table of every 16-bit value costs less than three lookups a pixel.
+  const Span cols = ClipAxis(w, x, dst.width, sx, src.width, flip & kPixelFlipX);
+  const Span rows = ClipAxis(h, y, dst.height, sy, src.height, flip & kPixelFlipY);
+  if (static_cast<int64_t>(cols.hi - cols.lo) * (rows.hi - rows.lo) < 32768) {
+    ForEachPair<uint16_t>(dst, x, y, w, h, src, sx, sy, flip, one);
+    return true;
+  }
+  std::vector<uint16_t> whole(65536);
+  for (uint32_t v = 0; v < 65536; ++v) whole[v] = static_cast<uint16_t>(Apply(maps, v) | alpha);
+  const uint16_t* table = whole.data();
+  // Without branches: transparent source pixels are common in pictures and random in order.
+  const uint32_t trans = setup.transColor;
+  auto run = [&](auto clear) {
     ForEachPair<uint16_t>(dst, x, y, w, h, src, sx, sy, flip, [&](uint16_t& d, uint16_t s) {
-      if (key && transparent(s)) return;
-      d = static_cast<uint16_t>(Apply(maps, s) | alpha);
+      const uint16_t drawn = static_cast<uint16_t>(clear(s) - 1);  // 0xFFFF unless clear
+      d = static_cast<uint16_t>((table[s] & drawn) | (d & ~drawn));
     });
+  };
+  if (!key) {
+    run([](uint16_t) { return 0; });
+  } else if (setup.layout == PixelLayout::kD3D16) {
+    run([](uint16_t s) { return (s & 0xA000) == 0 ? 1 : 0; });
+  } else {
+    run([trans](uint16_t s) { return s == trans ? 1 : 0; });
   }
   return true;
 }
@@ -367,10 +744,11 @@ class Divider {
   std::vector<uint64_t> m_;
 };
 
-// The blur as running sums: per column the sums over the window's rows (K - 1 channels and
-// the count of usable pixels; red, green, blue and, for DirectDraw 32, the fourth byte),
-// moved down one row at a time, then per output row their prefix sums across. Unsigned
-// wrap-around keeps window differences exact as long as a window's true sum fits in S.
+// The blur for windows too large for the vector loop, as running sums: per column the sums
+// over the window's rows (K - 1 channels and the count of usable pixels; red, green, blue
+// and, for DirectDraw 32, the fourth byte), moved down one row at a time, then per output
+// row their prefix sums across. Unsigned wrap-around keeps window differences exact as long
+// as a window's true sum fits in S.
 template <class S, int K, class P, class Decode, class Encode>
 void BlurLoop(const PixelBlock& dst, int x, int y, int w, int h, int rx, int ry,
               const PixelBlock& src, int sx, int sy, bool key, const KeyTest& transparent,
@@ -455,6 +833,228 @@ void Blur(const PixelBlock& dst, int x, int y, int w, int h, int rx, int ry,
   }
 }
 
+// Largest pixel count of a blur window the vector path divides by: below it, floor of
+// (sum + 0.5) / n in single precision is exact for averages of bytes (the quotient stays
+// more than half an ulp away from the next whole number).
+constexpr int64_t kBlurVectorCount = 32768;
+// Up to this count (sum + 0.5) times the rounded 1 / n is exact too: the two roundings stay
+// within (255 n + 0.5) x 2^-23 < 0.5 of the quotient's distance from the next whole number.
+constexpr int64_t kBlurReciprocalCount = 16384;
+
+// Loads four pixels of a row as 32-bit lanes.
+inline __m128i Load4(const uint32_t* p) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
+inline __m128i Load4(const uint16_t* p) {
+  return _mm_unpacklo_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)),
+                            _mm_setzero_si128());
+}
+
+// Inclusive prefix sums of four lanes plus the carry of the lanes before.
+inline __m128i ScanLanes(__m128i v, __m128i carry) {
+  v = _mm_add_epi32(v, _mm_slli_si128(v, 4));
+  v = _mm_add_epi32(v, _mm_slli_si128(v, 8));
+  return _mm_add_epi32(v, carry);
+}
+inline __m128i LastLane(__m128i v) { return _mm_shuffle_epi32(v, 0xFF); }
+
+// Widest reach of the vector blur: its column sums are padded by the reach on each side.
+constexpr int kBlurVectorReach = 4096;
+
+// The blur as running sums in planes (blue, green, red, the fourth byte of DirectDraw 32 and
+// the count of usable pixels), four columns at a time: per column the sums over the window's
+// rows, moved down one row at a time, then along each output row the window's sum slid across
+// the column sums, which are padded with zeros so that no window needs clipping. Averages
+// divide in single precision. `transparent4(lanes)` tells the pixels left out (never without
+// the key); `write4(d, avg, use, n)` writes the first n of four pixels where `use` is set.
+template <class P, bool kFourth, class Transparent4, class Write4>
+void BlurLoopVector(const FieldFormat& f, const PixelBlock& dst, int x, int y, int w, int h,
+                    int rx, int ry, const PixelBlock& src, int sx, int sy,
+                    Transparent4 transparent4, Write4 write4) {
+  const Span cols = ClipAxis(w, x, dst.width, sx, src.width, false);
+  const Span rows = ClipAxis(h, y, dst.height, sy, src.height, false);
+  if (cols.Empty() || rows.Empty()) return;
+  const Span scol = ClipAxis(w, 0, w, sx, src.width, false);
+  const Span srow = ClipAxis(h, 0, h, sy, src.height, false);
+  const int c0 = static_cast<int>(std::max<int64_t>(scol.lo, static_cast<int64_t>(cols.lo) - rx));
+  const int c1 = static_cast<int>(std::min<int64_t>(scol.hi, static_cast<int64_t>(cols.hi) + rx - 1));
+  const int r0 = static_cast<int>(std::max<int64_t>(srow.lo, static_cast<int64_t>(rows.lo) - ry));
+  const int r1 = static_cast<int>(std::min<int64_t>(srow.hi, static_cast<int64_t>(rows.hi) + ry - 1));
+  if (c1 <= c0 || r1 <= r0) return;
+  const bool reciprocal = std::min<int64_t>(2 * static_cast<int64_t>(rx), c1 - c0) *
+                              std::min<int64_t>(2 * static_cast<int64_t>(ry), r1 - r0) <=
+                          kBlurReciprocalCount;
+  constexpr int kPlanes = 5;  // blue, green, red, fourth byte, count
+  // Column c is entry c - base of each plane; the entries outside c0..c1-1 stay 0.
+  const int base = cols.lo - rx - 1;
+  const int length = (cols.hi - cols.lo) + 2 * rx + 12;
+  std::vector<int32_t> store(static_cast<size_t>(length) * kPlanes, 0);
+  int32_t* colSum[kPlanes];
+  for (int k = 0; k < kPlanes; ++k) colSum[k] = store.data() + static_cast<size_t>(k) * length;
+  auto at = [](int32_t* p) { return reinterpret_cast<__m128i*>(p); };
+  const __m128i shiftB = _mm_cvtsi32_si128(f.shiftB), shiftG = _mm_cvtsi32_si128(f.shiftG),
+                shiftR = _mm_cvtsi32_si128(f.shiftR);
+  const __m128i maxB = _mm_set1_epi32(static_cast<int>(f.maxB)),
+                maxG = _mm_set1_epi32(static_cast<int>(f.maxG)),
+                maxR = _mm_set1_epi32(static_cast<int>(f.maxR));
+  const __m128i ones = _mm_set1_epi32(-1);
+  // The first n pixels of a row from p as lanes (the rest 0), and the lanes in use.
+  auto load = [&](const P* p, int n, __m128i* lanes) {
+    if (n >= 4) {
+      *lanes = ones;
+      return Load4(p);
+    }
+    alignas(16) uint32_t buf[4] = {0, 0, 0, 0};
+    alignas(16) int32_t use[4] = {0, 0, 0, 0};
+    for (int i = 0; i < n; ++i) {
+      buf[i] = p[i];
+      use[i] = -1;
+    }
+    *lanes = _mm_load_si128(reinterpret_cast<const __m128i*>(use));
+    return _mm_load_si128(reinterpret_cast<const __m128i*>(buf));
+  };
+  auto planes = [&](const P* row, int n, __m128i v[kPlanes]) {
+    __m128i lanes;
+    const __m128i p = load(row, n, &lanes);
+    const __m128i use = _mm_andnot_si128(transparent4(p), lanes);
+    v[0] = _mm_and_si128(_mm_and_si128(_mm_srl_epi32(p, shiftB), maxB), use);
+    v[1] = _mm_and_si128(_mm_and_si128(_mm_srl_epi32(p, shiftG), maxG), use);
+    v[2] = _mm_and_si128(_mm_and_si128(_mm_srl_epi32(p, shiftR), maxR), use);
+    v[3] = kFourth ? _mm_and_si128(_mm_srli_epi32(p, 24), use) : _mm_setzero_si128();
+    v[4] = _mm_srli_epi32(use, 31);
+  };
+  // Adds source row `in` and takes away row `out` (-1: none) over columns c0..c1-1.
+  auto moveRows = [&](int64_t in, int64_t out) {
+    const P* a = in >= 0 ? Row<const P>(src, static_cast<int>(sy + in)) + sx : nullptr;
+    const P* b = out >= 0 ? Row<const P>(src, static_cast<int>(sy + out)) + sx : nullptr;
+    auto pass = [&](auto adding, auto removing) {
+      for (int c = c0; c < c1; c += 4) {
+        const int n = std::min(4, c1 - c);
+        __m128i va[kPlanes], vb[kPlanes];
+        if (adding) planes(a + c, n, va);
+        if (removing) planes(b + c, n, vb);
+#pragma GCC unroll 5
+        for (int k = 0; k < kPlanes; ++k) {
+          if (k == 3 && !kFourth) continue;
+          __m128i sum = _mm_loadu_si128(at(colSum[k] + (c - base)));
+          if (adding) sum = _mm_add_epi32(sum, va[k]);
+          if (removing) sum = _mm_sub_epi32(sum, vb[k]);
+          _mm_storeu_si128(at(colSum[k] + (c - base)), sum);
+        }
+      }
+    };
+    if (a && b) {
+      pass(std::true_type(), std::true_type());
+    } else if (a) {
+      pass(std::true_type(), std::false_type());
+    } else {
+      pass(std::false_type(), std::true_type());
+    }
+  };
+  const __m128 half = _mm_set1_ps(0.5f);
+  int64_t inLo = r0, inHi = r0;  // rows [inLo, inHi) are in the column sums
+  for (int j = rows.lo; j < rows.hi; ++j) {
+    // Window rows j - ry .. j + ry - 1 within the summed rows; both ends only move down.
+    const int64_t tlo = std::max<int64_t>(static_cast<int64_t>(j) - ry, r0);
+    const int64_t thi = std::min<int64_t>(static_cast<int64_t>(j) + ry, r1);
+    int64_t outLo = inLo;
+    const int64_t outHi = std::min(inHi, tlo);
+    int64_t addLo = std::max(inHi, tlo);
+    while (outLo < outHi || addLo < thi) {
+      moveRows(addLo < thi ? addLo : -1, outLo < outHi ? outLo : -1);
+      ++outLo;
+      ++addLo;
+    }
+    inLo = tlo;
+    inHi = std::max(std::max(inHi, tlo), thi);
+    if (thi <= tlo) continue;
+    // The window of column cols.lo - 1 (entries 0 .. 2rx - 1), in the last lane.
+    __m128i carry[kPlanes];
+#pragma GCC unroll 5
+    for (int k = 0; k < kPlanes; ++k) {
+      if (k == 3 && !kFourth) continue;
+      __m128i sum = _mm_setzero_si128();
+      int e = 0;
+      for (; e + 4 <= 2 * rx; e += 4) sum = _mm_add_epi32(sum, _mm_loadu_si128(at(colSum[k] + e)));
+      int32_t rest = 0;
+      for (; e < 2 * rx; ++e) rest += colSum[k][e];
+      sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, 0x4E));
+      sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, 0xB1));
+      carry[k] = _mm_add_epi32(sum, _mm_set1_epi32(rest));
+    }
+    const P* own = Row<const P>(src, sy + j) + sx;
+    P* d = Row<P>(dst, y + j) + x;
+    for (int i = cols.lo; i < cols.hi; i += 4) {
+      // Window of column i gains entry i + rx - 1 - base and loses entry i - rx - 1 - base.
+      const int gain = i + rx - 1 - base, loss = i - rx - 1 - base;
+      __m128i win[kPlanes];
+#pragma GCC unroll 5
+      for (int k = 0; k < kPlanes; ++k) {
+        if (k == 3 && !kFourth) {
+          win[k] = _mm_setzero_si128();
+          continue;
+        }
+        const __m128i step = _mm_sub_epi32(_mm_loadu_si128(at(colSum[k] + gain)),
+                                           _mm_loadu_si128(at(colSum[k] + loss)));
+        win[k] = ScanLanes(step, carry[k]);
+        carry[k] = LastLane(win[k]);
+      }
+      const int n = std::min(4, cols.hi - i);
+      __m128i lanes;
+      const __m128i mine = load(own + i, n, &lanes);
+      const __m128i use = _mm_and_si128(_mm_andnot_si128(transparent4(mine), lanes),
+                                        _mm_cmpgt_epi32(win[4], _mm_setzero_si128()));
+      if (_mm_movemask_epi8(use) == 0) continue;
+      const __m128 count = _mm_cvtepi32_ps(win[4]);
+      __m128i avg[4];
+      if (reciprocal) {
+        const __m128 inverse = _mm_div_ps(_mm_set1_ps(1.0f), count);
+#pragma GCC unroll 4
+        for (int k = 0; k < 4; ++k) {
+          avg[k] = _mm_cvttps_epi32(
+              _mm_mul_ps(_mm_add_ps(_mm_cvtepi32_ps(win[k]), half), inverse));
+        }
+      } else {
+#pragma GCC unroll 4
+        for (int k = 0; k < 4; ++k) {
+          avg[k] = _mm_cvttps_epi32(
+              _mm_div_ps(_mm_add_ps(_mm_cvtepi32_ps(win[k]), half), count));
+        }
+      }
+      write4(d + i, avg, use, n);
+    }
+  }
+}
+
+// Runs the vector blur with the layout's transparency rule fixed for the whole loop.
+template <class P, bool kFourth, class Write4>
+void BlurVector(const PixelSetup& setup, const FieldFormat& f, const PixelBlock& dst, int x,
+                int y, int w, int h, int rx, int ry, const PixelBlock& src, int sx, int sy,
+                bool key, Write4 write4) {
+  auto run = [&](auto transparent4) {
+    BlurLoopVector<P, kFourth>(f, dst, x, y, w, h, rx, ry, src, sx, sy, transparent4, write4);
+  };
+  const __m128i zero = _mm_setzero_si128();
+  if (!key) {
+    run([zero](__m128i) { return zero; });
+  } else if (setup.layout == PixelLayout::kD3D16) {
+    const __m128i bits = _mm_set1_epi32(0xA000);
+    run([bits, zero](__m128i p) { return _mm_cmpeq_epi32(_mm_and_si128(p, bits), zero); });
+  } else if (setup.layout == PixelLayout::kD3D32) {
+    run([zero](__m128i p) { return _mm_cmpeq_epi32(_mm_srli_epi32(p, 24), zero); });
+  } else {
+    const __m128i t = _mm_set1_epi32(static_cast<int>(setup.transColor));
+    run([t](__m128i p) { return _mm_cmpeq_epi32(p, t); });
+  }
+}
+
+// Whether the vector blur's sums and divisions are exact for this window.
+bool BlurFitsVector(int rx, int ry, const PixelBlock& src) {
+  const int64_t wx = std::min<int64_t>(2 * static_cast<int64_t>(rx), src.width);
+  const int64_t wy = std::min<int64_t>(2 * static_cast<int64_t>(ry), src.height);
+  return wx * wy <= kBlurVectorCount && rx <= kBlurVectorReach;
+}
+
 }  // namespace
 
 bool PixelBlur(const PixelSetup& setup, const PixelBlock& dst, int x, int y, int w, int h,
@@ -482,6 +1082,101 @@ bool PixelBlur(const PixelSetup& setup, const PixelBlock& dst, int x, int y, int
   auto encode = [&](const uint32_t avg[4]) {
     return out.m[0][avg[0]] | out.m[1][avg[1]] | out.m[2][avg[2]] | (avg[3] << 24) | alpha;
   };
+  if (BlurFitsVector(rx, ry, src)) {
+    if (Is32(setup.layout)) {
+      // Bytes of each average with the addition (saturating at 255), written where in use.
+      const __m128i plusB = _mm_set1_epi32(static_cast<int>(plus[2])),
+                    plusG = _mm_set1_epi32(static_cast<int>(plus[1])),
+                    plusR = _mm_set1_epi32(static_cast<int>(plus[0]));
+      const __m128i top = _mm_set1_epi32(255), alphaBits = _mm_set1_epi32(static_cast<int>(alpha));
+      auto clampAdd = [&](__m128i v, __m128i more) {
+        v = _mm_add_epi32(v, more);
+        const __m128i over = _mm_cmpgt_epi32(v, top);
+        return _mm_or_si128(_mm_andnot_si128(over, v), _mm_and_si128(over, top));
+      };
+      const bool adding = (plus[0] | plus[1] | plus[2]) != 0;
+      auto write4 = [&](uint32_t* d, const __m128i avg[4], __m128i use, int n) {
+        __m128i px;
+        if (adding) {
+          px = _mm_or_si128(clampAdd(avg[0], plusB), _mm_slli_epi32(clampAdd(avg[1], plusG), 8));
+          px = _mm_or_si128(px, _mm_slli_epi32(clampAdd(avg[2], plusR), 16));
+        } else {
+          px = _mm_or_si128(avg[0], _mm_slli_epi32(avg[1], 8));
+          px = _mm_or_si128(px, _mm_slli_epi32(avg[2], 16));
+        }
+        px = _mm_or_si128(px, _mm_or_si128(_mm_slli_epi32(avg[3], 24), alphaBits));
+        if (n == 4) {
+          const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(d),
+                           _mm_or_si128(_mm_and_si128(use, px), _mm_andnot_si128(use, old)));
+          return;
+        }
+        alignas(16) uint32_t v[4], u[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(v), px);
+        _mm_store_si128(reinterpret_cast<__m128i*>(u), use);
+        for (int q = 0; q < n; ++q) {
+          if (u[q]) d[q] = v[q];
+        }
+      };
+      if (setup.layout == PixelLayout::kDD32) {
+        BlurVector<uint32_t, true>(setup, from, dst, x, y, w, h, rx, ry, src, sx, sy, key, write4);
+      } else {
+        BlurVector<uint32_t, false>(setup, from, dst, x, y, w, h, rx, ry, src, sx, sy, key, write4);
+      }
+    } else {
+      // Each average with the addition (up to the field's maximum), converted by multiplying
+      // up and shifting down where every source field's range is a power of two.
+      const Convert16 convert(from, to);
+      __m128i plusV[3], maxV[3], mulV[3], downV[3], upV[3];
+      const uint32_t fm[3] = {from.maxB, from.maxG, from.maxR};
+      const uint32_t tm[3] = {to.maxB, to.maxG, to.maxR};
+      const int ts[3] = {to.shiftB, to.shiftG, to.shiftR};
+      for (int c = 0; c < 3; ++c) {
+        int bits = 0;
+        while (bits < 16 && (1u << bits) < fm[c] + 1) ++bits;
+        plusV[c] = _mm_set1_epi32(static_cast<int>(plus[2 - c]));
+        maxV[c] = _mm_set1_epi32(static_cast<int>(fm[c]));
+        mulV[c] = _mm_set1_epi32(static_cast<int>(tm[c] + 1));
+        downV[c] = _mm_cvtsi32_si128(bits);
+        upV[c] = _mm_cvtsi32_si128(ts[c]);
+      }
+      const __m128i bias = _mm_set1_epi32(0x8000), flipTop = _mm_set1_epi16(static_cast<short>(0x8000));
+      const __m128i alphaV = _mm_set1_epi16(static_cast<short>(alpha));
+      const bool adding = (plus[0] | plus[1] | plus[2]) != 0;
+      auto write4 = [&](uint16_t* d, const __m128i avg[4], __m128i use, int n) {
+        if (n == 4 && convert.ok) {
+          __m128i px = _mm_setzero_si128();
+          for (int c = 0; c < 3; ++c) {
+            __m128i v = avg[c];
+            if (adding) {
+              v = _mm_add_epi32(v, plusV[c]);
+              v = Select(_mm_cmpgt_epi32(v, maxV[c]), maxV[c], v);
+            }
+            v = _mm_srl_epi32(_mm_mullo_epi16(v, mulV[c]), downV[c]);
+            px = _mm_or_si128(px, _mm_sll_epi32(v, upV[c]));
+          }
+          // To 16-bit lanes: biased so that the signed packing keeps every value.
+          const __m128i packed = _mm_xor_si128(
+              _mm_packs_epi32(_mm_sub_epi32(px, bias), _mm_setzero_si128()), flipTop);
+          const __m128i old = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(d));
+          const __m128i use16 = _mm_packs_epi32(use, use);
+          _mm_storel_epi64(reinterpret_cast<__m128i*>(d),
+                           Select(use16, _mm_or_si128(packed, alphaV), old));
+          return;
+        }
+        alignas(16) uint32_t b[4], g[4], r[4], u[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(b), avg[0]);
+        _mm_store_si128(reinterpret_cast<__m128i*>(g), avg[1]);
+        _mm_store_si128(reinterpret_cast<__m128i*>(r), avg[2]);
+        _mm_store_si128(reinterpret_cast<__m128i*>(u), use);
+        for (int q = 0; q < n; ++q) {
+          if (u[q]) d[q] = static_cast<uint16_t>(out.m[0][r[q]] | out.m[1][g[q]] | out.m[2][b[q]] | alpha);
+        }
+      };
+      BlurVector<uint16_t, false>(setup, from, dst, x, y, w, h, rx, ry, src, sx, sy, key, write4);
+    }
+    return true;
+  }
   if (setup.layout == PixelLayout::kDD32) {
     Blur<5, uint32_t>(dst, x, y, w, h, rx, ry, src, sx, sy, key, transparent, decode, encode);
   } else if (Is32(setup.layout)) {
@@ -596,12 +1291,57 @@ void ClipReach(int64_t reach, int64_t c, int limit, int64_t* lo, int64_t* hi) {
   *hi = std::min(reach, static_cast<int64_t>(limit) - 1 - c);
 }
 
-template <class P>
+// Source offsets of one lens row: for each u of [lo, hi] inside the disc, the horizontal
+// offset and the vertical ones of the rows +a and -a.
+struct LensRow {
+  std::vector<double> qu, qv;  // |u| D / z and a D / z by |u|
+  std::vector<int64_t> u, vDown, vUp;
+};
+
+// Fills `row` for u over [lo, hi] at row distance a: trunc(u D / z + 0.5) with
+// z = sqrt(K² - u² - a²), the quotients taken once per |u|, two at a time in double lanes
+// (the same operations as one at a time); where z is 0 the offsets stay u and v.
+void LensOffsets(int64_t a, int64_t lo, int64_t hi, int64_t dist, int64_t kk, LensRow* row) {
+  const int64_t blo = lo <= 0 && hi >= 0 ? 0 : std::min(std::abs(lo), std::abs(hi));
+  const int64_t bhi = std::max(std::abs(lo), std::abs(hi));
+  const size_t nb = static_cast<size_t>(bhi - blo + 1);
+  row->qu.resize(nb + 1);
+  row->qv.resize(nb + 1);
+  const __m128d distance = _mm_set1_pd(static_cast<double>(a * dist));
+  for (size_t i = 0; i < nb; i += 2) {
+    const int64_t b0 = blo + static_cast<int64_t>(i), b1 = b0 + 1;
+    const __m128d z = _mm_sqrt_pd(_mm_setr_pd(static_cast<double>(kk - b0 * b0 - a * a),
+                                              static_cast<double>(kk - b1 * b1 - a * a)));
+    const __m128d du = _mm_setr_pd(static_cast<double>(b0 * dist), static_cast<double>(b1 * dist));
+    _mm_storeu_pd(&row->qu[i], _mm_div_pd(du, z));
+    _mm_storeu_pd(&row->qv[i], _mm_div_pd(distance, z));
+  }
+  const size_t n = static_cast<size_t>(hi - lo + 1);
+  row->u.resize(n);
+  row->vDown.resize(n);
+  row->vUp.resize(n);
+  for (size_t i = 0; i < n; ++i) {
+    const int64_t u = lo + static_cast<int64_t>(i);
+    const int64_t b = u < 0 ? -u : u;
+    if (kk - b * b - a * a == 0) {  // z is 0
+      row->u[i] = u;
+      row->vDown[i] = a;
+      row->vUp[i] = -a;
+      continue;
+    }
+    const double qu = row->qu[static_cast<size_t>(b - blo)];
+    const double qv = row->qv[static_cast<size_t>(b - blo)];
+    row->u[i] = static_cast<int64_t>((u < 0 ? -qu : qu) + 0.5);
+    row->vDown[i] = static_cast<int64_t>(qv + 0.5);
+    row->vUp[i] = static_cast<int64_t>(-qv + 0.5);
+  }
+}
+
+template <class P, class Copy>
 void LensLoop(const PixelSetup& setup, const PixelBlock& dst, int cx, int cy, int64_t r,
               int64_t dist, int64_t kk, const PixelBlock& src, int scx, int scy, bool key,
-              bool clear, const PixelColourAdd* add) {
+              bool clear, Copy copy) {
   const KeyTest transparent{setup.layout, setup.transColor};
-  const CopyRule copy(setup, add);
   const int64_t r2 = r * r;
   // Rows +a and -a share their source offsets but for the sign: walk a = |v|.
   int64_t vlo, vhi;
@@ -609,53 +1349,52 @@ void LensLoop(const PixelSetup& setup, const PixelBlock& dst, int cx, int cy, in
   if (vhi < vlo) return;
   const int64_t alo = vlo <= 0 && vhi >= 0 ? 0 : std::min(std::abs(vlo), std::abs(vhi));
   const int64_t ahi = std::max(std::abs(vlo), std::abs(vhi));
-  std::vector<double> qu, qv;  // |u| x D / z and |v| x D / z for |u| from blo
+  LensRow offsets;
   for (int64_t a = alo; a <= ahi; ++a) {
     const int64_t reach = FloorSqrt(r2 - a * a);  // disc half-width of this row
-    int64_t ulo, uhi, blo, bhi;
+    int64_t ulo, uhi;
     ClipReach(clear ? r : reach, cx, dst.width, &ulo, &uhi);
     if (uhi < ulo) continue;
-    // Distances |u| needed inside the disc.
+    // The u inside the disc.
     const int64_t dlo = std::max(ulo, -reach), dhi = std::min(uhi, reach);
-    blo = dlo <= 0 && dhi >= 0 ? 0 : std::min(std::abs(dlo), std::abs(dhi));
-    bhi = std::max(std::abs(dlo), std::abs(dhi));
-    if (dhi >= dlo) {
-      qu.resize(static_cast<size_t>(bhi - blo + 1));
-      qv.resize(qu.size());
-      for (int64_t b = blo; b <= bhi; ++b) {
-        const double z = std::sqrt(static_cast<double>(kk - b * b - a * a));
-        qu[b - blo] = z == 0 ? -1.0 : static_cast<double>(b * dist) / z;
-        qv[b - blo] = z == 0 ? -1.0 : static_cast<double>(a * dist) / z;
-      }
-    }
+    if (dhi >= dlo) LensOffsets(a, dlo, dhi, dist, kk, &offsets);
     for (int sign = 1; sign >= -1; sign -= 2) {
       if (sign < 0 && a == 0) break;
       const int64_t v = sign * a;
       if (v < vlo || v > vhi) continue;
-      P* row = Row<P>(dst, static_cast<int>(cy + v));
-      for (int64_t u = ulo; u <= uhi; ++u) {
-        const bool inside = u >= -reach && u <= reach;
-        bool drawn = false;
-        if (inside) {
-          const int64_t b = u < 0 ? -u : u;
-          const double qx = qu[b - blo], qy = qv[b - blo];
-          int64_t ou = u, ov = v;
-          if (qx >= 0) {  // z > 0
-            ou = static_cast<int64_t>((u < 0 ? -qx : qx) + 0.5);
-            ov = static_cast<int64_t>((v < 0 ? -qy : qy) + 0.5);
-          }
-          const int64_t px = scx + ou, py = scy + ov;
-          if (px >= 0 && px < src.width && py >= 0 && py < src.height) {
-            const uint32_t p = Row<const P>(src, static_cast<int>(py))[px];
-            if (!(key && transparent(p))) {
-              row[cx + u] = static_cast<P>(copy(p));
-              drawn = true;
-            }
-          }
+      P* row = Row<P>(dst, static_cast<int>(cy + v)) + cx;
+      if (clear) {
+        for (int64_t u = ulo; u < std::min(dlo, uhi + 1); ++u) row[u] = 0;
+        for (int64_t u = std::max(dhi + 1, ulo); u <= uhi; ++u) row[u] = 0;
+      }
+      if (dhi < dlo) continue;
+      const int64_t* ou = offsets.u.data() - dlo;
+      const int64_t* ov = (sign > 0 ? offsets.vDown.data() : offsets.vUp.data()) - dlo;
+      for (int64_t u = dlo; u <= dhi; ++u) {
+        const int64_t px = scx + ou[u], py = scy + ov[u];
+        if (px >= 0 && px < src.width && py >= 0 && py < src.height) {
+          // Without a branch on the key: transparent pixels come in no predictable order.
+          const uint32_t p = Row<const P>(src, static_cast<int>(py))[px];
+          const P kept = clear ? P{0} : row[u];
+          row[u] = key && transparent(p) ? kept : static_cast<P>(copy(p));
+          continue;
         }
-        if (clear && !drawn) row[cx + u] = 0;
+        if (clear) row[u] = 0;
       }
     }
+  }
+}
+
+template <class P>
+void LensLoop(const PixelSetup& setup, const PixelBlock& dst, int cx, int cy, int64_t r,
+              int64_t dist, int64_t kk, const PixelBlock& src, int scx, int scy, bool key,
+              bool clear, const PixelColourAdd* add) {
+  const CopyRule copy(setup, add);
+  if (copy.adding || copy.convert) {
+    LensLoop<P>(setup, dst, cx, cy, r, dist, kk, src, scx, scy, key, clear, copy);
+  } else {  // pixels copied as they are
+    LensLoop<P>(setup, dst, cx, cy, r, dist, kk, src, scx, scy, key, clear,
+                [](uint32_t p) { return p; });
   }
 }
 
@@ -757,28 +1496,56 @@ void RotateLoop(const PixelSetup& setup, const PixelBlock& dst, int cx, int cy, 
   Span acol = ClipAxis(w, 0, w, sx, src.width, fx);
   Span arow = ClipAxis(h, 0, h, sy, src.height, fy);
   if (acol.Empty() || arow.Empty()) return;
-  const uint32_t trans = setup.transColor;
-  for (int64_t dy = ylo; dy <= yhi; ++dy) {
-    const int64_t oy = dy - cy;
-    const int64_t ox0 = xlo0 - cx;
-    // Area point of step k: (px + (nx0 + k * cosine) >> 10, py + (ny0 + k * sine) >> 10).
-    const int64_t nx0 = ox0 * cosine - oy * sine;
-    const int64_t ny0 = ox0 * sine + oy * cosine;
-    int64_t klo = 0, khi = xhi0 - xlo0;
-    NarrowSteps(nx0, cosine, acol.lo - static_cast<int64_t>(px), acol.hi - 1 - static_cast<int64_t>(px), &klo, &khi);
-    NarrowSteps(ny0, sine, arow.lo - static_cast<int64_t>(py), arow.hi - 1 - static_cast<int64_t>(py), &klo, &khi);
-    if (khi < klo) continue;
-    P* d = Row<P>(dst, static_cast<int>(dy)) + xlo0;
-    int64_t nx = nx0 + klo * cosine, ny = ny0 + klo * sine;
-    for (int64_t k = klo; k <= khi; ++k, nx += cosine, ny += sine) {
-      const int ax = static_cast<int>(px + (nx >> 10));
-      const int ay = static_cast<int>(py + (ny >> 10));
-      const int srcX = fx ? sx + w - 1 - ax : sx + ax;
-      const int srcY = fy ? sy + h - 1 - ay : sy + ay;
-      const P p = Row<const P>(src, srcY)[srcX];
-      if (key && p == trans) continue;
-      d[k] = p;
+  const P trans = static_cast<P>(setup.transColor);
+  // The source row of each area row in reach, and the source column of area column px.
+  std::vector<const P*> srcRows(static_cast<size_t>(arow.hi - arow.lo));
+  for (int ay = arow.lo; ay < arow.hi; ++ay) {
+    const int64_t srcY = fy ? static_cast<int64_t>(sy) + h - 1 - ay : static_cast<int64_t>(sy) + ay;
+    srcRows[ay - arow.lo] = Row<const P>(src, static_cast<int>(srcY));
+  }
+  const int64_t column0 = fx ? static_cast<int64_t>(sx) + w - 1 - px : static_cast<int64_t>(sx) + px;
+  const int64_t dir = fx ? -1 : 1;
+  const int64_t row0 = static_cast<int64_t>(py) - arow.lo;
+  const P* const* rowsAt = srcRows.data();
+  auto run = [&](auto skip) {
+    for (int64_t dy = ylo; dy <= yhi; ++dy) {
+      const int64_t oy = dy - cy;
+      const int64_t ox0 = xlo0 - cx;
+      // Area point of step k: (px + (nx0 + k * cosine) >> 10, py + (ny0 + k * sine) >> 10).
+      const int64_t nx0 = ox0 * cosine - oy * sine;
+      const int64_t ny0 = ox0 * sine + oy * cosine;
+      int64_t klo = 0, khi = xhi0 - xlo0;
+      NarrowSteps(nx0, cosine, acol.lo - static_cast<int64_t>(px), acol.hi - 1 - static_cast<int64_t>(px), &klo, &khi);
+      NarrowSteps(ny0, sine, arow.lo - static_cast<int64_t>(py), arow.hi - 1 - static_cast<int64_t>(py), &klo, &khi);
+      if (khi < klo) continue;
+      P* d = Row<P>(dst, static_cast<int>(dy)) + xlo0 + klo;
+      const int64_t count = khi - klo + 1;
+      // Steps in 32 bits where every value of the row fits (with room for one step past the
+      // last), as 32-bit programs do 64-bit arithmetic in pairs of instructions.
+      auto walk = [&](auto nx, auto ny, auto column, auto row, auto sign) {
+        using I = decltype(nx);
+        const I cs = static_cast<I>(cosine), sn = static_cast<I>(sine);
+        for (int64_t k = 0; k < count; ++k, nx += cs, ny += sn) {
+          const P p = rowsAt[row + (ny >> 10)][column + sign * (nx >> 10)];
+          if (skip(p)) continue;
+          d[k] = p;
+        }
+      };
+      const int64_t nxa = nx0 + klo * cosine, nya = ny0 + klo * sine;
+      const int64_t nxb = nx0 + khi * cosine, nyb = ny0 + khi * sine;
+      auto fits = [](int64_t v) { return v >= INT32_MIN / 2 && v <= INT32_MAX / 2; };
+      if (fits(nxa) && fits(nxb) && fits(nya) && fits(nyb) && fits(column0) && fits(row0)) {
+        walk(static_cast<int32_t>(nxa), static_cast<int32_t>(nya), static_cast<int32_t>(column0),
+             static_cast<int32_t>(row0), static_cast<int32_t>(dir));
+      } else {
+        walk(nxa, nya, column0, row0, dir);
+      }
     }
+  };
+  if (key) {
+    run([trans](P p) { return p == trans; });
+  } else {
+    run([](P) { return false; });
   }
 }
 

@@ -1,5 +1,5 @@
 // Prints what each per-pixel effect costs over a whole 640 x 480 screen in every layout, as
-// milliseconds per frame and as a multiple of one memcpy of the frame.
+// milliseconds per frame and as a multiple of one memcpy of a 32-bit frame in the same run.
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -23,18 +23,24 @@ struct Frame {
   }
 };
 
-// Milliseconds per call, over at least 0.2 s of calls.
+// Milliseconds per call: the best of five batches of at least 40 ms each, so that other work
+// on the machine disturbs the figure less.
 double Measure(const std::function<void()>& fn) {
   using clock = std::chrono::steady_clock;
-  int calls = 0;
-  const auto start = clock::now();
-  double seconds = 0;
-  do {
-    fn();
-    ++calls;
-    seconds = std::chrono::duration<double>(clock::now() - start).count();
-  } while (seconds < 0.2);
-  return 1000.0 * seconds / calls;
+  double best = 0;
+  for (int batch = 0; batch < 5; ++batch) {
+    int calls = 0;
+    const auto start = clock::now();
+    double seconds = 0;
+    do {
+      fn();
+      ++calls;
+      seconds = std::chrono::duration<double>(clock::now() - start).count();
+    } while (seconds < 0.04);
+    const double ms = 1000.0 * seconds / calls;
+    if (batch == 0 || ms < best) best = ms;
+  }
+  return best;
 }
 
 }  // namespace
@@ -58,15 +64,20 @@ int main() {
   };
   std::vector<uint8_t> table(65536);
   for (auto& b : table) b = static_cast<uint8_t>(rng());
-  const uint8_t colour[3] = {200, 100, 20};
-  std::printf("per-pixel effects over %d x %d: ms per frame (x one memcpy of the frame)\n", kW,
-              kH);
+  // The palette entry in bytes, and at DirectDraw 16 in field units as the game passes it.
+  const uint8_t bytes[3] = {200, 100, 20}, fields[3] = {25, 25, 2};
+  // The yardstick: one memcpy of a 32-bit frame.
+  double copy;
+  {
+    Frame src(4, rng), dst(4, rng);
+    copy = Measure([&] { std::memcpy(dst.bytes.data(), src.bytes.data(), src.bytes.size()); });
+  }
+  std::printf("per-pixel effects over %d x %d: ms per frame  x one memcpy of a 32-bit frame "
+              "(%.3f ms)\n", kW, kH, copy);
   for (const Layout& l : layouts) {
     Frame src(l.bytes, rng), dst(l.bytes, rng);
     const PixelSetup& s = l.setup;
-    const double copy = Measure([&] {
-      std::memcpy(dst.bytes.data(), src.bytes.data(), src.bytes.size());
-    });
+    const uint8_t* colour = s.layout == PixelLayout::kDD16 ? fields : bytes;
     struct Effect {
       const char* name;
       std::function<void()> run;
@@ -77,6 +88,7 @@ int main() {
         {"colour blend 3", [&] { PixelBlendColor(s, dst.block, 0, 0, kW, kH, src.block, 0, 0, true, colour, 7, table.data(), 3, nullptr); }},
         {"blur radius 2", [&] { PixelBlur(s, dst.block, 0, 0, kW, kH, 2, 2, src.block, 0, 0, true, nullptr); }},
         {"blur radius 8", [&] { PixelBlur(s, dst.block, 0, 0, kW, kH, 8, 8, src.block, 0, 0, true, nullptr); }},
+        {"blur radius 32", [&] { PixelBlur(s, dst.block, 0, 0, kW, kH, 32, 32, src.block, 0, 0, true, nullptr); }},
         {"mosaic cell 8", [&] { PixelMosaic(s, dst.block, 0, 0, kW, kH, 8, src.block, 0, 0, true, nullptr); }},
         {"lens r 240 d 50", [&] { PixelLens(s, dst.block, 320, 240, 240, 50, src.block, 320, 240, true, false, nullptr); }},
         {"rotation 30", [&] { PixelRotate(s, dst.block, 320, 240, kW, kH, 320, 240, 30.0, src.block, 0, 0, true); }},
@@ -84,9 +96,8 @@ int main() {
     for (const Effect& e : effects) {
       if (s.layout == PixelLayout::kDD8 && std::strncmp(e.name, "blur", 4) == 0) continue;
       const double ms = Measure(e.run);
-      std::printf("  %-6s %-16s %8.3f ms  x%6.1f\n", l.name, e.name, ms, ms / copy);
+      std::printf("  %-6s %-16s %8.3f ms  x %6.1f\n", l.name, e.name, ms, ms / copy);
     }
-    std::printf("  %-6s %-16s %8.3f ms\n", l.name, "memcpy", copy);
   }
   return 0;
 }

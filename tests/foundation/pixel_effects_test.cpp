@@ -1,15 +1,21 @@
 // Per-pixel effects: bytes of each effect on small surfaces for every layout, and the fast
-// loops checked byte for byte against plain per-pixel versions on random surfaces.
+// loops checked byte for byte on random surfaces against plain per-pixel versions and
+// against the table loops they replaced.
 #include "foundation/pixel_effects.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <random>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "foundation/pixel_effects_reference.h"
 
 namespace {
 
@@ -54,6 +60,7 @@ PixelSetup LayoutSetup(PixelLayout l, bool converted = false) {
 struct Surface {
   int w, h, bytes, pitch;
   std::vector<uint8_t> data;
+  int writes = 0;  // calls of Set
   Surface(int width, int height, int bytesPerPixel, uint32_t fill = 0)
       : w(width), h(height), bytes(bytesPerPixel), pitch((width + 3) * bytesPerPixel) {
     data.assign(static_cast<size_t>(pitch) * (height > 0 ? height : 0), 0xA5);
@@ -69,6 +76,7 @@ struct Surface {
     return v;
   }
   void Set(int x, int y, uint32_t v) {
+    ++writes;
     std::memcpy(&data[static_cast<size_t>(y) * pitch + static_cast<size_t>(x) * bytes], &v,
                 bytes);
   }
@@ -220,7 +228,7 @@ void RefBlendColor(const PixelSetup& s, Surface& dst, int x, int y, int w, int h
           const uint32_t mx = MaxOf(s.format, c);
           uint32_t ch = v.c[c] * 255 / mx;
           for (int k = 0; k < n; ++k) ch = (ch + colour[c] * 255 / mx) >> 1;
-          m.c[c] = ch * mx / 255;
+          m.c[c] = std::min(ch * mx / 255, mx);  // an entry beyond the field ends at its maximum
         }
         out = Pack(s.format, m);
       } else {
@@ -732,81 +740,339 @@ TEST(PixelEffects, RotationSkipsTheKeyColourInEveryLayout) {
   }
 }
 
-// ---- The fast loops against the plain versions ---------------------------------------
+// ---- The fast loops against the plain rules and the kept table loops -----------------
 
-TEST(PixelEffects, FastLoopsMatchThePlainRulesOnRandomSurfaces) {
-  RandomCase r(12345);
-  for (int round = 0; round < 400; ++round) {
+namespace {
+
+// The 16-bit formats the graphics layer hands out: textures are always A1R5G5B5, a converted
+// back buffer A1R5G5B5 or R5G6B5, a DirectDraw screen R5G6B5 or X1R5G5B5.
+constexpr FieldFormat kX1R5G5B5 = {10, 5, 0, 15, 31, 31, 31, 0};
+
+// A layout with a random one of the formats it can meet.
+PixelSetup RandomSetup(RandomCase& r, PixelLayout l) {
+  PixelSetup s = LayoutSetup(l, l == PixelLayout::kD3D16 && r.In(0, 1));
+  if (s.dstConverted && r.In(0, 2) == 0) s.dstFormat = kA1R5G5B5;
+  if (l == PixelLayout::kDD16 && r.In(0, 2) == 0) s.format = s.dstFormat = kX1R5G5B5;
+  return s;
+}
+
+// Random surface sizes: mostly small, now and then wide enough for long runs of pixels.
+void RandomSize(RandomCase& r, int* w, int* h) {
+  const bool wide = r.In(0, 5) == 0;
+  *w = wide ? r.In(30, 90) : r.In(1, 24);
+  *h = wide ? r.In(1, 12) : r.In(1, 24);
+}
+
+// One effect's rectangle, placed so that at least its pixel (i0, j0) lies inside both
+// surfaces; the rest of it may hang over any edge.
+struct Area {
+  int x, y, w, h, sx, sy, flip;
+};
+Area OverlappingArea(RandomCase& r, const Surface& dst, const Surface& src, bool flips) {
+  Area a;
+  a.w = r.In(1, std::max(28, dst.w + 4));
+  a.h = r.In(1, 28);
+  a.flip = flips ? r.In(0, 3) : 0;
+  const int i0 = r.In(0, a.w - 1), j0 = r.In(0, a.h - 1);
+  a.x = r.In(0, dst.w - 1) - i0;
+  a.y = r.In(0, dst.h - 1) - j0;
+  a.sx = r.In(0, src.w - 1) - ((a.flip & kPixelFlipX) ? a.w - 1 - i0 : i0);
+  a.sy = r.In(0, src.h - 1) - ((a.flip & kPixelFlipY) ? a.h - 1 - j0 : j0);
+  return a;
+}
+
+PixelColourAdd RandomAdd(RandomCase& r) {
+  return {uint8_t(r.In(0, 255)), uint8_t(r.In(0, 255)), uint8_t(r.In(0, 255))};
+}
+
+// Runs rounds of one effect over every layout. Each round draws its arguments with
+// `pick` until the plain rule writes at least one pixel (a round that clips away proves
+// nothing), then runs the plain rule, the fast loops and the kept table loops on copies of
+// one destination and expects the same bytes from all three, and an untouched source.
+// `run(which, dst, src)` draws with the arguments picked last: 0 plain, 1 fast, 2 kept;
+// it returns what the call returned (the plain rule: whether it drew at all).
+template <class Pick, class Run>
+void CompareRounds(const char* effect, unsigned seed, int rounds, bool eightBits, Pick pick,
+                   Run run) {
+  RandomCase r(seed);
+  int drawn = 0;
+  for (int round = 0; round < rounds; ++round) {
     const PixelLayout l = kLayouts[round % 5];
-    const PixelSetup s = LayoutSetup(l, l == PixelLayout::kD3D16 && r.In(0, 1));
-    const int sw = r.In(1, 24), sh = r.In(1, 24), dw = r.In(1, 24), dh = r.In(1, 24);
-    const Surface src = RandomSurface(r.rng, s, sw, sh);
-    const Surface dst0 = RandomSurface(r.rng, s, dw, dh);
+    if (l == PixelLayout::kDD8 && !eightBits) continue;
+    const std::string what =
+        std::string(effect) + " " + Name(l) + " round " + std::to_string(round);
+    for (int attempt = 0; attempt < 200; ++attempt) {
+      const PixelSetup s = RandomSetup(r, l);
+      int sw, sh, dw, dh;
+      RandomSize(r, &sw, &sh);
+      RandomSize(r, &dw, &dh);
+      Surface src = RandomSurface(r.rng, s, sw, sh);
+      const Surface dst0 = RandomSurface(r.rng, s, dw, dh);
+      pick(r, s, dst0, src, round);
+      Surface plain = dst0, fast = dst0, kept = dst0;
+      plain.writes = 0;
+      const bool plainResult = run(0, s, plain, src);
+      if (plain.writes == 0) continue;
+      ++drawn;
+      const Surface srcBefore = src;
+      const bool fastResult = run(1, s, fast, src);
+      const bool keptResult = run(2, s, kept, src);
+      EXPECT_TRUE(plainResult) << what;
+      EXPECT_TRUE(fastResult) << what;
+      EXPECT_TRUE(keptResult) << what;
+      ExpectSame(plain, fast, what + " (plain rule)");
+      ExpectSame(kept, fast, what + " (kept loops)");
+      ASSERT_EQ(srcBefore.data, src.data) << what << ": the source was written";
+      break;
+    }
+    if (::testing::Test::HasFailure()) return;
+  }
+  // Every round drew.
+  EXPECT_EQ(eightBits ? rounds : rounds - (rounds + 2) / 5, drawn) << effect;
+}
+
+}  // namespace
+
+TEST(PixelEffects, RandomHalfBlendsMatch) {
+  std::vector<uint8_t> table;
+  Area a{};
+  bool key = false;
+  CompareRounds(
+      "half blend", 101, 500, true,
+      [&](RandomCase& r, const PixelSetup&, const Surface& dst, const Surface& src, int) {
+        table = RandomTable(r.rng);
+        a = OverlappingArea(r, dst, src, true);
+        key = r.In(0, 1);
+      },
+      [&](int which, const PixelSetup& s, Surface& dst, Surface& src) {
+        if (which == 0) {
+          RefBltAlpha(s, dst, a.x, a.y, a.w, a.h, src, a.sx, a.sy, key, table.data(), a.flip);
+          return true;
+        }
+        auto* fn = which == 1 ? &PixelBltAlpha : &pixel_reference::PixelBltAlpha;
+        return fn(s, dst.Block(), a.x, a.y, a.w, a.h, src.Block(), a.sx, a.sy, key,
+                  table.data(), a.flip);
+      });
+}
+
+TEST(PixelEffects, RandomColourBlendsMatchAtEveryStrength) {
+  std::vector<uint8_t> table;
+  Area a{};
+  bool key = false;
+  int strength = 1, index = 0;
+  uint8_t entry[3] = {0, 0, 0};
+  PixelColourAdd addColour{};
+  const PixelColourAdd* add = nullptr;
+  // Strength classes cycle with the round, independently of the layout (five layouts, eight
+  // classes): every layout meets every class.
+  std::set<std::pair<int, int>> met;  // (layout, strength class)
+  CompareRounds(
+      "colour blend", 202, 800, true,
+      [&](RandomCase& r, const PixelSetup& s, const Surface& dst, const Surface& src,
+          int round) {
+        table = RandomTable(r.rng);
+        a = OverlappingArea(r, dst, src, true);
+        key = r.In(0, 1);
+        const int strengthClass = round / 5 % 8;
+        strength = strengthClass < 6 ? strengthClass + 1
+                   : strengthClass == 6 ? r.In(7, 40) : r.In(500, 1100);
+        met.insert({static_cast<int>(s.layout), strengthClass});
+        index = r.In(0, 255);
+        for (int c = 0; c < 3; ++c) entry[c] = uint8_t(r.In(0, 255));
+        // Palette entries hold field values at DirectDraw 16 (now and then one out of range).
+        if (s.layout == PixelLayout::kDD16 && r.In(0, 5) != 0) {
+          entry[0] = entry[0] % (s.format.maxR + 1);
+          entry[1] = entry[1] % (s.format.maxG + 1);
+          entry[2] = entry[2] % (s.format.maxB + 1);
+        }
+        addColour = RandomAdd(r);
+        add = r.In(0, 1) ? &addColour : nullptr;
+      },
+      [&](int which, const PixelSetup& s, Surface& dst, Surface& src) {
+        if (which == 0) {
+          RefBlendColor(s, dst, a.x, a.y, a.w, a.h, src, a.sx, a.sy, key, entry, index,
+                        table.data(), strength, add, a.flip);
+          return true;
+        }
+        auto* fn = which == 1 ? &PixelBlendColor : &pixel_reference::PixelBlendColor;
+        return fn(s, dst.Block(), a.x, a.y, a.w, a.h, src.Block(), a.sx, a.sy, key, entry,
+                  index, table.data(), strength, add, a.flip);
+      });
+  EXPECT_EQ(5u * 8u, met.size()) << "every strength class in every layout";
+}
+
+TEST(PixelEffects, RandomBlursMatch) {
+  Area a{};
+  bool key = false;
+  int rx = 1, ry = 1;
+  PixelColourAdd addColour{};
+  const PixelColourAdd* add = nullptr;
+  CompareRounds(
+      "blur", 303, 400, false,
+      [&](RandomCase& r, const PixelSetup&, const Surface& dst, const Surface& src, int) {
+        a = OverlappingArea(r, dst, src, false);
+        key = r.In(0, 1);
+        rx = r.In(1, 9);
+        ry = r.In(1, 9);
+        addColour = RandomAdd(r);
+        add = r.In(0, 1) ? &addColour : nullptr;
+      },
+      [&](int which, const PixelSetup& s, Surface& dst, Surface& src) {
+        if (which == 0) {
+          RefBlur(s, dst, a.x, a.y, a.w, a.h, rx, ry, src, a.sx, a.sy, key, add);
+          return true;
+        }
+        auto* fn = which == 1 ? &PixelBlur : &pixel_reference::PixelBlur;
+        return fn(s, dst.Block(), a.x, a.y, a.w, a.h, rx, ry, src.Block(), a.sx, a.sy, key, add);
+      });
+}
+
+TEST(PixelEffects, RandomMosaicsMatch) {
+  Area a{};
+  bool key = false;
+  int cell = 1;
+  PixelColourAdd addColour{};
+  const PixelColourAdd* add = nullptr;
+  CompareRounds(
+      "mosaic", 404, 500, true,
+      [&](RandomCase& r, const PixelSetup&, const Surface& dst, const Surface& src, int) {
+        a = OverlappingArea(r, dst, src, false);
+        key = r.In(0, 1);
+        cell = r.In(1, 9);
+        addColour = RandomAdd(r);
+        add = r.In(0, 1) ? &addColour : nullptr;
+      },
+      [&](int which, const PixelSetup& s, Surface& dst, Surface& src) {
+        if (which == 0) {
+          RefMosaic(s, dst, a.x, a.y, a.w, a.h, cell, src, a.sx, a.sy, key, add);
+          return true;
+        }
+        auto* fn = which == 1 ? &PixelMosaic : &pixel_reference::PixelMosaic;
+        return fn(s, dst.Block(), a.x, a.y, a.w, a.h, cell, src.Block(), a.sx, a.sy, key, add);
+      });
+}
+
+TEST(PixelEffects, RandomLensesMatch) {
+  int cx = 0, cy = 0, radius = 0, dist = 0, scx = 0, scy = 0;
+  bool key = false, clear = false;
+  PixelColourAdd addColour{};
+  const PixelColourAdd* add = nullptr;
+  CompareRounds(
+      "lens", 505, 500, true,
+      [&](RandomCase& r, const PixelSetup&, const Surface& dst, const Surface& src, int) {
+        radius = r.In(0, 16);
+        dist = r.In(0, 2 * radius + 2);
+        cx = r.In(-radius, dst.w - 1 + radius);
+        cy = r.In(-radius, dst.h - 1 + radius);
+        scx = r.In(-4, src.w + 3);
+        scy = r.In(-4, src.h + 3);
+        key = r.In(0, 1);
+        clear = r.In(0, 1);
+        addColour = RandomAdd(r);
+        add = r.In(0, 1) ? &addColour : nullptr;
+      },
+      [&](int which, const PixelSetup& s, Surface& dst, Surface& src) {
+        if (which == 0) return RefLens(s, dst, cx, cy, radius, dist, src, scx, scy, key, clear, add);
+        auto* fn = which == 1 ? &PixelLens : &pixel_reference::PixelLens;
+        return fn(s, dst.Block(), cx, cy, radius, dist, src.Block(), scx, scy, key, clear, add);
+      });
+}
+
+TEST(PixelEffects, RandomRotationsMatch) {
+  Area a{};
+  int cx = 0, cy = 0, px = 0, py = 0;
+  double angle = 0;
+  bool key = false;
+  CompareRounds(
+      "rotation", 606, 500, true,
+      [&](RandomCase& r, const PixelSetup&, const Surface& dst, const Surface& src, int) {
+        a = OverlappingArea(r, src, src, true);  // the area within the source
+        cx = r.In(-4, dst.w + 3);
+        cy = r.In(-4, dst.h + 3);
+        px = r.In(-2, a.w + 2);
+        py = r.In(-2, a.h + 2);
+        angle = r.In(0, 3) == 0 ? 90.0 * r.In(-4, 4) : r.In(-720, 720) * 0.5;
+        key = r.In(0, 1);
+      },
+      [&](int which, const PixelSetup& s, Surface& dst, Surface& src) {
+        if (which == 0) {
+          RefRotate(s, dst, cx, cy, a.w, a.h, px, py, angle, src, a.sx, a.sy, key, a.flip);
+          return true;
+        }
+        auto* fn = which == 1 ? &PixelRotate : &pixel_reference::PixelRotate;
+        return fn(s, dst.Block(), cx, cy, a.w, a.h, px, py, angle, src.Block(), a.sx, a.sy, key,
+                  a.flip);
+      });
+}
+
+TEST(PixelEffects, ScreenSizedAreasMatchTheKeptLoops) {
+  // Areas large enough for the loops' whole-area tables, at every layout and strength.
+  RandomCase r(808);
+  for (int round = 0; round < 20; ++round) {
+    const PixelLayout l = kLayouts[round % 5];
+    const PixelSetup s = RandomSetup(r, l);
+    Surface src = RandomSurface(r.rng, s, 260, 150);
+    const Surface dst0 = RandomSurface(r.rng, s, 250, 160);
     const std::vector<uint8_t> table = RandomTable(r.rng);
-    const int x = r.In(-8, 20), y = r.In(-8, 20), w = r.In(0, 28), h = r.In(0, 28);
-    const int sx = r.In(-8, 20), sy = r.In(-8, 20);
-    const bool key = r.In(0, 1);
-    const int flip = r.In(0, 3);
-    const PixelColourAdd addColour = {uint8_t(r.In(0, 255)), uint8_t(r.In(0, 255)),
-                                      uint8_t(r.In(0, 255))};
-    const PixelColourAdd* add = r.In(0, 1) ? &addColour : nullptr;
-    const uint8_t colour[3] = {uint8_t(r.In(0, 255)), uint8_t(r.In(0, 255)), uint8_t(r.In(0, 255))};
-    uint8_t entry[3] = {colour[0], colour[1], colour[2]};
-    if (l == PixelLayout::kDD16) {  // palette entries hold field values here
-      entry[0] = colour[0] % 32;
-      entry[1] = colour[1] % 64;
-      entry[2] = colour[2] % 32;
+    const bool key = round % 2 == 0;
+    const int flip = r.In(0, 3), strength = round / 5 + 1 + (round % 5 == 4 ? 4 : 0);
+    uint8_t entry[3] = {uint8_t(r.In(0, 255)), uint8_t(r.In(0, 255)), uint8_t(r.In(0, 255))};
+    if (l == PixelLayout::kDD16) {
+      entry[0] %= 32;
+      entry[2] %= 32;
+      entry[1] %= s.format.maxG + 1;
     }
+    const PixelColourAdd add = RandomAdd(r);
     const std::string what = std::string(Name(l)) + " round " + std::to_string(round);
-    Surface src1 = src;
-    {
-      Surface want = dst0, got = dst0;
-      RefBltAlpha(s, want, x, y, w, h, src, sx, sy, key, table.data(), flip);
-      PixelBltAlpha(s, got.Block(), x, y, w, h, src1.Block(), sx, sy, key, table.data(), flip);
-      ExpectSame(want, got, what + " half blend");
-    }
-    {
-      const int n = r.In(-1, 6), index = r.In(0, 255);
-      Surface want = dst0, got = dst0;
-      RefBlendColor(s, want, x, y, w, h, src, sx, sy, key, entry, index, table.data(), n, add, flip);
-      PixelBlendColor(s, got.Block(), x, y, w, h, src1.Block(), sx, sy, key, entry, index,
-                      table.data(), n, add, flip);
-      ExpectSame(want, got, what + " colour blend " + std::to_string(n));
-    }
-    {
-      const int rx = r.In(0, 6), ry = r.In(0, 6);
-      Surface want = dst0, got = dst0;
-      RefBlur(s, want, x, y, w, h, rx, ry, src, sx, sy, key, add);
-      PixelBlur(s, got.Block(), x, y, w, h, rx, ry, src1.Block(), sx, sy, key, add);
-      ExpectSame(want, got, what + " blur");
-    }
-    {
-      const int cell = r.In(0, 7);
-      Surface want = dst0, got = dst0;
-      RefMosaic(s, want, x, y, w, h, cell, src, sx, sy, key, add);
-      PixelMosaic(s, got.Block(), x, y, w, h, cell, src1.Block(), sx, sy, key, add);
-      ExpectSame(want, got, what + " mosaic");
-    }
-    {
-      const int radius = r.In(0, 14), dist = r.In(0, 30);
-      const bool clear = r.In(0, 1);
-      Surface want = dst0, got = dst0;
-      const bool a = RefLens(s, want, x, y, radius, dist, src, sx, sy, key, clear, add);
-      const bool b = PixelLens(s, got.Block(), x, y, radius, dist, src1.Block(), sx, sy, key,
-                               clear, add);
-      EXPECT_EQ(a, b) << what;
-      ExpectSame(want, got, what + " lens");
-    }
-    {
-      const double angle = r.In(0, 3) == 0 ? 90.0 * r.In(-4, 4) : r.In(-720, 720) * 0.5;
-      const int px = r.In(-2, w + 2), py = r.In(-2, h + 2);
-      Surface want = dst0, got = dst0;
-      RefRotate(s, want, x, y, w, h, px, py, angle, src, sx, sy, key, flip);
-      PixelRotate(s, got.Block(), x, y, w, h, px, py, angle, src1.Block(), sx, sy, key, flip);
-      ExpectSame(want, got, what + " rotation " + std::to_string(angle));
-    }
-    ASSERT_EQ(src.data, src1.data) << what << ": the source was written";
+    Surface fast = dst0, kept = dst0;
+    EXPECT_EQ(pixel_reference::PixelBlendColor(s, kept.Block(), -3, 2, 256, 160, src.Block(), 1, 0,
+                                               key, entry, 9, table.data(), strength, &add, flip),
+              PixelBlendColor(s, fast.Block(), -3, 2, 256, 160, src.Block(), 1, 0, key, entry, 9,
+                              table.data(), strength, &add, flip));
+    ExpectSame(kept, fast, what + " colour blend " + std::to_string(strength));
+    pixel_reference::PixelBltAlpha(s, kept.Block(), 1, -1, 255, 155, src.Block(), 2, 0, key,
+                                   table.data(), flip);
+    PixelBltAlpha(s, fast.Block(), 1, -1, 255, 155, src.Block(), 2, 0, key, table.data(), flip);
+    ExpectSame(kept, fast, what + " half blend");
+    pixel_reference::PixelBlur(s, kept.Block(), 0, 0, 250, 150, 3, 5, src.Block(), 4, 0, key, &add);
+    PixelBlur(s, fast.Block(), 0, 0, 250, 150, 3, 5, src.Block(), 4, 0, key, &add);
+    ExpectSame(kept, fast, what + " blur");
+    pixel_reference::PixelLens(s, kept.Block(), 120, 80, 75, 30, src.Block(), 130, 70, key,
+                               round % 3 == 0, &add);
+    PixelLens(s, fast.Block(), 120, 80, 75, 30, src.Block(), 130, 70, key, round % 3 == 0, &add);
+    ExpectSame(kept, fast, what + " lens");
+    pixel_reference::PixelRotate(s, kept.Block(), 125, 80, 260, 150, 130, 75, 33.5, src.Block(), 0,
+                                 0, key, flip);
+    PixelRotate(s, fast.Block(), 125, 80, 260, 150, 130, 75, 33.5, src.Block(), 0, 0, key, flip);
+    ExpectSame(kept, fast, what + " rotation");
+    pixel_reference::PixelMosaic(s, kept.Block(), -1, 0, 256, 160, 5, src.Block(), 0, 0, key, &add);
+    PixelMosaic(s, fast.Block(), -1, 0, 256, 160, 5, src.Block(), 0, 0, key, &add);
+    ExpectSame(kept, fast, what + " mosaic");
     if (HasFailure()) break;
+  }
+}
+
+TEST(PixelEffects, RandomRefusalsMatch) {
+  // Arguments that draw nothing: all three agree on the result and leave the destination.
+  RandomCase r(707);
+  for (int round = 0; round < 100; ++round) {
+    const PixelLayout l = kLayouts[round % 5];
+    const PixelSetup s = RandomSetup(r, l);
+    const Surface src = RandomSurface(r.rng, s, 8, 8), dst0 = RandomSurface(r.rng, s, 8, 8);
+    const std::vector<uint8_t> table = RandomTable(r.rng);
+    const uint8_t colour[3] = {1, 2, 3};
+    Surface fast = dst0, kept = dst0, src1 = src;
+    const int strength = r.In(-3, 0), cell = r.In(-3, 0), radius = r.In(-3, 0);
+    const std::string what = std::string(Name(l)) + " round " + std::to_string(round);
+    EXPECT_FALSE(PixelBlendColor(s, fast.Block(), 0, 0, 8, 8, src1.Block(), 0, 0, false, colour,
+                                 1, table.data(), strength, nullptr)) << what;
+    EXPECT_FALSE(PixelMosaic(s, fast.Block(), 0, 0, 8, 8, cell, src1.Block(), 0, 0, false,
+                             nullptr)) << what;
+    EXPECT_FALSE(PixelBlur(s, fast.Block(), 0, 0, 8, 8, radius, 1, src1.Block(), 0, 0, false,
+                           nullptr)) << what;
+    EXPECT_FALSE(PixelLens(s, fast.Block(), 4, 4, 3, 9, src1.Block(), 4, 4, false, false,
+                           nullptr)) << what;
+    ExpectSame(kept, fast, what);
   }
 }
 
@@ -827,6 +1093,29 @@ TEST(PixelEffects, WideBlurWindowsMatchThePlainRule) {
       RefBlur(s, want, -2, 3, 64, 64, c.rx, c.ry, src, 0, 0, key, nullptr);
       PixelBlur(s, got.Block(), -2, 3, 64, 64, c.rx, c.ry, src.Block(), 0, 0, key, nullptr);
       ExpectSame(want, got, std::string(Name(c.layout)) + (key ? " keyed" : ""));
+    }
+  }
+}
+
+TEST(PixelEffects, LargeBlurWindowsMatchTheKeptLoops) {
+  // Windows past the vector loop's reciprocal (80), its exact division (100) and its reach
+  // (5000), against the table loops.
+  RandomCase r(909);
+  const struct {
+    int rx, ry;
+  } windows[] = {{80, 80}, {100, 100}, {5000, 2}};
+  for (PixelLayout l : kLayouts) {
+    if (l == PixelLayout::kDD8) continue;
+    const PixelSetup s = RandomSetup(r, l);
+    Surface src = RandomSurface(r.rng, s, 200, 200);
+    const Surface dst0 = RandomSurface(r.rng, s, 190, 210);
+    const PixelColourAdd add = RandomAdd(r);
+    for (const auto& wnd : windows) {
+      Surface fast = dst0, kept = dst0;
+      pixel_reference::PixelBlur(s, kept.Block(), -5, 3, 200, 200, wnd.rx, wnd.ry, src.Block(), 0,
+                                 0, true, &add);
+      PixelBlur(s, fast.Block(), -5, 3, 200, 200, wnd.rx, wnd.ry, src.Block(), 0, 0, true, &add);
+      ExpectSame(kept, fast, std::string(Name(l)) + " radius " + std::to_string(wnd.rx));
     }
   }
 }
