@@ -124,13 +124,18 @@ cStageWnd::~cStageWnd() {
   m_pMeasureSheet = nullptr;
   StageDoc.SetView(nullptr);
   CloseAndUnregister();
+  if (m_hSmallIcon) DestroyIcon(m_hSmallIcon);
   if (g_pStageWndInstance == this) g_pStageWndInstance = nullptr;
 }
 
 void cStageWnd::CreateBars() {
-  if (HICON icon = static_cast<HICON>(LoadImageA(m_hInst, MAKEINTRESOURCEA(kStageIconId),
-                                                 IMAGE_ICON, 16, 16, LR_SHARED))) {
-    SendMessageA(m_hWnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
+  // Not shared: a shared small copy would be what later loads of the icon get.
+  if (!m_hSmallIcon) {
+    m_hSmallIcon = static_cast<HICON>(
+        LoadImageA(m_hInst, MAKEINTRESOURCEA(kStageIconId), IMAGE_ICON, 16, 16, 0));
+  }
+  if (m_hSmallIcon) {
+    SendMessageA(m_hWnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hSmallIcon));
   }
   m_hStatusBar = CreateStatusWindowA(WS_CHILD | WS_VISIBLE | SBARS_SIZEGRIP, "", m_hWnd, 1);
   if (m_hStatusBar) SendMessageA(m_hStatusBar, SB_SIMPLE, TRUE, 0);

@@ -124,4 +124,5 @@ class cStageWnd : public cDlg, public cStageDocView {
   void CreateBars();
 
   cPaletteWnd* m_pPalettes[kPaletteCount] = {};
+  HICON m_hSmallIcon = nullptr;
 };
