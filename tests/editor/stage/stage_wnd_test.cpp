@@ -427,6 +427,55 @@ TEST_F(StageWndTest, PalettesShowTheirEntriesAndSetThePen) {
   EXPECT_TRUE(IsWindow(common->m_hWnd));
 }
 
+TEST_F(StageWndTest, PlacementsAreKeptAcrossARebuild) {
+  OpenStage(20, 15);
+  Create();
+  cPaletteWnd* common = wnd_->Palette(cStageWnd::kCommonBlockPal);
+  common->Move(700, 300);
+  wnd_->Move(20, 30);
+  wnd_->SetViewSize(500, 300);
+  delete wnd_;
+  wnd_ = nullptr;
+  const cEdWndPos& stagePos = g_EditConfig.m_WndPos[cEdEditConfig::kWndStage];
+  EXPECT_EQ(stagePos.m_bValid, 1);
+  EXPECT_EQ(stagePos.m_nWidth, 500);
+  EXPECT_EQ(stagePos.m_nHeight, 300);
+  const cEdWndPos& palettePos = g_EditConfig.m_WndPos[cEdEditConfig::kWndCommonBlock];
+  EXPECT_EQ(palettePos.m_bValid, 1);
+  EXPECT_EQ(palettePos.m_nX, 700);
+  EXPECT_EQ(palettePos.m_nY, 300);
+  // Written at once, so a restart finds them.
+  cEdEditConfig stored;
+  ASSERT_EQ(stored.LoadFile("e_data\\EditConfig.dat"), 1);
+  EXPECT_EQ(stored.m_WndPos[cEdEditConfig::kWndCommonBlock].m_nX, 700);
+
+  Create();
+  EXPECT_EQ(wnd_->m_rcView.w, 500);
+  EXPECT_EQ(wnd_->m_rcView.h, 300);
+  RECT rc{};
+  GetWindowRect(wnd_->m_hWnd, &rc);
+  EXPECT_EQ(rc.left, 20);
+  EXPECT_EQ(rc.top, 30);
+  GetWindowRect(wnd_->Palette(cStageWnd::kCommonBlockPal)->m_hWnd, &rc);
+  EXPECT_EQ(rc.left, 700);
+  EXPECT_EQ(rc.top, 300);
+}
+
+TEST_F(StageWndTest, PaletteWheelScrollsRows) {
+  OpenStage(20, 15);
+  CommonPalette.m_vBlock.resize(300);
+  Create();
+  cPaletteWnd* common = wnd_->Palette(cStageWnd::kCommonBlockPal);
+  ASSERT_LT(common->m_rcView.h, 38 * 32) << "more rows than the window shows";
+  SendMessageA(common->m_hWnd, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-120)), 0);
+  EXPECT_EQ(common->m_nTopRow, 1);
+  SendMessageA(common->m_hWnd, WM_MOUSEWHEEL, MAKEWPARAM(0, 120), 0);
+  EXPECT_EQ(common->m_nTopRow, 0);
+  // Ten notches up in one message count as one row down.
+  SendMessageA(common->m_hWnd, WM_MOUSEWHEEL, MAKEWPARAM(0, 1200), 0);
+  EXPECT_EQ(common->m_nTopRow, 1);
+}
+
 TEST(PaletteRules, CellsAndHeights) {
   EXPECT_EQ(PaletteCellAt(40, 40, 0), 9);
   EXPECT_EQ(PaletteCellAt(0, 0, 2), 16);
