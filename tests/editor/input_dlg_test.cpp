@@ -167,4 +167,14 @@ TEST(ProgressMessage, ShowsTheCallersTextsAndDisablesTheOtherWindows) {
   EXPECT_EQ(CurrentProgressMessage(), nullptr);
 }
 
+TEST(ProgressMessage, TheBackupShowsItsProgressThroughTheHooks) {
+  ShowBackupProgress(nullptr, "エディットデータをバックアップしています...", "バックアップ");
+  ASSERT_NE(CurrentProgressMessage(), nullptr);
+  EXPECT_EQ(WindowText(CurrentProgressMessage()->m_hWnd), "バックアップ");
+  EXPECT_EQ(WindowText(GetDlgItem(CurrentProgressMessage()->m_hWnd, kProgressTextId)),
+            "エディットデータをバックアップしています...");
+  CloseBackupProgress();
+  EXPECT_EQ(CurrentProgressMessage(), nullptr);
+}
+
 }  // namespace
