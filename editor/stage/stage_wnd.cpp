@@ -419,17 +419,17 @@ void cStageWnd::ClearLayers(int kinds, const char* question) {
   if (kinds & kGridBlocks) {
     cEdBlock empty;
     empty.m_sGraphic = 0;
-    for (int i = 0; i < cells; ++i) EdStage.m_vBlock.At(i) = empty;
+    for (int i = 0; i < cells; ++i) EdStage.m_vBlock[i] = empty;
   }
   if (kinds & kGridCharas) {
     cEdChara empty;
     empty.m_sGraphic = 0;
-    for (int i = 0; i < cells; ++i) EdStage.m_vChara.At(i) = empty;
+    for (int i = 0; i < cells; ++i) EdStage.m_vChara[i] = empty;
   }
   if (kinds & kGridItems) {
     cEdItem empty;
     empty.m_sGraphic = 0;
-    for (int i = 0; i < cells; ++i) EdStage.m_vItem.At(i) = empty;
+    for (int i = 0; i < cells; ++i) EdStage.m_vItem[i] = empty;
   }
   StageDoc.m_bStageChanged = 1;
   UpdateUndoStates();

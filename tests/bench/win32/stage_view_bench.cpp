@@ -27,17 +27,17 @@ int main() {
   for (int y = 0; y < 100; ++y) {
     for (int x = 0; x < 100; ++x) {
       const int i = EdStage.CellIndex(x, y);
-      cEdBlock& b = EdStage.m_vBlock.At(i);
+      cEdBlock& b = EdStage.m_vBlock[i];
       b.m_sGraphic = int16_t(1 + (x + y) % 29);
       b.m_cGraphicKind = 0;
       b.m_cMark = 1;
       b.m_sMarkNo = 3;
-      cEdChara& c = EdStage.m_vChara.At(i);
+      cEdChara& c = EdStage.m_vChara[i];
       c.m_sGraphic = int16_t(1 + x % 14);
       c.m_cGraphicKind = 1;
       c.m_sAnimeSet = 0;
       c.m_cOperator = 1;
-      cEdItem& it = EdStage.m_vItem.At(i);
+      cEdItem& it = EdStage.m_vItem[i];
       it.m_sGraphic = int16_t(1 + y % 14);
       it.m_cGraphicKind = 2;
     }

@@ -244,8 +244,8 @@ TEST_F(StageWndTest, AnOpenStageShowsItsPathLayerAndPalettes) {
 
 TEST_F(StageWndTest, TheViewDrawsCellsGridCentreBandAndLimits) {
   OpenStage(40, 20);
-  EdStage.m_vBlock.At(EdStage.CellIndex(2, 1)) = SheetBlock(16);  // sheet cell (1, 1)
-  EdStage.m_vBlock.At(EdStage.CellIndex(39, 19)) = SheetBlock(2);
+  EdStage.m_vBlock[EdStage.CellIndex(2, 1)] = SheetBlock(16);  // sheet cell (1, 1)
+  EdStage.m_vBlock[EdStage.CellIndex(39, 19)] = SheetBlock(2);
   EdStage.m_nUseScrollMinX = 1;
   EdStage.m_nScrollMinX = 3;
   EdStage.m_nUseScrollMaxY = 0;
@@ -353,7 +353,7 @@ TEST_F(StageWndTest, ClearingAskesFirstAndCanBeUndone) {
   OpenStage(20, 15);
   EdStage.m_nUndoCount = 3;
   ASSERT_EQ(SizeUndoBuffers(3, EdStage.m_nPitch, EdStage.m_nHeight), 3);
-  EdStage.m_vBlock.At(EdStage.CellIndex(1, 1)) = SheetBlock(4);
+  EdStage.m_vBlock[EdStage.CellIndex(1, 1)] = SheetBlock(4);
   Create();
   MessageBoxTestMode({kIdNo});
   SendMessageA(wnd_->m_hWnd, WM_COMMAND, kCmdClearBlocks, 0);
