@@ -10,8 +10,10 @@
 
 #include "editor/app/editor_bitmaps.h"
 #include "editor/app/editor_globals.h"
+#include "editor/app/progress_dlg.h"
 #include "editor/app/sheet_measure.h"
 #include "editor/stage/stage_wnd.h"
+#include "editor/stage/summary_names.h"
 #include "foundation/fatal.h"
 #include "foundation/file_util.h"
 #include "foundation/message_box.h"
@@ -275,6 +277,9 @@ bool AppStartUp() {
   UpdateWindow(frame);
   g_FrameWnd.Attach(frame);
 
+  InstallEditorSummaryNames();
+  // The start-up backup shows its progress over the stage editor window.
+  SetBackupProgress(&ShowBackupProgress, &CloseBackupProgress);
   g_FrameWnd.CreateStageWnd();
   g_pStageWnd = g_FrameWnd.m_pStageWnd;
   if (g_pStageWnd->m_hWnd) SetFocus(g_pStageWnd->m_hWnd);
@@ -298,12 +303,14 @@ bool AppIdle() {
       return true;
     }
   }
+  cStageWnd* stage = g_FrameWnd.m_pStageWnd;
   if (g_bFocusRestore) {
     g_bFocusRestore = false;
-    cStageWnd* stage = g_FrameWnd.m_pStageWnd;
     if (g_FrameWnd.m_nFocusTarget == 0 && stage->m_hWnd) SetFocus(stage->m_hWnd);
   }
   g_App.IdleAllWindows();
+  stage = g_FrameWnd.m_pStageWnd;
+  if (stage) stage->RefreshPalettes();
   return true;
 }
 

@@ -115,6 +115,8 @@ void cFrameWnd::CreateStageWnd() {
   delete m_pStageWnd;
   m_pStageWnd = new cStageWnd(m_hWnd, &g_App);
   m_pStageWnd->CreateModeless(0, true);
+  g_pStageWnd = m_pStageWnd;
+  m_pStageWnd->CreateToolWindows();
 }
 
 void cFrameWnd::ReloadStage(WPARAM) {

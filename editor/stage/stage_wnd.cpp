@@ -1,31 +1,723 @@
-// The stage editor window: an empty modeless window for now.
+// The stage editor window: layout, menu, toolbar, commands, keys, scrolling, the view and
+// the save questions.
 #include "editor/stage/stage_wnd.h"
 
+#include <commctrl.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <new>
+#include <string>
+
+#include "editor/app/editor_globals.h"
+#include "editor/app/progress_dlg.h"
+#include "editor/stage/cell_draw.h"
+#include "editor/stage/palette_wnd.h"
+#include "foundation/fatal.h"
+#include "foundation/message_box.h"
+#include "foundation/project_paths.h"
 #include "foundation/win32/app.h"
+#include "foundation/win32/file_dialogs.h"
 #include "foundation/win32/prop_sheet.h"
+#include "model/edit_config.h"
+#include "model/palette.h"
+#include "model/prj_option.h"
+#include "model/stage.h"
+#include "model/stage_file.h"
+
+StageCursor g_StageCursor;
 
 namespace {
-// The one shown instance, reached by the class's dialog procedure.
+
+// The one shown instance.
 cStageWnd* g_pStageWndInstance = nullptr;
+
+constexpr int kCell = 32;
+constexpr int kDefaultX = 50, kDefaultY = 50;
+constexpr int kMaxViewW = 640, kMaxViewH = 480;
+constexpr int kMinViewW = 384, kMinViewH = 160;
+constexpr char kProgramTitle[] = "Marrowlantern";
+constexpr int kSaveQuestionFlags = kMbYesNoCancel | kMbIconQuestion;
+
+// Menu items enabled only while a stage is open.
+const int kStageOnlyItems[] = {
+    kCmdCloseStage, kCmdSaveAllAs, kCmdSaveAll, kCmdUndo, kCmdRedo, kCmdLayerBlock,
+    kCmdLayerChara, kCmdLayerItem, kCmdClearBlocks, kCmdClearCharas, kCmdClearItems,
+    kCmdStageSettings, kCmdLoadStagePalette, kCmdSaveStagePalette, kCmdStageOptions,
+    kCmdTestPlay,
+};
+// Toolbar buttons enabled only while a stage is open.
+const int kStageOnlyButtons[] = {
+    kCmdSaveAll, kCmdUndo, kCmdRedo, kCmdLayerBlockButton, kCmdLayerCharaButton,
+    kCmdLayerItemButton, kCmdTestPlayButton,
+};
+const int kLayerButtons[3] = {kCmdLayerBlockButton, kCmdLayerCharaButton, kCmdLayerItemButton};
+const int kLayerItems[3] = {kCmdLayerBlock, kCmdLayerChara, kCmdLayerItem};
+
+TBBUTTON Button(int image, int command, BYTE style) {
+  TBBUTTON b{};
+  b.iBitmap = image;
+  b.idCommand = command;
+  b.fsState = TBSTATE_ENABLED;
+  b.fsStyle = style;
+  return b;
+}
+
+TBBUTTON Separator() {
+  TBBUTTON b{};
+  b.fsStyle = TBSTYLE_SEP;
+  return b;
+}
+
+bool StageOpen() { return StageDoc.m_bStageOpen != 0; }
+
+int Clamp(int v, int lo, int hi) { return std::max(lo, std::min(v, hi)); }
+
+// The palette-window slot of (side, kind): side 0 common, 1 stage.
+int PaletteSlot(int side, int kind) { return side * 3 + kind; }
+
 }  // namespace
+
+void PlayerViewOrigin(int playerX, int playerY, int width, int height, int* column, int* row) {
+  // Clamp to the far edge first, so that a stage narrower than the view starts at 0.
+  *column = std::max(0, std::min(playerX - 10, width - 20));
+  *row = std::max(0, std::min(playerY - 7, height - 15));
+}
+
+int WheelNotches(WPARAM wp) {
+  const unsigned notches = static_cast<unsigned>(HIWORD(wp)) / 120u;
+  return notches <= 9 ? static_cast<int>(notches) : -1;
+}
 
 cStageWnd::cStageWnd(HWND owner, cApp* app) : cDlg(kStageWndResId, nullptr, kWndDialog, app) {
   m_hParent = owner;
   g_pStageWndInstance = this;
+  const cEdWndPos& pos = g_EditConfig.m_WndPos[cEdEditConfig::kWndStage];
+  int x = kDefaultX, y = kDefaultY, w = kMaxViewW, h = kMaxViewH;
+  if (pos.m_bValid) {
+    x = pos.m_nX;
+    y = pos.m_nY;
+    w = Clamp(pos.m_nWidth, kMinViewW, kMaxViewW);
+    h = Clamp(pos.m_nHeight, kMinViewH, kMaxViewH);
+  }
+  m_ptFixed = {x, y};
+  SetLayout(w, h, kMinViewW, kMinViewH, kMaxViewW, kMaxViewH,
+            WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_THICKFRAME, 1, 1, 1, 0, 3);
+  // The view surface covers the largest view.
+  m_Picture.param.Set(kStagePictureId, kMaxViewW, kMaxViewH, -1, -1);
+  if (m_pApp) {
+    // The frame window focuses this window, not the world map editor.
+    g_FrameWnd.m_nFocusTarget = 0;
+  }
+  m_nOriginX = m_nOriginY = 0;
+  StageDoc.SetView(this);
 }
 
 cStageWnd::~cStageWnd() {
+  for (cPaletteWnd*& p : m_pPalettes) {
+    delete p;
+    p = nullptr;
+  }
   // A measuring sheet still open leaves the application's list with this window.
   if (m_pMeasureSheet && m_pApp) m_pApp->RemoveSheet(m_pMeasureSheet->m_pRegKey);
   delete m_pMeasureSheet;
   m_pMeasureSheet = nullptr;
+  StageDoc.SetView(nullptr);
+  CloseAndUnregister();
+  if (m_hSmallIcon) DestroyIcon(m_hSmallIcon);
   if (g_pStageWndInstance == this) g_pStageWndInstance = nullptr;
 }
 
-LRESULT cStageWnd::WindowProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
-  return BaseProc(wnd, msg, wp, lp);
+void cStageWnd::CreateBars() {
+  // Not shared: a shared small copy would be what later loads of the icon get.
+  if (!m_hSmallIcon) {
+    m_hSmallIcon = static_cast<HICON>(
+        LoadImageA(m_hInst, MAKEINTRESOURCEA(kStageIconId), IMAGE_ICON, 16, 16, 0));
+  }
+  if (m_hSmallIcon) {
+    SendMessageA(m_hWnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hSmallIcon));
+  }
+  m_hStatusBar = CreateStatusWindowA(WS_CHILD | WS_VISIBLE | SBARS_SIZEGRIP, "", m_hWnd, 1);
+  if (m_hStatusBar) SendMessageA(m_hStatusBar, SB_SIMPLE, TRUE, 0);
+  m_hMenu = LoadMenuA(m_hInst, MAKEINTRESOURCEA(kStageMenuId));
+  if (m_hMenu) SetMenu(m_hWnd, m_hMenu);
+  m_hToolbar = CreateWindowExA(0, TOOLBARCLASSNAMEA, nullptr,
+                               WS_CHILD | WS_VISIBLE | TBSTYLE_TOOLTIPS | TBSTYLE_FLAT, 0, 0, 0, 0,
+                               m_hWnd, reinterpret_cast<HMENU>(kStageToolbarId), m_hInst, nullptr);
+  if (!m_hToolbar) return;
+  SendMessageA(m_hToolbar, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
+  ToolbarButton standard[] = {
+      {Button(STD_FILENEW, kCmdNewStage, TBSTYLE_BUTTON), "新規作成"},
+      {Button(STD_FILEOPEN, kCmdOpenStage, TBSTYLE_BUTTON), "開く"},
+      {Button(STD_FILESAVE, kCmdSaveAll, TBSTYLE_BUTTON), "上書き保存"},
+      {Separator(), ""},
+      {Button(STD_UNDO, kCmdUndo, TBSTYLE_BUTTON), "元に戻す"},
+      {Button(STD_REDOW, kCmdRedo, TBSTYLE_BUTTON), "やり直し"},
+      {Separator(), ""},
+  };
+  AddStdToolbarButtons(standard, int(sizeof standard / sizeof standard[0]));
+  ToolbarButton layers[] = {
+      {Button(0, kCmdLayerBlockButton, TBSTYLE_CHECKGROUP), "ブロックパレット"},
+      {Button(1, kCmdLayerCharaButton, TBSTYLE_CHECKGROUP), "キャラパレット"},
+      {Button(2, kCmdLayerItemButton, TBSTYLE_CHECKGROUP), "アイテムパレット"},
+  };
+  AddToolbarButtons(layers, 3, "e_bmp\\ToolBar_Palette.bmp");
+  TBBUTTON sep = Separator();
+  SendMessageA(m_hToolbar, TB_ADDBUTTONSA, 1, reinterpret_cast<LPARAM>(&sep));
+  ToolbarButton plays[] = {
+      {Button(0, kCmdTestPlayButton, TBSTYLE_BUTTON), "テストプレイ"},
+      {Button(1, kCmdGameTestPlayButton, TBSTYLE_BUTTON), "ゲーム全体のテストプレイ"},
+  };
+  AddToolbarButtons(plays, 2, "e_bmp\\ToolBar_TestPlay.bmp");
+  SendMessageA(m_hToolbar, TB_AUTOSIZE, 0, 0);
+}
+
+void cStageWnd::OnInitDialog(WPARAM wp, LPARAM lp) {
+  cDlg::OnInitDialog(wp, lp);
+  CreateBars();
+  ReadClientLayout();
+  UpdateTitle();
+  UpdateMenuStates();
+  UpdateViewMenu();
+  CheckLayerMenu();
+  CheckLayerButtons();
+  UpdateUndoStates();
+  m_Picture.ctrl.Attach(this, &m_Picture.param);
+  if (m_Picture.ctrl.m_hWnd) {
+    MoveWindow(m_Picture.ctrl.m_hWnd, m_rcView.x, m_rcView.y, m_rcView.w, m_rcView.h, TRUE);
+  }
+  m_nOriginX = m_nOriginY = 0;
+  int px = 0, py = 0;
+  if (StageOpen() && EdStage.FindPlayer(&px, &py)) {
+    PlayerViewOrigin(px, py, EdStage.m_nWidth, EdStage.m_nHeight, &m_nOriginX, &m_nOriginY);
+  }
+  SetScrollRanges();
+  m_HScroll.ctrl.SetPos(m_nOriginX);
+  m_VScroll.ctrl.SetPos(m_nOriginY);
+  AddAccelerator(m_hWnd, kStageAccelId);
+  UpdateCtrls();
+  m_bInit = 1;
+}
+
+void cStageWnd::UpdateTitle() {
+  if (!m_hWnd) return;
+  std::string title = kProgramTitle;
+  if (!StageDoc.m_strPath.empty()) title += "  " + StageDoc.m_strPath;
+  SetWindowTextA(m_hWnd, title.c_str());
+}
+
+void cStageWnd::UpdateMenuStates() {
+  const bool open = StageOpen();
+  if (m_hMenu) {
+    for (int id : kStageOnlyItems) {
+      EnableMenuItem(m_hMenu, UINT(id), MF_BYCOMMAND | (open ? MF_ENABLED : MF_GRAYED));
+    }
+  }
+  if (m_hToolbar) {
+    for (int id : kStageOnlyButtons) SendMessageA(m_hToolbar, TB_ENABLEBUTTON, WPARAM(id), open);
+  }
+}
+
+void cStageWnd::UpdateUndoStates() {
+  const bool open = StageOpen();
+  const bool undo = open && StageDoc.m_Undo.count > 0;
+  const bool redo = open && StageDoc.m_Redo.count > 0;
+  if (m_hToolbar) {
+    SendMessageA(m_hToolbar, TB_ENABLEBUTTON, kCmdUndo, undo);
+    SendMessageA(m_hToolbar, TB_ENABLEBUTTON, kCmdRedo, redo);
+  }
+  if (m_hMenu) {
+    EnableMenuItem(m_hMenu, kCmdUndo, MF_BYCOMMAND | (undo ? MF_ENABLED : MF_GRAYED));
+    EnableMenuItem(m_hMenu, kCmdRedo, MF_BYCOMMAND | (redo ? MF_ENABLED : MF_GRAYED));
+  }
+}
+
+void cStageWnd::UpdateViewMenu() {
+  if (!m_hMenu) return;
+  const cEdWndPos* pos = g_EditConfig.m_WndPos;
+  auto check = [this](int id, int on) {
+    CheckMenuItem(m_hMenu, UINT(id), MF_BYCOMMAND | (on ? MF_CHECKED : MF_UNCHECKED));
+  };
+  check(kCmdShowCommon, pos[cEdEditConfig::kWndCommonBlock].m_bShow);
+  check(kCmdShowStage, pos[cEdEditConfig::kWndStageBlock].m_bShow);
+  check(kCmdShowGroup, pos[cEdEditConfig::kWndGroup].m_bShow);
+}
+
+void cStageWnd::CheckLayerMenu() {
+  if (!m_hMenu) return;
+  for (int i = 0; i < 3; ++i) {
+    CheckMenuItem(m_hMenu, UINT(kLayerItems[i]),
+                  MF_BYCOMMAND | (StageDoc.m_nLayer == i ? MF_CHECKED : MF_UNCHECKED));
+  }
+}
+
+void cStageWnd::CheckLayerButtons() {
+  if (!m_hToolbar) return;
+  const bool open = StageOpen();
+  for (int i = 0; i < 3; ++i) {
+    LPARAM state = 0;
+    if (open) state = TBSTATE_ENABLED | (StageDoc.m_nLayer == i ? TBSTATE_CHECKED : 0);
+    SendMessageA(m_hToolbar, TB_SETSTATE, WPARAM(kLayerButtons[i]), state);
+  }
+}
+
+void cStageWnd::ShowLayerPalettes(int layer) {
+  if (!StageOpen()) return;
+  for (int slot = 0; slot < kPaletteCount; ++slot) {
+    cPaletteWnd* p = m_pPalettes[slot];
+    if (!p) continue;
+    p->Show(p->m_nKind == layer && p->IsShownFlagOn());
+  }
+}
+
+void cStageWnd::CheckPenButton(int pen) {
+  for (cPaletteWnd* p : m_pPalettes) {
+    if (p) p->ShowPenPressed(pen);
+  }
+}
+
+void cStageWnd::CheckClickModeButton(int mode) {
+  for (cPaletteWnd* p : m_pPalettes) {
+    if (p) p->ShowClickModePressed(mode);
+  }
+}
+
+void cStageWnd::CreateToolWindows() {
+  for (cPaletteWnd*& p : m_pPalettes) {
+    delete p;
+    p = nullptr;
+  }
+  // Creation order: common and stage block, common and stage character, common and stage
+  // item; a stage palette window places itself below its common partner.
+  for (int kind = 0; kind < 3; ++kind) {
+    for (int side = 0; side < 2; ++side) {
+      cPaletteWnd* p = new (std::nothrow) cPaletteWnd(this, m_pApp, side, kind);
+      if (!p) FatalOutOfMemory();
+      m_pPalettes[PaletteSlot(side, kind)] = p;
+      const bool show = StageOpen() && kind == StageDoc.m_nLayer && p->IsShownFlagOn();
+      p->CreateModeless(0, show);
+    }
+  }
+}
+
+void cStageWnd::ShowToolWindows() {
+  if (m_hWnd) ShowWindow(m_hWnd, SW_SHOW);
+  for (cPaletteWnd* p : m_pPalettes) {
+    if (!p) continue;
+    p->Show(StageOpen() && p->m_nKind == StageDoc.m_nLayer && p->IsShownFlagOn());
+  }
 }
 
 void cStageWnd::ShowWithToolWindows(bool show) {
-  if (m_hWnd) ShowWindow(m_hWnd, show ? SW_SHOW : SW_HIDE);
+  if (show) {
+    ShowToolWindows();
+    return;
+  }
+  if (m_hWnd) ShowWindow(m_hWnd, SW_HIDE);
+  for (cPaletteWnd* p : m_pPalettes) {
+    if (p) p->Show(false);
+  }
+}
+
+void cStageWnd::RefreshPalettes() {
+  for (cPaletteWnd* p : m_pPalettes) {
+    if (p && p->m_nKind == StageDoc.m_nLayer) p->OnPaint();
+  }
+}
+
+bool cStageWnd::SaveCommonPalette() {
+  const char* path = ProjectPaths[kPathCommonPalette];
+  if (!CommonPalette.SaveFile(path)) {
+    ErrorBoxFor(m_hWnd, "%s の保存に失敗しました！", path);
+    return false;
+  }
+  StageDoc.m_bCommonPaletteChanged = 0;
+  return true;
+}
+
+bool cStageWnd::Save(int overwrite) {
+  if (!EdStage.HasPlayer()) {
+    ShowMessage(m_hWnd, "まだプレイヤーが配置されていないので遊ぶことはできません！", "警告", kMbOk);
+  }
+  EdStage.RemoveExtraPlayers();
+  const std::string ext = StageFileExtension();
+  const std::string& path = StageDoc.m_strPath;
+  const size_t dot = path.rfind('.');
+  const bool sameVersion = dot != std::string::npos && path.substr(dot + 1) == ext;
+  if (overwrite && !path.empty() && sameVersion) {
+    if (!StageDoc.m_bStageChanged) return true;
+    ShowProgressMessage(this, m_pApp, "ステージを保存しています...", "ステージの保存", this, 1, 1);
+    const int written = EdStage.SaveFile(path.c_str());
+    CloseProgressMessage();
+    if (!written) {
+      ErrorBoxFor(m_hWnd, "%s の保存に失敗しました！", path.c_str());
+      return false;
+    }
+    StageDoc.m_bStageChanged = 0;
+    return true;
+  }
+  char chosen[MAX_PATH] = "";
+  if (overwrite && !path.empty()) {
+    std::string suggested = dot == std::string::npos ? path : path.substr(0, dot);
+    std::snprintf(chosen, sizeof chosen, "%s.%s", suggested.c_str(), ext.c_str());
+  }
+  char filter[128];
+  std::snprintf(filter, sizeof filter, "StageFile ( *.%s )|*.%s|", ext.c_str(), ext.c_str());
+  for (char* c = filter; *c; ++c) {
+    if (*c == '|') *c = '\0';
+  }
+  if (!SaveFileDialog(m_hWnd, chosen, kStageFolder, "保存先のファイルの選択", filter, ext.c_str(),
+                      chosen[0] != '\0')) {
+    return false;
+  }
+  ShowProgressMessage(this, m_pApp, "ステージを保存しています...", "ステージの保存", this, 1, 1);
+  const int written = EdStage.SaveFile(chosen);
+  CloseProgressMessage();
+  if (!written) {
+    ErrorBoxFor(m_hWnd, "%s の保存に失敗しました！", chosen);
+    return false;
+  }
+  StageDoc.m_strPath = chosen;
+  StageDoc.m_bStageChanged = 0;
+  return true;
+}
+
+bool cStageWnd::ConfirmSaves() {
+  if (StageOpen() && StageDoc.m_bStageChanged) {
+    const int answer = ShowMessage(m_hWnd, "ステージが変更された可能性があります。\n保存しますか？",
+                                   "保存確認", kSaveQuestionFlags);
+    if (answer == kIdCancel) return false;
+    if (answer == kIdYes) {
+      // A stage that could not be written keeps the editor open, so nothing is lost.
+      if (!Save(1)) return false;
+      StageDoc.m_bStageChanged = 0;
+      UpdateTitle();
+    }
+  }
+  if (StageDoc.m_bCommonPaletteChanged) {
+    const int answer =
+        ShowMessage(m_hWnd, "コモンパレットが変更された可能性があります。\n保存しますか？",
+                    "保存確認", kSaveQuestionFlags);
+    if (answer == kIdCancel) return false;
+    if (answer == kIdYes && !SaveCommonPalette()) return false;
+  }
+  return true;
+}
+
+void cStageWnd::PostRebuild() {
+  if (g_FrameWnd.m_hWnd) PostMessageA(g_FrameWnd.m_hWnd, WM_USER, 1, 0);
+}
+
+void cStageWnd::ClearLayers(int kinds, const char* question) {
+  if (m_pApp) m_pApp->EnableAllWindows(false);
+  const int answer = ShowMessage(m_hWnd, question, "データクリアの確認", kMbYesNo);
+  if (m_pApp) m_pApp->EnableAllWindows(true);
+  if (answer != kIdYes) return;
+  StageDoc.PushSnapshot(kinds, kUndoStack, EdStage);
+  StageDoc.Stack(kRedoStack).count = 0;
+  const int cells = EdStage.CellCount();
+  if (kinds & kGridBlocks) {
+    cEdBlock empty;
+    empty.m_sGraphic = 0;
+    for (int i = 0; i < cells; ++i) EdStage.m_vBlock[i] = empty;
+  }
+  if (kinds & kGridCharas) {
+    cEdChara empty;
+    empty.m_sGraphic = 0;
+    for (int i = 0; i < cells; ++i) EdStage.m_vChara[i] = empty;
+  }
+  if (kinds & kGridItems) {
+    cEdItem empty;
+    empty.m_sGraphic = 0;
+    for (int i = 0; i < cells; ++i) EdStage.m_vItem[i] = empty;
+  }
+  StageDoc.m_bStageChanged = 1;
+  UpdateUndoStates();
+}
+
+void cStageWnd::ToggleShown(int firstSlot, int kind) {
+  // The three windows of a side (or the group window) switch together.
+  cEdWndPos* pos = g_EditConfig.m_WndPos;
+  if (kind == cEdEditConfig::kWndGroup) {
+    pos[kind].m_bShow = !pos[kind].m_bShow;
+  } else {
+    const int flip = !pos[firstSlot].m_bShow;
+    const int slots[2][3] = {
+        {cEdEditConfig::kWndCommonBlock, cEdEditConfig::kWndCommonChara,
+         cEdEditConfig::kWndCommonItem},
+        {cEdEditConfig::kWndStageBlock, cEdEditConfig::kWndStageChara,
+         cEdEditConfig::kWndStageItem}};
+    const int side = firstSlot == cEdEditConfig::kWndCommonBlock ? 0 : 1;
+    for (int s : slots[side]) pos[s].m_bShow = flip;
+    if (cPaletteWnd* p = m_pPalettes[PaletteSlot(side, StageDoc.m_nLayer)]) {
+      p->Show(flip != 0);
+    }
+  }
+  g_EditConfig.SaveFile(ProjectPaths[kPathEditConfig]);
+  UpdateViewMenu();
+}
+
+void cStageWnd::OnCommand(WPARAM wp, LPARAM lp) {
+  if (!BeforeCommand(wp)) return;
+  cDlg::OnCommand(wp, lp);
+  const bool open = StageOpen();
+  switch (LOWORD(wp)) {
+    case kCmdCloseStage:
+      SetWaitCursor();
+      StageDoc.m_bStageOpen = 0;
+      StageDoc.m_strPath.clear();
+      EdStage.SetDefault();
+      SizeUndoBuffers(EdStage.m_nUndoCount, EdStage.m_nPitch, EdStage.m_nHeight);
+      UpdateUndoStates();
+      PostRebuild();
+      StageDoc.m_bStageChanged = 0;
+      SetArrowCursor();
+      break;
+    case kCmdSaveAll:
+    case kCmdSaveAllKey:
+    case kCmdSaveAllAs: {
+      if (!open) break;
+      const bool overwrite = LOWORD(wp) != kCmdSaveAllAs;
+      if (m_pApp) m_pApp->EnableAllWindows(false);
+      SaveCommonPalette();
+      if (Save(overwrite ? 1 : 0)) StageDoc.m_bStageChanged = 0;
+      if (m_pApp) m_pApp->EnableAllWindows(true);
+      UpdateTitle();
+      if (overwrite && m_hWnd) SetActiveWindow(m_hWnd);
+      break;
+    }
+    case kCmdSaveCommon:
+      SaveCommonPalette();
+      break;
+    case kCmdUndo:
+    case kCmdUndoKey:
+    case kCmdRedo:
+    case kCmdRedoKey: {
+      if (!open) break;
+      const bool undo = LOWORD(wp) == kCmdUndo || LOWORD(wp) == kCmdUndoKey;
+      if ((undo ? StageDoc.m_Undo.count : StageDoc.m_Redo.count) <= 0) break;
+      if (undo) {
+        StageDoc.Undo(EdStage);
+      } else {
+        StageDoc.Redo(EdStage);
+      }
+      UpdateUndoStates();
+      RefreshPalettes();
+      StageDoc.m_bStageChanged = 1;
+      break;
+    }
+    case kCmdLayerBlock:
+    case kCmdLayerBlockButton:
+    case kCmdLayerChara:
+    case kCmdLayerCharaButton:
+    case kCmdLayerItem:
+    case kCmdLayerItemButton: {
+      if (!open) break;
+      const int id = LOWORD(wp);
+      const int layer = (id == kCmdLayerBlock || id == kCmdLayerBlockButton)   ? kLayerBlock
+                        : (id == kCmdLayerChara || id == kCmdLayerCharaButton) ? kLayerChara
+                                                                               : kLayerItem;
+      StageDoc.SetLayer(layer);
+      if (m_hWnd) SetFocus(m_hWnd);
+      break;
+    }
+    case kCmdClearAll:
+      ClearLayers(kGridAll, "全ての配置データ（ブロック・キャラ・アイテム）をクリアしますか？");
+      break;
+    case kCmdClearBlocks:
+      if (open) ClearLayers(kGridBlocks, "全てのブロックをクリアしますか？");
+      break;
+    case kCmdClearCharas:
+      if (open) ClearLayers(kGridCharas, "全てのキャラをクリアしますか？");
+      break;
+    case kCmdClearItems:
+      if (open) ClearLayers(kGridItems, "全てのアイテムをクリアしますか？");
+      break;
+    case kCmdShowCommon:
+      if (open) ToggleShown(cEdEditConfig::kWndCommonBlock, 0);
+      break;
+    case kCmdShowStage:
+      if (open) ToggleShown(cEdEditConfig::kWndStageBlock, 0);
+      break;
+    case kCmdShowGroup:
+      if (open) ToggleShown(0, cEdEditConfig::kWndGroup);
+      break;
+    default:
+      break;
+  }
+  if (m_hWnd) OnPaint();
+}
+
+void cStageWnd::SetScrollRanges() {
+  const int cols = std::max(1, m_rcView.w / kCell), rows = std::max(1, m_rcView.h / kCell);
+  m_HScroll.ctrl.SetRange(0, EdStage.m_nWidth - 1);
+  m_HScroll.ctrl.SetPage(cols);
+  m_VScroll.ctrl.SetRange(0, EdStage.m_nHeight - 1);
+  m_VScroll.ctrl.SetPage(rows);
+}
+
+void cStageWnd::ReadOrigin() {
+  m_nOriginX = m_HScroll.ctrl.GetPos();
+  m_nOriginY = m_VScroll.ctrl.GetPos();
+}
+
+LRESULT cStageWnd::WindowProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
+  LRESULT handled = BaseProc(wnd, msg, wp, lp);
+  switch (msg) {
+    case WM_SIZE:
+      if (m_Picture.ctrl.m_hWnd) {
+        MoveWindow(m_Picture.ctrl.m_hWnd, m_rcView.x, m_rcView.y, m_rcView.w, m_rcView.h, TRUE);
+      }
+      if (m_bInit) {
+        SetScrollRanges();
+        ReadOrigin();
+      }
+      handled = 1;
+      break;
+    case WM_HSCROLL:
+    case WM_VSCROLL:
+      ReadOrigin();
+      handled = 1;
+      break;
+    case WM_MOUSEWHEEL: {
+      const int dir = EdStage.m_nWheelDir;
+      if (dir != 0 && dir != 1) break;
+      const bool ctrl = (GetKeyState(VK_CONTROL) & 0x8000) != 0;
+      const bool horizontal = (dir == 0) != ctrl;
+      cCtrlScroll& bar = horizontal ? m_HScroll.ctrl : m_VScroll.ctrl;
+      bar.ScrollBy(-WheelNotches(wp));
+      ReadOrigin();
+      handled = 1;
+      break;
+    }
+    case WM_MOUSEMOVE:
+      if (StageOpen() && m_Mouse.x >= 0 && m_Mouse.y >= 0) {
+        g_StageCursor.x = std::min(m_nOriginX + m_Mouse.x / kCell, EdStage.m_nWidth - 1);
+        g_StageCursor.y = std::min(m_nOriginY + m_Mouse.y / kCell, EdStage.m_nHeight - 1);
+        g_StageCursor.px = (g_StageCursor.x - m_nOriginX) * kCell;
+        g_StageCursor.py = (g_StageCursor.y - m_nOriginY) * kCell;
+      }
+      break;
+    case WM_KEYDOWN:
+      if (wp == VK_F5) {
+        SendMessageA(wnd, WM_COMMAND, kCmdTestPlayKey, 0);
+        handled = 1;
+      } else if (wp == VK_F7) {
+        SendMessageA(wnd, WM_COMMAND, kCmdGameTestPlayKey, 0);
+        handled = 1;
+      }
+      break;
+    case WM_SYSCOMMAND:
+      if ((wp & 0xFFF0) == SC_MINIMIZE) {
+        ShowWithToolWindows(false);
+        m_bMinimized = 1;
+        if (g_FrameWnd.m_hWnd) ShowWindow(g_FrameWnd.m_hWnd, SW_MINIMIZE);
+        SetWindowLongPtrA(wnd, DWLP_MSGRESULT, 0);
+        return 1;
+      }
+      break;
+    case WM_CLOSE:
+      if (ConfirmSaves()) {
+        // The frame window's destruction ends the editor; this window goes with it.
+        if (g_hMainWnd) DestroyWindow(static_cast<HWND>(g_hMainWnd));
+      }
+      return 1;
+    case WM_DESTROY: {
+      cEdWndPos& pos = g_EditConfig.m_WndPos[cEdEditConfig::kWndStage];
+      pos.m_nX = m_ptPos.x;
+      pos.m_nY = m_ptPos.y;
+      pos.m_nWidth = m_rcView.w;
+      pos.m_nHeight = m_rcView.h;
+      pos.m_bValid = 1;
+      PrjOption().SaveFile(ProjectPaths[kPathPrjOption]);
+      if (g_pStageWnd == this) g_pStageWnd = nullptr;
+      return handled;
+    }
+    default:
+      break;
+  }
+  if (handled && m_bInit && wnd == m_hWnd) OnPaint();
+  return handled;
+}
+
+void cStageWnd::OnPaint() {
+  if (!m_bInit || !m_Picture.ctrl.ItemDC()) return;
+  cDib& view = m_Picture.ctrl.m_Surface;
+  if (!view.DC()) return;
+  const int w = std::min(m_rcView.w, view.Width());
+  const int h = std::min(m_rcView.h, view.Height());
+  view.Fill(RGB(0, 0, 0));
+  if (StageOpen()) DrawView(view, w, h);
+  BitBlt(m_Picture.ctrl.ItemDC(), 0, 0, w, h, view.DC(), 0, 0, SRCCOPY);
+  if (m_hStatusBar && StageOpen()) {
+    char text[64];
+    std::snprintf(text, sizeof text, "座標 (%d,%d)", g_StageCursor.x, g_StageCursor.y);
+    SendMessageA(m_hStatusBar, SB_SETTEXTA, 255 | SBT_NOBORDERS, reinterpret_cast<LPARAM>(text));
+  }
+}
+
+void cStageWnd::DrawView(cDib& view, int width, int height) {
+  const cEdStage& stage = EdStage;
+  const int rows = height / kCell, cols = width / kCell;
+  // Blocks, then characters, then items (as icons in the upper right quarter).
+  for (int layer = 0; layer < 3; ++layer) {
+    for (int i = 0; i <= rows; ++i) {
+      const int y = m_nOriginY + i;
+      if (y < 0 || y >= stage.m_nHeight) continue;
+      for (int j = 0; j <= cols; ++j) {
+        const int x = m_nOriginX + j;
+        if (x < 0 || x >= stage.m_nWidth) continue;
+        const int index = stage.CellIndex(x, y);
+        if (layer == 0) {
+          const cEdBlock& b = stage.m_vBlock[index];
+          if (b.m_sGraphic) DrawBlockPreview(view, j * kCell, i * kCell, b, false);
+        } else if (layer == 1) {
+          const cEdChara& c = stage.m_vChara[index];
+          if (c.m_sGraphic) DrawCharaPreview(view, j * kCell, i * kCell, c, false);
+        } else {
+          const cEdItem& it = stage.m_vItem[index];
+          if (it.m_sGraphic) DrawItemPreview(view, j * kCell, i * kCell, it, true);
+        }
+      }
+    }
+  }
+  view.Grid(0, 0, width, height, kCell, kCell, kGridColour);
+  // The centre cell of a 640 x 480 game screen.
+  view.SetPen(PS_SOLID, 1, kCentreColour);
+  view.Line(304, 0, 304, 479);
+  view.Line(336, 0, 336, 479);
+  view.Line(0, 224, 639, 224);
+  view.Line(0, 256, 639, 256);
+  view.SetPen(PS_SOLID, 1, kLimitColour);
+  if (stage.m_nUseScrollMinX) {
+    const int x = (stage.m_nScrollMinX - m_nOriginX) * kCell - 1;
+    view.Line(x, 0, x, 479);
+  }
+  if (stage.m_nUseScrollMaxX) {
+    const int x = (stage.m_nScrollMaxX - m_nOriginX + 1) * kCell + 1;
+    view.Line(x, 0, x, 479);
+  }
+  if (stage.m_nUseScrollMinY) {
+    const int y = (stage.m_nScrollMinY - m_nOriginY) * kCell - 1;
+    view.Line(0, y, 639, y);
+  }
+  if (stage.m_nUseScrollMaxY) {
+    const int y = (stage.m_nScrollMaxY - m_nOriginY + 1) * kCell + 1;
+    view.Line(0, y, 639, y);
+  }
+  view.ReleasePen();
+  DrawCursor(view);
+}
+
+void cStageWnd::DrawCursor(cDib& view) {
+  const int mode = StageDoc.m_nDrawMode;
+  view.SetPen(PS_SOLID, 2, mode == 5 ? kSelectionColour : kCursorColour);
+  const int x = (g_StageCursor.x - m_nOriginX) * kCell;
+  const int y = (g_StageCursor.y - m_nOriginY) * kCell;
+  if (mode == 0) {
+    view.FrameRect(x, y, StageDoc.m_nBrushWidth * kCell, StageDoc.m_nBrushHeight * kCell);
+  } else if (mode != 5) {
+    view.FrameRect(x, y, kCell, kCell);
+  }
+  view.ReleasePen();
 }

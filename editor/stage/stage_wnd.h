@@ -1,27 +1,128 @@
-// The stage editor window: for now an empty modeless window that the frame window owns.
+// The stage editor window: the editor's main working window. It shows the open stage as a
+// grid of 32 x 32 cells with its menu, toolbar, status bar and scroll bars, turns menu,
+// toolbar, accelerator and key input into commands, and owns the six palette windows.
 #pragma once
 
 #include "foundation/win32/dlg.h"
+#include "model/stage_doc.h"
 
+class cPaletteWnd;
 class cPropSheet;
 
-// Dialog resource of the stage editor window.
+// Resources of the stage editor window.
 constexpr int kStageWndResId = 104;
+constexpr int kStageMenuId = 128;
+constexpr int kStageAccelId = 105;
+constexpr int kStageToolbarId = 124;
+constexpr int kStageIconId = 103;
+constexpr int kStagePictureId = 1006;
 
-class cStageWnd : public cDlg {
+// Commands of the stage editor window's menu, toolbar and accelerator table.
+enum : int {
+  kCmdNewStage = 40079, kCmdNewStageKey = 40003,
+  kCmdOpenStage = 40074, kCmdOpenStageKey = 40004,
+  kCmdCloseStage = 40130,
+  kCmdSaveAll = 40077, kCmdSaveAllKey = 40005, kCmdSaveAllAs = 40076, kCmdSaveCommon = 40129,
+  kCmdUndo = 40052, kCmdUndoKey = 40011, kCmdRedo = 40053, kCmdRedoKey = 40010,
+  kCmdLayerBlock = 40054, kCmdLayerChara = 40055, kCmdLayerItem = 40056,
+  kCmdLayerBlockButton = 40048, kCmdLayerCharaButton = 40049, kCmdLayerItemButton = 40050,
+  kCmdClearAll = 40161, kCmdClearBlocks = 40057, kCmdClearCharas = 40058, kCmdClearItems = 40059,
+  kCmdShowCommon = 40148, kCmdShowStage = 40149, kCmdShowGroup = 40150,
+  kCmdStageSettings = 40013, kCmdLoadStagePalette = 40083, kCmdSaveStagePalette = 40084,
+  kCmdStageOptions = 40085, kCmdEditOptions = 40086,
+  kCmdDatabase = 40063, kCmdWorldMap = 40064, kCmdSystem = 40122, kCmdProjectOptions = 40062,
+  kCmdTestPlay = 40060, kCmdTestPlayKey = 40006, kCmdTestPlayButton = 40081,
+  kCmdTestPlayF5 = 40165,
+  kCmdGameTestPlay = 40131, kCmdGameTestPlayMenu = 40132, kCmdGameTestPlayKey = 40133,
+  kCmdGameTestPlayButton = 40134,
+  kCmdBitmapTool = 40061,
+};
+
+// The stage view's colours.
+constexpr COLORREF kGridColour = RGB(255, 255, 255);
+constexpr COLORREF kCentreColour = RGB(255, 64, 32);
+constexpr COLORREF kLimitColour = RGB(32, 255, 64);
+constexpr COLORREF kCursorColour = RGB(128, 0, 255);
+constexpr COLORREF kSelectionColour = RGB(255, 0, 128);
+
+// The cursor cell: column, row and its pixel position in the view.
+struct StageCursor {
+  int x = 0, y = 0;
+  int px = 0, py = 0;
+};
+extern StageCursor g_StageCursor;
+
+// The view origin that shows the player at (playerX, playerY) of a stage of width x height
+// cells: ten columns and seven rows before it, kept inside the stage.
+void PlayerViewOrigin(int playerX, int playerY, int width, int height, int* column, int* row);
+// The scroll bar step of one mouse-wheel message: the high word of wParam read unsigned in
+// notches of 120; 0 to 9 notches are kept, anything else counts as -1 (one notch back).
+int WheelNotches(WPARAM wp);
+
+class cStageWnd : public cDlg, public cStageDocView {
  public:
+  // Slots of the six palette windows.
+  enum { kCommonBlockPal, kCommonCharaPal, kCommonItemPal, kStageBlockPal, kStageCharaPal,
+         kStageItemPal, kPaletteCount };
+
   // `owner`: the frame window, which owns this window and its taskbar entry.
   cStageWnd(HWND owner, cApp* app);
   ~cStageWnd() override;
+  void OnCommand(WPARAM wp, LPARAM lp) override;
   LRESULT WindowProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) override;
+  void OnPaint() override;
+  void OnInitDialog(WPARAM wp, LPARAM lp) override;
 
-  // Runs the save questions before the editor closes; false when the user cancelled. This
-  // window holds no stage yet, so there is nothing to ask.
-  bool ConfirmSaves() { return true; }
-  // Hides or shows the window with its tool windows (it has none yet).
+  // The save questions before the editor closes: Yes saves, No discards, Cancel (or a save
+  // that failed) answers false and nothing closes.
+  bool ConfirmSaves();
+  // Hides or shows the window with its tool windows.
   void ShowWithToolWindows(bool show);
 
+  // (Re)creates the six palette windows; each is shown only when a stage is open, it
+  // belongs to the current layer and its shown flag is on.
+  void CreateToolWindows();
+  // Shows this window and the tool windows of the current layer.
+  void ShowToolWindows();
+  // Repaints the two palette windows of the current layer.
+  void RefreshPalettes();
+  // Menu and toolbar states that follow the stage-open flag and the undo counts.
+  void UpdateMenuStates();
+  void UpdateUndoStates();
+  void UpdateViewMenu();
+  void UpdateTitle();
+  // Writes the common palette; clears its changed flag only when the write succeeded,
+  // otherwise shows an error box and answers false.
+  bool SaveCommonPalette();
+  // Writes the open stage over its file; true when it was written or nothing had changed.
+  bool Save(int overwrite);
+  // Sends the rebuild request to the frame window.
+  void PostRebuild();
+
+  // cStageDocView: the stage document's layer and pen changes.
+  void CheckLayerMenu() override;
+  void CheckLayerButtons() override;
+  void ShowLayerPalettes(int layer) override;
+  void CheckPenButton(int pen) override;
+  void CheckClickModeButton(int mode) override;
+
+  cPaletteWnd* Palette(int slot) const { return m_pPalettes[slot]; }
+  // The view origin, in cells.
+  int m_nOriginX = 0;
+  int m_nOriginY = 0;
   int m_bMinimized = 0;
   // The dialog-unit measuring sheet while it exists; cleared by the application object.
   cPropSheet* m_pMeasureSheet = nullptr;
+
+ private:
+  void ClearLayers(int kinds, const char* question);
+  void ToggleShown(int firstSlot, int kind);
+  void SetScrollRanges();
+  void ReadOrigin();
+  void DrawView(cDib& view, int width, int height);
+  void DrawCursor(cDib& view);
+  void CreateBars();
+
+  cPaletteWnd* m_pPalettes[kPaletteCount] = {};
+  HICON m_hSmallIcon = nullptr;
 };

@@ -206,6 +206,25 @@ void cCtrlScroll::SetPage(int page) {
   SetScrollInfo(bar, BarKind(), &si, TRUE);
 }
 
+void cCtrlScroll::SetRange(int minimum, int maximum) {
+  m_nMin = minimum;
+  m_nMax = maximum;
+  HWND bar = BarWindow();
+  if (!bar) return;
+  SCROLLINFO si{sizeof si, SIF_RANGE};
+  si.nMin = minimum;
+  si.nMax = maximum;
+  SetScrollInfo(bar, BarKind(), &si, TRUE);
+}
+
+void cCtrlScroll::SetPos(int pos) {
+  HWND bar = BarWindow();
+  if (!bar) return;
+  SCROLLINFO si{sizeof si, SIF_POS};
+  si.nPos = pos;
+  SetScrollInfo(bar, BarKind(), &si, TRUE);
+}
+
 int cCtrlScroll::ScrollBy(int delta) {
   HWND bar = BarWindow();
   if (!bar) return 0;

@@ -155,6 +155,10 @@ class cCtrlScroll : public cCtrl {
   void SetSize(int width, int height);
   int GetPos() const;
   void SetPage(int page);
+  // Stores and sets the range (redrawn).
+  void SetRange(int minimum, int maximum);
+  // Sets the position (clamped by the system, redrawn).
+  void SetPos(int pos);
   // Position += delta (redrawn); returns the position read back.
   int ScrollBy(int delta);
   // The driven bar: its window and which bar of it (SB_CTL for the item itself).

@@ -1,0 +1,68 @@
+// A palette window: one palette (common or stage; blocks, characters or items) as a grid of
+// 32 x 32 cells, eight a row, from which the user picks the entry the stage pens place. It
+// also carries the pen buttons and the right-click mode buttons.
+#pragma once
+
+#include "foundation/win32/dlg.h"
+
+class cStageWnd;
+class cEdWndPos;
+
+constexpr int kPaletteDlgId = 103;
+constexpr int kPaletteMenuId = 168;
+constexpr int kPaletteToolbarId = 122;
+constexpr int kPaletteColumns = 8;
+constexpr int kPaletteMaxRows = 30;
+
+// Commands of the palette windows.
+enum : int {
+  kCmdPenFree = 40044, kCmdPenLine = 40045, kCmdPenRect = 40046, kCmdPenFill = 40047,
+  kCmdPenParam = 40087, kCmdClickEdit = 40139, kCmdClickMenu = 40140,
+  kCmdPaletteCount = 40088, kCmdPaletteMove = 40089,
+};
+
+// The entry under view position (x, y) of a palette scrolled to `topRow`, or -1 when the
+// position is outside the eight columns.
+int PaletteCellAt(int x, int y, int topRow);
+// The client height a palette of `count` entries asks for: one row per eight entries after
+// entry 0, at least one row.
+int PaletteInitialHeight(int count);
+
+class cPaletteWnd : public cDlg {
+ public:
+  // side: 0 common, 1 stage; kind: 0 blocks, 1 characters, 2 items. The stage palette window
+  // of a kind places itself below the common one, which must exist already.
+  cPaletteWnd(cStageWnd* stage, cApp* app, int side, int kind);
+  ~cPaletteWnd() override;
+  void OnCommand(WPARAM wp, LPARAM lp) override;
+  void OnLButtonDown(WPARAM wp, LPARAM lp) override;
+  void OnRButtonDown(WPARAM wp, LPARAM lp) override;
+  LRESULT WindowProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) override;
+  void OnPaint() override;
+  void OnInitDialog(WPARAM wp, LPARAM lp) override;
+
+  // Number of entries of the bound palette.
+  int Count() const;
+  // The shown flag of this window's placement record.
+  bool IsShownFlagOn() const;
+  // Recomputes the maximum height and the scroll range after the entry count changed.
+  void RelayoutPalette();
+  // Selects the entry under the mouse (nothing past the last entry) and picks it as the pen.
+  void SelectUnderMouse();
+  // Copies the selected entry into the pen record of this kind.
+  void PickPen();
+  // Shows the pen, or the right-click mode, pressed on this window's toolbar.
+  void ShowPenPressed(int pen);
+  void ShowClickModePressed(int mode);
+
+  int m_nTopRow = 0;
+  int m_nSide = 0;
+  int m_nKind = 0;
+  cEdWndPos* m_pPlacement = nullptr;
+
+ private:
+  cPaletteWnd* Partner() const;
+  int MaxViewHeight();
+
+  cStageWnd* m_pStage = nullptr;
+};

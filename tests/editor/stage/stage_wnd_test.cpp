@@ -1,0 +1,489 @@
+// The stage editor window and its palette windows under Wine: layout, menu and toolbar
+// states, the view drawn from generated sheets, the save questions, and picking from the
+// palettes.
+#include "editor/stage/stage_wnd.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <commctrl.h>
+
+#include <string>
+
+#include "editor/app/editor_bitmaps.h"
+#include "editor/app/editor_globals.h"
+#include "editor/stage/palette_wnd.h"
+#include "foundation/fatal.h"
+#include "foundation/msgbox_layer.h"
+#include "model/edit_config.h"
+#include "model/palette.h"
+#include "model/stage.h"
+#include "model/stage_doc.h"
+#include "support/bmp_writer.h"
+#include "support/file_fixture.h"
+
+namespace {
+
+constexpr int kBlockTag = 101;
+
+// A sheet whose pixels tell their sheet (red) and position (green, blue in 16-pixel units).
+void MakeSheet(cDib& dib, int width, int height, int tag) {
+  ASSERT_TRUE(dib.Create(width, height, 32, false));
+  DibPixels px = dib.ImagePixels();
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      uint8_t* p = px.At(x, y);
+      p[0] = uint8_t(y / 16);
+      p[1] = uint8_t(x / 16);
+      p[2] = uint8_t(tag);
+    }
+  }
+}
+
+COLORREF PixelAt(const cDib& dib, int x, int y) {
+  GdiFlush();
+  const uint8_t* p = dib.ImagePixels().At(x, y);
+  return RGB(p[2], p[1], p[0]);
+}
+
+// A block of the block sheet, graphic n.
+cEdBlock SheetBlock(int n) {
+  cEdBlock b;
+  b.m_cGraphicKind = 0;
+  b.m_sGraphic = int16_t(n);
+  b.m_sFrame = 0;
+  b.m_cMark = 0;
+  return b;
+}
+
+std::string MenuText(HMENU menu, int id) {
+  char text[128] = "";
+  GetMenuStringA(menu, UINT(id), text, sizeof text, MF_BYCOMMAND);
+  return text;
+}
+
+bool MenuEnabled(HMENU menu, int id) {
+  return !(GetMenuState(menu, UINT(id), MF_BYCOMMAND) & (MF_GRAYED | MF_DISABLED));
+}
+
+bool MenuChecked(HMENU menu, int id) {
+  return (GetMenuState(menu, UINT(id), MF_BYCOMMAND) & MF_CHECKED) != 0;
+}
+
+int ButtonState(HWND toolbar, int id) {
+  return int(SendMessageA(toolbar, TB_GETSTATE, WPARAM(id), 0));
+}
+
+class StageWndTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    InitCommonControls();
+    SetDlgScrollIds(1008, 1009);
+    ResetTestFolder("stage_wnd");
+    SetCurrentDirectoryA("stage_wnd");
+    for (const char* f : {"data", "data\\stg4", "e_data", "e_bmp"}) CreateDirectoryA(f, nullptr);
+    // The toolbars' image strips, 16 x 15 pixels an image.
+    const struct { const char* path; int images; } strips[] = {
+        {"e_bmp\\ToolBar_Palette.bmp", 3}, {"e_bmp\\ToolBar_TestPlay.bmp", 2},
+        {"e_bmp\\ToolBar_Pen.bmp", 5}, {"e_bmp\\ToolBar_PltEdit.bmp", 2}};
+    for (const auto& strip : strips) {
+      BmpFixture bmp;
+      bmp.width = strip.images * 16;
+      bmp.height = 15;
+      bmp.bitCount = 24;
+      bmp.pixel = [](int x, int y) { return uint32_t(x * 40 + y * 3); };
+      WriteTestFile(strip.path, MakeBmp(bmp));
+    }
+    MessageBoxTestMode();
+    g_EditConfig.SetDefault();
+    MakeSheet(g_EditorDibs[kBmpBlock], 64, 480, kBlockTag);
+    CommonPalette.SetDefault();
+    EdStage.SetDefault();
+    StageDoc.Reset();
+    g_StageCursor = StageCursor{};
+  }
+  void TearDown() override {
+    delete wnd_;
+    wnd_ = nullptr;
+    g_EditorDibs[kBmpBlock].Release();
+    StageDoc.Reset();
+    StageDoc.ClearUndo();
+    EdStage.SetDefault();
+    CommonPalette.SetDefault();
+    g_EditConfig.SetDefault();
+    g_bFatal = 0;
+    TakeRecordedMessageBoxes();
+    MessageBoxNormalMode();
+    SetCurrentDirectoryA("..");
+  }
+
+  // A stage of w x h cells, open under `path`.
+  void OpenStage(int w, int h, const char* path = "data\\stg4\\Test.stg4_987") {
+    ASSERT_EQ(EdStage.SetSize(w, h, 0, 0), 1);
+    StageDoc.m_bStageOpen = 1;
+    StageDoc.m_strPath = path;
+  }
+  void Create() {
+    wnd_ = new cStageWnd(nullptr, &g_App);
+    wnd_->CreateModeless(0, true);
+    ASSERT_TRUE(IsWindow(wnd_->m_hWnd));
+    wnd_->CreateToolWindows();
+    ASSERT_EQ(g_bFatal, 0);
+  }
+  std::string Title() const {
+    char text[256] = "";
+    GetWindowTextA(wnd_->m_hWnd, text, sizeof text);
+    return text;
+  }
+
+  cStageWnd* wnd_ = nullptr;
+};
+
+TEST(StageWndRules, PlayerViewOriginKeepsTheViewInsideTheStage) {
+  struct Case {
+    int px, py, width, height, column, row;
+  } cases[] = {
+      {3, 2, 100, 100, 0, 0},     // near the top-left corner
+      {50, 2, 100, 15, 40, 0},    // ten columns before the player
+      {95, 90, 100, 100, 80, 83}, // against the far edges
+      {15, 10, 20, 15, 0, 0},     // a stage no larger than the view
+  };
+  for (const Case& c : cases) {
+    int column = -1, row = -1;
+    PlayerViewOrigin(c.px, c.py, c.width, c.height, &column, &row);
+    EXPECT_EQ(column, c.column) << c.px << "," << c.py;
+    EXPECT_EQ(row, c.row) << c.px << "," << c.py;
+  }
+}
+
+TEST(StageWndRules, WheelNotchesReadTheHighWordUnsigned) {
+  struct Case {
+    int delta;
+    int notches;
+  } cases[] = {{120, 1}, {360, 3}, {0, 0}, {1080, 9}, {1200, -1}, {-120, -1}, {-1200, -1}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(WheelNotches(MAKEWPARAM(0, static_cast<WORD>(c.delta))), c.notches) << c.delta;
+  }
+}
+
+TEST_F(StageWndTest, WithoutAStageMostCommandsAreGreyedAndTheViewIsBlack) {
+  Create();
+  EXPECT_EQ(Title(), "Marrowlantern");
+  HMENU menu = GetMenu(wnd_->m_hWnd);
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(GetMenuItemCount(menu), 7);
+  EXPECT_EQ(MenuText(menu, kCmdCloseStage), "ステージを閉じる(&C)");
+  for (int id : {kCmdNewStage, kCmdOpenStage, kCmdSaveCommon, kCmdDatabase, kCmdShowCommon}) {
+    EXPECT_TRUE(MenuEnabled(menu, id)) << id;
+  }
+  for (int id : {kCmdCloseStage, kCmdSaveAll, kCmdUndo, kCmdLayerBlock, kCmdTestPlay}) {
+    EXPECT_FALSE(MenuEnabled(menu, id)) << id;
+  }
+  HWND toolbar = GetDlgItem(wnd_->m_hWnd, kStageToolbarId);
+  ASSERT_NE(toolbar, nullptr);
+  // 3 file buttons, 2 undo buttons, 3 layer buttons, 2 test plays and 3 separators.
+  EXPECT_EQ(SendMessageA(toolbar, TB_BUTTONCOUNT, 0, 0), 13);
+  EXPECT_TRUE(ButtonState(toolbar, kCmdNewStage) & TBSTATE_ENABLED);
+  EXPECT_TRUE(ButtonState(toolbar, kCmdGameTestPlayButton) & TBSTATE_ENABLED);
+  EXPECT_FALSE(ButtonState(toolbar, kCmdSaveAll) & TBSTATE_ENABLED);
+  EXPECT_FALSE(ButtonState(toolbar, kCmdLayerBlockButton) & TBSTATE_ENABLED);
+  // The default placement: a 640 x 480 view.
+  EXPECT_EQ(wnd_->m_rcView.w, 640);
+  EXPECT_EQ(wnd_->m_rcView.h, 480);
+  // No palette window shows without a stage.
+  for (int slot = 0; slot < cStageWnd::kPaletteCount; ++slot) {
+    ASSERT_NE(wnd_->Palette(slot), nullptr);
+    EXPECT_FALSE(IsWindowVisible(wnd_->Palette(slot)->m_hWnd)) << slot;
+  }
+  wnd_->OnPaint();
+  EXPECT_EQ(PixelAt(wnd_->m_Picture.ctrl.m_Surface, 100, 100), RGB(0, 0, 0));
+}
+
+TEST_F(StageWndTest, AnOpenStageShowsItsPathLayerAndPalettes) {
+  OpenStage(100, 30);
+  EdStage.PlaceChara(EdStage.CellIndex(50, 2), [] {
+    cEdChara c;
+    c.m_sGraphic = 1;
+    c.m_cOperator = 0;
+    return c;
+  }());
+  StageDoc.SetLayer(kLayerChara);
+  Create();
+  EXPECT_EQ(Title(), "Marrowlantern  data\\stg4\\Test.stg4_987");
+  HMENU menu = GetMenu(wnd_->m_hWnd);
+  EXPECT_TRUE(MenuEnabled(menu, kCmdCloseStage));
+  EXPECT_TRUE(MenuChecked(menu, kCmdLayerChara));
+  EXPECT_FALSE(MenuChecked(menu, kCmdLayerBlock));
+  // Undo and redo stay greyed while there is nothing to undo.
+  EXPECT_FALSE(MenuEnabled(menu, kCmdUndo));
+  HWND toolbar = GetDlgItem(wnd_->m_hWnd, kStageToolbarId);
+  EXPECT_EQ(ButtonState(toolbar, kCmdLayerCharaButton), TBSTATE_ENABLED | TBSTATE_CHECKED);
+  EXPECT_EQ(ButtonState(toolbar, kCmdLayerBlockButton), TBSTATE_ENABLED);
+  EXPECT_FALSE(ButtonState(toolbar, kCmdUndo) & TBSTATE_ENABLED);
+  // The view starts ten columns before the player.
+  EXPECT_EQ(wnd_->m_nOriginX, 40);
+  EXPECT_EQ(wnd_->m_nOriginY, 0);
+  // The character layer's two palettes show; the others stay hidden.
+  for (int slot = 0; slot < cStageWnd::kPaletteCount; ++slot) {
+    const bool chara = slot == cStageWnd::kCommonCharaPal || slot == cStageWnd::kStageCharaPal;
+    EXPECT_EQ(IsWindowVisible(wnd_->Palette(slot)->m_hWnd) != 0, chara) << slot;
+  }
+  // Switching the layer through the menu follows in the menu, buttons and palettes.
+  SendMessageA(wnd_->m_hWnd, WM_COMMAND, kCmdLayerItem, 0);
+  EXPECT_EQ(StageDoc.m_nLayer, kLayerItem);
+  EXPECT_TRUE(MenuChecked(menu, kCmdLayerItem));
+  EXPECT_EQ(ButtonState(toolbar, kCmdLayerItemButton), TBSTATE_ENABLED | TBSTATE_CHECKED);
+  EXPECT_TRUE(IsWindowVisible(wnd_->Palette(cStageWnd::kStageItemPal)->m_hWnd));
+  EXPECT_FALSE(IsWindowVisible(wnd_->Palette(cStageWnd::kStageCharaPal)->m_hWnd));
+  // The common palettes' switch flips all three flags but shows or hides only this layer's.
+  SendMessageA(wnd_->m_hWnd, WM_COMMAND, kCmdShowCommon, 0);
+  EXPECT_EQ(g_EditConfig.m_WndPos[cEdEditConfig::kWndCommonBlock].m_bShow, 0);
+  EXPECT_EQ(g_EditConfig.m_WndPos[cEdEditConfig::kWndCommonChara].m_bShow, 0);
+  EXPECT_FALSE(IsWindowVisible(wnd_->Palette(cStageWnd::kCommonItemPal)->m_hWnd));
+  EXPECT_FALSE(MenuChecked(menu, kCmdShowCommon));
+}
+
+TEST_F(StageWndTest, TheViewDrawsCellsGridCentreBandAndLimits) {
+  OpenStage(40, 20);
+  EdStage.m_vBlock[EdStage.CellIndex(2, 1)] = SheetBlock(16);  // sheet cell (1, 1)
+  EdStage.m_vBlock[EdStage.CellIndex(39, 19)] = SheetBlock(2);
+  EdStage.m_nUseScrollMinX = 1;
+  EdStage.m_nScrollMinX = 3;
+  EdStage.m_nUseScrollMaxY = 0;
+  Create();
+  wnd_->OnPaint();
+  const cDib& view = wnd_->m_Picture.ctrl.m_Surface;
+  EXPECT_EQ(PixelAt(view, 2 * 32 + 4, 32 + 4), RGB(kBlockTag, 2, 2));
+  EXPECT_EQ(PixelAt(view, 64, 100), kGridColour);
+  EXPECT_EQ(PixelAt(view, 304, 100), kCentreColour);
+  EXPECT_EQ(PixelAt(view, 100, 224), kCentreColour);
+  EXPECT_EQ(PixelAt(view, 95, 100), kLimitColour);
+  EXPECT_EQ(PixelAt(view, 200, 200), RGB(0, 0, 0));
+  // Scrolled to the far corner, the last cell is in view.
+  wnd_->m_HScroll.ctrl.SetPos(39);
+  wnd_->m_VScroll.ctrl.SetPos(19);
+  SendMessageA(wnd_->m_hWnd, WM_HSCROLL, SB_THUMBPOSITION, 0);
+  SendMessageA(wnd_->m_hWnd, WM_VSCROLL, SB_THUMBPOSITION, 0);
+  const int x = (39 - wnd_->m_nOriginX) * 32, y = (19 - wnd_->m_nOriginY) * 32;
+  ASSERT_GE(x, 0);
+  ASSERT_GE(y, 0);
+  EXPECT_EQ(PixelAt(view, x + 4, y + 4), RGB(kBlockTag, 0, 4));
+}
+
+TEST_F(StageWndTest, TheWheelScrollsByTheStagesDirection) {
+  OpenStage(100, 100);
+  Create();
+  EdStage.m_nWheelDir = 0;
+  SendMessageA(wnd_->m_hWnd, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-240)), 0);
+  EXPECT_EQ(wnd_->m_nOriginX, 1) << "a notch down scrolls one cell forward";
+  EXPECT_EQ(wnd_->m_nOriginY, 0);
+  EdStage.m_nWheelDir = 1;
+  SendMessageA(wnd_->m_hWnd, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-120)), 0);
+  EXPECT_EQ(wnd_->m_nOriginY, 1);
+  SendMessageA(wnd_->m_hWnd, WM_MOUSEWHEEL, MAKEWPARAM(0, 120), 0);
+  EXPECT_EQ(wnd_->m_nOriginY, 0);
+  EdStage.m_nWheelDir = 2;
+  SendMessageA(wnd_->m_hWnd, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-120)), 0);
+  EXPECT_EQ(wnd_->m_nOriginX, 1);
+  EXPECT_EQ(wnd_->m_nOriginY, 0);
+}
+
+TEST_F(StageWndTest, SaveQuestionsYesSavesNoDiscardsCancelKeepsTheEditor) {
+  struct Case {
+    const char* name;
+    std::vector<int> answers;
+    bool closes;
+    bool stageWritten;
+    bool paletteWritten;
+  } cases[] = {
+      {"cancel at the stage", {kIdCancel}, false, false, false},
+      {"no, then cancel at the palette", {kIdNo, kIdCancel}, false, false, false},
+      {"no to both discards", {kIdNo, kIdNo}, true, false, false},
+      {"yes to both saves", {kIdYes, kIdOk, kIdYes}, true, true, true},
+  };
+  OpenStage(20, 15);
+  Create();
+  for (const Case& c : cases) {
+    DeleteFileA("data\\stg4\\Test.stg4_987");
+    DeleteFileA("data\\CommonPalette.cplt4");
+    StageDoc.m_bStageChanged = 1;
+    StageDoc.m_bCommonPaletteChanged = 1;
+    MessageBoxTestMode(c.answers);
+    EXPECT_EQ(wnd_->ConfirmSaves(), c.closes) << c.name;
+    auto boxes = TakeRecordedMessageBoxes();
+    ASSERT_GE(boxes.size(), 1u) << c.name;
+    EXPECT_EQ(boxes[0].text, "ステージが変更された可能性があります。\n保存しますか？");
+    EXPECT_EQ(boxes[0].caption, "保存確認");
+    EXPECT_EQ(GetFileAttributesA("data\\stg4\\Test.stg4_987") != INVALID_FILE_ATTRIBUTES,
+              c.stageWritten)
+        << c.name;
+    EXPECT_EQ(GetFileAttributesA("data\\CommonPalette.cplt4") != INVALID_FILE_ATTRIBUTES,
+              c.paletteWritten)
+        << c.name;
+    EXPECT_EQ(StageDoc.m_bStageChanged, c.stageWritten ? 0 : 1) << c.name;
+    EXPECT_EQ(StageDoc.m_bCommonPaletteChanged, c.paletteWritten ? 0 : 1) << c.name;
+  }
+  // The stage written is read back whole.
+  cEdStage back;
+  EXPECT_EQ(back.LoadFile("data\\stg4\\Test.stg4_987"), 1);
+  EXPECT_EQ(back.m_nWidth, 20);
+}
+
+TEST_F(StageWndTest, ACommonPaletteThatCannotBeWrittenKeepsItsFlagAndTheEditor) {
+  Create();
+  // A folder in the file's place: the write fails.
+  ASSERT_TRUE(CreateDirectoryA("data\\CommonPalette.cplt4", nullptr));
+  StageDoc.m_bCommonPaletteChanged = 1;
+  MessageBoxTestMode({kIdYes});
+  EXPECT_FALSE(wnd_->ConfirmSaves());
+  auto boxes = TakeRecordedMessageBoxes();
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[1].caption, "エラー");
+  EXPECT_EQ(StageDoc.m_bCommonPaletteChanged, 1);
+  // The menu command reports it the same way and keeps the flag.
+  SendMessageA(wnd_->m_hWnd, WM_COMMAND, kCmdSaveCommon, 0);
+  EXPECT_EQ(TakeRecordedMessageBoxes().size(), 1u);
+  EXPECT_EQ(StageDoc.m_bCommonPaletteChanged, 1);
+  RemoveDirectoryA("data\\CommonPalette.cplt4");
+  SendMessageA(wnd_->m_hWnd, WM_COMMAND, kCmdSaveCommon, 0);
+  EXPECT_TRUE(TakeRecordedMessageBoxes().empty());
+  EXPECT_EQ(StageDoc.m_bCommonPaletteChanged, 0);
+}
+
+TEST_F(StageWndTest, ClearingAskesFirstAndCanBeUndone) {
+  OpenStage(20, 15);
+  EdStage.m_nUndoCount = 3;
+  ASSERT_EQ(SizeUndoBuffers(3, EdStage.m_nPitch, EdStage.m_nHeight), 3);
+  EdStage.m_vBlock[EdStage.CellIndex(1, 1)] = SheetBlock(4);
+  Create();
+  MessageBoxTestMode({kIdNo});
+  SendMessageA(wnd_->m_hWnd, WM_COMMAND, kCmdClearBlocks, 0);
+  EXPECT_EQ(EdStage.m_vBlock[EdStage.CellIndex(1, 1)].m_sGraphic, 4);
+  EXPECT_EQ(StageDoc.m_bStageChanged, 0);
+  MessageBoxTestMode({kIdYes});
+  SendMessageA(wnd_->m_hWnd, WM_COMMAND, kCmdClearBlocks, 0);
+  auto boxes = TakeRecordedMessageBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "全てのブロックをクリアしますか？");
+  EXPECT_EQ(boxes[0].caption, "データクリアの確認");
+  EXPECT_EQ(EdStage.m_vBlock[EdStage.CellIndex(1, 1)].m_sGraphic, 0);
+  EXPECT_EQ(StageDoc.m_bStageChanged, 1);
+  HMENU menu = GetMenu(wnd_->m_hWnd);
+  EXPECT_TRUE(MenuEnabled(menu, kCmdUndo));
+  SendMessageA(wnd_->m_hWnd, WM_COMMAND, kCmdUndoKey, 0);  // Ctrl+Z
+  EXPECT_EQ(EdStage.m_vBlock[EdStage.CellIndex(1, 1)].m_sGraphic, 4);
+  EXPECT_FALSE(MenuEnabled(menu, kCmdUndo));
+  EXPECT_TRUE(MenuEnabled(menu, kCmdRedo));
+}
+
+TEST_F(StageWndTest, PalettesShowTheirEntriesAndSetThePen) {
+  OpenStage(20, 15);
+  CommonPalette.m_vBlock.resize(10);
+  CommonPalette.m_vBlock.At(9) = SheetBlock(17);  // row 1, column 1 of the palette
+  CommonPalette.m_vBlock.At(9).m_strName = "岩";
+  Create();
+  cPaletteWnd* common = wnd_->Palette(cStageWnd::kCommonBlockPal);
+  cPaletteWnd* stage = wnd_->Palette(cStageWnd::kStageBlockPal);
+  ASSERT_TRUE(IsWindowVisible(common->m_hWnd));
+  ASSERT_TRUE(IsWindowVisible(stage->m_hWnd));
+  char title[64] = "";
+  GetWindowTextA(common->m_hWnd, title, sizeof title);
+  EXPECT_STREQ(title, "[コモン]ブロックパレット");
+  // Ten entries: two rows at most, placed right of the stage window.
+  EXPECT_EQ(common->m_szMax.h, 64);
+  EXPECT_EQ(common->m_rcView.w, 256);
+  RECT sr{}, cr{};
+  GetWindowRect(wnd_->m_hWnd, &sr);
+  GetWindowRect(common->m_hWnd, &cr);
+  EXPECT_EQ(cr.left, sr.right + 8);
+  common->OnPaint();
+  EXPECT_EQ(PixelAt(common->m_Picture.ctrl.m_Surface, 36, 36), RGB(kBlockTag, 2, 4));
+
+  // A click on entry 9 selects it and makes it the pen.
+  common->m_Mouse.x = 40;
+  common->m_Mouse.y = 40;
+  common->OnLButtonDown(MK_LBUTTON, 0);
+  EXPECT_EQ(StageDoc.m_nSelectedPalette, 0);
+  EXPECT_EQ(StageDoc.m_nSelectedEntry, 9);
+  EXPECT_EQ(StageDoc.m_vBrushBlock[0].m_sGraphic, 17);
+  EXPECT_EQ(StageDoc.m_vBrushBlock[0].m_strName, "岩");
+  // A click below the last entry changes nothing.
+  common->m_Mouse.x = 200;
+  common->OnLButtonDown(MK_LBUTTON, 0);
+  EXPECT_EQ(StageDoc.m_nSelectedEntry, 9);
+
+  // A pen chosen in one window shows pressed in its partner.
+  SendMessageA(common->m_hWnd, WM_COMMAND, kCmdPenRect, 0);
+  EXPECT_EQ(StageDoc.m_nPen, kPenRect);
+  EXPECT_EQ(StageDoc.m_nDrawMode, 2);
+  HWND partnerBar = GetDlgItem(stage->m_hWnd, kPaletteToolbarId);
+  EXPECT_EQ(ButtonState(partnerBar, kCmdPenRect), TBSTATE_ENABLED | TBSTATE_CHECKED);
+  EXPECT_EQ(ButtonState(partnerBar, kCmdPenFree), TBSTATE_ENABLED);
+  SendMessageA(stage->m_hWnd, WM_COMMAND, kCmdClickMenu, 0);
+  EXPECT_EQ(StageDoc.m_nClickMode, kClickMenu);
+  EXPECT_EQ(ButtonState(GetDlgItem(common->m_hWnd, kPaletteToolbarId), kCmdClickMenu),
+            TBSTATE_ENABLED | TBSTATE_CHECKED);
+  // The close box does nothing.
+  SendMessageA(common->m_hWnd, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(IsWindow(common->m_hWnd));
+}
+
+TEST_F(StageWndTest, PlacementsAreKeptAcrossARebuild) {
+  OpenStage(20, 15);
+  Create();
+  cPaletteWnd* common = wnd_->Palette(cStageWnd::kCommonBlockPal);
+  common->Move(700, 300);
+  wnd_->Move(20, 30);
+  wnd_->SetViewSize(500, 300);
+  delete wnd_;
+  wnd_ = nullptr;
+  const cEdWndPos& stagePos = g_EditConfig.m_WndPos[cEdEditConfig::kWndStage];
+  EXPECT_EQ(stagePos.m_bValid, 1);
+  EXPECT_EQ(stagePos.m_nWidth, 500);
+  EXPECT_EQ(stagePos.m_nHeight, 300);
+  const cEdWndPos& palettePos = g_EditConfig.m_WndPos[cEdEditConfig::kWndCommonBlock];
+  EXPECT_EQ(palettePos.m_bValid, 1);
+  EXPECT_EQ(palettePos.m_nX, 700);
+  EXPECT_EQ(palettePos.m_nY, 300);
+  // Written at once, so a restart finds them.
+  cEdEditConfig stored;
+  ASSERT_EQ(stored.LoadFile("e_data\\EditConfig.dat"), 1);
+  EXPECT_EQ(stored.m_WndPos[cEdEditConfig::kWndCommonBlock].m_nX, 700);
+
+  Create();
+  EXPECT_EQ(wnd_->m_rcView.w, 500);
+  EXPECT_EQ(wnd_->m_rcView.h, 300);
+  RECT rc{};
+  GetWindowRect(wnd_->m_hWnd, &rc);
+  EXPECT_EQ(rc.left, 20);
+  EXPECT_EQ(rc.top, 30);
+  GetWindowRect(wnd_->Palette(cStageWnd::kCommonBlockPal)->m_hWnd, &rc);
+  EXPECT_EQ(rc.left, 700);
+  EXPECT_EQ(rc.top, 300);
+}
+
+TEST_F(StageWndTest, PaletteWheelScrollsRows) {
+  OpenStage(20, 15);
+  CommonPalette.m_vBlock.resize(300);
+  Create();
+  cPaletteWnd* common = wnd_->Palette(cStageWnd::kCommonBlockPal);
+  ASSERT_LT(common->m_rcView.h, 38 * 32) << "more rows than the window shows";
+  SendMessageA(common->m_hWnd, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-120)), 0);
+  EXPECT_EQ(common->m_nTopRow, 1);
+  SendMessageA(common->m_hWnd, WM_MOUSEWHEEL, MAKEWPARAM(0, 120), 0);
+  EXPECT_EQ(common->m_nTopRow, 0);
+  // Ten notches up in one message count as one row down.
+  SendMessageA(common->m_hWnd, WM_MOUSEWHEEL, MAKEWPARAM(0, 1200), 0);
+  EXPECT_EQ(common->m_nTopRow, 1);
+}
+
+TEST(PaletteRules, CellsAndHeights) {
+  EXPECT_EQ(PaletteCellAt(40, 40, 0), 9);
+  EXPECT_EQ(PaletteCellAt(0, 0, 2), 16);
+  EXPECT_EQ(PaletteCellAt(256, 0, 0), -1);
+  EXPECT_EQ(PaletteCellAt(5, -1, 0), -1);
+  EXPECT_EQ(PaletteInitialHeight(1), 32);
+  EXPECT_EQ(PaletteInitialHeight(9), 32);
+  EXPECT_EQ(PaletteInitialHeight(17), 64);
+}
+
+}  // namespace
