@@ -9,19 +9,22 @@
 
 void CopyStageWithoutEntries(cEdStage& from, cEdStage& to) {
   // The six lists are set aside for the copy, so that they are never copied at all.
-  cEdVector<cEdBlock> blocks, paletteBlocks;
-  cEdVector<cEdChara> charas, paletteCharas;
-  cEdVector<cEdItem> items, paletteItems;
-  std::swap(blocks, from.m_vBlock);
-  std::swap(charas, from.m_vChara);
-  std::swap(items, from.m_vItem);
+  cCellGrid<cEdBlock> blocks;
+  cCellGrid<cEdChara> charas;
+  cCellGrid<cEdItem> items;
+  cEdVector<cEdBlock> paletteBlocks;
+  cEdVector<cEdChara> paletteCharas;
+  cEdVector<cEdItem> paletteItems;
+  blocks.swap(from.m_vBlock);
+  charas.swap(from.m_vChara);
+  items.swap(from.m_vItem);
   std::swap(paletteBlocks, from.m_Palette.m_vBlock);
   std::swap(paletteCharas, from.m_Palette.m_vChara);
   std::swap(paletteItems, from.m_Palette.m_vItem);
   to = from;
-  std::swap(blocks, from.m_vBlock);
-  std::swap(charas, from.m_vChara);
-  std::swap(items, from.m_vItem);
+  blocks.swap(from.m_vBlock);
+  charas.swap(from.m_vChara);
+  items.swap(from.m_vItem);
   std::swap(paletteBlocks, from.m_Palette.m_vBlock);
   std::swap(paletteCharas, from.m_Palette.m_vChara);
   std::swap(paletteItems, from.m_Palette.m_vItem);
@@ -30,6 +33,6 @@ void CopyStageWithoutEntries(cEdStage& from, cEdStage& to) {
 int LoadStage(const char* path, int numbered, cEdStage& loaded, cEdChara& player) {
   if (!LoadGameStage(PlayStage, thStageLoad, path, numbered)) return 0;
   CopyStageWithoutEntries(PlayStage, loaded);
-  player = PlayStage.m_vChara.At(FindPlayerCharacter(PlayStage));
+  player = PlayStage.m_vChara.Get(FindPlayerCharacter(PlayStage));
   return 1;
 }
