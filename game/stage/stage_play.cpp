@@ -41,9 +41,9 @@ bool InStage(const cEdStage& s, int column, int row) {
 // Restores what play may change from the stage as read: settings, layers, variable names,
 // vanish areas and ranking items. The placed lists and the palette stay.
 void RestoreFromLoaded() {
-  cEdVector<cEdBlock> blocks;
-  cEdVector<cEdChara> charas;
-  cEdVector<cEdItem> items;
+  cCellGrid<cEdBlock> blocks;
+  cCellGrid<cEdChara> charas;
+  cCellGrid<cEdItem> items;
   cEdPalette palette = PlayStage.m_Palette;
   blocks.swap(PlayStage.m_vBlock);
   charas.swap(PlayStage.m_vChara);
@@ -111,7 +111,7 @@ void cStagePlay::SetupStage(int restart, int newMusic) {
   if (restart) {
     RestoreFromLoaded();
     if (!SystemData.m_bCompat825StockReset)
-      GameAt(s.m_vChara, FindPlayerCharacter(s)) = PlayerCharaData;
+      s.m_vChara[FindPlayerCharacter(s)] = PlayerCharaData;
   }
 
   m_nSeed = m_Services.NewSeed();
@@ -163,7 +163,7 @@ void cStagePlay::SetupStage(int restart, int newMusic) {
   Players.clear();
   Players.resize(1);
   {
-    cEdChara& placed = GameAt(s.m_vChara, FindPlayerCharacter(s));
+    cEdChara& placed = s.m_vChara[FindPlayerCharacter(s)];
     cCharaPlayer& p = Players[0];
     const int col = placed.m_sCellX, row = placed.m_sCellY;
     p.Setup(m_nCharaCounter++, placed, (col + kStageMargin) * kCellPixels + 16.0,
