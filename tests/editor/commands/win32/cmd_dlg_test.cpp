@@ -10,10 +10,12 @@
 #include <string>
 
 #include "editor/commands/win32/cmd_picker_dlg.h"
+#include "editor/commands/win32/db_combo.h"
 #include "editor/commands/win32/move_dlgs.h"
 #include "foundation/fatal.h"
-#include "foundation/win32/app.h"
 #include "foundation/msgbox_layer.h"
+#include "foundation/win32/app.h"
+#include "model/chara.h"
 #include "model/create_shared.h"
 #include "model/database_global.h"
 
@@ -454,6 +456,49 @@ TEST_F(CmdDlgTest, CommandDialogCloseBoxAbandons) {
   EXPECT_EQ(0, RunPicker(&cmd, 1));
   EXPECT_EQ(kCmdMoveAvoidScreen, cmd.m_cKind);
   EXPECT_EQ(1, cmd.m_sTime) << "only the defaults were written";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CmdDlgTest, SoundPreviewPlaysOnlyEntriesOfTheDatabase) {
+  const auto savedSound = Database.m_vSound;
+  Database.m_vSound.resize(2);
+  Database.m_vSound.At(1).m_strPath = "se\\missing.xyz";  // a file no device plays
+  cFlowCmd cmd;
+  cCmdMoveDlg* d = Open(kDlgs[1], &cmd, 1);
+  cCtrlCombo<int16_t>& combo = d->m_vCombo16.At(0).ctrl;  // stands in for a sound combo box
+  struct Case { int value, result; size_t boxes; } cases[] = {{0, 0, 0}, {2, 0, 0}, {1, 0, 1}};
+  SendMessageA(combo.m_hWnd, CB_RESETCONTENT, 0, 0);
+  for (const char* item : {"なし", "01", "02"}) {
+    SendMessageA(combo.m_hWnd, CB_ADDSTRING, 0, LPARAM(item));
+  }
+  for (const Case& c : cases) {
+    SendMessageA(combo.m_hWnd, CB_SETCURSEL, WPARAM(c.value), 0);
+    EXPECT_EQ(c.result, PlayDbSound(d->m_hWnd, d->m_vCombo16, kIdMoveAnime)) << c.value;
+    const auto boxes = TakeRecordedMessageBoxes();
+    ASSERT_EQ(c.boxes, boxes.size()) << c.value;
+    if (c.boxes) EXPECT_EQ("読み込み失敗！", boxes[0].text);
+  }
+  delete d;
+  Database.m_vSound = savedSound;
+}
+
+TEST_F(CmdDlgTest, PaletteComboListsNumberedNamesFromEntryOne) {
+  cVector<cEdChara> palette(3);
+  palette.At(1).m_strName = "スライム";
+  palette.At(2).m_strName = "コウモリ";
+  cFlowCmd cmd;
+  cCmdMoveDlg* d = Open(kDlgs[1], &cmd, 1);
+  cVector<std::string> texts;
+  SetComboNumberedNames(d->m_vCombo16, kIdMoveAnime, texts, palette);
+  HWND combo = GetDlgItem(d->m_hWnd, kIdMoveAnime);
+  ASSERT_EQ(2, SendMessageA(combo, CB_GETCOUNT, 0, 0));
+  char buf[64] = "";
+  SendMessageA(combo, CB_GETLBTEXT, 1, LPARAM(buf));
+  EXPECT_STREQ("002 コウモリ", buf);
+  delete d;
 }
 
 }  // namespace
