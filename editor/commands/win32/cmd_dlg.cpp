@@ -106,7 +106,6 @@ void cCmdDlg::OnCommand(WPARAM wp, LPARAM lp) {
   if (!BeforeCommand(wp)) return;
   cDlg::OnCommand(wp, lp);
   switch (LOWORD(wp)) {
-    case IDOK:
     case 1000:
       if (AcceptOk()) {
         UpdateData();
