@@ -478,8 +478,10 @@ TEST_F(CmdDlgTest, SoundPreviewPlaysOnlyEntriesOfTheDatabase) {
     SendMessageA(combo.m_hWnd, CB_SETCURSEL, WPARAM(c.value), 0);
     EXPECT_EQ(c.result, PlayDbSound(d->m_hWnd, d->m_vCombo16, kIdMoveAnime)) << c.value;
     const auto boxes = TakeRecordedMessageBoxes();
-    ASSERT_EQ(c.boxes, boxes.size()) << c.value;
-    if (c.boxes) EXPECT_EQ("読み込み失敗！", boxes[0].text);
+    EXPECT_EQ(c.boxes, boxes.size()) << c.value;
+    if (c.boxes && !boxes.empty()) {
+      EXPECT_EQ("読み込み失敗！", boxes[0].text);
+    }
   }
   delete d;
   Database.m_vSound = savedSound;
