@@ -504,3 +504,39 @@ TEST_F(CmdDlgTest, PaletteComboListsNumberedNamesFromEntryOne) {
 }
 
 }  // namespace
+
+namespace {
+
+// Counts the runs of the enabling rules.
+class cCountingMoveDlg : public cCmdMoveDlg {
+ public:
+  using cCmdMoveDlg::cCmdMoveDlg;
+  void OnCtrlChanged() override {
+    ++runs;
+    cCmdMoveDlg::OnCtrlChanged();
+  }
+  int runs = 0;
+};
+
+TEST_F(CmdDlgTest, RulesRunOnceAtStartAndAfterChangesOfBoundControlsOnly) {
+  cFlowCmd cmd;
+  cmd.m_cKind = kCmdMoveGroundTurn;
+  cCmdEditInfo info{&cmd, 1};
+  cCountingMoveDlg d(kMoveDlgGroundTurn, kDlgMoveGroundTurn, nullptr, kWndDialog, &info, &app,
+                     nullptr, 1);
+  d.CreateModeless(0, false);
+  ASSERT_TRUE(d.m_hWnd);
+  EXPECT_EQ(1, d.runs) << "once while initialising";
+  // Commands of items that are not bound, and a static's notification, change nothing.
+  for (int id : {1006, 4242, 1440}) SendMessageA(d.m_hWnd, WM_COMMAND, WPARAM(id), 0);
+  EXPECT_EQ(1, d.runs);
+  Choose(&d, kIdMoveSetType, kMoveTimeDistance);
+  EXPECT_EQ(2, d.runs);
+  Click(&d, kIdMoveInertia);
+  EXPECT_EQ(3, d.runs);
+  Type(&d, kIdMoveDistance, "7");  // one EN_UPDATE per typed character
+  EXPECT_GE(d.runs, 4);
+  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(d.m_hWnd, kIdMoveMaxSpeed)));
+}
+
+}  // namespace
