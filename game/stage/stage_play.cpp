@@ -112,7 +112,7 @@ void cStagePlay::SetupStage(int restart, int newMusic) {
   if (restart) {
     RestoreFromLoaded();
     if (!SystemData.m_bCompat825StockReset)
-      GameAt(s.m_vChara, FindPlayerCharacter(s)) = PlayerCharaData;
+      s.m_vChara[FindPlayerCharacter(s)] = PlayerCharaData;
   }
 
   m_nSeed = m_Services.NewSeed();
@@ -164,7 +164,7 @@ void cStagePlay::SetupStage(int restart, int newMusic) {
   Players.clear();
   Players.resize(1);
   {
-    cEdChara& placed = GameAt(s.m_vChara, FindPlayerCharacter(s));
+    cEdChara& placed = s.m_vChara[FindPlayerCharacter(s)];
     cCharaPlayer& p = Players[0];
     const int col = placed.m_sCellX, row = placed.m_sCellY;
     p.Setup(m_nCharaCounter++, placed, (col + kStageMargin) * kCellPixels + 16.0,

@@ -84,7 +84,7 @@ cStageHarness::~cStageHarness() {
 void cStageHarness::Load(const cEdStage& stage, int newMusic) {
   PlayStage = stage;
   LoadedStage = stage;
-  PlayerCharaData = GameAt(stage.m_vChara, 0);
+  PlayerCharaData = stage.m_vChara.Get(0);
   m_Play.SetupStage(0, newMusic);
 }
 

@@ -1,0 +1,188 @@
+// The command dialog base.
+#include "editor/commands/win32/cmd_dlg.h"
+
+#include "editor/app/editor_globals.h"
+#include "editor/commands/db_item_texts.h"
+#include "editor/controls/win32/ctrl_find.h"
+#include "model/create_shared.h"
+#include "model/database_global.h"
+#include "script/command_kinds.h"
+
+namespace {
+cCmdDlg* g_pCurrentCmdDlg = nullptr;
+
+template <class V>
+cCtrl* FindIn(V& items, int id) {
+  for (int i = 0; i < int(items.size()); ++i) {
+    if (items.At(i).ctrl.m_wId == uint16_t(id)) return &items.At(i).ctrl;
+  }
+  return nullptr;
+}
+}  // namespace
+
+bool cCmdDlgTable::UsesMove() const {
+  for (const auto& b : edits) if (b.move) return true;
+  for (const auto& b : checks) if (b.move) return true;
+  return !doubles.empty() || !combos.empty();
+}
+
+cCmdDlg::cCmdDlg(int resId, cDlg* parent, int kind, const cCmdEditInfo* info, cApp* app,
+                 cWnd* place, int centre)
+    : cDlg(resId, parent, kind, app, place, centre) {
+  if (info) m_Info = *info;
+  m_pCmd = m_Info.m_lpCmd;
+  SetLayout(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+  if (m_pCmd) m_pCmd->m_vParam.resize(size_t(CmdParamCount(m_pCmd->m_cItemCmd, m_pCmd->m_cKind)));
+  m_pPrevCurrent = g_pCurrentCmdDlg;
+  g_pCurrentCmdDlg = this;
+}
+
+cCmdDlg::~cCmdDlg() {
+  CloseAndUnregister();
+  if (g_pCurrentCmdDlg == this) g_pCurrentCmdDlg = m_pPrevCurrent;
+}
+
+cCmdDlg* cCmdDlg::Current() { return g_pCurrentCmdDlg; }
+
+void cCmdDlg::Bind(const cCmdDlgTable& table) {
+  if (!m_pCmd) return;
+  if (table.UsesMove() && !m_pCmd->m_spMove) CreateShared(m_pCmd->m_spMove);
+  cEdMove* move = m_pCmd->m_spMove.get();
+  // A field of the command or of the move record; null when the move record is missing.
+  auto field = [&](auto cmdMember, auto moveMember) {
+    using T = std::remove_reference_t<decltype(m_pCmd->*cmdMember)>;
+    if (cmdMember) return &(m_pCmd->*cmdMember);
+    return move && moveMember ? &(move->*moveMember) : static_cast<T*>(nullptr);
+  };
+  m_vEdit.resize(table.edits.size());
+  for (size_t i = 0; i < table.edits.size(); ++i) {
+    const cCmdEditBind& b = table.edits[i];
+    m_vEdit.At(int(i)).param.Set(b.id, field(b.cmd, b.move), int16_t(b.min), int16_t(b.max),
+                                 b.spin, int16_t(1));
+  }
+  m_vDouble.resize(table.doubles.size());
+  for (size_t i = 0; i < table.doubles.size(); ++i) {
+    const cCmdDoubleBind& b = table.doubles[i];
+    m_vDouble.At(int(i)).param.Set(b.id, move ? &(move->*b.move) : nullptr, b.min, b.max,
+                                   b.spin, b.step);
+  }
+  m_vCheck.resize(table.checks.size());
+  for (size_t i = 0; i < table.checks.size(); ++i) {
+    const cCmdCheckBind& b = table.checks[i];
+    m_vCheck.At(int(i)).param.Set(b.id, field(b.cmd, b.move));
+  }
+  m_vComboTexts.assign(table.combos.size(), cVector<std::string>());
+  m_vCombo.resize(table.combos.size());
+  for (size_t i = 0; i < table.combos.size(); ++i) {
+    const cCmdComboBind& b = table.combos[i];
+    for (int w = 0; b.words && b.words[w][0]; ++w) m_vComboTexts[i].push_back(b.words[w]);
+    m_vCombo.At(int(i)).param.Set(b.id, move ? &(move->*b.move) : nullptr, &m_vComboTexts[i],
+                                  0);
+  }
+  m_vCombo16.clear();
+  if (table.animeCombo) {
+    MakeDbItemTexts(m_vAnimeTexts, Database.m_vAnime, "なし（変更しない）", 0, 2, 0);
+    m_vCombo16.resize(1);
+    m_vCombo16.At(0).param.Set(table.animeCombo, &m_pCmd->m_sAnime, &m_vAnimeTexts, 0);
+  }
+  m_vStatic.resize(table.statics.size());
+  for (size_t i = 0; i < table.statics.size(); ++i) m_vStatic.At(int(i)).param.Set(table.statics[i]);
+}
+
+void cCmdDlg::OnInitDialog(WPARAM wp, LPARAM lp) {
+  cDlg::OnInitDialog(wp, lp);
+  AttachCtrls(m_vEdit);
+  AttachCtrls(m_vDouble);
+  AttachCtrls(m_vCheck);
+  AttachCtrls(m_vCombo);
+  AttachCtrls(m_vCombo16);
+  AttachCtrls(m_vStatic);
+  UpdateCtrls();
+  OnCtrlChanged();
+  m_bInit = 1;
+}
+
+void cCmdDlg::OnCommand(WPARAM wp, LPARAM lp) {
+  if (!BeforeCommand(wp)) return;
+  cDlg::OnCommand(wp, lp);
+  switch (LOWORD(wp)) {
+    case 1000:
+      if (AcceptOk()) {
+        UpdateData();
+        Close(IDOK);
+      }
+      break;
+    case 1001:
+      Close(0);
+      break;
+    default:
+      break;
+  }
+  if (m_bInit && GetChangedCtrlId(wp)) OnCtrlChanged();
+}
+
+LRESULT cCmdDlg::WindowProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
+  const LRESULT handled = BaseProc(wnd, msg, wp, lp);
+  if (msg == WM_CLOSE) {
+    // A preview started from the dialog ends with it.
+    g_BgmManager.Stop();
+    Close(0);
+  }
+  if (msg == WM_CLOSE || handled) {
+    OnPaint();
+    return 1;
+  }
+  return 0;
+}
+
+cCtrl* cCmdDlg::FindBound(int id) {
+  if (cCtrl* c = FindIn(m_vEdit, id)) return c;
+  if (cCtrl* c = FindIn(m_vDouble, id)) return c;
+  if (cCtrl* c = FindIn(m_vCheck, id)) return c;
+  if (cCtrl* c = FindIn(m_vCombo, id)) return c;
+  if (cCtrl* c = FindIn(m_vCombo16, id)) return c;
+  return FindIn(m_vStatic, id);
+}
+
+int cCmdDlg::CtrlValue(int id) {
+  if (auto* e = static_cast<cCtrlEditVal<int16_t>*>(FindIn(m_vEdit, id))) {
+    return ClampValue(e->ParseText(), e->m_Min, e->m_Max);
+  }
+  if (auto* c = static_cast<cCtrlCombo<int8_t>*>(FindIn(m_vCombo, id))) return c->GetCurValue();
+  if (auto* c = static_cast<cCtrlCombo<int16_t>*>(FindIn(m_vCombo16, id))) return c->GetCurValue();
+  if (cCtrl* c = FindIn(m_vCheck, id)) return c->GetCheck();
+  ReportMissingCtrl(unsigned(id));
+  return 0;
+}
+
+void cCmdDlg::EnableItem(int id, bool enable) {
+  if (cCtrl* c = FindBound(id)) {
+    c->Enable(enable);
+  } else {
+    ReportMissingCtrl(unsigned(id));
+  }
+}
+
+void cCmdDlg::ShowItem(int id, bool show) {
+  if (cCtrl* c = FindBound(id)) {
+    c->Show(show);
+  } else {
+    ReportMissingCtrl(unsigned(id));
+  }
+}
+
+void cCmdDlg::UncheckItem(int id) {
+  if (cCtrl* c = FindIn(m_vCheck, id)) {
+    if (c->m_hWnd) SendMessageA(c->m_hWnd, BM_SETCHECK, BST_UNCHECKED, 0);
+  } else {
+    ReportMissingCtrl(unsigned(id));
+  }
+}
+
+void cCmdDlg::SetItemText(int id, const std::string& text) {
+  if (cCtrl* c = FindBound(id)) {
+    c->SetTextStr(text);
+  } else {
+    ReportMissingCtrl(unsigned(id));
+  }
+}

@@ -1,0 +1,117 @@
+// The character command picker and the dispatch to the command dialogs.
+#include "editor/commands/win32/cmd_picker_dlg.h"
+
+#include <new>
+
+#include "editor/commands/win32/move_dlgs.h"
+#include "foundation/fatal.h"
+#include "foundation/message_box.h"
+
+namespace {
+cCmdPickerDlg* g_pCurrentPicker = nullptr;
+
+template <class D>
+cCmdDlg* Make(int dialogId, cDlg* picker, const cCmdEditInfo* info, cApp* app, cWnd* place) {
+  return new (std::nothrow) D(dialogId, picker, kWndDialog, info, app, place, 1);
+}
+}  // namespace
+
+cCmdDlg* NewCmdDlg(int dialogId, cDlg* picker, const cCmdEditInfo* info, cApp* app,
+                   cWnd* place) {
+  cCmdDlg* dlg = nullptr;
+  switch (dialogId) {
+    case kDlgMoveStraight: dlg = Make<cCmdStraightMoveDlg>(dialogId, picker, info, app, place); break;
+    case kDlgMoveGroundTurn: dlg = Make<cCmdGroundTurnMoveDlg>(dialogId, picker, info, app, place); break;
+    case kDlgMoveCircle: dlg = Make<cCmdCircleMoveDlg>(dialogId, picker, info, app, place); break;
+    case kDlgMoveCharge: dlg = Make<cCmdChargeMoveDlg>(dialogId, picker, info, app, place); break;
+    case kDlgMoveHoming: dlg = Make<cCmdHomingMoveDlg>(dialogId, picker, info, app, place); break;
+    case kDlgMoveOffscreen: dlg = Make<cCmdOffscreenMoveDlg>(dialogId, picker, info, app, place); break;
+    default: return nullptr;  // no dialog class for this kind yet
+  }
+  if (!dlg) FatalOutOfMemory();
+  return dlg;
+}
+
+cCmdPickerDlg::cCmdPickerDlg(int resId, cDlg* parent, int kind, const cCmdEditInfo* info,
+                             cApp* app, cWnd* place, int centre)
+    : cDlg(resId, parent, kind, app, place, centre), m_pPlace(place) {
+  if (info) m_Info = *info;
+  m_vDesc = MakeCharaPickerDescs();
+  m_vButton.resize(kPickerButtonCount);
+  for (int n = 0; n < kPickerButtonCount; ++n) {
+    m_vButton.At(n).param.Set(m_vDesc.At(n + 1).m_wButtonId);
+  }
+  m_pPrevCurrent = g_pCurrentPicker;
+  g_pCurrentPicker = this;
+}
+
+cCmdPickerDlg::~cCmdPickerDlg() {
+  CloseAndUnregister();
+  for (cCmdDlg*& slot : m_pSlot) {
+    delete slot;
+    slot = nullptr;
+  }
+  if (g_pCurrentPicker == this) g_pCurrentPicker = m_pPrevCurrent;
+}
+
+cCmdPickerDlg* cCmdPickerDlg::Current() { return g_pCurrentPicker; }
+
+void cCmdPickerDlg::OnInitDialog(WPARAM wp, LPARAM lp) {
+  cDlg::OnInitDialog(wp, lp);
+  AttachCtrls(m_vButton);
+  for (int n = 0; n < kPickerButtonCount; ++n) {
+    cCtrlButton& button = m_vButton.At(n).ctrl;
+    if (m_vDesc.At(n + 1).m_bEnabled) {
+      button.SetText(CmdKindName(0, n + 1));
+    } else {
+      button.Show(false);
+    }
+  }
+  UpdateCtrls();
+  if (!m_Info.m_bNew && m_Info.m_lpCmd) {
+    // A kind outside the descriptors is the accessor's stop and opens nothing.
+    const int button = m_vDesc.At(m_Info.m_lpCmd->m_cKind).m_wButtonId;
+    SendMessageA(m_hWnd, WM_COMMAND, WPARAM(button), 0);
+  }
+  m_bInit = 1;
+}
+
+void cCmdPickerDlg::OnCommand(WPARAM wp, LPARAM lp) {
+  if (!BeforeCommand(wp)) return;
+  cDlg::OnCommand(wp, lp);
+  const int k = FindPickerKind(m_vDesc, LOWORD(wp));
+  if (k == 0 || !m_Info.m_lpCmd) return;
+  m_Info.m_lpCmd->m_cItemCmd = 0;
+  m_Info.m_lpCmd->m_cKind = int8_t(k);
+  Close(OpenCmdDlg(k));
+}
+
+int cCmdPickerDlg::OpenCmdDlg(int k) {
+  cCmdDlg*& slot = m_pSlot[k];
+  delete slot;
+  slot = NewCmdDlg(m_vDesc.At(k).m_wDialogId, this, &m_Info, m_pApp, m_pPlace);
+  if (!slot) return 0;
+  const int result = slot->DoModal(0);
+  delete slot;
+  slot = nullptr;
+  return result;
+}
+
+LRESULT cCmdPickerDlg::WindowProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
+  const LRESULT handled = BaseProc(wnd, msg, wp, lp);
+  if (msg == WM_CLOSE) Close(0);
+  if (msg == WM_CLOSE || handled) {
+    OnPaint();
+    return 1;
+  }
+  return 0;
+}
+
+void cCmdPickerDlg::OnPaint() {
+  if (m_pParentDlg) {
+    m_pParentDlg->RefreshLists();
+  } else {
+    DebugErrorBox("m_lpParentClass->RedrawList()できない！ m_lpParentClass->RedrawList() = %u",
+                  0u);
+  }
+}

@@ -1,0 +1,36 @@
+// The command picker's descriptors: buttons, dialogs and the spare buttons.
+#include "editor/commands/cmd_picker_table.h"
+
+#include <gtest/gtest.h>
+
+#include "script/command_kinds.h"
+
+namespace {
+
+TEST(CmdPickerTable, ButtonsSkip1299AndKindsMapToTheirDialogs) {
+  const cVector<cCmdButtonDesc> d = MakeCharaPickerDescs();
+  ASSERT_EQ(size_t(kPickerDescCount), d.size());
+  EXPECT_EQ(0, d.At(0).m_wButtonId);
+  EXPECT_EQ(0, d.At(0).m_wDialogId);
+  struct Case { int k, button, dialog; } cases[] = {
+      {1, 1267, 207},  {2, 1268, 208},  {3, 1269, 259}, {4, 1270, 260}, {5, 1271, 261},
+      {6, 1272, 214},  {7, 1273, 262},  {8, 1274, 273}, {27, 1293, 230}, {28, 1294, 227},
+      {32, 1298, 233}, {33, 1300, 238}, {39, 1306, 280}, {40, 1307, 0},  {45, 1312, 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.button, d.At(c.k).m_wButtonId) << c.k;
+    EXPECT_EQ(c.dialog, d.At(c.k).m_wDialogId) << c.k;
+    EXPECT_EQ(c.dialog ? 1 : 0, d.At(c.k).m_bEnabled) << c.k;
+  }
+  for (int k = 1; k < kFlowKindCount; ++k) EXPECT_NE(0, d.At(k).m_wDialogId) << k;
+}
+
+TEST(CmdPickerTable, OnlyCommandButtonsDispatch) {
+  const cVector<cCmdButtonDesc> d = MakeCharaPickerDescs();
+  EXPECT_EQ(2, FindPickerKind(d, 1268));
+  EXPECT_EQ(33, FindPickerKind(d, 1300));
+  EXPECT_EQ(39, FindPickerKind(d, 1306));
+  for (int id : {0, 1299, 1307, 1312, 1000, 1001}) EXPECT_EQ(0, FindPickerKind(d, id)) << id;
+}
+
+}  // namespace
