@@ -415,22 +415,10 @@ void cStageWnd::ClearLayers(int kinds, const char* question) {
   if (answer != kIdYes) return;
   StageDoc.PushSnapshot(kinds, kUndoStack, EdStage);
   StageDoc.Stack(kRedoStack).count = 0;
-  const int cells = EdStage.CellCount();
-  if (kinds & kGridBlocks) {
-    cEdBlock empty;
-    empty.m_sGraphic = 0;
-    for (int i = 0; i < cells; ++i) EdStage.m_vBlock[i] = empty;
-  }
-  if (kinds & kGridCharas) {
-    cEdChara empty;
-    empty.m_sGraphic = 0;
-    for (int i = 0; i < cells; ++i) EdStage.m_vChara[i] = empty;
-  }
-  if (kinds & kGridItems) {
-    cEdItem empty;
-    empty.m_sGraphic = 0;
-    for (int i = 0; i < cells; ++i) EdStage.m_vItem[i] = empty;
-  }
+  // A released cell reads as the empty record; the snapshot above keeps the placed ones.
+  if (kinds & kGridBlocks) EdStage.m_vBlock.ReleaseCells();
+  if (kinds & kGridCharas) EdStage.m_vChara.ReleaseCells();
+  if (kinds & kGridItems) EdStage.m_vItem.ReleaseCells();
   StageDoc.m_bStageChanged = 1;
   UpdateUndoStates();
 }
