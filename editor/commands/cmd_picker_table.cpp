@@ -1,7 +1,7 @@
 // The command picker's buttons and the dialog each command kind opens.
 #include "editor/commands/cmd_picker_table.h"
 
-#include "script/command_kinds.h"
+#include "model/command_kinds.h"
 
 namespace {
 // Dialog resource of each flow command kind, by kind (entry 0 unused).

@@ -6,7 +6,7 @@
 #include "editor/controls/win32/ctrl_find.h"
 #include "model/create_shared.h"
 #include "model/database_global.h"
-#include "script/command_kinds.h"
+#include "model/command_kinds.h"
 
 namespace {
 cCmdDlg* g_pCurrentCmdDlg = nullptr;

@@ -15,7 +15,7 @@
 #include "editor/controls/win32/ctrl_simple.h"
 #include "foundation/win32/dlg.h"
 #include "model/move.h"
-#include "script/flow.h"
+#include "model/flow.h"
 
 // One bound control of a command dialog. A field lives either in the command (`cmd`) or in
 // its move record (`move`); exactly one of the two is set.

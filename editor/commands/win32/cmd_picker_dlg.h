@@ -9,7 +9,7 @@
 #include "editor/commands/win32/cmd_dlg.h"
 #include "editor/controls/win32/ctrl_simple.h"
 #include "foundation/win32/dlg.h"
-#include "script/command_kinds.h"
+#include "model/command_kinds.h"
 
 // Creates the edit dialog of a dialog resource (parent the picker, mode 1, centred on
 // `place`); null for a dialog id that has no dialog class. An allocation failure makes the

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "script/command_kinds.h"
+#include "model/command_kinds.h"
 
 namespace {
 
