@@ -24,7 +24,7 @@ struct CellSheets {
   const cDib* dibs;
   int dibCount;
   const cVector<cDib>* charaExc;
-  const cVector<cEdAnimeSet>* animeSets;
+  const cModelVector<cEdAnimeSet>* animeSets;
 };
 const CellSheets& EditorCellSheets();
 

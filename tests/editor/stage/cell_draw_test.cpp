@@ -73,7 +73,7 @@ class CellDrawTest : public ::testing::Test {
 
   cDib dibs_[kEditorBitmapCount];
   cVector<cDib> exc_;
-  cVector<cEdAnimeSet> anime_;
+  cModelVector<cEdAnimeSet> anime_;
   CellSheets sheets_{};
   cDib dest_;
 };
