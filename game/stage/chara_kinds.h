@@ -1,12 +1,12 @@
 // The run-time object kinds that stage set-up and spawning create: items, the character
 // base and its computer-operated and player kinds.
 //
-// They hold what set-up, spawning and the collision tests of stage play read: the record
-// copy, the boxes from the stage's hit ranges, the placement origin, the dying, removed and
-// crush marks, the life timer and the summon links. Behaviour during play (flows, moves,
-// jumps, input) is not part of these classes yet.
+// The character base is cChara (game/engine/chara.h); the kinds add the boxes from the
+// stage's hit ranges, the carried item, and their flow step. Moves, jumps and input are not
+// part of these classes yet.
 #pragma once
 
+#include "game/engine/chara.h"
 #include "game/stage/object.h"
 #include "model/chara.h"
 #include "model/item.h"
@@ -26,37 +26,6 @@ class cItem : public cObject {
   int m_nScale = 1;
 };
 
-// The character base.
-class cChara : public cObject {
- public:
-  virtual void Assign(const cChara& other) { *this = other; }
-  virtual const cItem* GetExtra() const { return nullptr; }
-  // Called after a move on that axis; the kinds clamp and move the camera there.
-  virtual int OnMovedX() { return 0; }
-  virtual int OnMovedY() { return 0; }
-  virtual int MoveX() { return 0; }
-  virtual int MoveY() { return 0; }
-  virtual int UpdateFrame(int) { return 0; }
-  virtual void UpdateJump(void*) {}
-
-  // The record copy, hit points, score, scale byte and placement origin of a character set
-  // up at (x, y).
-  void SetupBase(const cEdChara& record, double x, double y);
-  // On cell (column, row): x = the cell's stage x + picture offset + 0.5, y = the cell's
-  // stage y + picture offset, scaled; then OnMovedX and OnMovedY.
-  void PlaceAtCell(int column, int row);
-
-  cEdChara m_Record;
-  double m_dOriginX = 0, m_dOriginY = 0;  // relative move targets are measured from here
-  int m_bDying = 0;
-  int m_bRemoved = 0;
-  int m_nCrush = 0;    // 2: a summoned block caught the character; the next pass crushes it
-  int m_nHp = 0;
-  int m_nScore = 0;
-  int m_nScale = 1;
-  int m_nLink[2] = {};  // link settings copied from the summon that created it
-};
-
 // A computer-operated character.
 class cCharaCom : public cChara {
  public:
@@ -71,6 +40,7 @@ class cCharaCom : public cChara {
   const cItem* GetExtra() const override { return &m_Item; }
   int OnMovedX() override { return ClampX(2); }
   int OnMovedY() override { return ClampY(2); }
+  int RunFlows(bool deathOnly) override { return StepFlows(deathOnly, true); }
 
   cItem m_Item;
   int m_bCarries = 0;
@@ -88,6 +58,7 @@ class cCharaPlayer : public cChara {
   // the movement kind.
   int OnMovedX() override;
   int OnMovedY() override;
+  int RunFlows(bool deathOnly) override { return StepFlows(deathOnly, false); }
 };
 
 // The collision box of a 32 by 32 picture from a hit range: centred in x, at the bottom or

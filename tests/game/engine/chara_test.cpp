@@ -1,0 +1,264 @@
+// The run-time character: links in both directions through copies, moves and destruction,
+// HP and SP, squeeze tests, landing and head bumps, and the flow engine's triggers and steps
+// (exclusive groups, once per frame, target restore, death stops the step).
+#include "game/engine/chara.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "game/data/game_globals.h"
+#include "game/engine/flow_engine.h"
+
+namespace {
+
+std::string Ran;  // tags of the commands the test handler ran
+
+int RecordingHandler(cChara&, cRunCmd& s) {
+  Ran += static_cast<char>('A' + s.m_lpCmd->m_sAnime);
+  return 0;
+}
+
+// A kill handler: the character loses all its HP.
+int KillHandler(cChara& c, cRunCmd&) {
+  c.AddHP(-1000000, true, false);
+  return 0;
+}
+
+cFlowCmd Cmd(int kind, int tag, int time = 0) {
+  cFlowCmd c;
+  c.m_cKind = static_cast<int8_t>(kind);
+  c.m_sAnime = static_cast<int16_t>(tag);
+  c.m_sTime = static_cast<int16_t>(time);
+  return c;
+}
+
+cFlow Flow(int timing, int group, const cVector<cFlowCmd>& cmds) {
+  cFlow f;
+  f.m_cTiming = static_cast<int8_t>(timing);
+  f.m_cGroup = static_cast<int8_t>(group);
+  f.m_vCmd = cmds;
+  return f;
+}
+
+class CharaTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_nSavedLevel = PlayStage.m_nHitLevel;
+    PlayStage.m_nHitLevel = 1;
+    CmdHandlerTable[1] = RecordingHandler;
+    CmdHandlerTable[2] = KillHandler;
+    Ran.clear();
+  }
+  void TearDown() override {
+    PlayStage.m_nHitLevel = m_nSavedLevel;
+    CmdHandlerTable[1] = CmdHandlerTable[2] = nullptr;
+    SetFlowConditionCheck(nullptr);
+    Players.clear();
+    SystemData.m_bCompat911Crush = 0;
+  }
+  static void SetUpChara(cCharaCom& c, const cVector<cFlow>& flows, int hp = 10) {
+    cEdChara data;
+    data.m_vFlow = flows;
+    data.m_nHp = hp;
+    c.Setup(1, data, nullptr, 0, 0, 0);
+  }
+  // One frame of one step: marks reset, the always timing, the flows stepped.
+  static std::string Frame(cChara& c) {
+    Ran.clear();
+    c.ResetFlowMarks();
+    c.Trigger(kTimingAlways);
+    c.RunFlows(false);
+    return Ran;
+  }
+  int m_nSavedLevel = 0;
+};
+
+TEST_F(CharaTest, LinksAreKeptInBothDirections) {
+  Players.resize(1);
+  cChara& player = Players[0];
+  player.Setup(nullptr, 0, 0, 0);
+  {
+    cChara parent;
+    parent.Setup(nullptr, 0, 0, 0);
+    cChara child;
+    child.Setup(nullptr, 0, 0, 0);
+    child.LinkDefaults(&parent);
+    EXPECT_EQ(child.TargetSlot(0), &player);
+    EXPECT_EQ(child.m_lpParent, &parent);
+    ASSERT_EQ(player.m_vLinkedBy.size(), 1u);
+    EXPECT_EQ(player.m_vLinkedBy[0].kind, 0);
+    // A copy registers itself with what it points at; the source keeps its own links.
+    {
+      cChara copy(child);
+      EXPECT_EQ(player.m_vLinkedBy.size(), 2u);
+      EXPECT_EQ(parent.m_vLinkedBy.size(), 2u);
+      EXPECT_EQ(copy.m_lpParent, &parent);
+    }
+    // Destroying the copy took only its own back-links away.
+    EXPECT_EQ(player.m_vLinkedBy.size(), 1u);
+    EXPECT_EQ(parent.m_vLinkedBy.size(), 1u);
+    // The player in slot 1 is re-pointed when the player vector grows and moves it.
+    Players.resize(50);
+    EXPECT_EQ(child.TargetSlot(0), &Players[0]);
+    EXPECT_EQ(Players[0].m_vLinkedBy.size(), 1u);
+  }
+  // The child's destruction took its back-link away from the player.
+  EXPECT_TRUE(Players[0].m_vLinkedBy.empty());
+
+  // Destroying a target or a summoner leaves the slot or the parent null.
+  cChara holder;
+  holder.Setup(nullptr, 0, 0, 0);
+  {
+    cChara target, summoner;
+    holder.SetTargetSlot(2, &target);
+    holder.LinkDefaults(&summoner);
+  }
+  EXPECT_EQ(holder.TargetSlot(2), nullptr);
+  EXPECT_EQ(holder.m_lpParent, nullptr);
+}
+
+TEST_F(CharaTest, HitAndSpecialPoints) {
+  cChara c;
+  cEdChara data;
+  data.m_nHp = 100;
+  data.m_nSp = 0;
+  data.m_cInvincible = 1;
+  c.Setup(&data, 0, 0, 0);
+  c.m_nHP = 90;
+  EXPECT_FALSE(c.AddHP(-50, false, true));  // invincible, not forced
+  EXPECT_EQ(c.m_nHP, 90);
+  EXPECT_FALSE(c.AddHP(100, false, true));
+  EXPECT_EQ(c.m_nHP, 100);
+  EXPECT_DOUBLE_EQ(c.m_HPGauge.m_dChange, 5.0);  // +10 x 50 / 100
+  EXPECT_EQ(c.m_HPGauge.m_nFrames, 120);
+  EXPECT_EQ(c.m_HPGauge.m_nLength, 50);
+  EXPECT_FALSE(c.AddHP(-30, true, false));
+  EXPECT_EQ(c.m_nHP, 70);
+  EXPECT_TRUE(c.AddHP(-500, true, false));
+  EXPECT_EQ(c.m_nHP, 0);
+  EXPECT_TRUE(c.AddSP(5, true));  // no SP: the gauge is not divided by 0
+  EXPECT_EQ(c.m_nSP, 0);
+}
+
+TEST_F(CharaTest, SqueezeTable) {
+  struct Case {
+    double x1, x2;
+    int compat;
+    bool squeezed;
+  };
+  const Case cases[] = {{2, -2, 0, true}, {2, 3, 0, false}, {0, 0, 0, false},
+                        {2, -2, 1, false}, {0, -1, 0, true}};
+  for (const Case& k : cases) {
+    SystemData.m_bCompat911Crush = k.compat;
+    cObject left, right;
+    left.m_dSpeedX = k.x1;
+    right.m_dSpeedX = k.x2;
+    cChara c;
+    c.ClearContacts();
+    c.SetSqueezeX1(&left);
+    c.SetSqueezeX2(&right);
+    EXPECT_EQ(c.IsSqueezedX(), k.squeezed) << k.x1 << " " << k.x2 << " " << k.compat;
+  }
+}
+
+TEST_F(CharaTest, LandAndHeadBumpMoveToTheBlockLineAndRaiseTheirTimings) {
+  // The base's OnMovedY keeps the position as it is.
+  cChara c;
+  cEdChara data;
+  data.m_vFlow = {Flow(17, 0, {Cmd(1, 0)}), Flow(16, 0, {Cmd(1, 1)})};
+  c.Setup(&data, 0, 0, 0);
+  c.AddFlows(c.m_Data.m_vFlow, false, -1);
+  c.m_dY = 1000.0;
+  c.m_dBottom = 95.5;
+  c.Land();
+  EXPECT_DOUBLE_EQ(c.m_dY, 1000.0 - 32);
+  EXPECT_EQ(c.m_vRunFlow[0].m_bRunning, 1);
+  EXPECT_EQ(c.m_vRunFlow[1].m_bRunning, 0);
+  c.m_dY = 70.2;
+  c.HeadBump();
+  EXPECT_NEAR(c.m_dY, 96.2, 1e-9);
+  EXPECT_EQ(c.m_vRunFlow[1].m_bRunning, 1);
+}
+
+TEST_F(CharaTest, ExclusiveGroupStartsOnlyTheFirstFlow) {
+  // Two always flows of group 1, each one step long. The first starts; the second waits
+  // while the group runs; in the next frame the first starts again (its group ended).
+  cCharaCom c;
+  SetUpChara(c, {Flow(0, 1, {Cmd(1, 0), Cmd(1, 1)}), Flow(0, 1, {Cmd(1, 2)})});
+  EXPECT_EQ(Frame(c), "A");
+  EXPECT_EQ(Frame(c), "B");
+  EXPECT_EQ(c.m_vGroupRunning[1], 0);  // the first ended in that step
+  EXPECT_EQ(Frame(c), "A");
+  EXPECT_EQ(c.m_vRunFlow[1].m_bRunning, 0);
+}
+
+TEST_F(CharaTest, AFlowStartsOncePerFrame) {
+  cCharaCom c;
+  SetUpChara(c, {Flow(6, 0, {Cmd(1, 0)})});
+  c.ResetFlowMarks();
+  c.Trigger(6);
+  c.RunFlows(false);
+  c.Trigger(6);  // the flow ended, but it started in this frame
+  EXPECT_EQ(c.m_vRunFlow[0].m_bRunning, 0);
+  c.ResetFlowMarks();
+  c.Trigger(6);
+  EXPECT_EQ(c.m_vRunFlow[0].m_bRunning, 1);
+}
+
+TEST_F(CharaTest, FailedConditionPutsTheTargetBack) {
+  cCharaCom c, before, other;
+  cFlow f = Flow(6, 0, {Cmd(1, 0)});
+  f.m_cTimingTarget = 1;
+  f.m_cTimingTargetNo = 2;
+  SetUpChara(c, {f});
+  c.SetTargetSlot(2, &before);
+  SetFlowConditionCheck([](cChara&, cRunFlow&) { return false; });
+  c.TriggerEx(6, &other, 0);
+  EXPECT_EQ(c.TargetSlot(2), &before);
+  EXPECT_TRUE(other.m_vLinkedBy.empty());
+  SetFlowConditionCheck([](cChara&, cRunFlow&) { return true; });
+  c.TriggerEx(6, &other, 0);
+  EXPECT_EQ(c.TargetSlot(2), &other);
+  EXPECT_EQ(c.m_vRunFlow[0].m_bRunning, 1);
+}
+
+TEST_F(CharaTest, DeathStopsTheStepAndOnlyDeathFlowsRunAfterwards) {
+  cCharaCom c;
+  SetUpChara(c, {Flow(0, 0, {Cmd(2, 0)}), Flow(0, 0, {Cmd(1, 1)}),
+                 Flow(kTimingDeath, 0, {Cmd(1, 2)})});
+  c.ResetFlowMarks();
+  c.Trigger(kTimingAlways);
+  EXPECT_EQ(c.RunFlows(false), 1);
+  EXPECT_EQ(Ran, "");  // the second flow was not stepped
+  c.Trigger(kTimingDeath);
+  EXPECT_EQ(c.RunFlows(true), 1);
+  EXPECT_EQ(Ran, "C");
+}
+
+TEST_F(CharaTest, CommandTypeOutsideTheTableDoesNothing) {
+  cCharaCom c;
+  SetUpChara(c, {Flow(0, 0, {Cmd(90, 0), Cmd(-3, 1), Cmd(1, 2)})});
+  EXPECT_EQ(Frame(c), "");
+  EXPECT_EQ(Frame(c), "");
+  EXPECT_EQ(Frame(c), "C");
+}
+
+TEST_F(CharaTest, RemoveFlowsByIdKeepsRunFlowsAligned) {
+  cCharaCom c;
+  cFlow a = Flow(26, 0, {Cmd(1, 0)}), b = Flow(26, 0, {Cmd(1, 1)});
+  a.m_cId = 3;
+  SetUpChara(c, {b, a, b, a});
+  EXPECT_EQ(c.RemoveFlowsById(3), 1);
+  ASSERT_EQ(c.m_vRunFlow.size(), 2u);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(c.m_vRunFlow[i].m_lpFlow, &c.m_Data.m_vFlow[i]);
+    EXPECT_EQ(c.m_vRunFlow[i].m_vCmd[0].m_lpCmd, &c.m_Data.m_vFlow[i].m_vCmd[0]);
+  }
+  EXPECT_EQ(c.RemoveFlowsById(3), -1);
+  // Copies bind their run flows to their own flows.
+  cCharaCom copy(c);
+  EXPECT_EQ(copy.m_vRunFlow[0].m_lpFlow, &copy.m_Data.m_vFlow[0]);
+}
+
+}  // namespace
