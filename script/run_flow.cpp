@@ -53,10 +53,6 @@ void ExpandLoops(cVector<cFlowCmd>& cmds) {
   }
 }
 
-int StepsForHitLevel(int hitLevel) {
-  return hitLevel >= 11 && hitLevel <= 19 ? hitLevel - 10 : hitLevel;
-}
-
 // ---- command states -----------------------------------------------------------------------
 
 void cRunCmd::Init(cFlowCmd* cmd, int cloneValue, const cStepScale& scale) {

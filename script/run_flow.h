@@ -45,9 +45,6 @@ struct cStepScale {
   double scale() const { return steps; }  // D: L as a double
 };
 
-// Steps per time L of a stage's hit-check level: the level, except level − 10 for 11 to 19.
-int StepsForHitLevel(int hitLevel);
-
 class cRunFlow;
 
 // The run-time state of one command of a running flow.

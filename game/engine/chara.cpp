@@ -38,7 +38,7 @@ class cCharaStepHost : public cFlowStepHost {
 
 cStepScale StageScale() {
   cStepScale s;
-  s.steps = std::max(1, StepsForHitLevel(PlayStage.m_nHitLevel));
+  s.steps = std::max(1, PlayStage.m_nSubSteps);
   return s;
 }
 
@@ -345,6 +345,17 @@ bool cChara::AddSP(int amount, bool showGauge) {
 }
 
 void cChara::ShowSPChange(int amount) { ShowGaugeChange(m_SPGauge, m_nSP, m_Data.m_nSp, amount); }
+
+// ---- death -------------------------------------------------------------------------------
+
+int cChara::Kill() {
+  Trigger(kTimingDeath);
+  RunFlows(true);
+  if (LiveStagePlay && LiveStagePlay->m_nEndRequest == 1) return 1;
+  UnlinkAll();
+  m_bDead = 1;
+  return 0;
+}
 
 // ---- contacts -----------------------------------------------------------------------------
 

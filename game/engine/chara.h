@@ -100,6 +100,11 @@ class cChara : public cObject {
   bool AddSP(int amount, bool showGauge);
   void ShowSPChange(int amount);
 
+  // ---- death ----
+  // The death flows run at once; then, unless the stage is ending, the character is
+  // unlinked and marked dead. 1 when the stage ends.
+  int Kill();
+
   // ---- contacts ----
   void ClearContacts();
   void SetSqueezeX1(const cObject* other);

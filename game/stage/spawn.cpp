@@ -76,6 +76,7 @@ void SpawnCharacter(cList<cCharaCom>& list, int column, int row, int& counter,
     c.OnMovedY();
     list.push_back(c);
     list.back().UpdateScreenPos();
+    list.back().LinkDefaults(nullptr);
     ++counter;
   }
 }
@@ -142,6 +143,7 @@ void SummonCharacter(cList<cCharaCom>& list, double x, double y, int faction, in
     if (data.m_cRangeOn) s.m_nRemain = LifeFrames(data);
     s.m_bSummonAttack = data.m_cAttack;
     s.m_cSummonAttackFlow = data.m_cValidFlow;
+    s.LinkDefaults(nullptr);
     if (LiveStagePlay) GameAt(LiveStagePlay->m_vFactionCharas, s.m_nAttr3).push_back(&s);
     ++counter;
   }

@@ -210,9 +210,4 @@ TEST(RunFlowTest, BeforeStageFlowRunsItsParallelCommandsAtOnce) {
   EXPECT_EQ(f.run.m_vCmd[2].m_bDone, 0);
 }
 
-TEST(RunFlowTest, StepsForHitLevel) {
-  const int cases[][2] = {{1, 1}, {10, 10}, {11, 1}, {15, 5}, {19, 9}, {20, 20}};
-  for (const auto& c : cases) EXPECT_EQ(StepsForHitLevel(c[0]), c[1]) << c[0];
-}
-
 }  // namespace

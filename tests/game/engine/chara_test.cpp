@@ -9,6 +9,7 @@
 
 #include "game/data/game_globals.h"
 #include "game/engine/flow_engine.h"
+#include "script/param_table.h"
 
 namespace {
 
@@ -46,12 +47,14 @@ class CharaTest : public ::testing::Test {
   void SetUp() override {
     m_nSavedLevel = PlayStage.m_nHitLevel;
     PlayStage.m_nHitLevel = 1;
+    PlayStage.DeriveHitLevel();
     CmdHandlerTable[1] = RecordingHandler;
     CmdHandlerTable[2] = KillHandler;
     Ran.clear();
   }
   void TearDown() override {
     PlayStage.m_nHitLevel = m_nSavedLevel;
+    PlayStage.DeriveHitLevel();
     CmdHandlerTable[1] = CmdHandlerTable[2] = nullptr;
     SetFlowConditionCheck(nullptr);
     Players.clear();
@@ -259,6 +262,78 @@ TEST_F(CharaTest, RemoveFlowsByIdKeepsRunFlowsAligned) {
   // Copies bind their run flows to their own flows.
   cCharaCom copy(c);
   EXPECT_EQ(copy.m_vRunFlow[0].m_lpFlow, &copy.m_Data.m_vFlow[0]);
+}
+
+// The arrange command's handler queues its parameters on the running flow.
+int QueueArrangement(cChara&, cRunCmd& s) {
+  EvalContext().m_lpFlow->m_lstArrange.push_back(s.m_lpCmd->m_vParam);
+  return 0;
+}
+
+cFlowCmd ShotCmd(int speed) {
+  cFlowCmd c = Cmd(11, 0);
+  c.m_spShot.reset(new cEdShot());
+  c.m_spShot->m_sSpeed = static_cast<int16_t>(speed);
+  return c;
+}
+
+TEST_F(CharaTest, ArrangementTable) {
+  BuildParamTable();
+  CmdHandlerTable[kCmdTypeArrange] = QueueArrangement;
+  struct Case {
+    const char* name;
+    cVector<int32_t> arrangement;  // type, parameter, operation, source, number
+    int charaVar1, flowVarB;
+    int first, second;  // speeds of the two shots after the run
+  };
+  const Case cases[] = {
+      {"add a character variable", {11, 19, 1, 2, 1}, 5, 0, 15, 10},
+      {"multiply, limited to the range", {11, 19, 3, 2, 1}, 500, 0, 200, 10},
+      {"set from flow variable B", {11, 19, 0, 3, 2}, 0, -7, -7, 10},
+      {"another command type", {12, 19, 1, 2, 1}, 5, 0, 10, 10},
+      {"no such parameter", {11, 99, 1, 2, 1}, 5, 0, 10, 10},
+      {"no such variable", {11, 19, 1, 2, 9}, 5, 0, 10, 10},
+      {"divide by 0 keeps the value", {11, 19, 4, 2, 1}, 0, 0, 10, 10},
+  };
+  for (const Case& k : cases) {
+    cFlowCmd arrange = Cmd(kCmdTypeArrange, 0);
+    arrange.m_vParam = k.arrangement;
+    cChara c;
+    cEdChara data;
+    data.m_vFlow = {Flow(26, 0, {arrange, ShotCmd(10), ShotCmd(10)})};
+    c.Setup(&data, 0, 0, 0);
+    c.AddFlows(c.m_Data.m_vFlow, false, -1);
+    c.m_vCharaVar[1] = k.charaVar1;
+    cRunFlow& r = c.m_vRunFlow[0];
+    r.m_nVarB = k.flowVarB;
+    struct cHost : cFlowStepHost {
+      explicit cHost(cChara& ch) : c(ch) {}
+      void SetCurrentFlow(cRunFlow* f) override { EvalContext().m_lpFlow = f; }
+      void RunCommand(cRunCmd& s) override { c.RunCommand(&s); }
+      void ApplyArrangements(cRunCmd& s, cRunFlow& f) override {
+        ::ApplyArrangements(*s.m_lpCmd, c, f);
+      }
+      void MarkGroupStarted(int) override {}
+      void MarkGroupEnded(int) override {}
+      bool OldKeyHold() const override { return false; }
+      cChara& c;
+    } host(c);
+    r.Start(host);
+    while (!r.Step(host)) {
+    }
+    EXPECT_EQ(c.m_Data.m_vFlow[0].m_vCmd[1].m_spShot->m_sSpeed, k.first) << k.name;
+    EXPECT_EQ(c.m_Data.m_vFlow[0].m_vCmd[2].m_spShot->m_sSpeed, k.second) << k.name;
+  }
+  CmdHandlerTable[kCmdTypeArrange] = nullptr;
+}
+
+TEST_F(CharaTest, NoPlayerLeavesTheFirstTargetSlotEmpty) {
+  Players.clear();
+  cChara c;
+  c.Setup(nullptr, 0, 0, 0);
+  c.LinkDefaults(nullptr);
+  EXPECT_EQ(c.TargetSlot(0), nullptr);
+  EXPECT_EQ(c.m_vTarget.size(), 4u);
 }
 
 }  // namespace
