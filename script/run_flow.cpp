@@ -85,6 +85,54 @@ void cRunFlow::Bind(cFlow* flow) {
     m_vCmd[i].m_lpCmd = i < flow->m_vCmd.size() ? &flow->m_vCmd[i] : nullptr;
 }
 
+int AnimeLeadFrames(const cVector<cEdAnime>& animes, int anime) {
+  if (anime < 0 || anime >= static_cast<int>(animes.size())) return 0;
+  int64_t frames = 0;
+  for (const cEdAnimeFrame& f : animes[anime].m_vFrame) {
+    if (f.m_bCommand) break;
+    frames += f.m_nTime;
+  }
+  return ClampToInt32(frames * 6);
+}
+
+void cRunFlow::BuildSchedule(const cVector<cEdAnime>& animes, const cStepScale& scale) {
+  m_vSchedule.clear();
+  int64_t t = 0;  // start step of command k
+  for (size_t k = 0; k < m_vCmd.size(); ++k) {
+    const cFlowCmd* cmd = m_vCmd[k].m_lpCmd;
+    if (!cmd) continue;
+    const int a = cmd->m_sAnime;
+    const bool byMove = !cmd->m_spMove || cmd->m_spMove->m_cAnime == 2;
+    if (a != 0 && byMove) {
+      const int64_t d = std::min(AnimeLeadFrames(animes, a), 32767);
+      const int64_t e = d * scale.steps;
+      const int type = FlowCmdType(*cmd);
+      cAnimeSchedule s;
+      s.m_sAnime = static_cast<int16_t>(a);
+      s.m_sCmdTime = static_cast<int16_t>(std::min(cmd->m_sTime * 6, 32767));
+      s.m_bLoop = type == 12 || type == 10 ? 0 : 1;
+      // The commands before it that are not parallel cover the lead, or the animation
+      // starts with the flow, advanced by what does not fit.
+      int64_t r = e;
+      for (size_t j = k; j-- > 0 && r >= 1;) {
+        const cRunCmd& p = m_vCmd[j];
+        if (p.m_lpCmd && p.m_lpCmd->m_cParallel) continue;
+        r -= p.m_nDuration;
+      }
+      if (r < 1) {
+        s.m_nStart = s.m_nStart2 = ClampToInt32(t - e);
+        s.m_sLength = static_cast<int16_t>(d);
+      } else {
+        const int64_t skip = std::min<int64_t>(r / scale.steps, d);
+        s.m_sSkip = static_cast<int16_t>(skip);
+        s.m_sLength = static_cast<int16_t>(d - skip);
+      }
+      m_vSchedule.push_back(s);
+    }
+    if (!cmd->m_cParallel) t += m_vCmd[k].m_nDuration;
+  }
+}
+
 int cRunFlow::Group() const {
   if (!m_lpFlow) return 0;
   const int g = m_lpFlow->m_cGroup;

@@ -8,6 +8,7 @@
 #include <list>
 
 #include "foundation/containers.h"
+#include "model/anime.h"
 #include "script/flow.h"
 
 constexpr int kFlowGroupCount = 27;  // exclusive group numbers 0 (none) .. 26
@@ -46,6 +47,22 @@ struct cStepScale {
 };
 
 class cRunFlow;
+
+// An animation that a command asks for, started so that it reaches its command frame (the
+// frame marked to run the command) where the command starts.
+struct cAnimeSchedule {
+  int32_t m_nStart = 0;   // step of the flow's frame counter at which it starts
+  int32_t m_nStart2 = 0;  // the same value again
+  int16_t m_sAnime = 0;
+  int16_t m_sSkip = 0;    // frames skipped at its start
+  int16_t m_sLength = 0;  // frames
+  int16_t m_sCmdTime = 0;  // the command's time x 6 (frames)
+  int32_t m_bLoop = 0;    // the command frame is held for the command's time
+};
+
+// Frames of animation `anime` before its first command frame (all of them when none is
+// marked), 6 per tenth of a second; 0 for a number outside the list.
+int AnimeLeadFrames(const cVector<cEdAnime>& animes, int anime);
 
 // The run-time state of one command of a running flow.
 class cRunCmd {
@@ -103,6 +120,8 @@ class cRunFlow {
   // Points the flow, its key conditions and each command state at `flow` (after the flow
   // vector changed).
   void Bind(cFlow* flow);
+  // The animation schedule of the commands (after InitCommands), from the animation list.
+  void BuildSchedule(const cVector<cEdAnime>& animes, const cStepScale& scale);
 
   void Start(cFlowStepHost& host);
   // One step; true when the flow finished.
@@ -124,6 +143,7 @@ class cRunFlow {
   int32_t m_nKeyRepeat = 0;
   int32_t m_bKeyHeld = 0;
   cVector<cRunCmd> m_vCmd;
+  cVector<cAnimeSchedule> m_vSchedule;
   int32_t m_bRunning = 0;
   int32_t m_bPaused = 0;
   int32_t m_bStopped = 0;

@@ -7,6 +7,7 @@
 #include "game/data/game_globals.h"
 #include "game/engine/flow_engine.h"
 #include "game/stage/stage_play.h"
+#include "model/database_global.h"
 
 namespace {
 
@@ -406,8 +407,7 @@ void cChara::Land() {
 void cChara::HeadBump() {
   m_bJumpCut = m_bJumping = m_bSqueezeY1 = m_bHeadBump = 1;
   m_dSpeedY = m_dInertiaY = 0;
-  // Cancelling an upward impact belongs to the movement code; the words it clears are ours.
-  if (!SystemData.m_bCompat780HeadBump && m_dImpactY < 0) m_dImpactY = 0;
+  if (!SystemData.m_bCompat780HeadBump) m_dImpactY = m_dPrevImpactY = 0;  // the y impact ends
   m_dY += 32 - (static_cast<int>(m_dY) & 31);
   OnMovedY();
   Trigger(11);
@@ -450,6 +450,7 @@ void cChara::InitRunFlow(cRunFlow& run, cFlow& flow, int position, bool insert) 
     const int type = FlowCmdType(*c.m_lpCmd);
     if (type >= 0 && type < kCmdTypeCount && CmdInitTable[type]) CmdInitTable[type](c, *this);
   }
+  run.BuildSchedule(Database.m_vAnime, StageScale());
   if (insert) run.m_bKeyHeld = 1 - (flow.m_cKeyRepeat ? 1 : 0);
 }
 

@@ -9,7 +9,7 @@
 
 namespace {
 
-// A command of `kind` tagged by its animation number.
+// A command of `kind` tagged by its animation number (also its animation).
 cFlowCmd Cmd(int kind, int tag, int time = 0, int parallel = 0) {
   cFlowCmd c;
   c.m_cKind = static_cast<int8_t>(kind);
@@ -208,6 +208,57 @@ TEST(RunFlowTest, BeforeStageFlowRunsItsParallelCommandsAtOnce) {
   EXPECT_EQ(f.run.m_bRunning, 0);
   EXPECT_EQ(f.run.m_vCmd[1].m_bDone, 1);
   EXPECT_EQ(f.run.m_vCmd[2].m_bDone, 0);
+}
+
+TEST(RunFlowTest, AnimationScheduleTable) {
+  // Animation 1 reaches its command frame after 2 + 3 tenths: 30 frames.
+  cVector<cEdAnime> animes(2);
+  animes[1].m_vFrame.clear();  // a new animation has one frame
+  for (int t : {2, 3, 1}) {
+    animes[1].m_vFrame.push_back(cEdAnimeFrame());
+    animes[1].m_vFrame.back().m_nTime = t;
+    animes[1].m_vFrame.back().m_bCommand = t == 1;
+  }
+  EXPECT_EQ(AnimeLeadFrames(animes, 1), 30);
+  EXPECT_EQ(AnimeLeadFrames(animes, 7), 0);  // no such animation
+  cFlowCmd jump = Cmd(10, 1, 2);
+  jump.m_sAnime = 1;
+  cFlowCmd moved = Cmd(2, 1, 2);
+  moved.m_sAnime = 1;
+  moved.m_spMove.reset(new cEdMove());
+  moved.m_spMove->m_cAnime = 0;
+  struct Case {
+    const char* name;
+    cVector<cFlowCmd> cmds;
+    int steps;
+    bool scheduled;
+    int start, skip, length, loop;
+  };
+  const Case cases[] = {
+      {"covered by the wait before it", {Cmd(1, 0, 10), Cmd(1, 1, 2)}, 1, true, 30, 0, 30, 1},
+      {"covered at L 2", {Cmd(1, 0, 10), Cmd(1, 1, 2)}, 2, true, 60, 0, 30, 1},
+      {"not covered: starts with the flow, advanced", {Cmd(1, 0, 1), Cmd(1, 1, 2)}, 1, true, 0,
+       24, 6, 1},
+      {"first command", {Cmd(1, 1, 2)}, 1, true, 0, 30, 0, 1},
+      {"parallel commands do not cover", {Cmd(1, 0, 10, 1), Cmd(1, 1, 2)}, 1, true, 0, 30, 0, 1},
+      {"jump does not hold its frame", {Cmd(1, 0, 10), jump}, 1, true, 30, 0, 30, 0},
+      {"a move that animates itself", {Cmd(1, 0, 10), moved}, 1, false, 0, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    cFlowFixture f(c.cmds, c.steps);
+    cStepScale scale;
+    scale.steps = c.steps;
+    f.run.BuildSchedule(animes, scale);
+    ASSERT_EQ(f.run.m_vSchedule.size(), c.scheduled ? 1u : 0u) << c.name;
+    if (!c.scheduled) continue;
+    const cAnimeSchedule& s = f.run.m_vSchedule[0];
+    EXPECT_EQ(s.m_nStart, c.start) << c.name;
+    EXPECT_EQ(s.m_nStart2, c.start) << c.name;
+    EXPECT_EQ(s.m_sSkip, c.skip) << c.name;
+    EXPECT_EQ(s.m_sLength, c.length) << c.name;
+    EXPECT_EQ(s.m_sCmdTime, 12) << c.name;
+    EXPECT_EQ(s.m_bLoop, c.loop) << c.name;
+  }
 }
 
 }  // namespace
