@@ -327,6 +327,32 @@ TEST_F(CharaTest, ArrangementTable) {
   CmdHandlerTable[kCmdTypeArrange] = nullptr;
 }
 
+TEST_F(CharaTest, InsertedFlowsPausedFlowsAndDeleteRequests) {
+  cCharaCom c;
+  SetUpChara(c, {Flow(0, 0, {Cmd(1, 0), Cmd(1, 0)}), Flow(0, 0, {Cmd(1, 1), Cmd(1, 1)})});
+  cFlow added = Flow(0, 0, {Cmd(1, 2), Cmd(1, 2)});
+  added.m_cKeyRepeat = 0;
+  cVector<cFlow> more = {added};
+  c.AddFlows(more, true, 1);  // before the second flow
+  ASSERT_EQ(c.m_vRunFlow.size(), 3u);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(c.m_vRunFlow[i].m_nIndex, i);
+    EXPECT_EQ(c.m_vRunFlow[i].m_lpFlow, &c.m_Data.m_vFlow[i]);
+  }
+  EXPECT_EQ(c.m_vRunFlow[1].m_bKeyHeld, 1);  // no hold-to-repeat
+  EXPECT_EQ(c.m_vRunFlow[2].m_nSerial, 1);
+  EXPECT_EQ(c.m_vRunFlow[1].m_nSerial, 2);  // serials count on
+  EXPECT_EQ(Frame(c), "ACB");
+  c.m_vRunFlow[1].Pause();
+  EXPECT_EQ(Frame(c), "AB");
+  c.m_vRunFlow[1].Resume();
+  c.m_vRunFlow[0].m_bDeleteRequested = 1;
+  c.m_bFlowDelete = 1;
+  EXPECT_EQ(Frame(c), "ACB");  // the step runs before the requested removal
+  ASSERT_EQ(c.m_vRunFlow.size(), 2u);
+  EXPECT_EQ(c.m_vRunFlow[0].m_lpFlow->m_vCmd[0].m_sAnime, 2);
+}
+
 TEST_F(CharaTest, NoPlayerLeavesTheFirstTargetSlotEmpty) {
   Players.clear();
   cChara c;
