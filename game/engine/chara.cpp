@@ -52,11 +52,13 @@ cChara::cChara() {}
 cChara::cChara(const cChara& other) : cObject(other) {
   CopyMembers(other);
   m_vLinkedBy.clear();
+  ReplaceSelf(&other);
   LinkOutgoing();
 }
 
 cChara::cChara(cChara&& other) noexcept : cObject(other) {
   CopyMembers(other);
+  ReplaceSelf(&other);
   LinkOutgoing();
   RepointIncoming(&other);
   other.UnlinkAll();
@@ -68,6 +70,7 @@ cChara& cChara::operator=(const cChara& other) {
   cObject::operator=(other);
   CopyMembers(other);
   m_vLinkedBy.clear();
+  ReplaceSelf(&other);
   LinkOutgoing();
   return *this;
 }
@@ -77,6 +80,7 @@ cChara& cChara::operator=(cChara&& other) noexcept {
   UnlinkAll();
   cObject::operator=(other);
   CopyMembers(other);
+  ReplaceSelf(&other);
   LinkOutgoing();
   RepointIncoming(&other);
   other.UnlinkAll();
@@ -173,6 +177,14 @@ void cChara::AddLink(cChara* at, cChara* other, int kind) {
 void cChara::RemoveLink(cChara* at, cChara* other, int kind) {
   auto& v = at->m_vLinkedBy;
   v.erase(std::remove(v.begin(), v.end(), cLink{other, kind}), v.end());
+}
+
+void cChara::ReplaceSelf(const cChara* from) {
+  for (cChara*& t : m_vTarget)
+    if (t == from) t = this;
+  if (m_lpParent == from) m_lpParent = this;
+  for (cLink& l : m_vLinkedBy)
+    if (l.other == from) l.other = this;
 }
 
 void cChara::LinkOutgoing() {

@@ -213,6 +213,8 @@ class cChara : public cObject {
  private:
   void InitRunFlow(cRunFlow& run, cFlow& flow, int position, bool insert);
   void CopyMembers(const cChara& other);
+  // A source that linked to itself: the links are this character's own.
+  void ReplaceSelf(const cChara* from);
   // Registers this character with the characters its slots and summoner point at.
   void LinkOutgoing();
   // Points the characters that hold `from` at this character instead.

@@ -121,6 +121,19 @@ TEST_F(CharaTest, LinksAreKeptInBothDirections) {
   EXPECT_EQ(holder.m_lpParent, nullptr);
 }
 
+TEST_F(CharaTest, ACharacterThatTargetsItselfIsMovedWhole) {
+  cVector<cChara> v(1);
+  v[0].Setup(nullptr, 0, 0, 0);
+  v[0].SetTargetSlot(1, &v[0]);
+  v.resize(40);  // moves the character
+  EXPECT_EQ(v[0].TargetSlot(1), &v[0]);
+  ASSERT_EQ(v[0].m_vLinkedBy.size(), 1u);
+  EXPECT_EQ(v[0].m_vLinkedBy[0].other, &v[0]);
+  const cChara copy(v[0]);
+  EXPECT_EQ(copy.TargetSlot(1), &copy);
+  EXPECT_EQ(v[0].m_vLinkedBy.size(), 1u);
+}
+
 TEST_F(CharaTest, HitAndSpecialPoints) {
   cChara c;
   cEdChara data;
