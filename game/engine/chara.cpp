@@ -249,9 +249,8 @@ void cChara::Setup(const cEdChara* data, double x, double y, int16_t clone) {
 }
 
 void cChara::LinkDefaults(cChara* parent) {
-  cChara* first = Players.empty() ? nullptr : &Players[0];
-  if (first == this) first = nullptr;  // the first player is not its own target
-  SetTargetSlot(0, first);
+  // Without a player character the slot stays empty.
+  SetTargetSlot(0, Players.empty() ? nullptr : &Players[0]);
   if (m_lpParent) RemoveLink(m_lpParent, this, kLinkParent);
   m_lpParent = parent;
   if (parent) AddLink(parent, this, kLinkParent);
