@@ -9,6 +9,7 @@
 #include "game/app/game_wnd.h"
 #include "game/app/scene_manager.h"
 #include "game/data/game_globals.h"
+#include "game/engine/flow_frame.h"
 #include "game/stage/spawn.h"
 #include "model/game_stage.h"
 
@@ -242,4 +243,5 @@ void cStagePlay::SetupStage(int restart, int newMusic) {
   MenuCursor.Reset();
   m_Services.SetFrameRate(s.m_nFrameRate);
   m_bShowStatus = s.m_nShowStatus;
+  RunBeforeStageFlows();
 }

@@ -119,7 +119,7 @@ TEST(Resave, StageAndSystemDataOfAProjectKeepTheirReferences) {
     stage.m_nBgm = 5;
     cEdBlock linked = common.m_vBlock.At(3);
     LinkToPaletteEntry(linked, kLinkCommon, 3, cVector<int8_t>(11, 1));
-    stage.m_vBlock.At(stage.CellIndex(2, 3)) = linked;
+    stage.m_vBlock[stage.CellIndex(2, 3)] = linked;
     ASSERT_EQ(stage.SaveFile(stagePath), 1);
     cEdSysData system;
     system.m_vnBgm.At(0) = 4;

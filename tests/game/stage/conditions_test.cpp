@@ -133,8 +133,8 @@ TEST_F(ConditionsTest, CharacterVariablesOfBlocksAndItemsArePlayerOnes) {
   EXPECT_EQ(IsItemPresent(item), 1);
   EXPECT_EQ(item.m_cCondMark, 1);
   cCharaCom chara;
-  chara.m_Record.m_vCond = {Entry(3, 3, 0, 7)};
-  chara.m_Record.m_cCondType = 0;
+  chara.m_Data.m_vCond = {Entry(3, 3, 0, 7)};
+  chara.m_Data.m_cCondType = 0;
   EXPECT_EQ(IsCharaPresent(chara), 1);
   ASSERT_EQ(Subjects.size(), 3u);
   EXPECT_EQ(Subjects[0], &Players.At(0));
