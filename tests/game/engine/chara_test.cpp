@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "game/data/game_globals.h"
 #include "game/engine/flow_engine.h"
+#include "game/engine/movement.h"
 #include "script/param_table.h"
 
 namespace {
@@ -59,6 +61,8 @@ class CharaTest : public ::testing::Test {
     SetFlowConditionCheck(nullptr);
     Players.clear();
     SystemData.m_bCompat911Crush = 0;
+    SystemData.m_bCompat780HeadBump = 0;
+    SetCharaTriggerHook(nullptr);
   }
   static void SetUpChara(cCharaCom& c, const cVector<cFlow>& flows, int hp = 10) {
     cEdChara data;
@@ -187,14 +191,36 @@ TEST_F(CharaTest, LandAndHeadBumpMoveToTheBlockLineAndRaiseTheirTimings) {
   c.AddFlows(c.m_Data.m_vFlow, false, -1);
   c.m_dY = 1000.0;
   c.m_dBottom = 95.5;
+  c.m_dSpeedY = 3;
+  c.m_bJumping = 1;
   c.Land();
   EXPECT_DOUBLE_EQ(c.m_dY, 1000.0 - 32);
+  EXPECT_EQ(c.m_dSpeedY, 0);
+  EXPECT_EQ(c.m_bJumping, 0);
+  EXPECT_EQ(c.m_bSqueezeY2, 1);
   EXPECT_EQ(c.m_vRunFlow[0].m_bRunning, 1);
   EXPECT_EQ(c.m_vRunFlow[1].m_bRunning, 0);
   c.m_dY = 70.2;
+  c.m_dImpactY = -2;
   c.HeadBump();
   EXPECT_NEAR(c.m_dY, 96.2, 1e-9);
+  EXPECT_EQ(c.m_dImpactY, 0) << "the upward impact ends";
+  EXPECT_EQ(c.m_bHeadBump, 1);
+  EXPECT_EQ(c.m_bSqueezeY1, 1);
   EXPECT_EQ(c.m_vRunFlow[1].m_bRunning, 1);
+
+  // The trigger kinds in order, through a hook that takes them instead of the flows.
+  static std::vector<int>* seen;
+  std::vector<int> triggers;
+  seen = &triggers;
+  SetCharaTriggerHook([](cChara&, int kind, cChara*) { seen->push_back(kind); });
+  c.Land();
+  c.HeadBump();
+  EXPECT_EQ(triggers, (std::vector<int>{11, 15, 17, 11, 15, 16}));
+  SystemData.m_bCompat780HeadBump = 1;
+  c.m_dImpactY = -2;
+  c.HeadBump();
+  EXPECT_EQ(c.m_dImpactY, -2) << "older rule keeps the impact";
 }
 
 TEST_F(CharaTest, ExclusiveGroupStartsOnlyTheFirstFlow) {

@@ -1,7 +1,7 @@
 // Movement and physics: the velocities of the movement commands, the common tail with
 // inertia and animation requests, command preparation with its zero and endless divisors,
-// jumps, impacts, landing and head bumps, and per-step speed tables of every movement
-// handler, over a set-up stage of the headless harness.
+// jumps, impacts, and per-step speed tables of every movement handler, over a set-up stage
+// of the headless harness.
 #include "game/engine/movement.h"
 
 #include <gtest/gtest.h>
@@ -322,34 +322,6 @@ TEST_F(MovementTest, SafeNumbers) {
   EXPECT_EQ(SafeTrunc(1e300), INT_MAX);
   EXPECT_EQ(SafeTrunc(-1e300), INT_MIN);
   EXPECT_EQ(SafeTrunc(-2.7), -2);
-}
-
-TEST_F(MovementTest, LandAndHeadBumpAlignToTheBlockLines) {
-  std::vector<int> triggers;
-  static std::vector<int>* seen;
-  seen = &triggers;
-  SetCharaTriggerHook([](cChara&, int kind, cChara*) { seen->push_back(kind); });
-  c.m_dY = 95.5 - 31;
-  c.ClampY(2);
-  c.m_dSpeedY = 3;
-  c.m_bJumping = 1;
-  c.Land();
-  EXPECT_DOUBLE_EQ(c.m_dY, 95.5 - 31 - 32);
-  EXPECT_EQ(c.m_dSpeedY, 0);
-  EXPECT_EQ(c.m_bJumping, 0);
-  EXPECT_EQ(c.m_bSqueezeY2, 1);
-  c.m_dY = 70.2;
-  c.ClampY(2);
-  c.m_dImpactY = -2;
-  c.HeadBump();
-  EXPECT_DOUBLE_EQ(c.m_dY, 70.2 + 26);
-  EXPECT_EQ(c.m_dImpactY, 0) << "the upward impact ends";
-  EXPECT_EQ(c.m_bHeadBump, 1);
-  EXPECT_EQ(triggers, (std::vector<int>{11, 15, 17, 11, 15, 16}));
-  SystemData.m_bCompat780HeadBump = 1;
-  c.m_dImpactY = -2;
-  c.HeadBump();
-  EXPECT_EQ(c.m_dImpactY, -2) << "older rule keeps the impact";
 }
 
 TEST_F(MovementTest, GravityIsSkippedWhileFlyingRidingCancelledOrKnockedUp) {
