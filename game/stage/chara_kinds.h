@@ -1,9 +1,10 @@
 // The run-time object kinds that stage set-up and spawning create: items, the character
 // base and its computer-operated and player kinds.
 //
-// The character base is cChara (game/engine/chara.h); the kinds add the boxes from the
-// stage's hit ranges, the carried item, and their flow step. Moves, jumps and input are not
-// part of these classes yet.
+// The character base is cChara (game/engine/chara.h), whose movement and physics are in
+// game/engine/movement.h; the kinds add the boxes from the stage's hit ranges, the carried
+// item, and their flow step. The kinds' own moves, jumps and input are not part of these
+// classes yet.
 #pragma once
 
 #include "game/engine/chara.h"
