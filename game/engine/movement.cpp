@@ -25,13 +25,16 @@ double MaxStepMove() {
   const double m = PlayStage.m_dSpeedStep;
   return std::isfinite(m) && m > 0 ? m : 0.0;
 }
-int PlacedFacingRight(const cChara& c) { return c.m_Record.m_cFaceRight == 1; }
+int PlacedFacingRight(const cChara& c) { return c.m_Data.m_cFaceRight == 1; }
 }  // namespace
 
 void SetCharaTriggerHook(CharaTriggerHook hook) { TriggerHook = hook; }
 
 void FireCharaTrigger(cChara& chara, int kind, cChara* other) {
-  if (TriggerHook) TriggerHook(chara, kind, other);
+  if (TriggerHook)
+    TriggerHook(chara, kind, other);
+  else
+    chara.TriggerEx(static_cast<int8_t>(kind), other, 0);
 }
 
 double SafeDiv(double a, double b, double capped) {
@@ -54,12 +57,12 @@ int SafeTrunc(double v) {
 }
 
 int CharaFlies(const cChara& c) { return c.m_bFlying ? 1 : 0; }
-int CharaFacingFixed(const cChara& c) { return c.m_Record.m_cFacingFixed ? 1 : 0; }
+int CharaFacingFixed(const cChara& c) { return c.m_Data.m_cFacingFixed ? 1 : 0; }
 
 // ---- Start of a move ----------------------------------------------------------------------
 
 void InitMoveAngle(const cChara& c, cMoveCmdState& st, const cEdMove& move) {
-  int angle = move.m_sAngleClone * c.m_nClone + move.m_sAngle;
+  int angle = move.m_sAngleClone * c.m_sParam + move.m_sAngle;
   if (move.m_cAngleReverse && PlacedFacingRight(c)) angle = 360 - angle;
   if (angle >= 360) angle %= 360;
   st.m_nAngle = angle;
@@ -169,7 +172,7 @@ void TargetPointVelocity(const cChara& c, double speed, double targetX, double t
   const double cell = move.m_cTargetUnit == 1 ? 0.0 : 16.0;
   double dx = 0, dy = 0;
   switch (move.m_cTargetType) {
-    case 0: dx = targetX + c.m_dOriginX - cx; dy = targetY + c.m_dOriginY - cy; break;
+    case 0: dx = targetX + c.m_dPlacedX - cx; dy = targetY + c.m_dPlacedY - cy; break;
     case 1: dx = targetX; dy = targetY; break;
     case 2:
       dx = cell + kStageMargin * kCellPixels + targetX - cx;
@@ -317,11 +320,11 @@ void SetupMoveCmd(cMoveCmdState& st, const cChara& c, const cEdMove& move, int t
   st.m_nTime = time;
   st.m_nDuration = SafeTrunc(static_cast<double>(time) * 6 * SubSteps());
   st.m_nRemain = st.m_nDuration;
-  st.m_dSpeed = (static_cast<double>(move.m_sSpeedClone) * c.m_nClone + move.m_sSpeed) * 0.1 / d;
+  st.m_dSpeed = (static_cast<double>(move.m_sSpeedClone) * c.m_sParam + move.m_sSpeed) * 0.1 / d;
   if (move.m_cInertia) st.m_dMaxSpeed = move.m_sMaxSpeed * 0.1 / d;
   switch (type) {
     case 2: case 3: case 5: case 7:
-      if (move.m_cTimeType != 0) SpeedOrDuration(st, move, c.m_nClone);
+      if (move.m_cTimeType != 0) SpeedOrDuration(st, move, c.m_sParam);
       break;
     case 4:
       PrepareCircle(st, c, move);
@@ -351,7 +354,7 @@ void SpeedOrDuration(cMoveCmdState& st, const cEdMove& move, int clone) {
 }
 
 void PrepareCircle(cMoveCmdState& st, const cChara& c, const cEdMove& move) {
-  const int d = c.m_nClone;
+  const int d = c.m_sParam;
   const int l = SubSteps();
   const double dd = TimeScaleD();
   int rotation = move.m_cDirection;
@@ -426,14 +429,14 @@ double RealSetting(int16_t value) {
 // ---- Character physics --------------------------------------------------------------------
 
 void cChara::ApplyGravity() {
-  if (m_bFlying || m_bRiding || m_bNoGravity || m_dImpactY < 0) return;
+  if (m_bFlying || m_lpRideChara || m_bNoGravity || m_dImpactY < 0) return;
   m_dSpeedY += GravityStep();
 }
 
 void cChara::ApplyImpact(int8_t strength, double srcSpeedX, double srcSpeedY, int* applied) {
   if (strength == 0) return;
   int s = strength;
-  const int resist = m_Record.m_cImpactResist;
+  const int resist = m_Data.m_cImpactResist;
   if (s < 0) {
     s += resist;
     if (s < -20) s = -20;
@@ -481,7 +484,7 @@ void cChara::DecayImpacts() {
 void cChara::IntegrateImpactY() {
   if (m_dImpactY != 0) {
     const int onGround =
-        m_bRiding || (m_nStandCell >= 0 && CellBlockType(m_nStandCell, m_nAttr3) != 0);
+        m_lpRideChara || (m_nStandCell >= 0 && CellBlockType(m_nStandCell, m_nAttr3) != 0);
     if (m_bFlying) {
       m_dSpeedY += m_dImpactY;
     } else if (onGround && m_dImpactY > 0) {
@@ -492,35 +495,6 @@ void cChara::IntegrateImpactY() {
     }
   }
   m_dPrevImpactY = m_dImpactY;
-}
-
-void cChara::Land() {
-  m_dContactSpeed[3] = 0;
-  m_bContact[3] = 1;
-  m_dSpeedY = 0;
-  m_dInertiaY = 0;
-  m_nAirSteps = m_bInAir = m_bJumping = m_bJumpCut = m_bImpacted = 0;
-  m_nNoGround = 0;
-  m_bFalling = 0;
-  if (m_nAttr1 != 0) m_bHeadBump = 0;
-  m_dY -= (SafeTrunc(m_dBottom) & 31) + 1;
-  OnMovedY();
-  FireCharaTrigger(*this, 11);
-  FireCharaTrigger(*this, 15);
-  FireCharaTrigger(*this, 17);
-}
-
-void cChara::HeadBump() {
-  m_bJumpCut = m_bJumping = m_bHeadBump = 1;
-  m_bContact[2] = 1;
-  m_dSpeedY = 0;
-  m_dInertiaY = 0;
-  if (!SystemData.m_bCompat780HeadBump) CancelImpactY();
-  m_dY += 32 - (SafeTrunc(m_dY) & 31);
-  OnMovedY();
-  FireCharaTrigger(*this, 11);
-  FireCharaTrigger(*this, 15);
-  FireCharaTrigger(*this, 16);
 }
 
 // ---- Command handlers ---------------------------------------------------------------------
@@ -632,10 +606,10 @@ void CmdTurn(cChara& c, cMoveCmdState& st) {
       case 0: c.m_nDir = 0; break;
       case 1: c.m_nDir = 1; break;
       case 10:
-        if (c.m_nLastWallSide == 0 || c.m_nLastWallSide == 1) c.m_nDir = c.m_nLastWallSide;
+        if (c.m_nLastSideBlock == 0 || c.m_nLastSideBlock == 1) c.m_nDir = c.m_nLastSideBlock;
         break;
       case 11:
-        if (c.m_nLastWallSide == 0 || c.m_nLastWallSide == 1) c.m_nDir = 1 - c.m_nLastWallSide;
+        if (c.m_nLastSideBlock == 0 || c.m_nLastSideBlock == 1) c.m_nDir = 1 - c.m_nLastSideBlock;
         break;
       default:
         // The turns towards a target slot belong to the flow engine's target slots; with no

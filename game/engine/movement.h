@@ -44,8 +44,9 @@ struct cMoveCmdState {
 };
 
 // ---- Hook into the flow engine ------------------------------------------------------------
-// The flow engine installs this to raise flow triggers from movement and collisions; without
-// it triggers go nowhere.
+// Movement and collisions raise flow triggers through FireCharaTrigger, which starts the
+// character's flows (cChara::TriggerEx, no flow id filter). A hook installed here takes the
+// triggers instead (tests observe them); null restores the flow engine.
 // `other` is the character that caused the trigger, or null.
 using CharaTriggerHook = void (*)(cChara& chara, int kind, cChara* other);
 void SetCharaTriggerHook(CharaTriggerHook hook);

@@ -43,30 +43,11 @@ int cItem::PlaceAtCell(int column, int row) {
 
 // ---- characters -----------------------------------------------------------------------
 
-void cChara::SetupBase(const cEdChara& record, double x, double y) {
-  m_Record = record;
-  m_dOriginX = x;
-  m_dOriginY = y;
-  m_bDying = m_bRemoved = 0;
-  m_nCrush = 0;
-  m_nHp = record.m_nHp;
-  m_nScore = record.m_nScore;
-  m_nScale = RecordScale(record.m_cGiant);
-}
-
-void cChara::PlaceAtCell(int column, int row) {
-  m_dX = (column + kStageMargin) * kCellPixels + m_nBasePicOffX + 0.5;
-  m_dY = (row + kStageMargin) * kCellPixels + m_nBasePicOffY;
-  ApplyScaleChange(m_nScale, 1, 1);
-  OnMovedX();
-  OnMovedY();
-}
-
 void cCharaCom::Setup(int id, const cEdChara& data, const cItem* item, double x, double y,
                       int16_t spawnParam) {
   cEdChara record = data;
   if (record.m_cGiant == 0) record.m_cGiant = 1;
-  SetupBase(record, x, y);
+  cChara::Setup(&record, x, y, spawnParam);
   const cEdStage& s = PlayStage;
   int w = kCellPixels, h = kCellPixels, offX = 0, offY = 0;
   if (!record.m_cActsAsBlock) {
@@ -79,6 +60,7 @@ void cCharaCom::Setup(int id, const cEdChara& data, const cItem* item, double x,
                  nullptr, 0, offX, offY, w, h, kCellPixels, kCellPixels, record.m_cFaceRight,
                  record.m_cFlight, spawnParam);
   SetScale(m_nScale, 1, 1);
+  AddFlows(m_Data.m_vFlow, false, -1);
   m_bCarries = item ? 1 : 0;
   if (item) {
     m_Item = *item;
@@ -101,7 +83,7 @@ void cCharaCom::PlaceAtCell(int column, int row) {
 void cCharaPlayer::Setup(int id, const cEdChara& data, double x, double y) {
   cEdChara record = data;
   if (record.m_cGiant == 0) record.m_cGiant = 1;
-  SetupBase(record, x, y);
+  cChara::Setup(&record, x, y, 0);
   const cEdStage& s = PlayStage;
   const bool flying = record.m_cFlight != 0;
   const int w = flying ? s.m_nPlBlockFlyW : s.m_nPlBlockWalkW;
@@ -113,6 +95,7 @@ void cCharaPlayer::Setup(int id, const cEdChara& data, double x, double y) {
   SetMoveMode(record.m_cFlight);
   SetScale(m_nScale, 1, 1);
   m_nDir = record.m_cFaceRight;
+  AddFlows(m_Data.m_vFlow, false, -1);
 }
 
 int cCharaPlayer::OnMovedX() {

@@ -23,7 +23,7 @@ int IsComputer(const cChara& o) { return o.m_nAttr1 != 0; }
 int Type(int cell, const cChara& o) { return CellBlockType(cell, o.m_nAttr3); }
 
 void SideTriggers(cChara& o, int side) {
-  o.m_nLastWallSide = side;
+  o.m_nLastSideBlock = side;
   FireCharaTrigger(o, 11);
   FireCharaTrigger(o, 12);
   FireCharaTrigger(o, side == 0 ? 13 : 14);
@@ -121,8 +121,8 @@ int CollideLeftWall(cChara& o) {
   if (t == kBlockPassable) return kCollideNone;
   if (t == kBlockSolid) {
     if (DiesOnBlocks(o)) return kCollideDies;
-    o.m_bContact[0] = 1;
-    o.m_dContactSpeed[0] = 0;
+    o.m_bSqueezeX1 = 1;
+    o.m_dSqueezeX1 = 0;
     o.m_dX += 32 - (SafeTrunc(o.m_dX) & 31);
     if (!SystemData.m_bCompat911Crush) {
       o.OnMovedX();
@@ -130,8 +130,8 @@ int CollideLeftWall(cChara& o) {
     }
   } else {
     if (!IsComputer(o) || DiesOnBlocks(o)) return kCollideDies;
-    o.m_bContact[0] = 1;
-    o.m_dContactSpeed[0] = 0;
+    o.m_bSqueezeX1 = 1;
+    o.m_dSqueezeX1 = 0;
     o.m_dX += 32 - (SafeTrunc(o.m_dX) & 31);
   }
   o.m_dInertiaX = 0;
@@ -146,8 +146,8 @@ int CollideRightWall(cChara& o) {
   if (t == kBlockPassable) return kCollideNone;
   if (t == kBlockSolid) {
     if (DiesOnBlocks(o)) return kCollideDies;
-    o.m_bContact[1] = 1;
-    o.m_dContactSpeed[1] = 0;
+    o.m_bSqueezeX2 = 1;
+    o.m_dSqueezeX2 = 0;
     if (!SystemData.m_bCompat911Crush) {
       o.m_dX -= SafeTrunc(o.m_dRight) & 31;
       o.OnMovedX();
@@ -157,8 +157,8 @@ int CollideRightWall(cChara& o) {
     }
   } else {
     if (!IsComputer(o) || DiesOnBlocks(o)) return kCollideDies;
-    o.m_bContact[1] = 1;
-    o.m_dContactSpeed[1] = 0;
+    o.m_bSqueezeX2 = 1;
+    o.m_dSqueezeX2 = 0;
     o.m_dX -= (SafeTrunc(o.m_dRight) & 31) + 1;
   }
   o.m_dInertiaX = 0;
@@ -204,7 +204,7 @@ int CollideFloor(cChara& o) {
   if (t == kBlockPassable) {
     o.m_nStandCell = -1;
     ++o.m_nNoGround;
-    if (o.m_nNoGround >= PlayStage.m_nSubSteps8 && !(o.m_nAttr1 == 0 && o.m_bRiding))
+    if (o.m_nNoGround >= PlayStage.m_nSubSteps8 && !(o.m_nAttr1 == 0 && o.m_lpRideChara))
       o.m_bFalling = 1;
     return kCollideNone;
   }
@@ -265,13 +265,13 @@ int KeepInScreenX(cChara& o) {
   if (!cam.x.m_bAuto && !Flies(o)) return kCollideNone;
   o.UpdateScreenPos();
   if (o.m_nScrLeft + o.m_nPicOffX < 0) {
-    o.m_bContact[0] = 1;
-    o.m_dContactSpeed[0] = 0;
+    o.m_bSqueezeX1 = 1;
+    o.m_dSqueezeX1 = 0;
     o.m_dX = cam.x.m_dPos;
     o.OnMovedX();
   } else if (o.m_nScrRight - o.m_nPicOffX + 1 >= kScreenW) {
-    o.m_bContact[1] = 1;
-    o.m_dContactSpeed[1] = 0;
+    o.m_bSqueezeX2 = 1;
+    o.m_dSqueezeX2 = 0;
     o.m_dX = cam.x.m_dPos + kScreenW - o.m_nW - 1;
     o.OnMovedX();
   }
@@ -283,13 +283,13 @@ int KeepInScreenY(cChara& o) {
   if (!cam.y.m_bAuto && !Flies(o)) return kCollideNone;
   o.UpdateScreenPos();
   if (o.m_nScrTop + o.m_nPicOffY < 0) {
-    o.m_bContact[2] = 1;
-    o.m_dContactSpeed[2] = 0;
+    o.m_bSqueezeY1 = 1;
+    o.m_dSqueezeY1 = 0;
     o.m_dY = cam.y.m_dPos;
     o.OnMovedY();
   } else if (o.m_nScrBottom - o.m_nPicOffY + 1 >= kScreenH) {
-    o.m_bContact[3] = 1;
-    o.m_dContactSpeed[3] = 0;
+    o.m_bSqueezeY2 = 1;
+    o.m_dSqueezeY2 = 0;
     o.m_dY = cam.y.m_dPos + kScreenH - o.m_nH - 1;
     o.OnMovedY();
     if (!Flies(o)) return kCollideDies;
@@ -306,7 +306,7 @@ int RectsOverlap(double l1, double t1, double r1, double b1, double l2, double t
 
 namespace {
 int IsLiveBlockChara(const cChara& q, const cChara& o) {
-  return &q != &o && q.m_Record.m_cActsAsBlock && q.m_bActive && !q.m_bDying;
+  return &q != &o && q.m_Data.m_cActsAsBlock && q.m_bActive && !q.m_bDead;
 }
 int BoxesOverlap(const cChara& a, const cChara& b) {
   return RectsOverlap(a.m_dX, a.m_dY, a.m_dRight, a.m_dBottom, b.m_dX, b.m_dY, b.m_dRight,
@@ -315,9 +315,12 @@ int BoxesOverlap(const cChara& a, const cChara& b) {
 // Marks side `side` (0 left, 1 right, 2 top, 3 bottom) as pushed by `by`; the pusher's speed
 // on that axis is kept for the crush test unless the older crush rule applies.
 void MarkSqueeze(cChara& o, int side, const cChara& by) {
-  o.m_bContact[side] = 1;
-  if (!SystemData.m_bCompat911Crush)
-    o.m_dContactSpeed[side] = side < 2 ? by.m_dSpeedX : by.m_dSpeedY;
+  switch (side) {
+    case 0: o.SetSqueezeX1(&by); break;
+    case 1: o.SetSqueezeX2(&by); break;
+    case 2: o.SetSqueezeY1(&by); break;
+    default: o.SetSqueezeY2(&by); break;
+  }
 }
 int OverlapsStrip(const cChara& q, const cChara& o) {
   return RectsOverlap(q.m_dX, q.m_dY, q.m_dRight, q.m_dBottom, o.m_dX, o.m_dBottom, o.m_dRight,
@@ -371,7 +374,7 @@ void PushOutOfBlockCharas(cChara& o, int vertical) {
     const int have[2] = {haveLow, haveHigh}, ids[2] = {lowId, highId};
     for (int i = 0; i < 2; ++i) {
       if (!have[i]) continue;
-      if (ids[i] != o.m_nRideCharaId || !o.m_bRiding) o.m_bPushedByBlockChara = 1;
+      if (ids[i] != o.m_nRideCharaId || !o.m_lpRideChara) o.m_bPushedByBlockChara = 1;
       o.m_dX = cands[i];
       o.OnMovedX();
     }
@@ -384,7 +387,7 @@ void PushOutOfBlockCharas(cChara& o, int vertical) {
 void RideBlockChara(cChara& o, cCharaList& list) {
   if (Flies(o)) return;
   for (cCharaCom& q : list) {
-    if (q.m_nId != o.m_nRideCharaId || !q.m_Record.m_cActsAsBlock) continue;
+    if (q.m_nId != o.m_nRideCharaId || !q.m_Data.m_cActsAsBlock) continue;
     o.m_dSpeedX += q.m_dX - o.m_RideWork[0];
     if (q.m_bFlying || !SystemData.m_bCompat844BlockCharaFall || q.m_bFalling)
       o.m_dSpeedY = q.m_dY - o.m_RideWork[1];
@@ -434,7 +437,7 @@ int CornersCoveredByBlockCharas(const cChara& o, double l, double t, double r, d
   for (int k = 0; k < 4; ++k) {
     int covered = 0;
     for (const cCharaCom& q : Charas) {
-      if (&q == &o || !q.m_Record.m_cActsAsBlock || !q.m_bActive || q.m_bDying) continue;
+      if (&q == &o || !q.m_Data.m_cActsAsBlock || !q.m_bActive || q.m_bDead) continue;
       if (RectsOverlap(q.m_dX, q.m_dY, q.m_dRight, q.m_dBottom, ox[k], oy[k], ox[k], oy[k]) ||
           RectsOverlap(q.m_dX, q.m_dY, q.m_dRight, q.m_dBottom, bx[k], by[k], bx[k], by[k])) {
         covered = 1;
@@ -509,7 +512,7 @@ void StickToFloor(cChara& o) {
     return;
   }
   const double l = PlayStage.m_dSubSteps > 0 ? PlayStage.m_dSubSteps : 1.0;
-  if (o.m_dSpeedY < 0 || o.m_dSpeedY > 1 / l || o.m_bRiding || o.m_bFalling) return;
+  if (o.m_dSpeedY < 0 || o.m_dSpeedY > 1 / l || o.m_lpRideChara || o.m_bFalling) return;
   const double y = SafeTrunc(o.m_dBottom) + 4;
   const int cell = ProbeBlockLine(o, o.m_dX + o.m_dSpeedX, y, o.m_dRight + o.m_dSpeedX, y);
   if (Type(cell, o) != kBlockPassable) o.m_dSpeedY = 7 / l;

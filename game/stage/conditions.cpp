@@ -83,7 +83,7 @@ int IsBlockPresent(cBlockCell& cell) {
 }
 
 int IsCharaPresent(cChara& chara) {
-  const cEdChara& r = chara.m_Record;
+  const cEdChara& r = chara.m_Data;
   uint8_t latch = static_cast<uint8_t>(chara.m_cCondMark);
   const int held = CheckHolderConds(r.m_vCond, r.m_cCondType, r.m_cCondLatch, latch, &chara,
                                     nullptr);

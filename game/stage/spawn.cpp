@@ -13,8 +13,8 @@ void AddSpawnOffset(cChara& c, const cEdChara& record, int n) {
   c.m_dY += dy;
   c.m_dBottom += dy;
   if (!SystemData.m_bCompat759StraightRel) {
-    c.m_dOriginX += dx;
-    c.m_dOriginY += dy;
+    c.m_dPlacedX += dx;
+    c.m_dPlacedY += dy;
   }
 }
 
@@ -56,7 +56,7 @@ int OverlapsMapBlock(const cObject& o) {
   if (o.m_bFlying && o.m_cFlyType == 0) return 0;
   if (ProbeCornerType(o) != kBlockPassable) return 1;
   for (const cCharaCom& q : Charas) {
-    if (&q == &o || !q.m_Record.m_cActsAsBlock || q.m_bDying || !q.m_bActive) continue;
+    if (&q == &o || !q.m_Data.m_cActsAsBlock || q.m_bDead || !q.m_bActive) continue;
     if (BoxesOverlap(q, o)) return 1;
   }
   return 0;
@@ -76,6 +76,7 @@ void SpawnCharacter(cList<cCharaCom>& list, int column, int row, int& counter,
     c.OnMovedY();
     list.push_back(c);
     list.back().UpdateScreenPos();
+    list.back().LinkDefaults(nullptr);
     ++counter;
   }
 }
@@ -140,8 +141,9 @@ void SummonCharacter(cList<cCharaCom>& list, double x, double y, int faction, in
       }
     }
     if (data.m_cRangeOn) s.m_nRemain = LifeFrames(data);
-    s.m_nLink[0] = data.m_cAttack;
-    s.m_nLink[1] = data.m_cValidFlow;
+    s.m_bSummonAttack = data.m_cAttack;
+    s.m_cSummonAttackFlow = data.m_cValidFlow;
+    s.LinkDefaults(nullptr);
     if (LiveStagePlay) GameAt(LiveStagePlay->m_vFactionCharas, s.m_nAttr3).push_back(&s);
     ++counter;
   }
@@ -173,12 +175,12 @@ int MarkBlockSummonVictims(int cell, int column, int row, const cEdShot& data) {
     return BoxOverlapsCell(c, left, top);
   };
   for (cCharaPlayer& p : Players) {
-    if (p.m_bDying || !catches(p)) continue;
+    if (p.m_bDead || !catches(p)) continue;
     p.m_nCrush = 2;
     if (data.m_cFailOnHero) return 1;
   }
   for (cCharaCom& c : Charas) {
-    if (c.m_bDying || !c.m_bActive || !catches(c)) continue;
+    if (c.m_bDead || !c.m_bActive || !catches(c)) continue;
     c.m_nCrush = 2;
     if (data.m_cFailOnEnemy) return 1;
   }

@@ -9,6 +9,9 @@
 #include "game/app/game_wnd.h"
 #include "game/app/scene_manager.h"
 #include "game/data/game_globals.h"
+#include "game/engine/flow_engine.h"
+#include "game/engine/flow_frame.h"
+#include "game/stage/conditions.h"
 #include "game/stage/spawn.h"
 #include "model/game_stage.h"
 
@@ -27,6 +30,14 @@ class cGameStageServices : public cStageServices {
   void SetFrameRate(int fps) override { SceneManager.m_nFrameRate = fps; }
   void PlaySystemSound(int slot) override { PlaySe(slot); }
 };
+
+// The flow engine's check of a flow's conditions during stage play: the flow's condition
+// list by its mode. Key input is not read during stage play yet, so a flow with key
+// conditions does not start.
+bool StageFlowConditions(cChara& chara, cRunFlow& flow) {
+  if (!flow.m_lpFlow || !flow.m_vKeyCond.empty()) return false;
+  return CheckCondList(flow.m_lpFlow->m_vCond, flow.m_lpFlow->m_cCondType, &chara, nullptr) != 0;
+}
 
 int BitLength(int v) {
   int n = 0;
@@ -91,12 +102,14 @@ cStagePlay::cStagePlay(cStageServices& services)
     : m_Services(services), m_vFactionCharas(kFactionCount) {
   LiveStagePlay = this;
   SetStageCamera(&m_Cam);
+  SetFlowConditionCheck(StageFlowConditions);
 }
 
 cStagePlay::~cStagePlay() {
   if (LiveStagePlay == this) {
     LiveStagePlay = nullptr;
     SetStageCamera(nullptr);
+    SetFlowConditionCheck(nullptr);
   }
 }
 
@@ -242,4 +255,5 @@ void cStagePlay::SetupStage(int restart, int newMusic) {
   MenuCursor.Reset();
   m_Services.SetFrameRate(s.m_nFrameRate);
   m_bShowStatus = s.m_nShowStatus;
+  RunBeforeStageFlows();
 }

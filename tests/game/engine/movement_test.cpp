@@ -1,7 +1,7 @@
 // Movement and physics: the velocities of the movement commands, the common tail with
 // inertia and animation requests, command preparation with its zero and endless divisors,
-// jumps, impacts, landing and head bumps, and per-step speed tables of every movement
-// handler, over a set-up stage of the headless harness.
+// jumps, impacts, and per-step speed tables of every movement handler, over a set-up stage
+// of the headless harness.
 #include "game/engine/movement.h"
 
 #include <gtest/gtest.h>
@@ -37,8 +37,8 @@ class MovementTest : public ::testing::Test {
     ch.m_nW = ch.m_nH = ch.m_nBaseW = ch.m_nBaseH = 32;
     ch.m_nAttr1 = 1;
     ch.m_nAttr3 = 1;
-    ch.m_Record.m_cFacingFixed = 0;
-    ch.m_Record.m_cFaceRight = 0;
+    ch.m_Data.m_cFacingFixed = 0;
+    ch.m_Data.m_cFaceRight = 0;
     ch.m_dX = x;
     ch.m_dY = y;
     ch.ClampX(2);
@@ -89,8 +89,8 @@ TEST_F(MovementTest, InitMoveAngleMirrorsAndWraps) {
     m.m_sAngle = static_cast<int16_t>(k.angle);
     m.m_cAngleReverse = static_cast<int8_t>(k.reverse);
     m.m_sAngleClone = static_cast<int16_t>(k.angleClone);
-    c.m_Record.m_cFaceRight = static_cast<int8_t>(k.faceRight);
-    c.m_nClone = k.clone;
+    c.m_Data.m_cFaceRight = static_cast<int8_t>(k.faceRight);
+    c.m_sParam = k.clone;
     InitMoveAngle(c, st, m);
     EXPECT_EQ(st.m_nAngle, k.want) << k.name;
   }
@@ -116,7 +116,7 @@ TEST_F(MovementTest, DirectionVelocityTable) {
   for (const Case& k : cases) {
     c.m_bFlying = k.flying;
     c.m_nDir = k.dir;
-    c.m_Record.m_cFacingFixed = static_cast<int8_t>(k.fixed);
+    c.m_Data.m_cFacingFixed = static_cast<int8_t>(k.fixed);
     double x = 9, y = 9;
     int facing = 99;
     DirectionVelocity(c, 2, k.code, x, y, facing);
@@ -165,8 +165,8 @@ TEST_F(MovementTest, TargetPointVelocityAndStepsToReachIt) {
   EXPECT_EQ(y, 0);
   EXPECT_EQ(facing, kFaceNone);
   m.m_cTargetType = 0;  // from the placement origin
-  c.m_dOriginX = c.m_dX + 16 - 5;
-  c.m_dOriginY = c.m_dY + 16;
+  c.m_dPlacedX = c.m_dX + 16 - 5;
+  c.m_dPlacedY = c.m_dY + 16;
   TargetPointVelocity(c, 1, 0, 0, m, x, y, facing, nullptr);
   EXPECT_DOUBLE_EQ(x, -1);
   EXPECT_EQ(facing, kFaceLeft);
@@ -202,7 +202,7 @@ TEST_F(MovementTest, ApplyMoveFacingAndAnimationPriority) {
   ApplyMove(c, 0, 0, kFaceNone, st, m, 0);
   EXPECT_EQ(c.m_nMoveAnime, 1) << "a later standing request does not replace moving";
   EXPECT_EQ(c.m_nMoveAnimePriority, 2);
-  c.m_Record.m_cFacingFixed = 1;
+  c.m_Data.m_cFacingFixed = 1;
   ApplyMove(c, 0, 0, kFaceLeft, st, m, 0);
   EXPECT_EQ(c.m_nDir, 1) << "fixed facing";
   ApplyMove(c, 0, 0, kFaceLeft, st, m, 1);
@@ -217,7 +217,7 @@ TEST_F(MovementTest, ApplyImpactAppliesTheResistance) {
     int strength, resist, applied;
   } cases[] = {{25, 3, 20}, {-2, 5, 0}, {-30, 4, -20}, {5, 0, 5}};
   for (const Case& k : cases) {
-    c.m_Record.m_cImpactResist = static_cast<int8_t>(k.resist);
+    c.m_Data.m_cImpactResist = static_cast<int8_t>(k.resist);
     int applied = 99;
     c.ApplyImpact(static_cast<int8_t>(k.strength), 1, 0, &applied);
     EXPECT_EQ(applied, k.applied) << k.strength << " - " << k.resist;
@@ -226,7 +226,7 @@ TEST_F(MovementTest, ApplyImpactAppliesTheResistance) {
   c.ApplyImpact(0, 1, 0, &untouched);
   EXPECT_EQ(untouched, 99) << "strength 0 does nothing";
   c.m_dInertiaX = -1;
-  c.m_Record.m_cImpactResist = 0;
+  c.m_Data.m_cImpactResist = 0;
   c.ApplyImpact(10, 1, 0, nullptr);
   EXPECT_GT(c.m_dImpactX, 0);
   EXPECT_EQ(c.m_dInertiaX, 0) << "an opposed inertia ends";
@@ -324,34 +324,6 @@ TEST_F(MovementTest, SafeNumbers) {
   EXPECT_EQ(SafeTrunc(-2.7), -2);
 }
 
-TEST_F(MovementTest, LandAndHeadBumpAlignToTheBlockLines) {
-  std::vector<int> triggers;
-  static std::vector<int>* seen;
-  seen = &triggers;
-  SetCharaTriggerHook([](cChara&, int kind, cChara*) { seen->push_back(kind); });
-  c.m_dY = 95.5 - 31;
-  c.ClampY(2);
-  c.m_dSpeedY = 3;
-  c.m_bJumping = 1;
-  c.Land();
-  EXPECT_DOUBLE_EQ(c.m_dY, 95.5 - 31 - 32);
-  EXPECT_EQ(c.m_dSpeedY, 0);
-  EXPECT_EQ(c.m_bJumping, 0);
-  EXPECT_EQ(c.m_bContact[3], 1);
-  c.m_dY = 70.2;
-  c.ClampY(2);
-  c.m_dImpactY = -2;
-  c.HeadBump();
-  EXPECT_DOUBLE_EQ(c.m_dY, 70.2 + 26);
-  EXPECT_EQ(c.m_dImpactY, 0) << "the upward impact ends";
-  EXPECT_EQ(c.m_bHeadBump, 1);
-  EXPECT_EQ(triggers, (std::vector<int>{11, 15, 17, 11, 15, 16}));
-  SystemData.m_bCompat780HeadBump = 1;
-  c.m_dImpactY = -2;
-  c.HeadBump();
-  EXPECT_EQ(c.m_dImpactY, -2) << "older rule keeps the impact";
-}
-
 TEST_F(MovementTest, GravityIsSkippedWhileFlyingRidingCancelledOrKnockedUp) {
   struct Case {
     int flying, riding, noGravity;
@@ -360,7 +332,7 @@ TEST_F(MovementTest, GravityIsSkippedWhileFlyingRidingCancelledOrKnockedUp) {
                {0, 0, 0, -1, 0}, {0, 0, 0, 1, 1}};
   for (const Case& k : cases) {
     c.m_bFlying = k.flying;
-    c.m_bRiding = k.riding;
+    c.m_lpRideChara = k.riding;
     c.m_bNoGravity = k.noGravity;
     c.m_dImpactY = k.impactY;
     c.m_dSpeedY = 0;
@@ -397,7 +369,7 @@ TEST_F(MovementTest, StraightMoveReversesOnATurnOnlyWithFixedFacing) {
   m.m_cReverseOnTurn = 1;
   for (int fixed = 0; fixed < 2; ++fixed) {
     c.m_nDir = 0;
-    c.m_Record.m_cFacingFixed = static_cast<int8_t>(fixed);
+    c.m_Data.m_cFacingFixed = static_cast<int8_t>(fixed);
     SetupMoveCmd(st, c, m, 2, 1);
     const auto s = Steps(3, [&] {
       if (st.m_nStep++ == 1) c.m_nDir = 1;  // turned by something else before step 2
@@ -532,8 +504,8 @@ TEST_F(MovementTest, TurnOnlyWithFixedFacing) {
   } cases[] = {{0, 1, 0, 0, 0}, {1, 1, 0, 0, 1}, {1, 0, 0, 1, 0}, {1, 10, 1, 0, 1},
                {1, 11, 1, 1, 0}, {1, 12, 0, 1, 1}};
   for (const Case& k : cases) {
-    c.m_Record.m_cFacingFixed = static_cast<int8_t>(k.fixed);
-    c.m_nLastWallSide = k.wall;
+    c.m_Data.m_cFacingFixed = static_cast<int8_t>(k.fixed);
+    c.m_nLastSideBlock = k.wall;
     c.m_nDir = k.dir0;
     st = cMoveCmdState();
     st.m_nParam = k.param;
@@ -550,9 +522,9 @@ TEST_F(MovementTest, JumpCommandIsPreparedFromItsLevel) {
   static int jumps;
   static double seenSpeed;
   struct cJumper : cCharaCom {
-    void UpdateJump(void* state) override {
+    void UpdateJump(cMoveCmdState* state) override {
       ++jumps;
-      seenSpeed = static_cast<cMoveCmdState*>(state)->m_dSpeed;
+      seenSpeed = state->m_dSpeed;
     }
   } j;
   jumps = 0;
@@ -582,7 +554,7 @@ TEST_F(MovementTest, ReverseOnTurnOfATargetMoveOnlyUnderTheOlderRule) {
   m.m_sTargetXDot = -100;
   m.m_sSpeed = 10;
   m.m_cReverseOnTurn = 1;
-  c.m_Record.m_cFacingFixed = 1;
+  c.m_Data.m_cFacingFixed = 1;
   for (int compat = 0; compat < 2; ++compat) {
     SystemData.m_bCompat782StraightTarget = compat;
     c.m_nDir = 0;

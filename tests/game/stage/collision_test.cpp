@@ -103,7 +103,7 @@ TEST_F(CollisionTest, FloorLandsAFallingWalker) {
     cCharaCom o = At(Px(4), Px(5) - 32 + 4.5, k.player);  // bottom 4.5 pixels into the block
     o.m_dSpeedY = k.speedY;
     EXPECT_EQ(ResolveBlocksY(o), k.result) << k.name;
-    EXPECT_EQ(o.m_bContact[3], k.landed) << k.name;
+    EXPECT_EQ(o.m_bSqueezeY2, k.landed) << k.name;
     if (k.landed) {
       EXPECT_DOUBLE_EQ(o.m_dBottom, Px(5) - 0.5) << k.name;
       EXPECT_EQ(o.m_dSpeedY, 0) << k.name;
@@ -157,8 +157,8 @@ TEST_F(CollisionTest, WallsPushOutWithAndWithoutTheCrushSwitch) {
     o.m_dInertiaX = 2;
     EXPECT_EQ(ResolveBlocksX(o), 0) << k.name;
     EXPECT_NEAR(o.m_dX, k.wantX, 1e-9) << k.name;
-    EXPECT_EQ(o.m_bContact[k.right ? 1 : 0], 1) << k.name;
-    EXPECT_EQ(o.m_nLastWallSide, k.right) << k.name;
+    EXPECT_EQ(k.right ? o.m_bSqueezeX2 : o.m_bSqueezeX1, 1) << k.name;
+    EXPECT_EQ(o.m_nLastSideBlock, k.right) << k.name;
     EXPECT_EQ(o.m_dInertiaX, 0) << k.name;
   }
 }
@@ -196,7 +196,7 @@ TEST_F(CollisionTest, KeepInScreenXHoldsFlyersOnScreen) {
   o.m_bFlying = 1;
   EXPECT_EQ(KeepInScreenX(o), 0);
   EXPECT_DOUBLE_EQ(o.m_dX, h.m_Play.m_Cam.x.m_dPos);
-  EXPECT_EQ(o.m_bContact[0], 1);
+  EXPECT_EQ(o.m_bSqueezeX1, 1);
   cCharaCom w = At(h.m_Play.m_Cam.x.m_dPos - 10, Px(4));
   EXPECT_EQ(KeepInScreenX(w), 0);
   EXPECT_DOUBLE_EQ(w.m_dX, h.m_Play.m_Cam.x.m_dPos - 10) << "walkers only on auto scroll";
@@ -240,7 +240,7 @@ TEST_P(JumpRunTest, ALevelFourJumpRisesSixtyFourPixelsAndLandsAgain) {
       o.OnMovedY();
       ResolveBlocksY(o);
       if (o.m_dBottom < top) top = o.m_dBottom, topAt = steps;
-      if (o.m_bContact[3]) landedAt = steps;
+      if (o.m_bSqueezeY2) landedAt = steps;
     }
   });
   EXPECT_NEAR(floor - top, 64, g + 1e-9) << "height of level 4";
@@ -264,7 +264,7 @@ class BlockCharaTest : public CollisionTest {
   cCharaCom& AddBlockChara(int id, double x, double y) {
     cCharaCom q = At(x, y);
     q.m_nId = id;
-    q.m_Record.m_cActsAsBlock = 1;
+    q.m_Data.m_cActsAsBlock = 1;
     q.m_bActive = 1;
     Charas.push_back(q);
     return Charas.back();
@@ -279,18 +279,18 @@ TEST_F(BlockCharaTest, PushOutSidewaysAndUpwards) {
   cCharaCom o = At(Px(4) + 20, Px(4));  // overlaps q's right part
   PushOutOfBlockCharas(o, 0);
   EXPECT_DOUBLE_EQ(o.m_dX, Px(5));
-  EXPECT_EQ(o.m_bContact[0], 1);
-  EXPECT_EQ(o.m_dContactSpeed[0], -2);
+  EXPECT_EQ(o.m_bSqueezeX1, 1);
+  EXPECT_EQ(o.m_dSqueezeX1, -2);
   EXPECT_EQ(o.m_bPushedByBlockChara, 1);
   cCharaCom top = At(Px(4), Px(4) - 20);  // stands 12 pixels into q's top
   PushOutOfBlockCharas(top, 1);
   EXPECT_DOUBLE_EQ(top.m_dY, Px(4) - 32);
-  EXPECT_EQ(top.m_bContact[3], 1);
+  EXPECT_EQ(top.m_bSqueezeY2, 1);
   SystemData.m_bCompat911Crush = 1;
   cCharaCom old = At(Px(4) + 20, Px(4));
   PushOutOfBlockCharas(old, 0);
-  EXPECT_EQ(old.m_dContactSpeed[0], 0) << "older crush rule keeps no speed";
-  q.m_bDying = 1;
+  EXPECT_EQ(old.m_dSqueezeX1, 0) << "older crush rule keeps no speed";
+  q.m_bDead = 1;
   cCharaCom none = At(Px(4) + 20, Px(4));
   PushOutOfBlockCharas(none, 0);
   EXPECT_DOUBLE_EQ(none.m_dX, Px(4) + 20) << "a dying block character pushes nothing";

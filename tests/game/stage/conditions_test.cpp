@@ -133,8 +133,8 @@ TEST_F(ConditionsTest, CharacterVariablesOfBlocksAndItemsArePlayerOnes) {
   EXPECT_EQ(IsItemPresent(item), 1);
   EXPECT_EQ(item.m_cCondMark, 1);
   cCharaCom chara;
-  chara.m_Record.m_vCond = {Entry(3, 3, 0, 7)};
-  chara.m_Record.m_cCondType = 0;
+  chara.m_Data.m_vCond = {Entry(3, 3, 0, 7)};
+  chara.m_Data.m_cCondType = 0;
   EXPECT_EQ(IsCharaPresent(chara), 1);
   ASSERT_EQ(Subjects.size(), 3u);
   EXPECT_EQ(Subjects[0], &Players.At(0));
@@ -158,3 +158,27 @@ TEST_F(ConditionsTest, OnceLatchSkipsTheList) {
 }
 
 }  // namespace
+
+TEST_F(ConditionsTest, StagePlayStartsAFlowOnlyWhileItsConditionsHold) {
+  // An always flow of one command that holds while stage variable 5 is 1.
+  cEdChara data;
+  data.m_vFlow.resize(1);
+  cFlow& f = data.m_vFlow[0];
+  f.m_cTiming = kTimingAlways;
+  f.m_vCmd.resize(1);
+  f.m_vCmd[0].m_sTime = 10;
+  f.m_vCond = {Entry(2, 5, 0, 1)};
+  for (int mode : {kCondModeAll, kCondModeAny}) {
+    f.m_cCondType = static_cast<int8_t>(mode);
+    cCharaCom c;
+    c.Setup(1, data, nullptr, 0, 0, 0);
+    h.m_Play.m_vStageVars[5] = 0;
+    c.ResetFlowMarks();
+    c.Trigger(kTimingAlways);
+    EXPECT_EQ(c.m_vRunFlow.At(0).m_bRunning, 0) << mode;
+    h.m_Play.m_vStageVars[5] = 1;
+    c.ResetFlowMarks();
+    c.Trigger(kTimingAlways);
+    EXPECT_EQ(c.m_vRunFlow.At(0).m_bRunning, 1) << mode;
+  }
+}

@@ -190,7 +190,7 @@ TEST(SpawnCharacterTest, TheStraightMoveRuleKeepsTheOriginUnshifted) {
     SpawnCharacter(Charas, 5, 5, counter, e, nullptr);
     SystemData.m_bCompat759StraightRel = 0;
     ASSERT_EQ(Charas.size(), 1u);
-    EXPECT_DOUBLE_EQ(Charas.front().m_dOriginX, CellPixelX(5) + (compat ? 0 : 12)) << compat;
+    EXPECT_DOUBLE_EQ(Charas.front().m_dPlacedX, CellPixelX(5) + (compat ? 0 : 12)) << compat;
   }
 }
 

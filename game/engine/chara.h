@@ -1,0 +1,259 @@
+// cChara, the run-time character of a stage: its own copy of its record with the flows and
+// their run-time state, links to other characters (target slots, summoner) kept in both
+// directions, hit and special points with their gauges, contact and squeeze marks, and the
+// flow engine's entry points (triggers, one step of all flows). The kinds cCharaCom and
+// cCharaPlayer (game/stage/chara_kinds.h) supply the movement and the flow step.
+//
+// Copies: a copy takes the outgoing links of its source (target slots, summoner) and
+// registers itself with the characters it points at; characters that point at the source
+// keep pointing at the source. A move takes the incoming links as well and re-points them,
+// so characters held in a growing vector stay linked. Destruction unlinks both directions.
+// Game thread only.
+#pragma once
+
+#include <cstdint>
+#include <list>
+
+#include "game/data/checked_access.h"
+#include "game/stage/object.h"
+#include "model/chara.h"
+#include "script/run_flow.h"
+
+class cItem;
+struct cMoveCmdState;
+
+// The HP or SP gauge display of a character.
+struct cGauge {
+  int32_t m_nFrames = 0;     // frames left to show it; 120 after a change
+  double m_dChange = 0;      // the change in gauge pixels
+  double m_dPerFrame = 0;    // that change per frame
+  int32_t m_nLength = 0;     // gauge length in pixels, 0 .. 50
+};
+
+// A hit box: in stage coordinates, then relative to the 32-pixel cell (left, top, width,
+// height), twice.
+struct cHitBox {
+  double m_dLeft = 0, m_dTop = 0, m_dRight = 0, m_dBottom = 0;
+  int32_t m_nRel[2][4] = {};
+};
+
+constexpr int kTargetSlotCount = 4;
+constexpr int kLinkParent = 4;  // link kind of a summoner; 0 .. 3 are the target slots
+constexpr int kCharaVarCount = 9;  // character variables 1 .. 8; element 0 unused
+constexpr int kGaugeFrames = 120;
+constexpr int kGaugePixels = 50;
+
+class cChara : public cObject {
+ public:
+  struct cLink {
+    cChara* other;
+    int32_t kind;
+    bool operator==(const cLink& o) const { return other == o.other && kind == o.kind; }
+  };
+  struct cImmunity {
+    int32_t attacker;
+    int32_t countdown;
+  };
+
+  cChara();
+  cChara(const cChara& other);
+  cChara(cChara&& other) noexcept;
+  cChara& operator=(const cChara& other);
+  cChara& operator=(cChara&& other) noexcept;
+  ~cChara() override;
+
+  // Copies every member of another character but the per-step words, with the links of a
+  // copy (see above).
+  virtual void Assign(const cChara& other);
+  virtual const cItem* GetExtra() const { return nullptr; }
+  // Called after a move on that axis; the kinds clamp and move the camera there.
+  virtual int OnMovedX() { return 0; }
+  virtual int OnMovedY() { return 0; }
+  virtual int MoveX() { return 0; }
+  virtual int MoveY() { return 0; }
+  // One step of all flows; 1 when the character died.
+  virtual int RunFlows(bool deathOnly) { return 0; }
+  // One step of a jump command (game/engine/movement.cpp, CmdJump); the kinds start and
+  // shape the jump.
+  virtual void UpdateJump(cMoveCmdState*) {}
+
+  // ---- life cycle ----
+  // Prepares a constructed character for play from `data` (null keeps the record's
+  // defaults and leaves HP and SP at 0), placed at (x, y), with clone value `clone`.
+  void Setup(const cEdChara* data, double x, double y, int16_t clone);
+  // Target slot 1 := the first player character, the summoner := parent; back-links added.
+  void LinkDefaults(cChara* parent);
+  // Removes every link of this character in both directions.
+  void UnlinkAll();
+  // Slot `slot` (0 .. 3) := chara (may be null), back-links kept.
+  void SetTargetSlot(int slot, cChara* chara);
+  cChara* TargetSlot(int slot) const;
+  // On cell (column, row): x = the cell's stage x + picture offset + 0.5, y = the cell's
+  // stage y + picture offset, scaled; then OnMovedX and OnMovedY.
+  void PlaceAtCell(int column, int row);
+  // The hit box against characters from the data's box size and position setting.
+  void SetHitBox(bool bottomAligned, int width, int height);
+
+  // ---- status values ----
+  // Adds to the HP within 0 .. maximum; true when the character died. An invincible
+  // character loses nothing unless `forced`.
+  bool AddHP(int amount, bool forced, bool showGauge);
+  void ShowHPChange(int amount);
+  // Adds to the SP within 0 .. maximum; true when the character has no SP.
+  bool AddSP(int amount, bool showGauge);
+  void ShowSPChange(int amount);
+
+  // ---- death ----
+  // The death flows run at once; then, unless the stage is ending, the character is
+  // unlinked and marked dead. 1 when the stage ends.
+  int Kill();
+
+  // ---- contacts ----
+  void ClearContacts();
+  void SetSqueezeX1(const cObject* other);
+  void SetSqueezeX2(const cObject* other);
+  void SetSqueezeY1(const cObject* other);
+  void SetSqueezeY2(const cObject* other);
+  bool IsSqueezedX() const;
+  bool IsSqueezedY() const;
+  // A block below / above: the character stands on the block line or is pushed below it,
+  // and the block timings are raised.
+  void Land();
+  void HeadBump();
+  void LeaveRide(bool flag);
+  void SavePosition();
+  void RestorePosition();
+
+  // ---- movement and physics (game/engine/movement.cpp) ----
+  // Gravity for this step unless the character flies, rides a block character, was stopped
+  // by a cancel-move command or is knocked upwards.
+  void ApplyGravity();
+  // The impact strength after the data's resistance (-20..20), then the knock-back speeds;
+  // strength 0 does nothing. The applied strength goes to *applied (may be null).
+  void ApplyImpact(int8_t strength, double srcSpeedX, double srcSpeedY, int* applied);
+  // The y impact and its share of the speed end.
+  void CancelImpactY();
+  // One step of the impacts' linear decay towards 0.
+  void DecayImpacts();
+  // The y impact's change of this step into the y speed.
+  void IntegrateImpactY();
+
+  // ---- flows ----
+  // Unrolls the loops of `flows`, then rebuilds the run flows from them (the character's own
+  // flows; insert false) or inserts them into the flow vector before `position` (appends when
+  // position is -1 or outside) with new run flows beside them.
+  void AddFlows(cVector<cFlow>& flows, bool insert, int position);
+  void RebindRunFlows();
+  void RemoveFlow(int index);
+  // Id 0: every flow; else the flows of that id. The index of the first removed flow, -1
+  // when none matched (0 for id 0).
+  int RemoveFlowsById(int8_t id);
+  void AssignRunFlows(const cVector<cRunFlow>& other);
+  void Trigger(int8_t kind) { TriggerEx(kind, nullptr, 0); }
+  // Starts every flow of timing `kind` whose rules pass; `other` is the character that
+  // caused the event, `idFilter` (1 ..) limits the flows to that flow id.
+  void TriggerEx(int8_t kind, cChara* other, int8_t idFilter);
+  void ResetFlowMarks();
+  int RunCommand(cRunCmd* state);
+  // The body of the kinds' RunFlows: the start of the step, every running flow one step, the
+  // end-of-step bookkeeping. `stopOnKilled` for the computer kind. 1 when the character died.
+  int StepFlows(bool deathOnly, bool stopOnKilled);
+  int StepsPerFrame() const;
+
+  // ---- links ----
+  cVector<cChara*> m_vTarget;
+  cChara* m_lpParent = nullptr;
+  cVector<cLink> m_vLinkedBy;
+  int32_t m_bSummonAttack = 0;
+  int8_t m_cSummonAttackFlow = 0;
+
+  // ---- data and flows ----
+  cEdChara m_Data;
+  int32_t m_nFlowSerial = 0;
+  cGameVector<cRunFlow> m_vRunFlow;
+  cGameVector<int8_t> m_vGroupRunning;
+  cGameVector<int8_t> m_vGroupEnded;
+  cGameVector<int8_t> m_vGroupStarted;
+  int32_t m_bGroupEnded = 0;
+  int32_t m_bFlowDelete = 0;
+  double m_dPlacedX = 0, m_dPlacedY = 0;  // relative move targets are measured from here
+  int32_t m_bMoveAnime = 0;
+  int32_t m_nMoveAnime = 0;
+  int32_t m_nMoveAnimePriority = 0;
+
+  // ---- movement and block contact ----
+  double m_dImpactX = 0, m_dImpactY = 0;
+  int32_t m_bImpacted = 0;
+  double m_dPrevImpactY = 0;
+  int32_t m_bNoGravity = 0;
+  int32_t m_nLastSideBlock = -1;
+  int32_t m_bInAir = 0;
+  int32_t m_bJumpCut = 0;
+  int32_t m_bJumping = 0;
+  int32_t m_bHeadBump = 0;
+  int32_t m_nAirSteps = 0;
+  const cEdBlock* m_lpGroundBlock = nullptr;
+  const cEdBlock* m_lpLandBlock = nullptr;
+  const cEdBlock* m_lpPrevLandBlock = nullptr;
+  int32_t m_nResizeCountdown = 0;
+  int32_t m_bScreenLockX = 0, m_bScreenLockY = 0;
+  int32_t m_nScreenLockX = 0, m_nScreenLockY = 0;
+
+  // ---- movement state of the movement code and block collision (game/engine/movement.cpp,
+  // game/stage/collision.cpp) ----
+  int32_t m_bNotAccel[2] = {};      // x, y: no inertia acceleration this step
+  int32_t m_bFalling = 0;
+  int32_t m_nNoGround = 0;          // sub-steps without ground under the feet
+  int32_t m_nStandCell = -1;        // BlockTable index under the feet, -1 none
+  int32_t m_nPrevStandCell = -1;
+  int32_t m_bPushedByBlockChara = 0;
+  int32_t m_nBlockAction = 0;       // running block action: 3 speed change, 4 left, 5 right
+  double m_dBlockActionAmount = 0;
+  int32_t m_nBlockActionTimer = 0;  // sub-steps
+  int32_t m_bJumpDisabled = 0;
+  int32_t m_nJumpLength = 0;        // steps of a jump started by a jump block
+
+  // ---- death ----
+  int32_t m_bDead = 0;
+  int32_t m_nDeathFrames = 0;
+  int32_t m_nCrush = 0;  // 2: a summoned block caught the character; the next pass crushes it
+
+  // ---- squeeze and riding ----
+  int32_t m_bSqueezeX1 = 0, m_bSqueezeX2 = 0, m_bSqueezeY1 = 0, m_bSqueezeY2 = 0;
+  double m_dSqueezeX1 = 0, m_dSqueezeX2 = 0, m_dSqueezeY1 = 0, m_dSqueezeY2 = 0;
+  int32_t m_bLeftBlockChara = 0;
+  int32_t m_lpRideChara = 0;
+  int32_t m_nRideCharaId = 0;
+  double m_RideWork[4] = {};
+  double m_SavedPos[4] = {};
+
+  // ---- status ----
+  int32_t m_nHP = 0;
+  cGauge m_HPGauge;
+  int32_t m_nSP = 0;
+  cGauge m_SPGauge;
+  cGameVector<int32_t> m_vCharaVar;
+  int32_t m_nImmunity = 0;
+  std::list<cImmunity> m_lstImmunity;
+  int32_t m_bKilled = 0;
+  int32_t m_nScale = 1;  // the record's enlargement
+  int32_t m_nScale16 = 0;
+  cHitBox m_BodyHitBox;
+  cHitBox m_ShotHitBox;
+
+ private:
+  void InitRunFlow(cRunFlow& run, cFlow& flow, int position, bool insert);
+  void CopyMembers(const cChara& other);
+  // A source that linked to itself: the links are this character's own.
+  void ReplaceSelf(const cChara* from);
+  // Registers this character with the characters its slots and summoner point at.
+  void LinkOutgoing();
+  // Points the characters that hold `from` at this character instead.
+  void RepointIncoming(cChara* from);
+  static void RemoveLink(cChara* at, cChara* other, int kind);
+  static void AddLink(cChara* at, cChara* other, int kind);
+};
+
+// The character whose object id is `id`: the player characters first, then the stage's
+// characters, each in order; null when none.
+cChara* FindCharaBySerial(int id);

@@ -1,0 +1,139 @@
+// The characters' flows driven frame by frame through the headless stage harness: the order
+// of the characters in a step, once-per-frame starts over several logic steps, flows before
+// the stage starts, default links, and a death inside a step.
+#include "game/engine/flow_frame.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "game/data/game_globals.h"
+#include "game/engine/chara.h"
+#include "game/engine/flow_engine.h"
+#include "game/stage/stage_harness.h"
+
+namespace {
+
+std::string Ran;
+
+// Records the command's tag.
+int Record(cChara&, cRunCmd& s) {
+  Ran += static_cast<char>('A' + s.m_lpCmd->m_sAnime);
+  return 0;
+}
+
+int KillSelf(cChara& c, cRunCmd& s) {
+  Record(c, s);
+  c.AddHP(-1000000, true, false);
+  return 0;
+}
+
+cFlowCmd Cmd(int kind, int tag, int parallel = 0) {
+  cFlowCmd c;
+  c.m_cKind = static_cast<int8_t>(kind);
+  c.m_sAnime = static_cast<int16_t>(tag);
+  c.m_cParallel = static_cast<int8_t>(parallel);
+  return c;
+}
+
+cFlow Flow(int timing, const cVector<cFlowCmd>& cmds) {
+  cFlow f;
+  f.m_cTiming = static_cast<int8_t>(timing);
+  f.m_vCmd = cmds;
+  return f;
+}
+
+// The frame step of these tests: the flow marks, then L logic steps of flows.
+void FlowStep(cStagePlay&, const cStageInput&) {
+  BeginCharaFrame();
+  for (int s = 0; s < PlayStage.m_nSubSteps; ++s) {
+    StepCharaFlows();
+    Ran += '.';
+  }
+  Ran += '|';
+}
+
+class FlowFrameTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    CmdHandlerTable[1] = Record;
+    CmdHandlerTable[22] = Record;
+    CmdHandlerTable[2] = KillSelf;
+    Ran.clear();
+  }
+  void TearDown() override {
+    CmdHandlerTable[1] = CmdHandlerTable[2] = CmdHandlerTable[22] = nullptr;
+  }
+  // A stage at hit-check level `level`, the player and two computer characters, the second
+  // a block character listed after the first.
+  static cEdStage Stage(int level, const cVector<cFlow>& player, const cVector<cFlow>& enemy,
+                        const cVector<cFlow>& block) {
+    cEdStage s = MakeTestStage(30, 15);
+    s.m_nHitLevel = level;
+    s.m_vChara[0].m_sCellX = 4;
+    s.m_vChara[0].m_sCellY = 2;
+    s.m_vChara[0].m_vFlow = player;
+    s.m_vChara[0].m_nHp = 10;
+    cEdChara e = MakePlacedChara(10, 3, 1);
+    e.m_vFlow = enemy;
+    e.m_nHp = 10;
+    s.m_vChara.push_back(e);
+    cEdChara b = MakePlacedChara(12, 3, 1);
+    b.m_vFlow = block;
+    b.m_nHp = 10;
+    b.m_cActsAsBlock = 1;
+    s.m_vChara.push_back(b);
+    return s;
+  }
+};
+
+TEST_F(FlowFrameTest, OrderOfCharactersAndOncePerFrame) {
+  cStageHarness h;
+  // Each always flow is one step long, so it ends in the first logic step of a frame and
+  // may not start again before the next frame.
+  h.Load(Stage(2, {Flow(0, {Cmd(1, 15)})}, {Flow(0, {Cmd(1, 4)})}, {Flow(0, {Cmd(1, 1)})}));
+  ASSERT_EQ(Charas.size(), 2u);
+  h.Run(cVector<cStageInput>(3), FlowStep);
+  // Block character B, player P, enemy E in the first step; nothing in the second.
+  EXPECT_EQ(Ran, "BPE..|BPE..|BPE..|");
+}
+
+TEST_F(FlowFrameTest, LongerFlowsRunEveryLogicStep) {
+  cStageHarness h;
+  h.Load(Stage(2, {Flow(0, {Cmd(1, 0), Cmd(1, 1), Cmd(1, 2)})}, {}, {}));
+  h.Run(cVector<cStageInput>(3), FlowStep);
+  // Three commands over two steps a frame. The flow ends in the first step of the second
+  // frame and, having started in the frame before, starts again in its second step.
+  EXPECT_EQ(Ran, "A.B.|C.A.|B.C.|");
+}
+
+TEST_F(FlowFrameTest, BeforeStageFlowsRunAtSetUpAndCharactersTargetThePlayer) {
+  cStageHarness h;
+  h.Load(Stage(1, {Flow(kTimingBeforeStage, {Cmd(22, 15, 1)})},
+               {Flow(kTimingBeforeStage, {Cmd(22, 4, 1), Cmd(22, 5, 0)})}, {}));
+  EXPECT_EQ(Ran, "PE");
+  for (cCharaCom& c : Charas) EXPECT_EQ(c.TargetSlot(0), &Players[0]);
+  EXPECT_EQ(Players[0].m_vLinkedBy.size(), 2u);
+}
+
+TEST_F(FlowFrameTest, ADeathKillsTheCharacterAndRunsItsDeathFlows) {
+  cStageHarness h;
+  h.Load(Stage(1, {}, {Flow(0, {Cmd(2, 10)}), Flow(kTimingDeath, {Cmd(1, 3)})}, {}));
+  h.Run(cVector<cStageInput>(2), FlowStep);
+  EXPECT_EQ(Ran, "KD.|.|");
+  const cCharaCom& e = Charas.front();
+  EXPECT_EQ(e.m_bDead, 1);
+  EXPECT_EQ(e.TargetSlot(0), nullptr);  // unlinked
+  EXPECT_TRUE(Players[0].m_vLinkedBy.size() == 1u);  // only the block character is left
+}
+
+TEST_F(FlowFrameTest, NoPlayerMeansNothingActs) {
+  cStageHarness h;
+  h.Load(Stage(1, {}, {Flow(0, {Cmd(1, 4)})}, {}));
+  Players.clear();
+  EXPECT_EQ(StepCharaFlows(), 0);
+  BeginCharaFrame();
+  EXPECT_EQ(Ran, "");
+}
+
+}  // namespace
