@@ -744,6 +744,27 @@ class Divider {
   std::vector<uint64_t> m_;
 };
 
+// The columns and rows a blur draws (inside the destination, with their own source pixel
+// readable) and the area columns c0..c1-1 and rows r0..r1-1 it sums (inside the area and the
+// source, within reach of a drawn pixel). False when there is nothing to draw.
+struct BlurExtent {
+  Span cols, rows;
+  int c0, c1, r0, r1;
+};
+bool FindBlurExtent(const PixelBlock& dst, int x, int y, int w, int h, int rx, int ry,
+                    const PixelBlock& src, int sx, int sy, BlurExtent* e) {
+  e->cols = ClipAxis(w, x, dst.width, sx, src.width, false);
+  e->rows = ClipAxis(h, y, dst.height, sy, src.height, false);
+  if (e->cols.Empty() || e->rows.Empty()) return false;
+  const Span scol = ClipAxis(w, 0, w, sx, src.width, false);
+  const Span srow = ClipAxis(h, 0, h, sy, src.height, false);
+  e->c0 = static_cast<int>(std::max<int64_t>(scol.lo, static_cast<int64_t>(e->cols.lo) - rx));
+  e->c1 = static_cast<int>(std::min<int64_t>(scol.hi, static_cast<int64_t>(e->cols.hi) + rx - 1));
+  e->r0 = static_cast<int>(std::max<int64_t>(srow.lo, static_cast<int64_t>(e->rows.lo) - ry));
+  e->r1 = static_cast<int>(std::min<int64_t>(srow.hi, static_cast<int64_t>(e->rows.hi) + ry - 1));
+  return e->c1 > e->c0 && e->r1 > e->r0;
+}
+
 // The blur for windows too large for the vector loop, as running sums: per column the sums
 // over the window's rows (K - 1 channels and the count of usable pixels; red, green, blue
 // and, for DirectDraw 32, the fourth byte), moved down one row at a time, then per output
@@ -753,18 +774,10 @@ template <class S, int K, class P, class Decode, class Encode>
 void BlurLoop(const PixelBlock& dst, int x, int y, int w, int h, int rx, int ry,
               const PixelBlock& src, int sx, int sy, bool key, const KeyTest& transparent,
               Decode decode, Encode encode) {
-  // The pixels drawn: inside the destination and with their own source pixel readable.
-  const Span cols = ClipAxis(w, x, dst.width, sx, src.width, false);
-  const Span rows = ClipAxis(h, y, dst.height, sy, src.height, false);
-  if (cols.Empty() || rows.Empty()) return;
-  // The pixels summed: inside the area and the source, within reach of a drawn pixel.
-  const Span scol = ClipAxis(w, 0, w, sx, src.width, false);
-  const Span srow = ClipAxis(h, 0, h, sy, src.height, false);
-  const int c0 = static_cast<int>(std::max<int64_t>(scol.lo, static_cast<int64_t>(cols.lo) - rx));
-  const int c1 = static_cast<int>(std::min<int64_t>(scol.hi, static_cast<int64_t>(cols.hi) + rx - 1));
-  const int r0 = static_cast<int>(std::max<int64_t>(srow.lo, static_cast<int64_t>(rows.lo) - ry));
-  const int r1 = static_cast<int>(std::min<int64_t>(srow.hi, static_cast<int64_t>(rows.hi) + ry - 1));
-  if (c1 <= c0 || r1 <= r0) return;
+  BlurExtent e;
+  if (!FindBlurExtent(dst, x, y, w, h, rx, ry, src, sx, sy, &e)) return;
+  const Span cols = e.cols, rows = e.rows;
+  const int c0 = e.c0, c1 = e.c1, r0 = e.r0, r1 = e.r1;
   const int ncol = c1 - c0;
   std::vector<S> colSum(static_cast<size_t>(ncol) * K, 0);
   std::vector<S> prefix(static_cast<size_t>(ncol + 1) * K, 0);
@@ -871,16 +884,10 @@ template <class P, bool kFourth, class Transparent4, class Write4>
 void BlurLoopVector(const FieldFormat& f, const PixelBlock& dst, int x, int y, int w, int h,
                     int rx, int ry, const PixelBlock& src, int sx, int sy,
                     Transparent4 transparent4, Write4 write4) {
-  const Span cols = ClipAxis(w, x, dst.width, sx, src.width, false);
-  const Span rows = ClipAxis(h, y, dst.height, sy, src.height, false);
-  if (cols.Empty() || rows.Empty()) return;
-  const Span scol = ClipAxis(w, 0, w, sx, src.width, false);
-  const Span srow = ClipAxis(h, 0, h, sy, src.height, false);
-  const int c0 = static_cast<int>(std::max<int64_t>(scol.lo, static_cast<int64_t>(cols.lo) - rx));
-  const int c1 = static_cast<int>(std::min<int64_t>(scol.hi, static_cast<int64_t>(cols.hi) + rx - 1));
-  const int r0 = static_cast<int>(std::max<int64_t>(srow.lo, static_cast<int64_t>(rows.lo) - ry));
-  const int r1 = static_cast<int>(std::min<int64_t>(srow.hi, static_cast<int64_t>(rows.hi) + ry - 1));
-  if (c1 <= c0 || r1 <= r0) return;
+  BlurExtent e;
+  if (!FindBlurExtent(dst, x, y, w, h, rx, ry, src, sx, sy, &e)) return;
+  const Span cols = e.cols, rows = e.rows;
+  const int c0 = e.c0, c1 = e.c1, r0 = e.r0, r1 = e.r1;
   const bool reciprocal = std::min<int64_t>(2 * static_cast<int64_t>(rx), c1 - c0) *
                               std::min<int64_t>(2 * static_cast<int64_t>(ry), r1 - r0) <=
                           kBlurReciprocalCount;

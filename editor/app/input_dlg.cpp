@@ -19,33 +19,57 @@ D* NewDialog(A&&... args) {
   return dlg;
 }
 
-// The dialogs' common command and close handling: OK takes the edit, Cancel takes nothing.
-void InputCommand(cDlg* dlg, WPARAM wp) {
+}  // namespace
+
+template <class Edit>
+cInputDlg<Edit>::~cInputDlg() {
+  CloseAndUnregister();
+}
+
+// OK takes the edit, Cancel takes nothing.
+template <class Edit>
+void cInputDlg<Edit>::OnCommand(WPARAM wp, LPARAM lp) {
+  if (!BeforeCommand(wp)) return;
+  cDlg::OnCommand(wp, lp);
   switch (LOWORD(wp)) {
     case kInputOkId:
-      dlg->UpdateData();
-      dlg->Close(IDOK);
+      UpdateData();
+      Close(IDOK);
       break;
     case kInputCancelId:
-      dlg->Close(0);
+      Close(0);
       break;
     default:
       break;
   }
 }
 
-void InitInput(cDlg* dlg, const std::string& caption) {
-  SetWindowTextA(dlg->m_hWnd, caption.c_str());
-  dlg->UpdateCtrls();
-  // The whole text is selected, so that typing replaces it.
-  SendDlgItemMessageA(dlg->m_hWnd, kInputEditId, EM_SETSEL, 0, 99);
-  dlg->m_bInit = 1;
+template <class Edit>
+LRESULT cInputDlg<Edit>::WindowProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
+  LRESULT handled = BaseProc(wnd, msg, wp, lp);
+  if (msg == WM_CLOSE) {
+    Close(0);
+    return 1;
+  }
+  return handled;
 }
 
-}  // namespace
+template <class Edit>
+void cInputDlg<Edit>::OnInitDialog(WPARAM wp, LPARAM lp) {
+  cDlg::OnInitDialog(wp, lp);
+  AttachCtrls(m_vEdit);
+  SetWindowTextA(m_hWnd, m_sCaption.c_str());
+  UpdateCtrls();
+  // The whole text is selected, so that typing replaces it.
+  SendDlgItemMessageA(m_hWnd, kInputEditId, EM_SETSEL, 0, 99);
+  m_bInit = 1;
+}
+
+template class cInputDlg<cCtrlEditVal<int>>;
+template class cInputDlg<cCtrlEdit>;
 
 cInputValueDlg::cInputValueDlg(cDlg* parent, cApp* app, const InputPlacement& where)
-    : cDlg(kInputValueDlgId, parent, kWndDialog, app) {
+    : cInputDlg(kInputValueDlgId, parent, kWndDialog, app) {
   if (where.anchor) {
     m_pAnchor = where.anchor;
     m_bCentre = where.centre;
@@ -54,54 +78,8 @@ cInputValueDlg::cInputValueDlg(cDlg* parent, cApp* app, const InputPlacement& wh
   }
 }
 
-cInputValueDlg::~cInputValueDlg() { CloseAndUnregister(); }
-
-void cInputValueDlg::OnCommand(WPARAM wp, LPARAM lp) {
-  if (!BeforeCommand(wp)) return;
-  cDlg::OnCommand(wp, lp);
-  InputCommand(this, wp);
-}
-
-LRESULT cInputValueDlg::WindowProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
-  LRESULT handled = BaseProc(wnd, msg, wp, lp);
-  if (msg == WM_CLOSE) {
-    Close(0);
-    return 1;
-  }
-  return handled;
-}
-
-void cInputValueDlg::OnInitDialog(WPARAM wp, LPARAM lp) {
-  cDlg::OnInitDialog(wp, lp);
-  AttachCtrls(m_vEdit);
-  InitInput(this, m_sCaption);
-}
-
 cInputStringDlg::cInputStringDlg(cDlg* parent, cApp* app, cCtrl* anchor, int centre)
-    : cDlg(kInputStringDlgId, parent, kWndDialog, app, anchor, centre) {}
-
-cInputStringDlg::~cInputStringDlg() { CloseAndUnregister(); }
-
-void cInputStringDlg::OnCommand(WPARAM wp, LPARAM lp) {
-  if (!BeforeCommand(wp)) return;
-  cDlg::OnCommand(wp, lp);
-  InputCommand(this, wp);
-}
-
-LRESULT cInputStringDlg::WindowProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
-  LRESULT handled = BaseProc(wnd, msg, wp, lp);
-  if (msg == WM_CLOSE) {
-    Close(0);
-    return 1;
-  }
-  return handled;
-}
-
-void cInputStringDlg::OnInitDialog(WPARAM wp, LPARAM lp) {
-  cDlg::OnInitDialog(wp, lp);
-  AttachCtrls(m_vEdit);
-  InitInput(this, m_sCaption);
-}
+    : cInputDlg(kInputStringDlgId, parent, kWndDialog, app, anchor, centre) {}
 
 int InputValue(cDlg* parent, cApp* app, int* value, int minimum, int maximum,
                const char* caption, const InputPlacement& where) {

@@ -35,27 +35,27 @@ int InputValue(cDlg* parent, cApp* app, int* value, int minimum, int maximum,
 int InputString(cDlg* parent, cApp* app, std::string* text, int maxLengthPlusOne,
                 int limitLength, const char* caption, cCtrl* anchor, int centre);
 
-// The dialog objects, exposed for the tests that drive them.
-class cInputValueDlg : public cDlg {
+// The dialog objects, exposed for the tests that drive them. Both share the caption, the one
+// edit, OK and Cancel, and the close box (which cancels).
+template <class Edit>
+class cInputDlg : public cDlg {
  public:
-  cInputValueDlg(cDlg* parent, cApp* app, const InputPlacement& where);
-  ~cInputValueDlg() override;
+  using cDlg::cDlg;
+  ~cInputDlg() override;
   void OnCommand(WPARAM wp, LPARAM lp) override;
   LRESULT WindowProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) override;
   void OnInitDialog(WPARAM wp, LPARAM lp) override;
 
   std::string m_sCaption;
-  cVector<cCtrlItem<cCtrlEditVal<int>>> m_vEdit;
+  cVector<cCtrlItem<Edit>> m_vEdit;
 };
 
-class cInputStringDlg : public cDlg {
+class cInputValueDlg : public cInputDlg<cCtrlEditVal<int>> {
+ public:
+  cInputValueDlg(cDlg* parent, cApp* app, const InputPlacement& where);
+};
+
+class cInputStringDlg : public cInputDlg<cCtrlEdit> {
  public:
   cInputStringDlg(cDlg* parent, cApp* app, cCtrl* anchor, int centre);
-  ~cInputStringDlg() override;
-  void OnCommand(WPARAM wp, LPARAM lp) override;
-  LRESULT WindowProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) override;
-  void OnInitDialog(WPARAM wp, LPARAM lp) override;
-
-  std::string m_sCaption;
-  cVector<cCtrlItem<cCtrlEdit>> m_vEdit;
 };
