@@ -188,12 +188,8 @@ int CountDigits(unsigned v) {
 }
 
 int CountDigitsSigned(int v) {
-  int n = 0;
-  do {
-    v /= 10;
-    ++n;
-  } while (v != 0 && n < 10);
-  return n;
+  // The digits of the magnitude (INT_MIN's included), the sign not counted.
+  return CountDigits(v < 0 ? 0u - static_cast<unsigned>(v) : static_cast<unsigned>(v));
 }
 
 void FormatDigits(std::string& out, int v, int width, int zeroPad, int plus) {
