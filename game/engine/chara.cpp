@@ -2,6 +2,7 @@
 #include "game/engine/chara.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "foundation/report_log.h"
 #include "game/data/game_globals.h"
@@ -37,6 +38,11 @@ class cCharaStepHost : public cFlowStepHost {
  private:
   cChara& m_Chara;
 };
+
+ItemTaker TakeItemHook = nullptr;
+
+constexpr int kAnimeFramesPerTenth = 6;
+constexpr int64_t kMaxScore = 999999;
 
 cStepScale StageScale() {
   cStepScale s;
@@ -162,6 +168,7 @@ void cChara::CopyMembers(const cChara& o) {
   m_vCharaVar = o.m_vCharaVar;
   m_nImmunity = o.m_nImmunity;
   m_lstImmunity = o.m_lstImmunity;
+  m_lstAnime = o.m_lstAnime;
   m_bKilled = o.m_bKilled;
   m_nScale = o.m_nScale;
   m_nScale16 = o.m_nScale16;
@@ -254,6 +261,7 @@ void cChara::Setup(const cEdChara* data, double x, double y, int16_t clone) {
     m_nSP = m_Data.m_nSp;
   }
   m_bScrollCarried = static_cast<uint8_t>(m_Data.m_cScrollSync);
+  m_dFriction = RealSetting(m_Data.m_sInertiaStop);
   m_nScale = m_Data.m_cGiant > 0 ? m_Data.m_cGiant : 1;
   m_nScale16 = m_nScale * 16;
   m_bKilled = 0;
@@ -262,8 +270,42 @@ void cChara::Setup(const cEdChara* data, double x, double y, int16_t clone) {
   m_nCrush = 0;
   m_nImmunity = 0;
   m_lstImmunity.clear();
+  // The appearance effect starts here once characters have display effects.
+  // Without animation sets (no database loaded) the animation table stays as it is.
+  if (!Database.m_vAnimeSet.empty()) SetAnimeSet(m_Data.m_sAnimeSet, true);
+  m_lstAnime.clear();
   m_bSummonAttack = 0;
   m_cSummonAttackFlow = 0;
+}
+
+void cChara::SetAnimeSet(int16_t set, bool forced) {
+  if (!forced && set == m_Data.m_sAnimeSet) return;
+  m_Data.m_sAnimeSet = set;
+  const cEdAnimeSet& entry = GameAt(Database.m_vAnimeSet, set);
+  cVector<cAnimeSeq> table;
+  table.reserve(entry.m_vSlot.size());
+  for (const cEdAnime& anime : entry.m_vSlot) {
+    cAnimeSeq seq;
+    seq.reserve(anime.m_vFrame.size() + 1);
+    for (const cEdAnimeFrame& f : anime.m_vFrame)
+      seq.push_back({f.m_nCel, f.m_nTime * kAnimeFramesPerTenth, 1});
+    seq.push_back({kAnimeRestart, 0, 1});
+    table.push_back(seq);
+  }
+  m_Anime.SetSequences(table);
+}
+
+void cChara::AdjustPosForScale(int newLevel, int oldLevel, int flag) {
+  if (newLevel == oldLevel) return;
+  const double d = newLevel - oldLevel;
+  bool keepFeet = flag != 0;
+  if (SystemData.m_bCompat829GiantFly) keepFeet = !SystemData.m_bCompat260GiantFlyPos;
+  if (keepFeet) {
+    m_dY += d * m_nPicOffY - d * m_nPicH;
+  } else {
+    m_dY -= d * m_nH;
+  }
+  OnMovedY();
 }
 
 void cChara::LinkDefaults(cChara* parent) {
@@ -378,12 +420,21 @@ void cChara::ShowSPChange(int amount) { ShowGaugeChange(m_SPGauge, m_nSP, m_Data
 
 // ---- death -------------------------------------------------------------------------------
 
+void SetItemTaker(ItemTaker taker) { TakeItemHook = taker; }
+
 int cChara::Kill() {
   Trigger(kTimingDeath);
   RunFlows(true);
-  if (LiveStagePlay && LiveStagePlay->m_nEndRequest == 1) return 1;
+  const int64_t score = static_cast<int64_t>(Progress.m_nScore) + m_Data.m_nScore;
+  Progress.m_nScore = static_cast<int32_t>(std::max<int64_t>(0, std::min(kMaxScore, score)));
+  int taken = 0;
+  if (const cItem* item = GetExtra()) {
+    if (TakeItemHook && !Players.empty()) taken = TakeItemHook(*item, Players[0]);
+  }
+  if ((LiveStagePlay && LiveStagePlay->m_nEndRequest == 1) || taken == 1) return 1;
   UnlinkAll();
   m_bDead = 1;
+  // The death effect starts here once characters have display effects.
   return 0;
 }
 
@@ -524,6 +575,7 @@ void cChara::RemoveFlow(int index) {
   }
   cCharaStepHost host(*this);
   m_vRunFlow[index].End(host);
+  RemoveFlowAnimes(m_vRunFlow[index].m_nSerial);
   m_vRunFlow.erase(m_vRunFlow.begin() + index);
   if (index < static_cast<int>(m_Data.m_vFlow.size()))
     m_Data.m_vFlow.erase(m_Data.m_vFlow.begin() + index);
@@ -536,6 +588,7 @@ int cChara::RemoveFlowsById(int8_t id) {
     for (cRunFlow& r : m_vRunFlow) r.End(host);
     m_vRunFlow.clear();
     m_Data.m_vFlow.clear();
+    m_lstAnime.clear();
     return 0;
   }
   int first = -1;
@@ -553,6 +606,18 @@ int cChara::RemoveFlowsById(int8_t id) {
 void cChara::AssignRunFlows(const cVector<cRunFlow>& other) {
   static_cast<cVector<cRunFlow>&>(m_vRunFlow) = other;
   RebindRunFlows();
+}
+
+void cChara::StartScheduledAnimations() {
+  for (const cRunFlow& r : m_vRunFlow) {
+    if (!r.m_bRunning || r.m_bPaused) continue;
+    for (const cAnimeSchedule& e : r.m_vSchedule)
+      if (e.m_nStart == r.m_nFrame) m_lstAnime.push_front(MakeScheduledAnime(e, AnimeSequences, r.m_nSerial));
+  }
+}
+
+void cChara::PauseFlowAnimes(int serial) {
+  ::PauseFlowAnimes(m_lstAnime, serial, SystemData.m_bCompat903FlowPause != 0);
 }
 
 void cChara::ResetFlowMarks() {
@@ -608,8 +673,7 @@ void cChara::TriggerEx(int8_t kind, cChara* other, int8_t idFilter) {
       continue;
     }
     if (!oldCond3) r.m_bTried = 1;
-    // The key slot pressed when the flow starts is recorded by the key-input code.
-    r.m_nInputIndex = 0;
+    r.m_nInputIndex = FlowInputIndex(*this);
     cCharaStepHost host(*this);
     r.Start(host);
   }
@@ -630,6 +694,7 @@ int cChara::StepFlows(bool deathOnly, bool stopOnKilled) {
   m_bNoGravity = 0;
   m_bMoveAnime = m_nMoveAnime = m_nMoveAnimePriority = 0;
   if (m_nResizeCountdown > 0) --m_nResizeCountdown;
+  StartScheduledAnimations();
   cCharaStepHost host(*this);
   for (size_t i = 0; i < m_vRunFlow.size(); ++i) {
     cRunFlow& r = m_vRunFlow[i];

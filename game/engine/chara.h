@@ -15,6 +15,7 @@
 #include <list>
 
 #include "game/data/checked_access.h"
+#include "game/engine/flow_anime.h"
 #include "game/stage/object.h"
 #include "model/chara.h"
 #include "script/run_flow.h"
@@ -66,6 +67,11 @@ class cChara : public cObject {
   // copy (see above).
   virtual void Assign(const cChara& other);
   virtual const cItem* GetExtra() const { return nullptr; }
+  // Keeps the feet or the centre in place when the size level changes from `oldLevel` to
+  // `newLevel` (the boxes are already scaled): with `flag` y moves by d x (hit-box y
+  // offset) - d x (cell height), without it by -d x (hit-box height), d = new - old; the
+  // old positioning switches choose the formula. Then OnMovedY.
+  void AdjustPosForScale(int newLevel, int oldLevel, int flag) override;
   // Called after a move on that axis; the kinds clamp and move the camera there.
   virtual int OnMovedX() { return 0; }
   virtual int OnMovedY() { return 0; }
@@ -79,7 +85,9 @@ class cChara : public cObject {
 
   // ---- life cycle ----
   // Prepares a constructed character for play from `data` (null keeps the record's
-  // defaults and leaves HP and SP at 0), placed at (x, y), with clone value `clone`.
+  // defaults and leaves HP and SP at 0), placed at (x, y), with clone value `clone`: links,
+  // groups, status, braking from the record's "止まりやすさ", the animation set (when the
+  // animation-set list is not empty), no flow animations.
   void Setup(const cEdChara* data, double x, double y, int16_t clone);
   // Target slot 1 := the first player character, the summoner := parent; back-links added.
   void LinkDefaults(cChara* parent);
@@ -93,6 +101,12 @@ class cChara : public cObject {
   void PlaceAtCell(int column, int row);
   // The hit box against characters from the data's box size and position setting.
   void SetHitBox(bool bottomAligned, int width, int height);
+  // Unless forced, nothing when `set` is the record's animation set. Otherwise the record
+  // takes the number and the animation table becomes one sequence per animation of that
+  // set: {cel, time x 6, 1} per frame, then the restart {-2, 0, 1}; animation and frame 0.
+  // A number outside the animation-set list reports through the checked access and uses
+  // entry 0.
+  void SetAnimeSet(int16_t set, bool forced);
 
   // ---- status values ----
   // Adds to the HP within 0 .. maximum; true when the character died. An invincible
@@ -104,8 +118,10 @@ class cChara : public cObject {
   void ShowSPChange(int amount);
 
   // ---- death ----
-  // The death flows run at once; then, unless the stage is ending, the character is
-  // unlinked and marked dead. 1 when the stage ends.
+  // The death flows run at once; the score gains the record's score (kept within 0 ..
+  // 999999); a carried item goes to the first player character (SetItemTaker). When the
+  // stage is ending, or taking the item ended it, 1 and nothing more; otherwise the
+  // character is unlinked and marked dead, 0.
   int Kill();
 
   // ---- contacts ----
@@ -154,6 +170,13 @@ class cChara : public cObject {
   // caused the event, `idFilter` (1 ..) limits the flows to that flow id.
   void TriggerEx(int8_t kind, cChara* other, int8_t idFilter);
   void ResetFlowMarks();
+  // Starts the scheduled animations of running, unpaused flows that are due at the flow's
+  // frame counter (game/engine/flow_anime.h), newest at the front.
+  void StartScheduledAnimations();
+  void RemoveFlowAnimes(int serial) { ::RemoveFlowAnimes(m_lstAnime, serial); }
+  void RemoveAnimes(int anime) { RemoveAnimesByNumber(m_lstAnime, anime); }
+  void PauseFlowAnimes(int serial);
+  void ResumeFlowAnimes(int serial) { ::ResumeFlowAnimes(m_lstAnime, serial); }
   int RunCommand(cRunCmd* state);
   // The body of the kinds' RunFlows: the start of the step, every running flow one step, the
   // end-of-step bookkeeping. `stopOnKilled` for the computer kind. 1 when the character died.
@@ -235,6 +258,7 @@ class cChara : public cObject {
   cGameVector<int32_t> m_vCharaVar;
   int32_t m_nImmunity = 0;
   std::list<cImmunity> m_lstImmunity;
+  cFlowAnimeList m_lstAnime;  // flow animations, newest first
   int32_t m_bKilled = 0;
   int32_t m_nScale = 1;  // the record's enlargement
   int32_t m_nScale16 = 0;
@@ -253,6 +277,12 @@ class cChara : public cObject {
   static void RemoveLink(cChara* at, cChara* other, int kind);
   static void AddLink(cChara* at, cChara* other, int kind);
 };
+
+// The taking of an item by a character (the item pick-up code installs it): the take
+// result, 1 when it ended the stage. Until one is installed a killed character's item is
+// not taken.
+using ItemTaker = int (*)(const cItem& item, cChara& taker);
+void SetItemTaker(ItemTaker taker);
 
 // The character whose object id is `id`: the player characters first, then the stage's
 // characters, each in order; null when none.

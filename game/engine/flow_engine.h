@@ -9,6 +9,7 @@
 #include "script/run_flow.h"
 
 class cChara;
+class cCond;
 
 // One step of a command of type t: CmdHandlerTable[t](character, state). A null entry does
 // nothing.
@@ -17,6 +18,9 @@ extern CmdHandler CmdHandlerTable[kCmdTypeCount];
 // Set-up of a new command state of type t (movement speeds and the like); most are null.
 using CmdInit = void (*)(cRunCmd& state, cChara& chara);
 extern CmdInit CmdInitTable[kCmdTypeCount];
+// Fills both tables with the handlers of every command family. Runs once before main; a
+// test that replaces entries can call it again to restore them.
+void SetupCmdTables();
 
 // The evaluation context: valid only during one character's trigger check or flow step.
 struct cEvalContext {
@@ -28,12 +32,41 @@ struct cEvalContext {
 };
 cEvalContext& EvalContext();
 
-// Whether a flow's conditions and key-input conditions hold for the character. The
-// condition evaluator is installed by the code that owns conditions; until then a flow with
-// no conditions and no key conditions holds and any other does not.
+// Whether a flow's conditions and key-input conditions hold for the character. The default
+// is StageFlowConditions; tests may install another (null restores the default).
 using FlowConditionCheck = bool (*)(cChara& chara, cRunFlow& flow);
 void SetFlowConditionCheck(FlowConditionCheck check);
 bool FlowConditionsHold(cChara& chara, cRunFlow& flow);
+// The flow-condition check of stage play: a flow without conditions holds; a flow whose
+// conditions are kept once holds without evaluation once they have held (the run flow's
+// m_cCondHeld); otherwise its list in its mode, for the character, setting m_cCondHeld when
+// it holds. Then the key-input conditions (SetKeyConditionCheck).
+bool StageFlowConditions(cChara& chara, cRunFlow& flow);
+
+// The key-input conditions of a flow, installed by the key-input code. Until one is
+// installed, a flow without key conditions passes and a flow with them does not (no keys
+// are read).
+using KeyConditionCheck = bool (*)(cChara& chara, cRunFlow& flow);
+void SetKeyConditionCheck(KeyConditionCheck check);
+
+// The key slot pressed now in the input of player `player` (0 = player 1), installed by the
+// key-input code; 0 while none is installed.
+using InputIndexSource = int (*)(int player);
+void SetInputIndexSource(InputIndexSource source);
+// The input index a flow of `chara` records when it starts: from the character's own player
+// for a player-operated character, from player 1 for the others.
+int FlowInputIndex(const cChara& chara);
+
+// The engine's tests of condition kinds 4 to 7 (status, status 2, status 3, distance), each
+// installed by the code that owns it; a kind without a test does not hold. Non-zero holds.
+// The current flow's variables are those of the evaluation context.
+using StatusCondTest = int (*)(const cCond& entry, cChara* subject);
+void SetStatusCondTest(int kind, StatusCondTest test);
+// The condition lists' hooks into the character engine and the game progress: common
+// variables from Progress, character variables from the subject, kinds 4 to 7 through the
+// status tests above; and StageFlowConditions as the flow-condition check. Stage play calls
+// it when its play state is made.
+void InstallFlowEngineSources();
 
 // Rewrites one parameter of `cmd` by `arrangement` ([0] target command type, [1] parameter
 // index, [2] operation, [3] value source, [4] variable number). Arrangements for another type

@@ -31,14 +31,6 @@ class cGameStageServices : public cStageServices {
   void PlaySystemSound(int slot) override { PlaySe(slot); }
 };
 
-// The flow engine's check of a flow's conditions during stage play: the flow's condition
-// list by its mode. Key input is not read during stage play yet, so a flow with key
-// conditions does not start.
-bool StageFlowConditions(cChara& chara, cRunFlow& flow) {
-  if (!flow.m_lpFlow || !flow.m_vKeyCond.empty()) return false;
-  return CheckCondList(flow.m_lpFlow->m_vCond, flow.m_lpFlow->m_cCondType, &chara, nullptr) != 0;
-}
-
 int BitLength(int v) {
   int n = 0;
   for (; v > 0; v >>= 1) ++n;
@@ -102,7 +94,7 @@ cStagePlay::cStagePlay(cStageServices& services)
     : m_Services(services), m_vFactionCharas(kFactionCount) {
   LiveStagePlay = this;
   SetStageCamera(&m_Cam);
-  SetFlowConditionCheck(StageFlowConditions);
+  InstallFlowEngineSources();
 }
 
 cStagePlay::~cStagePlay() {

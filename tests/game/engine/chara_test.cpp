@@ -18,7 +18,7 @@ namespace {
 std::string Ran;  // tags of the commands the test handler ran
 
 int RecordingHandler(cChara&, cRunCmd& s) {
-  Ran += static_cast<char>('A' + s.m_lpCmd->m_sAnime);
+  Ran += static_cast<char>('A' + s.m_lpCmd->m_sSe);
   return 0;
 }
 
@@ -31,7 +31,7 @@ int KillHandler(cChara& c, cRunCmd&) {
 cFlowCmd Cmd(int kind, int tag, int time = 0) {
   cFlowCmd c;
   c.m_cKind = static_cast<int8_t>(kind);
-  c.m_sAnime = static_cast<int16_t>(tag);
+  c.m_sSe = static_cast<int16_t>(tag);
   c.m_sTime = static_cast<int16_t>(time);
   return c;
 }
@@ -389,7 +389,7 @@ TEST_F(CharaTest, InsertedFlowsPausedFlowsAndDeleteRequests) {
   c.m_bFlowDelete = 1;
   EXPECT_EQ(Frame(c), "ACB");  // the step runs before the requested removal
   ASSERT_EQ(c.m_vRunFlow.size(), 2u);
-  EXPECT_EQ(c.m_vRunFlow[0].m_lpFlow->m_vCmd[0].m_sAnime, 2);
+  EXPECT_EQ(c.m_vRunFlow[0].m_lpFlow->m_vCmd[0].m_sSe, 2);
 }
 
 TEST_F(CharaTest, NoPlayerLeavesTheFirstTargetSlotEmpty) {

@@ -18,7 +18,7 @@ std::string Ran;
 
 // Records the command's tag.
 int Record(cChara&, cRunCmd& s) {
-  Ran += static_cast<char>('A' + s.m_lpCmd->m_sAnime);
+  Ran += static_cast<char>('A' + s.m_lpCmd->m_sSe);
   return 0;
 }
 
@@ -31,7 +31,7 @@ int KillSelf(cChara& c, cRunCmd& s) {
 cFlowCmd Cmd(int kind, int tag, int parallel = 0) {
   cFlowCmd c;
   c.m_cKind = static_cast<int8_t>(kind);
-  c.m_sAnime = static_cast<int16_t>(tag);
+  c.m_sSe = static_cast<int16_t>(tag);
   c.m_cParallel = static_cast<int8_t>(parallel);
   return c;
 }
