@@ -61,14 +61,16 @@ bool ReadVar(const cVector<int32_t>& vars, int number, int32_t* out) {
 bool ArrangementValue(const cVector<int32_t>& a, cChara& chara, cRunFlow* flow, int32_t* v) {
   const int number = a[4];
   switch (a[3]) {
+    case 0:  // common variable 1 ..; element 0 of the list is not used
+      if (number <= 0 || number >= static_cast<int>(Progress.m_vnCommonVars.size())) return false;
+      *v = Progress.m_vnCommonVars[number];
+      return true;
     case 1:  // stage variable
       return LiveStagePlay && ReadVar(LiveStagePlay->m_vStageVars, number, v);
     case 2:  // character variable 1 .. 8
       if (number <= 0 || number >= static_cast<int>(chara.m_vCharaVar.size())) return false;
       *v = chara.m_vCharaVar[number];
       return true;
-    case 0:  // common variable
-      return ReadVar(Progress.m_vnCommonVars, number, v);
     case 3:  // flow variable A or B
       if (!flow || (number != 1 && number != 2)) return false;
       *v = number == 1 ? flow->m_nVarA : flow->m_nVarB;

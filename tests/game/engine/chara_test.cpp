@@ -8,10 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "game/data/database_load.h"
 #include "game/data/game_globals.h"
 #include "game/engine/flow_engine.h"
 #include "game/engine/movement.h"
+#include "model/database_global.h"
 #include "script/param_table.h"
+#include "support/report_log_fixture.h"
 
 namespace {
 
@@ -333,7 +336,14 @@ TEST_F(CharaTest, ArrangementTable) {
       {"no such parameter", {11, 99, 1, 2, 1}, 5, 0, 10, 10},
       {"no such variable", {11, 19, 1, 2, 9}, 5, 0, 10, 10},
       {"divide by 0 keeps the value", {11, 19, 4, 2, 1}, 0, 0, 10, 10},
+      {"add common variable 3", {11, 19, 1, 0, 3}, 0, 0, 14, 10},
+      {"common variable 0 is not used", {11, 19, 1, 0, 0}, 0, 0, 10, 10},
+      {"common variable past the list", {11, 19, 1, 0, 1001}, 0, 0, 10, 10},
   };
+  const cVector<int32_t> savedCommon = Progress.m_vnCommonVars;
+  Progress.m_vnCommonVars.assign(1001, 0);
+  Progress.m_vnCommonVars[3] = 4;
+  Progress.m_vnCommonVars[0] = 50;
   for (const Case& k : cases) {
     cFlowCmd arrange = Cmd(kCmdTypeArrange, 0);
     arrange.m_vParam = k.arrangement;
@@ -364,6 +374,7 @@ TEST_F(CharaTest, ArrangementTable) {
     EXPECT_EQ(c.m_Data.m_vFlow[0].m_vCmd[2].m_spShot->m_sSpeed, k.second) << k.name;
   }
   CmdHandlerTable[kCmdTypeArrange] = nullptr;
+  Progress.m_vnCommonVars = savedCommon;
 }
 
 TEST_F(CharaTest, InsertedFlowsPausedFlowsAndDeleteRequests) {
@@ -399,6 +410,211 @@ TEST_F(CharaTest, NoPlayerLeavesTheFirstTargetSlotEmpty) {
   c.LinkDefaults(nullptr);
   EXPECT_EQ(c.TargetSlot(0), nullptr);
   EXPECT_EQ(c.m_vTarget.size(), 4u);
+}
+
+// Animation 1 of the database: three frames of a tenth of a second each, the third the
+// command frame; animation 0 is the standing one.
+void SetUpAnimations() {
+  Database.m_vAnime.assign(2, cEdAnime());
+  cEdAnime& a = Database.m_vAnime[1];
+  a.m_vFrame.assign(3, cEdAnimeFrame());
+  for (int i = 0; i < 3; ++i) {
+    a.m_vFrame[i].m_nCel = 10 + i;
+    a.m_vFrame[i].m_nTime = 1;
+  }
+  a.m_vFrame[2].m_bCommand = 1;
+  BuildAnimeSeqTable(AnimeSequences);
+}
+
+TEST_F(CharaTest, ScheduledAnimationsStartWhenDueAndLeaveTheSharedTableAlone) {
+  SetUpAnimations();
+  // A wait of two tenths (12 steps) covers the 12 lead frames of the command's animation,
+  // which therefore starts with the flow; the command lasts five tenths (30 frames).
+  cFlowCmd shown = Cmd(1, 1, 5);
+  shown.m_sAnime = 1;
+  cCharaCom c;
+  SetUpChara(c, {Flow(0, 0, {Cmd(1, 0, 2), shown})});
+  const int held = AnimeSequences[1][2].duration;
+  ASSERT_EQ(c.m_vRunFlow[0].m_vSchedule.size(), 1u);
+  EXPECT_EQ(c.m_vRunFlow[0].m_vSchedule[0].m_nStart, 0);
+  c.ResetFlowMarks();
+  c.Trigger(kTimingAlways);
+  EXPECT_TRUE(c.m_lstAnime.empty());  // started at the next step of the flows
+  c.RunFlows(false);
+  ASSERT_EQ(c.m_lstAnime.size(), 1u);
+  const cFlowAnime& a = c.m_lstAnime.front();
+  EXPECT_EQ(a.m_nAnime, 1);
+  EXPECT_EQ(a.m_nFlowSerial, c.m_vRunFlow[0].m_nSerial);
+  EXPECT_EQ(a.m_nCountdown, 12);
+  EXPECT_EQ(a.m_nCountdownBias, 30);
+  EXPECT_EQ(a.m_Player.Sequences()[0][2].duration, held + 29);
+  EXPECT_EQ(AnimeSequences[1][2].duration, held) << "the shared table is not lengthened";
+  // Not due again while the flow runs on.
+  for (int i = 0; i < 5; ++i) c.RunFlows(false);
+  EXPECT_EQ(c.m_lstAnime.size(), 1u);
+  // A paused flow starts none; removing the flow removes its animations.
+  c.m_vRunFlow[0].m_nFrame = 0;
+  c.m_vRunFlow[0].Pause();
+  c.RunFlows(false);
+  EXPECT_EQ(c.m_lstAnime.size(), 1u);
+  c.RemoveFlow(0);
+  EXPECT_TRUE(c.m_lstAnime.empty());
+  EXPECT_EQ(AnimeSequences[1][2].duration, held);
+  Database.m_vAnime.clear();
+  AnimeSequences.clear();
+}
+
+TEST_F(CharaTest, SizeLevelKeepsFeetOrCentre) {
+  struct Case {
+    int compat829, compat260, flag, from, to;
+    double y;
+  };
+  // Hit-box y offset 8, cell height 64, hit-box height 60; y starts at 1000.
+  const Case cases[] = {
+      {0, 0, 1, 1, 2, 1000 + 8 - 64}, {0, 0, 0, 1, 2, 1000 - 60},  {0, 1, 1, 1, 2, 944},
+      {1, 1, 1, 1, 2, 940},           {1, 0, 0, 1, 2, 944},         {1, 1, 0, 1, 2, 940},
+      {0, 0, 1, 2, 1, 1000 - 8 + 64}, {0, 0, 0, 3, 1, 1000 + 120}, {0, 0, 1, 2, 2, 1000},
+  };
+  for (const Case& k : cases) {
+    SystemData.m_bCompat829GiantFly = k.compat829;
+    SystemData.m_bCompat260GiantFlyPos = k.compat260;
+    cChara c;
+    c.m_nPicOffY = 8;
+    c.m_nPicH = 64;
+    c.m_nH = 60;
+    c.m_dY = 1000;
+    c.AdjustPosForScale(k.to, k.from, k.flag);
+    EXPECT_DOUBLE_EQ(c.m_dY, k.y) << k.compat829 << k.compat260 << k.flag << k.from << k.to;
+  }
+  SystemData.m_bCompat829GiantFly = SystemData.m_bCompat260GiantFlyPos = 0;
+}
+
+TEST_F(CharaTest, SetUpTakesBrakingFromTheRecord) {
+  PlayStage.m_nHitLevel = 2;
+  PlayStage.DeriveHitLevel();
+  cEdChara data;
+  data.m_sInertiaStop = 50;
+  cChara c;
+  c.Setup(&data, 0, 0, 0);
+  EXPECT_DOUBLE_EQ(c.m_dFriction, 50 * 0.01 / 4);  // per step at two steps a frame
+}
+
+TEST_F(CharaTest, KillAddsTheScoreAndHandsTheCarriedItemOver) {
+  struct Case {
+    int before, score, after;
+  };
+  const Case scores[] = {{999990, 100, 999999}, {3, -5, 0}, {10, 7, 17}};
+  const int32_t saved = Progress.m_nScore;
+  for (const Case& k : scores) {
+    Progress.m_nScore = k.before;
+    cEdChara data;
+    data.m_nScore = k.score;
+    cChara c;
+    c.Setup(&data, 0, 0, 0);
+    EXPECT_EQ(c.Kill(), 0);
+    EXPECT_EQ(Progress.m_nScore, k.after) << k.before << " " << k.score;
+    EXPECT_EQ(c.m_bDead, 1);
+  }
+  Progress.m_nScore = saved;
+
+  // The item goes to the first player character; a take that ends the stage leaves the
+  // character linked and alive.
+  static int takes;
+  static int result;
+  static cChara* taker;
+  takes = 0;
+  SetItemTaker([](const cItem&, cChara& who) {
+    ++takes;
+    taker = &who;
+    return result;
+  });
+  Players.resize(1);
+  static_cast<cChara&>(Players[0]).Setup(nullptr, 0, 0, 0);
+  for (int r : {1, 0}) {
+    result = r;
+    cCharaCom c;
+    SetUpChara(c, {});
+    c.LinkDefaults(nullptr);
+    EXPECT_EQ(c.Kill(), r);
+    EXPECT_EQ(taker, &Players[0]);
+    EXPECT_EQ(c.m_bDead, 1 - r);
+    EXPECT_EQ(c.TargetSlot(0), r ? &Players[0] : nullptr);
+  }
+  EXPECT_EQ(takes, 2);
+  Players.clear();
+  cCharaCom alone;
+  SetUpChara(alone, {});
+  EXPECT_EQ(alone.Kill(), 0);  // no player character: nobody takes it
+  EXPECT_EQ(takes, 2);
+  SetItemTaker(nullptr);
+}
+
+class CharaAnimeSetTest : public ReportLogTest {
+ protected:
+  void SetUp() override {
+    ReportLogTest::SetUp();
+    Database.m_vAnimeSet.assign(2, cEdAnimeSet());
+    for (int s = 0; s < 2; ++s) {
+      cEdAnimeSet& set = Database.m_vAnimeSet[s];
+      set.m_vSlot.assign(kAnimeSetSlots, cEdAnime());
+      for (int a = 0; a < kAnimeSetSlots; ++a) {
+        set.m_vSlot[a].m_vFrame.assign(a + 1, cEdAnimeFrame());
+        for (int f = 0; f <= a; ++f) {
+          set.m_vSlot[a].m_vFrame[f].m_nCel = 100 * s + 10 * a + f;
+          set.m_vSlot[a].m_vFrame[f].m_nTime = f + 1;
+        }
+      }
+    }
+  }
+  void TearDown() override {
+    Database.m_vAnimeSet.clear();
+    ReportLogTest::TearDown();
+  }
+};
+
+TEST_F(CharaAnimeSetTest, TheTableIsBuiltFromTheSet) {
+  cEdChara data;
+  data.m_sAnimeSet = 1;
+  cChara c;
+  c.Setup(&data, 0, 0, 0);
+  const cVector<cAnimeSeq>& seqs = c.m_Anime.Sequences();
+  ASSERT_EQ(seqs.size(), static_cast<size_t>(kAnimeSetSlots));
+  for (int a = 0; a < kAnimeSetSlots; ++a) {
+    ASSERT_EQ(seqs[a].size(), static_cast<size_t>(a + 2)) << a;
+    for (int f = 0; f <= a; ++f) {
+      EXPECT_EQ(seqs[a][f].cell, 100 + 10 * a + f);
+      EXPECT_EQ(seqs[a][f].duration, (f + 1) * 6);
+      EXPECT_EQ(seqs[a][f].uninterruptible, 1);
+    }
+    EXPECT_EQ(seqs[a].back().cell, kAnimeRestart);
+    EXPECT_EQ(seqs[a].back().duration, 0);
+    EXPECT_EQ(seqs[a].back().uninterruptible, 1);
+  }
+  // The same set again is no change unless forced.
+  c.m_Anime.SetAnime(2, true);
+  c.SetAnimeSet(1, false);
+  EXPECT_EQ(c.m_Anime.CurrentSequence(), 2);
+  c.SetAnimeSet(1, true);
+  EXPECT_EQ(c.m_Anime.CurrentSequence(), 0);
+  c.SetAnimeSet(0, false);
+  EXPECT_EQ(c.m_Data.m_sAnimeSet, 0);
+  EXPECT_EQ(c.m_Anime.Sequences()[3][0].cell, 30);
+  EXPECT_EQ(g_bFatal, 0);
+  EXPECT_TRUE(LogLines().empty());
+}
+
+TEST_F(CharaAnimeSetTest, ASetOutsideTheListReportsAndUsesTheFirst) {
+  for (int16_t bad : {int16_t(2), int16_t(-1)}) {
+    g_bFatal = 0;
+    cChara c;
+    c.SetAnimeSet(bad, true);
+    EXPECT_EQ(c.m_Data.m_sAnimeSet, bad);
+    ASSERT_EQ(c.m_Anime.Sequences().size(), static_cast<size_t>(kAnimeSetSlots));
+    EXPECT_EQ(c.m_Anime.Sequences()[1][0].cell, 10);
+    EXPECT_EQ(g_bFatal, 1);
+    EXPECT_EQ(LogLines().back().rfind("err V[" + std::to_string(bad) + "] ( 2 , ", 0), 0u)
+        << LogLines().back();
+  }
 }
 
 }  // namespace
