@@ -70,8 +70,16 @@ void InstallFlowEngineSources();
 
 // Rewrites one parameter of `cmd` by `arrangement` ([0] target command type, [1] parameter
 // index, [2] operation, [3] value source, [4] variable number). Arrangements for another type
-// or parameter, or whose value source is missing, change nothing.
+// or parameter, whose value source is missing or whose result names no entry of the list the
+// parameter refers to (ArrangedValueFits), change nothing.
 void ApplyArrangement(cFlowCmd& cmd, const cVector<int32_t>& arrangement, cChara& chara,
                       cRunFlow* flow);
+// Whether `value` may be stored into setting `index` of `cmd` (flow type `type`): a setting
+// that names an entry of a database or palette list (sounds, effects, character and screen
+// effects, pictures, music, palette blocks, characters and items by the command's palette
+// selector, dedicated bitmaps or graphic numbers below 120, the status operation's variable
+// numbers) must lie inside that list, so an empty list takes nothing; other settings take
+// any value.
+bool ArrangedValueFits(int type, int index, const cFlowCmd& cmd, int32_t value);
 // Every arrangement queued on `flow`, in queue order.
 void ApplyArrangements(cFlowCmd& cmd, cChara& chara, cRunFlow& flow);

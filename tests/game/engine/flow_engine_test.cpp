@@ -8,6 +8,10 @@
 #include "game/data/game_globals.h"
 #include "game/engine/chara.h"
 #include "game/stage/conditions.h"
+#include "model/database_global.h"
+#include "model/palette.h"
+#include "model/shot.h"
+#include "script/param_table.h"
 #include "support/report_log_fixture.h"
 
 namespace {
@@ -196,6 +200,108 @@ TEST_F(FlowEngineTest, StartRecordsTheInputIndexOfTheRightPlayer) {
     EXPECT_TRUE(Starts(c));
     EXPECT_EQ(c.m_vRunFlow[0].m_nInputIndex, k.index) << k.attr1 << " " << k.player;
     SetInputIndexSource(nullptr);
+  }
+}
+
+// Lists of known sizes: 5 sounds, 3 effects, 2 character effects, 4 screen effects, 6
+// pictures, no music, 2 dedicated bitmaps; palettes: common 3 items, stage 2 items, 4 blocks.
+class ArrangedValueTest : public FlowEngineTest {
+ protected:
+  void SetUp() override {
+    FlowEngineTest::SetUp();
+    m_SavedCommon = CommonPalette;
+    m_SavedStage = PlayStage.m_Palette;
+    m_SavedDatabase = Database;
+    Database.m_vSound.assign(5, cEdSound());
+    Database.m_vEffect.assign(3, cEdEffect());
+    Database.m_vCharaEffect.assign(2, cEdCharaEffect());
+    Database.m_vScrEffect.assign(4, cEdScrEffect());
+    Database.m_vPicture.assign(6, cEdPicture());
+    Database.m_vBgm.clear();
+    Database.m_vBmpCharaExc.assign(2, cEdBmpCharaExc());
+    CommonPalette.m_vItem.assign(3, cEdItem());
+    PlayStage.m_Palette.m_vItem.assign(2, cEdItem());
+    PlayStage.m_Palette.m_vBlock.assign(4, cEdBlock());
+    CommonPalette.m_vBlock.assign(1, cEdBlock());
+  }
+  void TearDown() override {
+    Database = m_SavedDatabase;
+    CommonPalette = m_SavedCommon;
+    PlayStage.m_Palette = m_SavedStage;
+    FlowEngineTest::TearDown();
+  }
+  cEdPalette m_SavedCommon, m_SavedStage;
+  cDatabase m_SavedDatabase;
+};
+
+cFlowCmd Command(int kind, const cVector<int32_t>& params, int summonPalette = 0,
+                 int itemPalette = 0) {
+  cFlowCmd c;
+  c.m_cKind = static_cast<int8_t>(kind);
+  c.m_vParam = params;
+  c.m_spShot.reset(new cEdShot());
+  c.m_spShot->m_cSummonPalette = static_cast<int8_t>(summonPalette);
+  c.m_spShot->m_cItemPalette = static_cast<int8_t>(itemPalette);
+  return c;
+}
+
+TEST_F(ArrangedValueTest, ValuesThatNameAListEntryMustLieInsideIt) {
+  struct Case {
+    const char* name;
+    int type, index;
+    cFlowCmd cmd;
+    int32_t value;
+    bool fits;
+  };
+  const cVector<int32_t> none;
+  const Case cases[] = {
+      {"sound 4 of 5", 35, 0, Command(35, none), 4, true},
+      {"sound 5 of 5", 35, 0, Command(35, none), 5, false},
+      {"sound -1", 9, 0, Command(9, none), -1, false},
+      {"shot's sound", 11, 14, Command(11, none), 5, false},
+      {"summon's sound", 15, 8, Command(15, none), 2, true},
+      {"effect 2 of 3", 29, 0, Command(29, none), 2, true},
+      {"sword's effect 3 of 3", 12, 4, Command(12, none), 3, false},
+      {"character effect", 30, 0, Command(30, none), 2, false},
+      {"screen effect", 31, 0, Command(31, none), 3, true},
+      {"picture", 32, 0, Command(32, none), 6, false},
+      {"no music at all", 36, 0, Command(36, none), 0, false},
+      {"graphic 119", 26, 0, Command(26, {1, 0, 0}), 119, true},
+      {"graphic 120", 26, 0, Command(26, {1, 0, 0}), 120, false},
+      {"dedicated bitmap 2 of 2", 26, 0, Command(26, {4, 0, 0}), 2, false},
+      {"common item 2 of 3", 25, 0, Command(25, {0, 1}), 2, true},
+      {"stage item 2 of 2", 25, 0, Command(25, {1, 1}), 2, false},
+      {"no palette named", 25, 0, Command(25, {7, 1}), 50, true},
+      {"summoned stage block 3 of 4", 13, 0, Command(13, none, 1), 3, true},
+      {"summoned common block: none", 13, 0, Command(13, none, 0), 1, false},
+      {"shot without item", 11, 31, Command(11, none, 0, 0), 50, true},
+      {"shot's stage item", 11, 31, Command(11, none, 0, 2), 2, false},
+      {"sword's common item", 12, 5, Command(12, none, 0, 1), 2, true},
+      {"a setting without list", 11, 19, Command(11, none), 99999, true},
+      {"common variable 1000", 22, 0, Command(22, {1, 0}), 1000, true},
+      {"common variable 1001", 22, 0, Command(22, {1, 0}), 1001, false},
+      {"left character variable 9", 22, 0, Command(22, {0, 0}), 9, false},
+      {"left flow variable B", 22, 0, Command(22, {2, 0}), 2, true},
+      {"left flow variable 3", 22, 0, Command(22, {2, 0}), 3, false},
+      {"right stage variable without a stage", 22, 4,
+       Command(22, {0, 0, 0, 0, 0, 0, 0, 3, 0, 0, 0, 1}), 5000, true},
+      {"right flow variable 3", 22, 4, Command(22, {0, 0, 0, 0, 0, 0, 0, 4}), 3, false},
+      {"right constant reads no variable", 22, 4, Command(22, {0, 0, 0, 0, 0, 0, 0, 0}), 5000,
+       true},
+  };
+  for (const Case& k : cases)
+    EXPECT_EQ(ArrangedValueFits(k.type, k.index, k.cmd, k.value), k.fits) << k.name;
+}
+
+TEST_F(ArrangedValueTest, AnArrangementOutsideTheListKeepsTheOldValue) {
+  BuildParamTable();
+  cCharaCom c;
+  MakeChara(c, {});
+  for (int v : {3, 9, 4}) {
+    cFlowCmd sound = Command(35, {1});
+    c.m_vCharaVar[1] = v;
+    ApplyArrangement(sound, {35, 0, 0, 2, 1}, c, nullptr);  // set from character variable 1
+    EXPECT_EQ(sound.m_vParam[0], v < 5 ? v : 1) << v;
   }
 }
 
