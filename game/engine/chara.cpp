@@ -8,6 +8,7 @@
 #include "game/data/game_globals.h"
 #include "game/engine/flow_engine.h"
 #include "game/engine/movement.h"
+#include "game/stage/stage_camera.h"
 #include "game/stage/stage_play.h"
 #include "model/database_global.h"
 
@@ -683,15 +684,28 @@ void cChara::TriggerEx(int8_t kind, cChara* other, int8_t idFilter) {
   ctx.m_lpCmd = nullptr;
 }
 
+void cChara::StartFrameSpeeds() {
+  const cStageCamera& cam = StageCamera();
+  const double scrollX = cam.x.m_bAtLimit ? 0 : cam.x.m_dAutoSpeed;
+  const double scrollY = cam.y.m_bAtLimit ? 0 : cam.y.m_dAutoSpeed;
+  if (SystemData.m_bCompat212ScrollSpeed) {
+    // As up to version 2.12: only a flying player character moves with the scroll.
+    const bool carried = m_nAttr1 == 0 && m_bFlying;
+    m_dSpeedX = carried ? scrollX : 0;
+    if (m_bFlying) m_dSpeedY = carried ? scrollY : 0;
+    return;
+  }
+  m_dSpeedX = m_bScrollCarried ? scrollX : 0;
+  if (m_bFlying) m_dSpeedY = m_bScrollCarried ? scrollY : 0;
+}
+
 int cChara::StepFlows(bool deathOnly, bool stopOnKilled) {
   cEvalContext& ctx = EvalContext();
   ctx.m_lpChara = this;
   ctx.m_nStepWord = 0;
-  // Movement commands add to the frame speeds; the scroll-synchronised start of the speeds
-  // belongs to the movement code.
-  m_dSpeedX = 0;
-  if (m_bFlying) m_dSpeedY = 0;
+  StartFrameSpeeds();
   m_bNoGravity = 0;
+  m_bNotAccel[0] = m_bNotAccel[1] = 1;
   m_bMoveAnime = m_nMoveAnime = m_nMoveAnimePriority = 0;
   if (m_nResizeCountdown > 0) --m_nResizeCountdown;
   StartScheduledAnimations();

@@ -181,6 +181,11 @@ class cChara : public cObject {
   // The body of the kinds' RunFlows: the start of the step, every running flow one step, the
   // end-of-step bookkeeping. `stopOnKilled` for the computer kind. 1 when the character died.
   int StepFlows(bool deathOnly, bool stopOnKilled);
+  // The frame speeds at the start of a step, to which the movement commands add: the
+  // automatic scroll's speeds (0 on an axis stopped at its limit) for a character that moves
+  // with the scroll, else 0; the y speed only for a flying character (a walking one keeps
+  // the gravity it gathered).
+  void StartFrameSpeeds();
   int StepsPerFrame() const;
 
   // ---- links ----

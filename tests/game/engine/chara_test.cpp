@@ -12,6 +12,7 @@
 #include "game/data/game_globals.h"
 #include "game/engine/flow_engine.h"
 #include "game/engine/movement.h"
+#include "game/stage/stage_camera.h"
 #include "model/database_global.h"
 #include "script/param_table.h"
 #include "support/report_log_fixture.h"
@@ -615,6 +616,45 @@ TEST_F(CharaAnimeSetTest, ASetOutsideTheListReportsAndUsesTheFirst) {
     EXPECT_EQ(LogLines().back().rfind("err V[" + std::to_string(bad) + "] ( 2 , ", 0), 0u)
         << LogLines().back();
   }
+}
+
+TEST_F(CharaTest, FrameSpeedsStartFromTheAutomaticScroll) {
+  struct Case {
+    int compat, attr1, flying, carried, atLimitX;
+    double x, y;  // frame speeds after the start; y starts at 7 (gathered gravity)
+  };
+  // The camera scrolls 2 pixels a step in x and 3 in y.
+  const Case cases[] = {
+      {0, 1, 0, 1, 0, 2, 7}, {0, 1, 1, 1, 0, 2, 3}, {0, 1, 1, 0, 0, 0, 0},
+      {0, 0, 0, 0, 0, 0, 7}, {0, 1, 1, 1, 1, 0, 3}, {1, 1, 1, 1, 0, 0, 0},
+      {1, 0, 1, 0, 0, 2, 3}, {1, 0, 0, 1, 0, 0, 7},
+  };
+  cStageCamera cam;
+  cam.x.m_dAutoSpeed = 2;
+  cam.y.m_dAutoSpeed = 3;
+  SetStageCamera(&cam);
+  for (const Case& k : cases) {
+    SystemData.m_bCompat212ScrollSpeed = k.compat;
+    cam.x.m_bAtLimit = k.atLimitX;
+    cChara c;
+    c.m_nAttr1 = k.attr1;
+    c.m_bFlying = k.flying;
+    c.m_bScrollCarried = k.carried;
+    c.m_dSpeedX = 5;
+    c.m_dSpeedY = 7;
+    c.StartFrameSpeeds();
+    EXPECT_DOUBLE_EQ(c.m_dSpeedX, k.x) << k.compat << k.attr1 << k.flying << k.carried << k.atLimitX;
+    EXPECT_DOUBLE_EQ(c.m_dSpeedY, k.y) << k.compat << k.attr1 << k.flying << k.carried << k.atLimitX;
+  }
+  SystemData.m_bCompat212ScrollSpeed = 0;
+  SetStageCamera(nullptr);
+  // A step starts with both axes not accelerated.
+  cCharaCom c;
+  SetUpChara(c, {});
+  c.m_bNotAccel[0] = c.m_bNotAccel[1] = 0;
+  c.RunFlows(false);
+  EXPECT_EQ(c.m_bNotAccel[0], 1);
+  EXPECT_EQ(c.m_bNotAccel[1], 1);
 }
 
 }  // namespace
