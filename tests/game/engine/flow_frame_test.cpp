@@ -136,4 +136,44 @@ TEST_F(FlowFrameTest, NoPlayerMeansNothingActs) {
   EXPECT_EQ(Ran, "");
 }
 
+// The step of the condition test: the enemy's character variable 1 is 1 in the second frame
+// only.
+int VarFrame = 0;
+void VarStep(cStagePlay& play, const cStageInput& input) {
+  Charas.front().m_vCharaVar[1] = VarFrame++ == 1 ? 1 : 0;
+  FlowStep(play, input);
+}
+
+TEST_F(FlowFrameTest, CharacterVariableConditionsThroughStagePlayAndTheirOnceLatch) {
+  cCond holds;
+  holds.m_cKind = kCondCharaVar;
+  holds.m_sVar = 1;
+  holds.m_cCompare = 0;
+  holds.m_nValue = 1;
+  for (int latch : {0, 1}) {
+    cFlow f = Flow(0, {Cmd(1, 4)});
+    f.m_vCond = {holds};
+    f.m_cCondLatch = static_cast<int8_t>(latch);
+    cStageHarness h;
+    h.Load(Stage(1, {}, {f}, {}));
+    Ran.clear();
+    VarFrame = 0;
+    h.Run(cVector<cStageInput>(3), VarStep);
+    EXPECT_EQ(Ran, latch ? ".|E.|E.|" : ".|E.|.|") << latch;
+  }
+}
+
+TEST_F(FlowFrameTest, ADeathAddsTheCharactersScore) {
+  const int32_t saved = Progress.m_nScore;
+  cEdStage s = Stage(1, {}, {Flow(0, {Cmd(2, 10)})}, {});
+  s.m_vChara[1].m_nScore = 250;
+  cStageHarness h;
+  h.Load(s);
+  Progress.m_nScore = 1000;
+  h.Run(cVector<cStageInput>(1), FlowStep);
+  EXPECT_EQ(Charas.front().m_bDead, 1);
+  EXPECT_EQ(Progress.m_nScore, 1250);
+  Progress.m_nScore = saved;
+}
+
 }  // namespace
