@@ -2,7 +2,6 @@
 #include "game/engine/chara.h"
 
 #include <algorithm>
-#include <climits>
 
 #include "foundation/report_log.h"
 #include "game/data/game_globals.h"
@@ -613,7 +612,8 @@ void cChara::StartScheduledAnimations() {
   for (const cRunFlow& r : m_vRunFlow) {
     if (!r.m_bRunning || r.m_bPaused) continue;
     for (const cAnimeSchedule& e : r.m_vSchedule)
-      if (e.m_nStart == r.m_nFrame) m_lstAnime.push_front(MakeScheduledAnime(e, AnimeSequences, r.m_nSerial));
+      if (e.m_nStart == r.m_nFrame)
+        m_lstAnime.push_front(MakeScheduledAnime(e, AnimeSequences, r.m_nSerial));
   }
 }
 

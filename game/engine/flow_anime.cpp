@@ -28,7 +28,8 @@ cFlowAnime MakeScheduledAnime(const cAnimeSchedule& entry, const cVector<cAnimeS
   a.m_nCountdownBias = entry.m_sCmdTime;
   a.m_nFlowSerial = serial;
   const int extra = entry.m_sCmdTime > 1 && entry.m_bLoop ? entry.m_sCmdTime - 1 : 0;
-  a.m_Player.SetSequences(cVector<cAnimeSeq>(1, LoopLengthenedCopy(table, entry.m_sAnime, extra)));
+  a.m_Player.SetSequences(
+      cVector<cAnimeSeq>(1, LoopLengthenedCopy(table, entry.m_sAnime, extra)));
   for (int i = 0; i < entry.m_sSkip; ++i) a.m_Player.Step();
   return a;
 }

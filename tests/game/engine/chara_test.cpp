@@ -643,8 +643,11 @@ TEST_F(CharaTest, FrameSpeedsStartFromTheAutomaticScroll) {
     c.m_dSpeedX = 5;
     c.m_dSpeedY = 7;
     c.StartFrameSpeeds();
-    EXPECT_DOUBLE_EQ(c.m_dSpeedX, k.x) << k.compat << k.attr1 << k.flying << k.carried << k.atLimitX;
-    EXPECT_DOUBLE_EQ(c.m_dSpeedY, k.y) << k.compat << k.attr1 << k.flying << k.carried << k.atLimitX;
+    const std::string name = std::to_string(k.compat) + std::to_string(k.attr1) +
+                             std::to_string(k.flying) + std::to_string(k.carried) +
+                             std::to_string(k.atLimitX);
+    EXPECT_DOUBLE_EQ(c.m_dSpeedX, k.x) << name;
+    EXPECT_DOUBLE_EQ(c.m_dSpeedY, k.y) << name;
   }
   SystemData.m_bCompat212ScrollSpeed = 0;
   SetStageCamera(nullptr);
