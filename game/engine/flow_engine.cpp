@@ -40,8 +40,8 @@ KeyConditionCheck KeyCheck = NoKeyConditions;
 InputIndexSource InputSource = nullptr;
 
 constexpr int kGraphicCount = 120;  // graphic numbers of the shared sheets
-constexpr int kFirstStatusCond = 4;  // condition kinds 4 .. 7 are the engine's tests
-constexpr int kStatusCondCount = 4;
+constexpr int kFirstStatusCond = kCondStatus;  // the engine's tests: status .. distance
+constexpr int kStatusCondCount = kCondDistance - kCondStatus + 1;
 StatusCondTest StatusTests[kStatusCondCount] = {};
 
 int32_t CommonVarSource(int index) { return GameAt(Progress.m_vnCommonVars, index); }
