@@ -20,7 +20,6 @@
 #include "script/run_flow.h"
 
 class cItem;
-struct cMoveCmdState;
 
 // The HP or SP gauge display of a character.
 struct cGauge {
@@ -75,7 +74,7 @@ class cChara : public cObject {
   virtual int RunFlows(bool deathOnly) { return 0; }
   // One step of a jump command (game/engine/movement.cpp, CmdJump); the kinds start and
   // shape the jump.
-  virtual void UpdateJump(cMoveCmdState*) {}
+  virtual void UpdateJump(cRunCmd*) {}
 
   // ---- life cycle ----
   // Prepares a constructed character for play from `data` (null keeps the record's

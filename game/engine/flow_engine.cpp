@@ -3,12 +3,14 @@
 
 #include "foundation/message_box.h"
 #include "game/engine/chara.h"
+#include "game/engine/movement.h"
 #include "game/stage/stage_play.h"
 #include "script/param_table.h"
 #include "script/status_arith.h"
 
 CmdHandler CmdHandlerTable[kCmdTypeCount] = {};
 CmdInit CmdInitTable[kCmdTypeCount] = {};
+static const bool MoveHandlersRegistered = (RegisterMoveHandlers(CmdHandlerTable, CmdInitTable), true);
 
 cEvalContext& EvalContext() {
   static cEvalContext context;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "game/data/game_globals.h"
+#include "game/engine/flow_engine.h"
 #include "game/stage/stage_harness.h"
 
 namespace {
@@ -18,6 +19,8 @@ namespace {
 class MovementTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // Other tests put their own handlers into the tables.
+    RegisterMoveHandlers(CmdHandlerTable, CmdInitTable);
     h.Load(MakeTestStage(20, 15));
     SetSteps(1, 1.0);
     c = MakeChara(480, 480);
@@ -67,9 +70,37 @@ class MovementTest : public ::testing::Test {
     return out;
   }
 
+  // Sets the command state up for a command of `type` with move record `m` and `time`
+  // tenths of a second, as flow set-up does: the state's set-up values, then the type's entry
+  // of the set-up table.
+  void Setup(int type, const cEdMove& m, int time, cChara* who = nullptr) {
+    cmd = cFlowCmd();
+    cmd.m_cKind = static_cast<int8_t>(type);
+    cmd.m_sTime = static_cast<int16_t>(time);
+    cmd.m_spMove.reset(new cEdMove(m));
+    Bind(who ? *who : c);
+  }
+  // The same for a command whose parameters matter and that has no move record.
+  void SetupParams(int type, const cVector<int32_t>& params, int time, cChara* who = nullptr) {
+    cmd = cFlowCmd();
+    cmd.m_cKind = static_cast<int8_t>(type);
+    cmd.m_sTime = static_cast<int16_t>(time);
+    cmd.m_vParam = params;
+    Bind(who ? *who : c);
+  }
+  void Bind(cChara& who) {
+    st = cRunCmd();
+    st.Init(&cmd, who.m_sParam, cStepScale{PlayStage.m_nSubSteps});
+    const int type = FlowCmdType(cmd);
+    if (CmdInitTable[type]) CmdInitTable[type](st, who);
+  }
+  // One step of the command's handler from the flow engine's table.
+  void Run(cChara& who) { CmdHandlerTable[FlowCmdType(cmd)](who, st); }
+
   cStageHarness h;
   cCharaCom c;
-  cMoveCmdState st;
+  cFlowCmd cmd;
+  cRunCmd st;
 };
 
 const double kR2 = std::sqrt(2.0);
@@ -271,9 +302,8 @@ TEST_F(MovementTest, ZeroGravityJumpsAreFiniteAndLastOneTenth) {
   EXPECT_EQ(JumpSpeed(64, 0), 0);
   EXPECT_EQ(JumpSteps(JumpSpeed(64, 0)), 3);
   EXPECT_EQ(JumpTime(4, 0), 1);
-  st.m_nJumpLevel = 4;
-  PrepareJump(st, c);
-  EXPECT_EQ(st.m_nTime, 1);
+  SetupParams(10, {0, 0, 4}, 0);
+  EXPECT_EQ(cmd.m_sTime, 1);
   EXPECT_EQ(st.m_nDuration, 18);
 }
 
@@ -302,7 +332,7 @@ TEST_F(MovementTest, SpeedOrDurationGuardsZeroDivisors) {
     m.m_cTimeType = static_cast<int8_t>(k.timeType);
     m.m_sDistance = static_cast<int16_t>(k.distance);
     m.m_cDistanceUnit = static_cast<int8_t>(k.unit);
-    st = cMoveCmdState();
+    st = cRunCmd();
     st.m_dSpeed = k.speed;
     st.m_nDuration = k.duration;
     SpeedOrDuration(st, m, 0);
@@ -348,17 +378,16 @@ TEST_F(MovementTest, StraightMoveOfAWalkerNeverMovesVertically) {
   m.m_sSpeed = 20;  // 2 pixels per step at L = 1
   m.m_sAngle = 45;
   m.m_cDirection = 2;
-  SetupMoveCmd(st, c, m, 2, 1);
+  Setup(2, m, 1);
   EXPECT_EQ(st.m_nDuration, 6);
-  const auto s = Steps(3, [&] { CmdStraightMove(c, st, m); });
+  const auto s = Steps(3, [&] { Run(c); });
   for (const auto& v : s) {
     EXPECT_NEAR(v.first, -std::cos(45 * 0.017453292519943278) * 2, 1e-12);
     EXPECT_EQ(v.second, 0);
   }
   c.m_bFlying = 1;
-  st = cMoveCmdState();
-  SetupMoveCmd(st, c, m, 2, 1);
-  const auto f = Steps(1, [&] { CmdStraightMove(c, st, m); });
+  Setup(2, m, 1);
+  const auto f = Steps(1, [&] { Run(c); });
   EXPECT_NEAR(f[0].second, -kR2, 1e-12);
 }
 
@@ -370,10 +399,11 @@ TEST_F(MovementTest, StraightMoveReversesOnATurnOnlyWithFixedFacing) {
   for (int fixed = 0; fixed < 2; ++fixed) {
     c.m_nDir = 0;
     c.m_Data.m_cFacingFixed = static_cast<int8_t>(fixed);
-    SetupMoveCmd(st, c, m, 2, 1);
+    Setup(2, m, 1);
+    int step = 0;
     const auto s = Steps(3, [&] {
-      if (st.m_nStep++ == 1) c.m_nDir = 1;  // turned by something else before step 2
-      CmdStraightMove(c, st, m);
+      if (step++ == 1) c.m_nDir = 1;  // turned by something else before step 2
+      Run(c);
     });
     EXPECT_EQ(s[0].first, -1);
     EXPECT_EQ(s[1].first, fixed ? 1 : -1) << fixed;
@@ -388,8 +418,8 @@ TEST_F(MovementTest, StraightMoveAxisSwitchAndOlderRule) {
   m.m_cNoMoveX = 1;
   for (int compat = 0; compat < 2; ++compat) {
     SystemData.m_bCompat772StraightAxis = compat;
-    SetupMoveCmd(st, c, m, 2, 1);
-    const auto s = Steps(1, [&] { CmdStraightMove(c, st, m); });
+    Setup(2, m, 1);
+    const auto s = Steps(1, [&] { Run(c); });
     EXPECT_EQ(s[0].first, compat ? -1 : 0) << compat;
   }
 }
@@ -402,9 +432,9 @@ TEST_F(MovementTest, StraightMoveToATargetLastsDistanceOverSpeedSteps) {
   m.m_sTargetXDot = 100;
   m.m_cUntilReached = 1;
   m.m_sSpeed = 40;  // 4 pixels per step
-  SetupMoveCmd(st, c, m, 2, 1);
-  const auto s = Steps(1, [&] { CmdStraightMove(c, st, m); });
-  EXPECT_EQ(st.m_nRemain, 25) << "whatever the command's own duration of 6";
+  Setup(2, m, 1);
+  const auto s = Steps(1, [&] { Run(c); });
+  EXPECT_EQ(st.m_nRemaining, 25) << "whatever the command's own duration of 6";
   EXPECT_EQ(s[0].first, 4);
 }
 
@@ -418,22 +448,22 @@ TEST_F(MovementTest, GroundTurnMoveTurnsAtLedgesAndIgnoresFlyers) {
   c.m_nDir = 1;
   cEdMove m = Move();
   m.m_sSpeed = 10;
-  SetupMoveCmd(st, c, m, 3, 1);
-  const auto s = Steps(2, [&] { CmdGroundTurnMove(c, st, m); });
+  Setup(3, m, 1);
+  const auto s = Steps(2, [&] { Run(c); });
   EXPECT_EQ(s[0].first, 1) << "moving right this step";
   EXPECT_EQ(c.m_nDir, 0) << "ground only under the left side turns it left";
   EXPECT_EQ(s[1].first, -1);
   SystemData.m_bCompat804TurnNeg = 0;
   st.m_dSpeed = -1;
   c.m_nDir = 1;
-  Steps(1, [&] { CmdGroundTurnMove(c, st, m); });
+  Steps(1, [&] { Run(c); });
   EXPECT_EQ(c.m_nDir, 1) << "a negative speed swaps the turn";
   SystemData.m_bCompat804TurnNeg = 1;
-  Steps(1, [&] { CmdGroundTurnMove(c, st, m); });
+  Steps(1, [&] { Run(c); });
   EXPECT_EQ(c.m_nDir, 0) << "older rule: not swapped";
   c.m_bFlying = 1;
   c.m_nDir = 1;
-  const auto f = Steps(1, [&] { CmdGroundTurnMove(c, st, m); });
+  const auto f = Steps(1, [&] { Run(c); });
   EXPECT_EQ(f[0].first, 0);
   EXPECT_EQ(c.m_nDir, 1);
 }
@@ -445,10 +475,10 @@ TEST_F(MovementTest, CircleMoveClosesItsCircle) {
   m.m_sSpeed = 600;        // 60 pixels of phase per step: 6 steps per turn
   m.m_sRadius = 2;         // 2 half blocks
   m.m_sDistance = 360;
-  SetupMoveCmd(st, c, m, 4, 1);
-  EXPECT_EQ(st.m_dRadius, 32);
+  Setup(4, m, 1);
+  EXPECT_EQ(st.m_nRadius, 32);
   EXPECT_EQ(st.m_nDuration, 6);
-  const auto s = Steps(6, [&] { CmdCircleMove(c, st, m); });
+  const auto s = Steps(6, [&] { Run(c); });
   double sx = 0, sy = 0;
   const double want[6] = {-1, -0.5, 0.5, 1, 0.5, -0.5};  // × radius × π/180 × speed
   const double k = 32 * 0.017453292519943278 * 60;
@@ -459,8 +489,8 @@ TEST_F(MovementTest, CircleMoveClosesItsCircle) {
   }
   EXPECT_NEAR(sx, 0, 1e-9);
   EXPECT_NEAR(sy, 0, 1e-9);
-  cMoveCmdState none;
-  const auto z = Steps(1, [&] { CmdCircleMove(c, none, m); });
+  st.m_nRadius = 0;
+  const auto z = Steps(1, [&] { Run(c); });
   EXPECT_EQ(z[0].first, 0) << "radius 0 does nothing";
 }
 
@@ -469,7 +499,7 @@ TEST_F(MovementTest, AvoidMoveLeavesTheScreenEdgeMargins) {
   cEdMove m = Move();
   m.m_sSpeed = 10;
   m.m_cDirection = 8;  // up-left
-  SetupMoveCmd(st, c, m, 7, 1);
+  Setup(7, m, 1);
   c.m_nDir = 1;
   struct Case {
     int left, top;
@@ -478,7 +508,7 @@ TEST_F(MovementTest, AvoidMoveLeavesTheScreenEdgeMargins) {
   for (const Case& k : cases) {
     c.m_nScrLeft = k.left, c.m_nScrTop = k.top;
     c.m_nScrRight = k.left + 31, c.m_nScrBottom = k.top + 31;
-    const auto s = Steps(1, [&] { CmdAvoidMove(c, st, m); });
+    const auto s = Steps(1, [&] { Run(c); });
     EXPECT_EQ(s[0].first, k.x) << k.left;
     EXPECT_EQ(s[0].second, k.y) << k.top;
   }
@@ -489,7 +519,8 @@ TEST_F(MovementTest, CancelMoveStopsEverything) {
   c.m_dImpactX = c.m_dImpactY = c.m_dPrevImpactY = 2;
   c.m_dSpeedX = c.m_dSpeedY = c.m_dInertiaX = c.m_dInertiaY = 1;
   c.m_bScreenLockX = 1;
-  CmdCancelMove(c);
+  SetupParams(8, {}, 1);
+  Run(c);
   EXPECT_EQ(c.m_dImpactX + c.m_dImpactY + c.m_dPrevImpactY + c.m_dSpeedX + c.m_dSpeedY +
                 c.m_dInertiaX + c.m_dInertiaY,
             0);
@@ -507,9 +538,8 @@ TEST_F(MovementTest, TurnOnlyWithFixedFacing) {
     c.m_Data.m_cFacingFixed = static_cast<int8_t>(k.fixed);
     c.m_nLastSideBlock = k.wall;
     c.m_nDir = k.dir0;
-    st = cMoveCmdState();
-    st.m_nParam = k.param;
-    CmdTurn(c, st);
+    SetupParams(9, {k.param}, 1);
+    Run(c);
     EXPECT_EQ(c.m_nDir, k.want) << k.param;
   }
 }
@@ -522,24 +552,22 @@ TEST_F(MovementTest, JumpCommandIsPreparedFromItsLevel) {
   static int jumps;
   static double seenSpeed;
   struct cJumper : cCharaCom {
-    void UpdateJump(cMoveCmdState* state) override {
+    void UpdateJump(cRunCmd* state) override {
       ++jumps;
       seenSpeed = state->m_dSpeed;
     }
   } j;
   jumps = 0;
-  st.m_nJumpLevel = 4;
-  SetupMoveCmd(st, j, Move(), 10, 0);
-  EXPECT_EQ(st.m_nJumpLevel, 4);
+  SetupParams(10, {0, 0, 4}, 0, &j);
   EXPECT_DOUBLE_EQ(st.m_dSpeed, JumpSpeedForLevel(4, 0));
-  EXPECT_EQ(st.m_nTime, 3);
+  EXPECT_EQ(cmd.m_sTime, 3) << "the jump's time is written into the command";
   EXPECT_EQ(st.m_nDuration, 18);
   j.m_bScreenLockX = 1;
-  CmdJump(j, st);
+  Run(j);
   EXPECT_EQ(jumps, 1);
   EXPECT_DOUBLE_EQ(seenSpeed, st.m_dSpeed);
   EXPECT_EQ(j.m_bScreenLockX, 0);
-  EXPECT_EQ(st.m_nStep, 1);
+  EXPECT_EQ(st.m_nStepCount, 1);
 }
 
 }  // namespace
@@ -558,10 +586,11 @@ TEST_F(MovementTest, ReverseOnTurnOfATargetMoveOnlyUnderTheOlderRule) {
   for (int compat = 0; compat < 2; ++compat) {
     SystemData.m_bCompat782StraightTarget = compat;
     c.m_nDir = 0;
-    SetupMoveCmd(st, c, m, 2, 1);
+    Setup(2, m, 1);
+    int step = 0;
     const auto s = Steps(2, [&] {
-      if (st.m_nStep++ == 1) c.m_nDir = 1;
-      CmdStraightMove(c, st, m);
+      if (step++ == 1) c.m_nDir = 1;
+      Run(c);
     });
     EXPECT_EQ(s[0].first, -1);
     EXPECT_EQ(s[1].first, compat ? 1 : -1) << compat;
