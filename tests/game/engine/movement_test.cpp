@@ -12,6 +12,7 @@
 
 #include "game/data/game_globals.h"
 #include "game/engine/flow_engine.h"
+#include "game/engine/flow_frame.h"
 #include "game/stage/stage_harness.h"
 
 namespace {
@@ -619,6 +620,256 @@ TEST_F(MovementTest, IntegrateImpactYCarriesTheImpactsChange) {
     EXPECT_DOUBLE_EQ(c.m_dSpeedY, k.wantSpeed) << k.name;
     EXPECT_DOUBLE_EQ(c.m_dImpactY, k.wantImpact) << k.name;
     EXPECT_DOUBLE_EQ(c.m_dPrevImpactY, k.wantImpact) << k.name;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// ---- charge and homing --------------------------------------------------------------------
+
+// A target for the aim: screen rectangle and stage box set directly.
+void PlaceOnScreen(cChara& o, int left, int top) {
+  o.m_nPicW = o.m_nPicH = 32;
+  o.m_nScrLeft = left;
+  o.m_nScrTop = top;
+  o.m_nScrRight = left + 31;
+  o.m_nScrBottom = top + 31;
+}
+
+TEST_F(MovementTest, ChargeAimsOnceAtItsTargetAndTurnsByItsAngle) {
+  cCharaCom t = MakeChara(600, 480);
+  c.SetTargetSlot(0, &t);
+  struct Case {
+    int flying, angle, compat, empty;
+    double x, y;
+    int dir;
+    const char* name;
+  } cases[] = {
+      {1, 0, 0, 0, 3, 4, 1, "flying: towards the aim point"},
+      {0, 0, 0, 0, 5, 0, 1, "walking: full speed along the ground"},
+      {1, 90, 0, 0, -3.99318, 3.00908, 1, "turned by 90 degrees"},
+      {1, 90, 1, 0, -4.04508, 2.93893, 1, "turned under the older rule"},
+      {1, 0, 0, 1, 0, 0, 0, "no target: stands still"},
+  };
+  for (const Case& k : cases) {
+    SystemData.m_bCompat722ChargeAngle = k.compat;
+    c.m_bFlying = k.flying;
+    c.m_nDir = 0;
+    c.SetTargetSlot(0, k.empty ? nullptr : &t);
+    PlaceOnScreen(c, 100, 100);
+    PlaceOnScreen(t, 130, 140);  // 30 right and 40 down
+    cEdMove m = Move();
+    m.m_sSpeed = 50;  // 5 pixels per step
+    m.m_sAngle = static_cast<int16_t>(k.angle);
+    m.m_cTarget = 0;
+    Setup(5, m, 1);
+    const auto s = Steps(3, [&] {
+      Run(c);
+      PlaceOnScreen(t, 0, 0);  // the target moves away; the charge keeps its course
+    });
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_NEAR(s[i].first, k.x, 1e-4) << k.name << " step " << i;
+      if (k.flying) EXPECT_NEAR(s[i].second, k.y, 1e-4) << k.name << " step " << i;
+    }
+    EXPECT_EQ(c.m_nDir, k.dir) << k.name;
+  }
+}
+
+TEST_F(MovementTest, HomingFollowsTheTargetsPathStepsBehind) {
+  cCharaCom t = MakeChara(600, 480);
+  c.m_bFlying = 1;
+  c.SetTargetSlot(1, &t);
+  PlaceOnScreen(c, 100, 100);
+  cEdMove m = Move();
+  m.m_sSpeed = 50;
+  m.m_cTarget = 1;
+  m.m_sRadius = 3;  // three steps behind at L = 1
+  Setup(6, m, 2);
+  EXPECT_EQ(st.m_nRadius, 3);
+  // The target walks down 10 pixels a step, 100 pixels to the right.
+  int n = 0;
+  const auto s = Steps(10, [&] {
+    PlaceOnScreen(t, 200, 100 + 10 * n++);
+    Run(c);
+  });
+  // Aimed at the points of steps 0, 0, 3, 6 on steps 0, 3, 6, 9; held in between.
+  const double want[10] = {0, 0, 0, 0, 0, 0, 30, 30, 30, 60};
+  for (int i = 0; i < 10; ++i) {
+    const double dy = want[i];
+    EXPECT_NEAR(s[i].second, dy / std::sqrt(100 * 100 + dy * dy) * 5, 1e-9) << i;
+  }
+  // Without a delay every step aims at the target's point of that step.
+  m.m_sRadius = 0;
+  Setup(6, m, 2);
+  n = 0;
+  const auto now = Steps(3, [&] {
+    PlaceOnScreen(t, 200, 100 + 10 * n++);
+    Run(c);
+  });
+  EXPECT_NEAR(now[2].second, 20 / std::sqrt(100 * 100 + 20 * 20) * 5, 1e-9);
+}
+
+TEST_F(MovementTest, HomingWithoutATargetOrOnTheGround) {
+  cCharaCom t = MakeChara(600, 480);
+  cEdMove m = Move();
+  m.m_sSpeed = 50;
+  m.m_cAnime = 0;
+  m.m_cTarget = 0;
+  m.m_sRadius = 0;
+  c.SetTargetSlot(0, nullptr);
+  Setup(6, m, 1);
+  c.m_bMoveAnime = 0;
+  const auto none = Steps(2, [&] { Run(c); });
+  EXPECT_EQ(none[1].first, 0);
+  EXPECT_EQ(c.m_bMoveAnime, 0) << "an empty slot asks for no animation";
+  EXPECT_EQ(st.m_nStepCount, 0);
+  // A walker homes along the ground; x disabled stops it without counting the step.
+  c.SetTargetSlot(0, &t);
+  Setup(6, m, 1);
+  const auto walk = Steps(1, [&] { Run(c); });
+  EXPECT_EQ(walk[0].first, 5) << "the target is to the right";
+  EXPECT_EQ(c.m_bMoveAnime, 1);
+  m.m_cNoMoveX = 1;
+  Setup(6, m, 1);
+  const auto stop = Steps(1, [&] { Run(c); });
+  EXPECT_EQ(stop[0].first, 0);
+  EXPECT_EQ(st.m_nStepCount, 0);
+  // Within one step of the point, prevent-jitter sets the walker on it.
+  m.m_cNoMoveX = 0;
+  m.m_cNoJitter = 1;
+  t.m_dX = c.m_dX + 3;
+  Setup(6, m, 1);
+  const double x0 = c.m_dX;
+  const auto snap = Steps(1, [&] { Run(c); });
+  EXPECT_EQ(snap[0].first, 0);
+  EXPECT_EQ(c.m_dX, x0 + 3);
+}
+
+TEST_F(MovementTest, CircleMirroredForACharacterPlacedFacingRight) {
+  struct Case {
+    int faceRight, mirrorX, mirrorY, rotation, wantRotation, wantStart;
+  } cases[] = {
+      {0, 1, 1, 0, 0, 30},  {1, 0, 0, 0, 0, 30},   {1, 1, 0, 0, 1, 210},
+      {1, 1, 1, 0, 0, 210}, {1, 0, 1, 1, 0, 30},   {1, 1, 0, 2, 2, 210},
+  };
+  for (const Case& k : cases) {
+    c.m_Data.m_cFaceRight = static_cast<int8_t>(k.faceRight);
+    cEdMove m = Move();
+    m.m_cDirection = static_cast<int8_t>(k.rotation);
+    m.m_cMirrorX = static_cast<int8_t>(k.mirrorX);
+    m.m_cMirrorY = static_cast<int8_t>(k.mirrorY);
+    m.m_sAngle = 30;
+    m.m_sDistance = 390;
+    m.m_sRadius = 1;
+    Setup(4, m, 1);
+    EXPECT_EQ(st.m_cSetting, k.wantRotation) << k.faceRight << k.mirrorX << k.mirrorY;
+    EXPECT_EQ(st.m_nStartAngle, k.wantStart) << k.faceRight << k.mirrorX << k.mirrorY;
+    EXPECT_EQ(st.m_nEndAngle, k.wantStart + 360);
+  }
+}
+
+TEST_F(MovementTest, TurnTowardsOrAwayFromATargetWithItsSound) {
+  cCharaCom t = MakeChara(600, 480);
+  c.m_Data.m_cFacingFixed = 1;
+  struct Case {
+    int option, targetRight, empty, want, count;
+  } cases[] = {{2, 1, 0, 1, 1}, {2, 0, 0, 0, 1}, {3, 1, 0, 0, 1}, {9, 0, 0, 1, 1},
+               {4, 1, 1, 0, 0}};
+  for (const Case& k : cases) {
+    t.m_dX = k.targetRight ? c.m_dX + 100 : c.m_dX - 100;
+    const int slot = (k.option - 2) / 2;
+    for (int i = 0; i < kTargetSlotCount; ++i) c.SetTargetSlot(i, nullptr);
+    if (!k.empty) c.SetTargetSlot(slot, &t);
+    c.m_nDir = 0;
+    h.m_Services.m_vSounds.clear();
+    SetupParams(9, {k.option}, 1);
+    cmd.m_sSe = 5;
+    Run(c);
+    EXPECT_EQ(c.m_nDir, k.want) << k.option;
+    EXPECT_EQ(st.m_nStepCount, k.count) << "an empty slot is tried again";
+    EXPECT_EQ(h.m_Services.m_vSounds.size(), static_cast<size_t>(k.count)) << k.option;
+    if (k.count) EXPECT_EQ(h.m_Services.m_vSounds[0], 21) << "database sound 5";
+  }
+}
+
+TEST_F(MovementTest, ImpactFromACharacterPassesOnlyAFastFall) {
+  cCharaCom a = MakeChara(400, 480);
+  a.m_Data.m_cBodyImpact = 4;
+  a.m_dSpeedX = 2;
+  // N G = 8 steps of gravity 1 at L = 1.
+  struct Case {
+    int flight;
+    double speedY;
+    int passed;
+  } cases[] = {{0, 7.9, 0}, {0, 8, 1}, {1, 0.5, 1}, {0, -5, 0}};
+  for (const Case& k : cases) {
+    a.m_Data.m_cFlight = static_cast<int8_t>(k.flight);
+    a.m_dSpeedY = k.speedY;
+    cCharaCom withY = MakeChara(480, 480), withoutY = MakeChara(480, 480);
+    withY.m_Data.m_cImpactResist = withoutY.m_Data.m_cImpactResist = 0;
+    int applied = 0;
+    ApplyCharaImpact(withY, a, &applied);
+    EXPECT_EQ(applied, 4);
+    withoutY.ApplyImpact(4, 2, k.passed ? k.speedY : 0, nullptr);
+    EXPECT_DOUBLE_EQ(withY.m_dImpactX, withoutY.m_dImpactX) << k.speedY;
+    EXPECT_DOUBLE_EQ(withY.m_dImpactY, withoutY.m_dImpactY) << k.speedY;
+  }
+}
+
+// ---- movement commands in running flows ---------------------------------------------------
+
+cFlowCmd MoveCmd(int type, int time, const cEdMove& m) {
+  cFlowCmd c;
+  c.m_cKind = static_cast<int8_t>(type);
+  c.m_sTime = static_cast<int16_t>(time);
+  c.m_spMove.reset(new cEdMove(m));
+  return c;
+}
+
+// Flows, then the move by speed of every computer character, each logic step.
+void FlowMoveStep(cStagePlay&, const cStageInput&) {
+  BeginCharaFrame();
+  for (int s = 0; s < PlayStage.m_nSubSteps; ++s) {
+    StepCharaFlows();
+    for (cCharaCom& c : Charas) {
+      c.MoveBySpeedX(2);
+      c.MoveBySpeedY(2);
+    }
+  }
+}
+
+TEST(MovementFlowTest, AFlowWithAStraightMoveMovesItsCharacter) {
+  RegisterMoveHandlers(CmdHandlerTable, CmdInitTable);
+  for (int level : {1, 2}) {
+    cStageHarness h;
+    cEdStage s = MakeTestStage(30, 15);
+    s.m_nHitLevel = level;
+    cEdChara e = MakePlacedChara(10, 3, 1);
+    e.m_cFlight = 1;
+    e.m_cFacingFixed = 0;
+    cEdMove m;
+    m.m_cAnime = 2;
+    m.m_cDirection = 3;  // right
+    m.m_sSpeed = 20;     // 2 pixels a frame
+    cEdMove up = m;
+    up.m_cDirection = 6;
+    cFlow f;
+    f.m_cTiming = kTimingAlways;
+    // Half a second to the right, then a tenth upwards.
+    f.m_vCmd = {MoveCmd(2, 5, m), MoveCmd(2, 1, up)};
+    e.m_vFlow = {f};
+    s.m_vChara.push_back(e);
+    h.Load(s);
+    ASSERT_EQ(Charas.size(), 1u);
+    const double x0 = Charas.front().m_dX, y0 = Charas.front().m_dY;
+    h.Run(cVector<cStageInput>(30), FlowMoveStep);
+    EXPECT_DOUBLE_EQ(Charas.front().m_dX - x0, 60) << "L = " << level;
+    EXPECT_DOUBLE_EQ(Charas.front().m_dY - y0, 0) << "L = " << level;
+    EXPECT_EQ(Charas.front().m_nDir, 1);
+    h.Run(cVector<cStageInput>(6), FlowMoveStep);
+    EXPECT_DOUBLE_EQ(Charas.front().m_dY - y0, -12) << "L = " << level;
   }
 }
 
