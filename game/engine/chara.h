@@ -211,6 +211,9 @@ class cChara : public cObject {
   int32_t m_nBlockActionTimer = 0;  // sub-steps
   int32_t m_bJumpDisabled = 0;
   int32_t m_nJumpLength = 0;        // steps of a jump started by a jump block
+  int32_t m_nItemCooldown = 0;      // sub-steps before an item block gives again
+  int32_t m_nItemCell = -1;         // the previous standing cell the item block last saw
+  cVector<int32_t> m_vTouchedItems;  // ids of the items taken that are still touched
 
   // ---- death ----
   int32_t m_bDead = 0;

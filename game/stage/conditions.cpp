@@ -99,3 +99,13 @@ int IsItemPresent(cItem& item) {
   item.m_cCondMark = static_cast<int8_t>(latch);
   return held;
 }
+
+int IsFlowConditionMet(cRunFlow& flow, cChara& subject) {
+  if (!flow.m_lpFlow) return 0;
+  const cFlow& f = *flow.m_lpFlow;
+  uint8_t latch = static_cast<uint8_t>(flow.m_cCondHeld);
+  const int held = CheckHolderConds(f.m_vCond, f.m_cCondType, f.m_cCondLatch, latch, &subject,
+                                    &flow);
+  flow.m_cCondHeld = static_cast<int8_t>(latch);
+  return held;
+}

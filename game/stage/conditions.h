@@ -14,6 +14,7 @@
 
 class cChara;
 class cItem;
+class cRunFlow;
 
 // ---- Hooks into the game progress and the character engine --------------------------------
 // Null members read 0 (variables) or do not hold (tests).
@@ -43,3 +44,8 @@ int CheckHolderConds(const cVector<cCond>& list, int mode, int once, uint8_t& la
 int IsBlockPresent(cBlockCell& cell);
 int IsCharaPresent(cChara& chara);
 int IsItemPresent(cItem& item);
+// A flow's start test for `subject`, the character whose flows are triggered: the flow
+// record's list with its mode and once flag, latched in the run flow (m_cCondHeld); the run
+// flow is the target record the engine's tests receive. A run flow without its flow does not
+// hold.
+int IsFlowConditionMet(cRunFlow& flow, cChara& subject);

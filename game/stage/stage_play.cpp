@@ -36,7 +36,7 @@ class cGameStageServices : public cStageServices {
 // conditions does not start.
 bool StageFlowConditions(cChara& chara, cRunFlow& flow) {
   if (!flow.m_lpFlow || !flow.m_vKeyCond.empty()) return false;
-  return CheckCondList(flow.m_lpFlow->m_vCond, flow.m_lpFlow->m_cCondType, &chara, nullptr) != 0;
+  return IsFlowConditionMet(flow, chara) != 0;
 }
 
 int BitLength(int v) {

@@ -182,3 +182,44 @@ TEST_F(ConditionsTest, StagePlayStartsAFlowOnlyWhileItsConditionsHold) {
     EXPECT_EQ(c.m_vRunFlow.At(0).m_bRunning, 1) << mode;
   }
 }
+
+namespace {
+
+const void* SeenTarget = nullptr;
+int TargetTest(const cCond&, cChara*, const void* target) {
+  SeenTarget = target;
+  return 1;
+}
+
+TEST_F(ConditionsTest, FlowConditionsLatchInTheRunFlow) {
+  cFlow f;
+  f.m_vCond = {Entry(2, 5, 0, 1)};
+  cRunFlow r;
+  r.Bind(&f);
+  cCharaCom c;
+  for (int once : {0, 1}) {
+    f.m_cCondLatch = static_cast<int8_t>(once);
+    r.m_cCondHeld = 0;
+    h.m_Play.m_vStageVars[5] = 0;
+    EXPECT_EQ(IsFlowConditionMet(r, c), 0) << once;
+    h.m_Play.m_vStageVars[5] = 1;
+    EXPECT_EQ(IsFlowConditionMet(r, c), 1) << once;
+    EXPECT_EQ(r.m_cCondHeld, 1) << "latched whenever the list holds";
+    h.m_Play.m_vStageVars[5] = 0;
+    EXPECT_EQ(IsFlowConditionMet(r, c), once) << "only the once flag keeps it holding";
+  }
+  // The engine's tests get the run flow as the target record.
+  SetCondSources(cCondSources{nullptr, nullptr, TargetTest});
+  f.m_vCond = {Entry(4, 0, 0, 0)};
+  f.m_cCondLatch = 0;
+  SeenTarget = nullptr;
+  EXPECT_EQ(IsFlowConditionMet(r, c), 1);
+  EXPECT_EQ(SeenTarget, &r);
+  f.m_vCond.clear();
+  r.m_cCondHeld = 0;
+  EXPECT_EQ(IsFlowConditionMet(r, c), 1) << "no conditions";
+  cRunFlow unbound;
+  EXPECT_EQ(IsFlowConditionMet(unbound, c), 0);
+}
+
+}  // namespace
