@@ -874,3 +874,30 @@ TEST(MovementFlowTest, AFlowWithAStraightMoveMovesItsCharacter) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MovementTest, ShotImpactUsesItsSpeedsOrItsFacing) {
+  struct Case {
+    int moving, facing;
+    double sx, sy;
+    double wantSx, wantSy;
+  } cases[] = {{1, 1, -2, 3, -2, 3}, {0, -1, -2, 3, -1, 0}, {0, 1, 5, 5, 1, 0}};
+  for (const Case& k : cases) {
+    cImpactSource shot;
+    shot.strength = 6;
+    shot.moving = k.moving;
+    shot.speedX = k.sx;
+    shot.speedY = k.sy;
+    shot.facingSign = k.facing;
+    cCharaCom hit = MakeChara(480, 480), want = MakeChara(480, 480);
+    hit.m_Data.m_cImpactResist = want.m_Data.m_cImpactResist = 0;
+    ApplyShotImpact(hit, shot, nullptr);
+    want.ApplyImpact(6, k.wantSx, k.wantSy, nullptr);
+    EXPECT_DOUBLE_EQ(hit.m_dImpactX, want.m_dImpactX) << k.moving << k.facing;
+    EXPECT_DOUBLE_EQ(hit.m_dImpactY, want.m_dImpactY) << k.moving << k.facing;
+    EXPECT_NE(hit.m_dImpactX, 0);
+  }
+}
+
+}  // namespace
