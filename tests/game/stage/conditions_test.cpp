@@ -223,3 +223,28 @@ TEST_F(ConditionsTest, FlowConditionsLatchInTheRunFlow) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ConditionsTest, VariablesOfTheProgressAndTheSubjectCharacter) {
+  Progress.m_vnCommonVars.resize(kProgressCommonVars);
+  Progress.m_vnCommonVars[12] = -6;
+  cCharaCom chara;
+  chara.m_vCharaVar.assign(kCharaVarCount, 0);
+  chara.m_vCharaVar[2] = 9;
+  struct Case {
+    cCond entry;
+    int want;
+    const char* name;
+  } cases[] = {
+      {Entry(1, 12, 6, 3), 1, "common variable 12 (-6) is a multiple of 3"},
+      {Entry(1, 12, 0, 6), 0, "and is not 6"},
+      {Entry(3, 2, 0, 9), 1, "the subject's variable 2"},
+      {Entry(3, 2, 4, 9), 0, "is not above 9"},
+  };
+  for (const Case& k : cases) EXPECT_EQ(CheckCond(k.entry, &chara, nullptr), k.want) << k.name;
+  EXPECT_EQ(CheckCond(Entry(3, 2, 0, 0), nullptr, nullptr), 1) << "no subject reads 0";
+  Progress.m_vnCommonVars[12] = 0;
+}
+
+}  // namespace
