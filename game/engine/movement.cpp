@@ -95,7 +95,16 @@ void InitMoveOffset(const cChara& c, cRunCmd& st, const cEdMove& move) {
 
 // ---- Velocities ---------------------------------------------------------------------------
 
-int ResolveDirection(const cChara& c, int code, int inputCode) {
+int InputDirToCode(int index, int oldRule, int facing) {
+  static const int kCodes[9] = {0, kDirLeft, kDirRight, kDirUp, kDirDown,
+                                kDirUpLeft, kDirDownLeft, kDirUpRight, kDirDownRight};
+  const int forward = facing ? kDirRight : kDirLeft;
+  if (index == 0) return forward;
+  if (index == 9) return oldRule ? 0 : forward;
+  return index > 0 && index < 9 ? kCodes[index] : 0;
+}
+
+int ResolveDirection(const cChara& c, int code) {
   const int right = c.m_nDir == 1;
   switch (code) {
     case 0: return right ? kDirRight : kDirLeft;
@@ -103,7 +112,8 @@ int ResolveDirection(const cChara& c, int code, int inputCode) {
     case 4: return right ? kDirDown : kDirUp;
     case 5: return right ? kDirUp : kDirDown;
     case kDirInput: {
-      int d = inputCode;
+      const cRunFlow* flow = EvalContext().m_lpFlow;
+      int d = InputDirToCode(flow ? flow->m_nInputIndex : 0, 1, c.m_nDir);
       if (!CharaFlies(c)) {
         if (d == kDirUpLeft || d == kDirDownLeft) d = kDirLeft;
         if (d == kDirUpRight || d == kDirDownRight) d = kDirRight;

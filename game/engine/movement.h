@@ -53,9 +53,14 @@ void InitMoveAngle(const cChara& c, cRunCmd& st, const cEdMove& move);
 void InitMoveOffset(const cChara& c, cRunCmd& st, const cEdMove& move);
 
 // ---- Velocities ---------------------------------------------------------------------------
-// The resolved direction code; code 12 (input direction) resolves to the slot recorded for
-// the running flow, which the flow engine provides through `inputCode` (0: none).
-int ResolveDirection(const cChara& c, int code, int inputCode = 0);
+// The direction code of input direction index `index` (1 left, 2 right, 3 up, 4 down,
+// 5 .. 8 the diagonals, 0 none): none gives the forward code of `facing`; index 9 gives it
+// too, or no direction under the older rule (`oldRule`); others give no direction.
+int InputDirToCode(int index, int oldRule, int facing);
+// The resolved direction code; code 12 (input direction) takes the input index that the
+// running flow (the evaluation context's) recorded when it started, under the older rule as
+// no replay is played back, and a walker's diagonals become left or right.
+int ResolveDirection(const cChara& c, int code);
 void DirectionVelocity(const cChara& c, double speed, int code, double& x, double& y,
                        int& facing);
 void AngleVelocity(const cChara& c, double speed, int code, int angle, double& x, double& y,

@@ -143,7 +143,7 @@ TEST_F(MovementTest, DirectionVelocityTable) {
       {6, 0, 0, 0, 0, 0, kFaceNone, "up for a walking character: nothing"},
       {7, 1, 0, 0, 0, 2, kFaceNone, "down flying"},
       {3, 0, 0, 1, 2, 0, 99, "fixed facing: no facing result"},
-      {12, 1, 0, 0, 0, 0, 99, "input direction with no input: no motion"},
+      {12, 1, 0, 0, -2, 0, kFaceLeft, "input direction with no key recorded: forward"},
   };
   for (const Case& k : cases) {
     c.m_bFlying = k.flying;
@@ -898,6 +898,40 @@ TEST_F(MovementTest, ShotImpactUsesItsSpeedsOrItsFacing) {
     EXPECT_DOUBLE_EQ(hit.m_dImpactY, want.m_dImpactY) << k.moving << k.facing;
     EXPECT_NE(hit.m_dImpactX, 0);
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MovementTest, InputDirectionOfTheRunningFlow) {
+  struct Case {
+    int index, flying, dir;
+    double x, y;
+    const char* name;
+  } cases[] = {
+      {1, 0, 1, -2, 0, "left key"},
+      {4, 1, 0, 0, 2, "down key, flying"},
+      {7, 1, 0, kR2, -kR2, "up-right, flying"},
+      {7, 0, 0, 2, 0, "up-right, walking: right"},
+      {0, 0, 1, 2, 0, "none: forward"},
+      {9, 0, 1, 0, 0, "index 9 under the older rule: none"},
+  };
+  cRunFlow flow;
+  EvalContext().m_lpFlow = &flow;
+  for (const Case& k : cases) {
+    flow.m_nInputIndex = k.index;
+    c.m_bFlying = k.flying;
+    c.m_nDir = k.dir;
+    double x = 9, y = 9;
+    int facing = 0;
+    DirectionVelocity(c, 2, kDirInput, x, y, facing);
+    EXPECT_NEAR(x, k.x, 1e-12) << k.name;
+    EXPECT_NEAR(y, k.y, 1e-12) << k.name;
+  }
+  EvalContext().m_lpFlow = nullptr;
+  EXPECT_EQ(InputDirToCode(9, 0, 1), kDirRight) << "index 9 is forward under the newer rule";
+  EXPECT_EQ(InputDirToCode(12, 0, 1), 0);
 }
 
 }  // namespace
