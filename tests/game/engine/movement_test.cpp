@@ -840,6 +840,16 @@ void FlowMoveStep(cStagePlay&, const cStageInput&) {
   }
 }
 
+TEST(MovementFlowTest, TheTablesHoldTheMovementHandlersFromTheStart) {
+  // Types that no test replaces: entered when the program starts.
+  EXPECT_EQ(CmdHandlerTable[5], &CmdChargeMove);
+  EXPECT_EQ(CmdHandlerTable[6], &CmdHomingMove);
+  EXPECT_EQ(CmdHandlerTable[10], &CmdJump);
+  EXPECT_EQ(CmdInitTable[4], &PrepareCircle);
+  EXPECT_EQ(CmdInitTable[6], &PrepareHoming);
+  EXPECT_EQ(CmdInitTable[8], nullptr) << "the cancel move needs no set-up";
+}
+
 TEST(MovementFlowTest, AFlowWithAStraightMoveMovesItsCharacter) {
   RegisterMoveHandlers(CmdHandlerTable, CmdInitTable);
   for (int level : {1, 2}) {
