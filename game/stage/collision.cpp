@@ -581,33 +581,39 @@ int GiveBlockItem(cChara& p) {
 
 int PickUpItems(cChara& player) {
   cVector<int32_t>& touched = player.m_vTouchedItems;
-  for (auto it = Items.begin(); it != Items.end();) {
-    cItem& item = *it;
+  const auto isTouched = [&](int id) {
+    return std::find(touched.begin(), touched.end(), id) != touched.end();
+  };
+  // First the items the player touches, by id: a take may change the item list.
+  cVector<int32_t> candidates;
+  for (const cItem& item : Items) {
     const int take = item.m_Record.m_cTakeType;
-    if (!item.m_bActive || take == kTakeNever) {
-      ++it;
-      continue;
+    if (!item.m_bActive || take == kTakeNever) continue;
+    if (RectsOverlap(player.m_dX, player.m_dY, player.m_dRight, player.m_dBottom, item.m_dX,
+                     item.m_dY, item.m_dRight, item.m_dBottom)) {
+      candidates.push_back(item.m_nId);
+    } else if (take == kTakeAgain) {
+      touched.erase(std::remove(touched.begin(), touched.end(), item.m_nId), touched.end());
     }
-    const auto known = std::find(touched.begin(), touched.end(), item.m_nId);
-    if (!RectsOverlap(player.m_dX, player.m_dY, player.m_dRight, player.m_dBottom, item.m_dX,
-                      item.m_dY, item.m_dRight, item.m_dBottom)) {
-      if (take == kTakeAgain && known != touched.end()) touched.erase(known);
-      ++it;
-      continue;
-    }
+  }
+  for (const int id : candidates) {
+    const auto find = [id] {
+      return std::find_if(Items.begin(), Items.end(), [id](const cItem& i) {
+        return i.m_nId == id && i.m_bActive && i.m_Record.m_cTakeType != kTakeNever;
+      });
+    };
+    if (find() == Items.end()) continue;
     FireCharaTrigger(player, 10);
+    const auto it = find();  // the flows the trigger starts may change the list
+    if (it == Items.end()) continue;
+    const int take = it->m_Record.m_cTakeType;
     if (take == kTakeAgain) {
-      if (known != touched.end()) {
-        ++it;
-        continue;
-      }
-      touched.push_back(item.m_nId);
+      if (isTouched(id)) continue;
+      touched.push_back(id);
     }
-    const int r = GiveItemToPlayer(item, player);
-    if (take == kTakeOnce)
-      it = Items.erase(it);
-    else
-      ++it;
+    cItem taken = *it;
+    if (take == kTakeOnce) Items.erase(it);
+    const int r = GiveItemToPlayer(taken, player);
     if (r) return r;
   }
   return 0;
