@@ -695,3 +695,25 @@ TEST_F(CollisionTest, DefeatCharacter) {
 }
 
 }  // namespace
+
+namespace {
+
+int ClearingTake(cItem& item, cChara&) {
+  cTakeLog::taken.push_back(item.m_Record.m_sGraphic);
+  Items.clear();  // an item whose commands remove every item
+  return 0;
+}
+
+TEST_F(ItemTest, ATakeThatEmptiesTheItemListEndsThePassSafely) {
+  Items.clear();
+  AddItem(100, 1, 1, 4, 4);
+  AddItem(101, 2, 0, 4, 4);
+  SetItemTaker(ClearingTake);
+  cCharaCom p = At(Px(4), Px(4), 1);
+  EXPECT_EQ(PickUpItems(p), 0);
+  EXPECT_EQ(cTakeLog::taken, std::vector<int>{1});
+  EXPECT_TRUE(Items.empty());
+  EXPECT_EQ(Item10Triggers, 1);
+}
+
+}  // namespace
