@@ -139,6 +139,9 @@ void cChara::CopyMembers(const cChara& o) {
   m_nBlockActionTimer = o.m_nBlockActionTimer;
   m_bJumpDisabled = o.m_bJumpDisabled;
   m_nJumpLength = o.m_nJumpLength;
+  m_nItemCooldown = o.m_nItemCooldown;
+  m_nItemCell = o.m_nItemCell;
+  m_vTouchedItems = o.m_vTouchedItems;
   m_bDead = o.m_bDead;
   m_nDeathFrames = o.m_nDeathFrames;
   m_nCrush = o.m_nCrush;

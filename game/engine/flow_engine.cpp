@@ -10,7 +10,8 @@
 
 CmdHandler CmdHandlerTable[kCmdTypeCount] = {};
 CmdInit CmdInitTable[kCmdTypeCount] = {};
-static const bool MoveHandlersRegistered = (RegisterMoveHandlers(CmdHandlerTable, CmdInitTable), true);
+static const bool MoveHandlersRegistered =
+    (RegisterMoveHandlers(CmdHandlerTable, CmdInitTable), true);
 
 cEvalContext& EvalContext() {
   static cEvalContext context;

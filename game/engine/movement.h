@@ -1,8 +1,8 @@
 // Movement and physics of run-time characters: direction codes, the velocities of the
 // movement commands, the common tail that turns a command's speed into motion, the
 // preparation of a movement command when it starts, gravity, jumps and impacts, and the
-// handlers of the movement commands (straight, ground turn-back, circle, avoid, cancel,
-// turn, jump), registered in the flow engine's tables by RegisterMoveHandlers.
+// handlers of the movement commands (straight, ground turn-back, circle, charge, homing,
+// avoid, cancel, turn, jump), registered in the flow engine's tables by RegisterMoveHandlers.
 //
 // Speeds are pixels per logic step; L is PlayStage's sub-steps per frame, D = L as a double,
 // G the gravity per step. Every division guards its divisor, so no value that reaches a
@@ -27,6 +27,7 @@ enum : int { kFaceNone = 0, kFaceLeft = 1, kFaceRight = 2 };
 // The movement commands keep their working values in the flow's command state (cRunCmd):
 // m_cSetting holds the circle's rotation sense (0 clockwise, 1 counter-clockwise, 2 and 3 by
 // facing) and m_nRadius the circle's radius or the homing move's step count.
+
 // The move record of a command state; null when the command has none.
 const cEdMove* MoveOf(const cRunCmd& st);
 
@@ -101,7 +102,8 @@ double RealSetting(int16_t value);
 // ---- Aiming (charge and homing) ------------------------------------------------------------
 // Aims the character at (aimX, aimY) (screen pixels) with the object base's aim in the axes
 // the move record leaves enabled, into the state's speeds and facing result; both axes
-// disabled give no speed.
+// disabled give no speed. With prevent-jitter, a character within one step of the point is
+// set on it and its speeds become 0.
 void AimVelocity(cChara& c, cRunCmd& st, const cEdMove& move, cChara* target, double aimX,
                  double aimY);
 // Moves the character so that its screen centre is at x (y), as a warp or an arrival does.

@@ -597,6 +597,9 @@ TEST_F(ItemTest, ItemBlockGivesOnceASecondUntilThePlayerStepsOff) {
   EXPECT_EQ(cTakeLog::taken.size(), 1u) << "once in the first second (60 sub-steps at L = 1)";
   GiveBlockItem(p);
   EXPECT_EQ(cTakeLog::taken.size(), 2u) << "and again after it";
+  const cCharaCom copy = p;
+  EXPECT_EQ(copy.m_nItemCooldown, 59) << "a copy keeps the wait";
+  EXPECT_EQ(copy.m_nItemCell, a);
   // Onto the next item block: it gives at once.
   p.m_nStandCell = p.m_nPrevStandCell = b;
   GiveBlockItem(p);
@@ -647,6 +650,8 @@ TEST_F(ItemTest, PickUpByTakeType) {
   PickUpItems(p);
   EXPECT_EQ(cTakeLog::taken.size(), 2u) << "still touched: not taken again";
   EXPECT_EQ(Item10Triggers, 3);
+  const cCharaCom copy = p;
+  EXPECT_EQ(copy.m_vTouchedItems, cVector<int32_t>{101}) << "a copy keeps what it touches";
   // Away, then back: taken again.
   p.m_dX += 100;
   p.m_dRight += 100;
