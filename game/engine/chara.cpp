@@ -145,6 +145,9 @@ void cChara::CopyMembers(const cChara& o) {
   m_nBlockActionTimer = o.m_nBlockActionTimer;
   m_bJumpDisabled = o.m_bJumpDisabled;
   m_nJumpLength = o.m_nJumpLength;
+  m_nItemCooldown = o.m_nItemCooldown;
+  m_nItemCell = o.m_nItemCell;
+  m_vTouchedItems = o.m_vTouchedItems;
   m_bDead = o.m_bDead;
   m_nDeathFrames = o.m_nDeathFrames;
   m_nCrush = o.m_nCrush;
@@ -422,6 +425,8 @@ void cChara::ShowSPChange(int amount) { ShowGaugeChange(m_SPGauge, m_nSP, m_Data
 
 void SetItemTaker(ItemTaker taker) { TakeItemHook = taker; }
 
+int TakeItem(cItem& item, cChara& taker) { return TakeItemHook ? TakeItemHook(item, taker) : 0; }
+
 int cChara::Kill() {
   Trigger(kTimingDeath);
   RunFlows(true);
@@ -429,7 +434,8 @@ int cChara::Kill() {
   Progress.m_nScore = static_cast<int32_t>(std::max<int64_t>(0, std::min(kMaxScore, score)));
   int taken = 0;
   if (const cItem* item = GetExtra()) {
-    if (TakeItemHook && !Players.empty()) taken = TakeItemHook(*item, Players[0]);
+    cItem carried = *item;
+    if (!Players.empty()) taken = TakeItem(carried, Players[0]);
   }
   if ((LiveStagePlay && LiveStagePlay->m_nEndRequest == 1) || taken == 1) return 1;
   UnlinkAll();

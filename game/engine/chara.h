@@ -21,7 +21,6 @@
 #include "script/run_flow.h"
 
 class cItem;
-struct cMoveCmdState;
 
 // The HP or SP gauge display of a character.
 struct cGauge {
@@ -81,7 +80,7 @@ class cChara : public cObject {
   virtual int RunFlows(bool deathOnly) { return 0; }
   // One step of a jump command (game/engine/movement.cpp, CmdJump); the kinds start and
   // shape the jump.
-  virtual void UpdateJump(cMoveCmdState*) {}
+  virtual void UpdateJump(cRunCmd*) {}
 
   // ---- life cycle ----
   // Prepares a constructed character for play from `data` (null keeps the record's
@@ -240,6 +239,9 @@ class cChara : public cObject {
   int32_t m_nBlockActionTimer = 0;  // sub-steps
   int32_t m_bJumpDisabled = 0;
   int32_t m_nJumpLength = 0;        // steps of a jump started by a jump block
+  int32_t m_nItemCooldown = 0;      // sub-steps before an item block gives again
+  int32_t m_nItemCell = -1;         // the previous standing cell the item block last saw
+  cVector<int32_t> m_vTouchedItems;  // ids of the items taken that are still touched
 
   // ---- death ----
   int32_t m_bDead = 0;
@@ -283,11 +285,12 @@ class cChara : public cObject {
   static void AddLink(cChara* at, cChara* other, int kind);
 };
 
-// The taking of an item by a character (the item pick-up code installs it): the take
-// result, 1 when it ended the stage. Until one is installed a killed character's item is
-// not taken.
-using ItemTaker = int (*)(const cItem& item, cChara& taker);
+// The taking of an item by a character (the stage-play scene installs it): the take
+// result, 0, or 1 the stage is cleared, 2 the taker is gone. Until one is installed no item
+// is taken and the result is 0; null restores that default.
+using ItemTaker = int (*)(cItem& item, cChara& taker);
 void SetItemTaker(ItemTaker taker);
+int TakeItem(cItem& item, cChara& taker);
 
 // The character whose object id is `id`: the player characters first, then the stage's
 // characters, each in order; null when none.

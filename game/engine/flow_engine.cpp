@@ -6,6 +6,7 @@
 #include "game/data/game_globals.h"
 #include "game/engine/chara.h"
 #include "game/stage/conditions.h"
+#include "game/engine/movement.h"
 #include "game/stage/stage_play.h"
 #include "model/database_global.h"
 #include "model/palette.h"
@@ -18,6 +19,7 @@ CmdInit CmdInitTable[kCmdTypeCount] = {};
 
 void SetupCmdTables() {
   // Each command family registers its handlers and set-up hooks here, one line per family.
+  RegisterMoveHandlers(CmdHandlerTable, CmdInitTable);
 }
 
 namespace {
@@ -43,10 +45,6 @@ constexpr int kGraphicCount = 120;  // graphic numbers of the shared sheets
 constexpr int kFirstStatusCond = kCondStatus;  // the engine's tests: status .. distance
 constexpr int kStatusCondCount = kCondDistance - kCondStatus + 1;
 StatusCondTest StatusTests[kStatusCondCount] = {};
-
-int32_t CommonVarSource(int index) { return GameAt(Progress.m_vnCommonVars, index); }
-
-int32_t CharaVarSource(const cChara& subject, int index) { return subject.m_vCharaVar.At(index); }
 
 int EngineTestSource(const cCond& entry, cChara* subject, const void*) {
   const int k = entry.m_cKind - kFirstStatusCond;
@@ -167,13 +165,7 @@ void SetFlowConditionCheck(FlowConditionCheck check) {
 bool FlowConditionsHold(cChara& chara, cRunFlow& flow) { return ConditionCheck(chara, flow); }
 
 bool StageFlowConditions(cChara& chara, cRunFlow& flow) {
-  const cFlow* f = flow.m_lpFlow;
-  if (!f) return false;
-  uint8_t held = static_cast<uint8_t>(flow.m_cCondHeld);
-  const int holds =
-      CheckHolderConds(f->m_vCond, f->m_cCondType, f->m_cCondLatch, held, &chara, nullptr);
-  flow.m_cCondHeld = static_cast<int8_t>(held);
-  return holds && KeyCheck(chara, flow);
+  return IsFlowConditionMet(flow, chara) && KeyCheck(chara, flow);
 }
 
 void SetKeyConditionCheck(KeyConditionCheck check) { KeyCheck = check ? check : NoKeyConditions; }
@@ -195,9 +187,8 @@ void SetStatusCondTest(int kind, StatusCondTest test) {
 }
 
 void InstallFlowEngineSources() {
+  // The variables keep the condition lists' own sources (Progress and the subject).
   cCondSources sources;
-  sources.commonVar = CommonVarSource;
-  sources.charaVar = CharaVarSource;
   sources.engineTest = EngineTestSource;
   SetCondSources(sources);
   SetFlowConditionCheck(StageFlowConditions);

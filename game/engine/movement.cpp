@@ -7,10 +7,14 @@
 #include "game/data/game_globals.h"
 #include "game/stage/collision.h"
 #include "game/stage/stage_camera.h"
+#include "game/stage/stage_play.h"
 
 namespace {
 constexpr double kDegToRad = 0.017453292519943278;
 constexpr double kEps = 1e-8;
+// The sound slot of database sound 0: database sound n plays slot n + 16, after the System
+// data's own sounds.
+constexpr int kDatabaseSoundSlot = 16;
 
 CharaTriggerHook TriggerHook = nullptr;
 
@@ -29,6 +33,10 @@ int PlacedFacingRight(const cChara& c) { return c.m_Data.m_cFaceRight == 1; }
 }  // namespace
 
 void SetCharaTriggerHook(CharaTriggerHook hook) { TriggerHook = hook; }
+
+const cEdMove* MoveOf(const cRunCmd& st) {
+  return st.m_lpCmd ? st.m_lpCmd->m_spMove.get() : nullptr;
+}
 
 void FireCharaTrigger(cChara& chara, int kind, cChara* other) {
   if (TriggerHook)
@@ -61,14 +69,14 @@ int CharaFacingFixed(const cChara& c) { return c.m_Data.m_cFacingFixed ? 1 : 0; 
 
 // ---- Start of a move ----------------------------------------------------------------------
 
-void InitMoveAngle(const cChara& c, cMoveCmdState& st, const cEdMove& move) {
+void InitMoveAngle(const cChara& c, cRunCmd& st, const cEdMove& move) {
   int angle = move.m_sAngleClone * c.m_sParam + move.m_sAngle;
   if (move.m_cAngleReverse && PlacedFacingRight(c)) angle = 360 - angle;
   if (angle >= 360) angle %= 360;
   st.m_nAngle = angle;
 }
 
-void InitMoveOffset(const cChara& c, cMoveCmdState& st, const cEdMove& move) {
+void InitMoveOffset(const cChara& c, cRunCmd& st, const cEdMove& move) {
   double x, y;
   if (move.m_cTargetUnit == 0) {
     x = move.m_sTargetXDot + move.m_sTargetX * 32.0;
@@ -81,13 +89,22 @@ void InitMoveOffset(const cChara& c, cMoveCmdState& st, const cEdMove& move) {
     if (move.m_cMirrorX) x = -x;
     if (move.m_cMirrorY) y = -y;
   }
-  st.m_dOffsetX = x;
-  st.m_dOffsetY = y;
+  st.m_nOffsetX = SafeTrunc(x);
+  st.m_nOffsetY = SafeTrunc(y);
 }
 
 // ---- Velocities ---------------------------------------------------------------------------
 
-int ResolveDirection(const cChara& c, int code, int inputCode) {
+int InputDirToCode(int index, int oldRule, int facing) {
+  static const int kCodes[9] = {0, kDirLeft, kDirRight, kDirUp, kDirDown,
+                                kDirUpLeft, kDirDownLeft, kDirUpRight, kDirDownRight};
+  const int forward = facing ? kDirRight : kDirLeft;
+  if (index == 0) return forward;
+  if (index == 9) return oldRule ? 0 : forward;
+  return index > 0 && index < 9 ? kCodes[index] : 0;
+}
+
+int ResolveDirection(const cChara& c, int code) {
   const int right = c.m_nDir == 1;
   switch (code) {
     case 0: return right ? kDirRight : kDirLeft;
@@ -95,7 +112,8 @@ int ResolveDirection(const cChara& c, int code, int inputCode) {
     case 4: return right ? kDirDown : kDirUp;
     case 5: return right ? kDirUp : kDirDown;
     case kDirInput: {
-      int d = inputCode;
+      const cRunFlow* flow = EvalContext().m_lpFlow;
+      int d = InputDirToCode(flow ? flow->m_nInputIndex : 0, 1, c.m_nDir);
       if (!CharaFlies(c)) {
         if (d == kDirUpLeft || d == kDirDownLeft) d = kDirLeft;
         if (d == kDirUpRight || d == kDirDownRight) d = kDirRight;
@@ -206,7 +224,7 @@ void TargetPointVelocity(const cChara& c, double speed, double targetX, double t
   }
 }
 
-void GroundTurnStep(cChara& c, const cMoveCmdState& st, double& x, double& y, int& facing) {
+void GroundTurnStep(cChara& c, const cRunCmd& st, double& x, double& y, int& facing) {
   x = c.GetFacingSign() * st.m_dSpeed;
   y = 0;
   if (c.m_bLeftBlockChara) {
@@ -235,7 +253,7 @@ void GroundTurnStep(cChara& c, const cMoveCmdState& st, double& x, double& y, in
   if (result != kFaceNone) facing = result;
 }
 
-void AvoidVelocity(const cChara& c, const cMoveCmdState& st, const cEdMove& move, double& x,
+void AvoidVelocity(const cChara& c, const cRunCmd& st, const cEdMove& move, double& x,
                    double& y) {
   x = y = 0;
   if (move.m_cDirection == kDirInput) return;
@@ -267,7 +285,7 @@ void AvoidVelocity(const cChara& c, const cMoveCmdState& st, const cEdMove& move
   }
 }
 
-int ApplyMove(cChara& c, double x, double y, int facing, const cMoveCmdState& st,
+int ApplyMove(cChara& c, double x, double y, int facing, const cRunCmd& st,
               const cEdMove& move, int forced) {
   if ((!CharaFacingFixed(c) || forced) && !move.m_cKeepFacing) {
     if (facing == kFaceLeft) c.m_nDir = 0;
@@ -310,35 +328,7 @@ int ApplyMove(cChara& c, double x, double y, int facing, const cMoveCmdState& st
 
 // ---- Preparation --------------------------------------------------------------------------
 
-void SetupMoveCmd(cMoveCmdState& st, const cChara& c, const cEdMove& move, int type, int time) {
-  const double d = TimeScaleD();
-  // The command's own parameters survive the reset of the working values.
-  const int param = st.m_nParam, jumpLevel = st.m_nJumpLevel;
-  st = cMoveCmdState();
-  st.m_nParam = param;
-  st.m_nJumpLevel = jumpLevel;
-  st.m_nTime = time;
-  st.m_nDuration = SafeTrunc(static_cast<double>(time) * 6 * SubSteps());
-  st.m_nRemain = st.m_nDuration;
-  st.m_dSpeed = (static_cast<double>(move.m_sSpeedClone) * c.m_sParam + move.m_sSpeed) * 0.1 / d;
-  if (move.m_cInertia) st.m_dMaxSpeed = move.m_sMaxSpeed * 0.1 / d;
-  switch (type) {
-    case 2: case 3: case 5: case 7:
-      if (move.m_cTimeType != 0) SpeedOrDuration(st, move, c.m_sParam);
-      break;
-    case 4:
-      PrepareCircle(st, c, move);
-      break;
-    case 10:
-      PrepareJump(st, c);
-      break;
-    default:
-      break;
-  }
-  st.m_nRemain = st.m_nDuration;
-}
-
-void SpeedOrDuration(cMoveCmdState& st, const cEdMove& move, int clone) {
+void SpeedOrDuration(cRunCmd& st, const cEdMove& move, int clone) {
   double dist = move.m_sDistanceClone
                     ? static_cast<double>(move.m_sDistanceClone) * clone + move.m_sDistance
                     : move.m_sDistance;
@@ -353,7 +343,24 @@ void SpeedOrDuration(cMoveCmdState& st, const cEdMove& move, int clone) {
   }
 }
 
-void PrepareCircle(cMoveCmdState& st, const cChara& c, const cEdMove& move) {
+void PrepareMoveSpeed(cRunCmd& st, cChara& c) {
+  const cEdMove* move = MoveOf(st);
+  if (move && move->m_cTimeType != 0) SpeedOrDuration(st, *move, c.m_sParam);
+}
+
+void PrepareHoming(cRunCmd& st, cChara& c) {
+  const cEdMove* move = MoveOf(st);
+  if (!move) return;
+  const double h = (static_cast<double>(move->m_sRadiusClone) * c.m_sParam + move->m_sRadius) *
+                   SubSteps();
+  st.m_nRadius = SafeTrunc(h);
+  PrepareMoveSpeed(st, c);
+}
+
+void PrepareCircle(cRunCmd& st, cChara& c) {
+  const cEdMove* mp = MoveOf(st);
+  if (!mp) return;
+  const cEdMove& move = *mp;
   const int d = c.m_sParam;
   const int l = SubSteps();
   const double dd = TimeScaleD();
@@ -366,17 +373,18 @@ void PrepareCircle(cMoveCmdState& st, const cChara& c, const cEdMove& move) {
     }
     if (move.m_cMirrorY && (rotation == 0 || rotation == 1)) rotation ^= 1;
   }
-  st.m_nRotation = rotation;
+  st.m_cSetting = static_cast<int8_t>(rotation);
   double r = static_cast<double>(move.m_sRadiusClone) * d + move.m_sRadius;
   if (r < 0) r = 0;
   if (r > 20) r = 20;
-  st.m_dRadius = r * 16 * l;
+  st.m_nRadius = SafeTrunc(r * 16 * l);
   const double angleSetting = static_cast<double>(move.m_sAngleClone) * d + move.m_sAngle;
   const double distSetting = static_cast<double>(move.m_sDistanceClone) * d + move.m_sDistance;
-  st.m_dStartAngle = (base + angleSetting) * l;
-  const double end = (base + distSetting) * l;
-  const double span = distSetting > angleSetting ? end - st.m_dStartAngle
-                                                 : st.m_dStartAngle - end;
+  st.m_nStartAngle = SafeTrunc((base + angleSetting) * l);
+  st.m_nEndAngle = SafeTrunc((base + distSetting) * l);
+  const double span = distSetting > angleSetting
+                          ? static_cast<double>(st.m_nEndAngle) - st.m_nStartAngle
+                          : static_cast<double>(st.m_nStartAngle) - st.m_nEndAngle;
   if (move.m_cTimeType == 0) {
     st.m_dSpeed = SafeDiv(SafeDiv(span, st.m_nDuration, MaxStepMove()), dd, MaxStepMove());
   } else if (move.m_cTimeType == 1) {
@@ -385,12 +393,13 @@ void PrepareCircle(cMoveCmdState& st, const cChara& c, const cEdMove& move) {
   }
 }
 
-void PrepareJump(cMoveCmdState& st, const cChara& c) {
+void PrepareJump(cRunCmd& st, cChara& c) {
   const int player = c.m_nAttr1 == 0;
-  const int8_t level = static_cast<int8_t>(st.m_nJumpLevel);
+  const int8_t level = st.m_lpCmd ? static_cast<int8_t>(CmdParam(*st.m_lpCmd, 2)) : 0;
   st.m_dSpeed = JumpSpeedForLevel(level, player);
-  st.m_nTime = JumpTime(level, player);
-  st.m_nDuration = SafeTrunc(static_cast<double>(st.m_nTime) * SubSteps() * 6);
+  const int time = JumpTime(level, player);
+  if (st.m_lpCmd) st.m_lpCmd->m_sTime = static_cast<int16_t>(time);
+  st.m_nDuration = SafeTrunc(static_cast<double>(time) * SubSteps() * 6);
 }
 
 // ---- Jumps --------------------------------------------------------------------------------
@@ -497,12 +506,115 @@ void cChara::IntegrateImpactY() {
   m_dPrevImpactY = m_dImpactY;
 }
 
+// ---- Aiming -------------------------------------------------------------------------------
+
+void CentreCharaX(cChara& c, double x) {
+  const double d = x - (c.m_nScrLeft + (c.m_nPicW >> 1));
+  c.m_dX += d;
+  c.m_dRight += d;
+  c.OnMovedX();
+}
+
+void CentreCharaY(cChara& c, double y) {
+  const double d = y - (c.m_nScrTop + (c.m_nPicH >> 1));
+  c.m_dY += d;
+  c.m_dBottom += d;
+  c.OnMovedY();
+}
+
+void AimVelocity(cChara& c, cRunCmd& st, const cEdMove& move, cChara* target, double aimX,
+                 double aimY) {
+  const int noX = move.m_cNoMoveX != 0, noY = move.m_cNoMoveY != 0;
+  const int snap = move.m_cNoJitter != 0;
+  const double cx = c.m_nScrLeft + (c.m_nPicW >> 1), cy = c.m_nScrTop + (c.m_nPicH >> 1);
+  const int keep = c.m_bScrollCarried;
+  int arrived = 0;
+  if (noX && noY) {
+    st.m_dSpeedX = st.m_dSpeedY = 0;
+    return;
+  }
+  if (!noX && !noY) {
+    arrived = c.CalcAimVelocity(st.m_dSpeedX, st.m_dSpeedY, st.m_nFacing, target, cx, cy, aimX,
+                                aimY, st.m_dSpeed, keep, 0, snap);
+  } else if (!noX) {
+    arrived = c.CalcAimVelocityX(st.m_dSpeedX, st.m_dSpeedY, st.m_nFacing, target, cx, aimX,
+                                 st.m_dSpeed, keep, snap);
+  } else {
+    arrived = c.CalcAimVelocityY(st.m_dSpeedX, st.m_dSpeedY, st.m_nFacing, target, cy, aimY,
+                                 st.m_dSpeed, keep, snap);
+  }
+  if (!arrived || !snap) return;
+  // Within one step of the point: set the character on it instead of shaking around it.
+  c.UpdateScreenPos();
+  if (target) target->UpdateScreenPos();
+  if (!noX) CentreCharaX(c, SafeTrunc(aimX));
+  if (!noY) CentreCharaY(c, SafeTrunc(aimY));
+  st.m_dSpeedX = st.m_dSpeedY = 0;
+}
+
+namespace {
+// The character in target slot `slot` of the move record, null for an empty or unknown slot.
+cChara* MoveTarget(const cChara& c, int slot) {
+  return slot >= 0 && slot < kTargetSlotCount ? c.TargetSlot(slot) : nullptr;
+}
+
+// The ground homing's point: the target's centre x (half its width as an integer) plus the
+// command's x offset, in stage pixels.
+double GroundPoint(const cChara& target, const cRunCmd& st) {
+  return target.m_dX + (target.m_nW / 2) + st.m_nOffsetX;
+}
+
+// The ground homing of a walker towards stage x `tx`: full speed towards it; within one step
+// and with prevent-jitter the character is set on the point and stops.
+void GroundHoming(cChara& c, cRunCmd& st, const cEdMove& move, cChara* target, double tx) {
+  const double cx = c.m_dX + (c.m_nW / 2);
+  const int arrived = c.CalcAimVelocityX(st.m_dSpeedX, st.m_dSpeedY, st.m_nFacing, target, cx,
+                                         tx, st.m_dSpeed, c.m_bScrollCarried,
+                                         move.m_cNoJitter);
+  if (arrived && move.m_cNoJitter) {
+    c.m_dX += tx - cx;
+    c.m_dRight += tx - cx;
+    c.OnMovedX();
+    st.m_dSpeedX = st.m_dSpeedY = 0;
+  }
+}
+
+// A database sound effect of a command (0 plays nothing), through the live play state.
+void PlayCmdSound(int number) {
+  const int n = static_cast<int16_t>(number);
+  if (n == 0 || !LiveStagePlay) return;
+  LiveStagePlay->m_Services.PlaySystemSound(n + kDatabaseSoundSlot);
+}
+
+void ReleaseScreenLock(cChara& c) { c.m_bScreenLockX = c.m_bScreenLockY = 0; }
+}  // namespace
+
+// ---- Impacts from other objects -------------------------------------------------------------
+
+void ApplyCharaImpact(cChara& c, const cChara& attacker, int* applied) {
+  double sy = attacker.m_dSpeedY;
+  const double fall = 8.0 * SubSteps() * GravityStep();
+  if (!attacker.m_Data.m_cFlight && sy < fall) sy = 0;
+  c.ApplyImpact(attacker.m_Data.m_cBodyImpact, attacker.m_dSpeedX, sy, applied);
+}
+
+void ApplyShotImpact(cChara& c, const cImpactSource& shot, int* applied) {
+  if (shot.moving)
+    c.ApplyImpact(shot.strength, shot.speedX, shot.speedY, applied);
+  else
+    c.ApplyImpact(shot.strength, shot.facingSign < 0 ? -1.0 : 1.0, 0, applied);
+}
+
 // ---- Command handlers ---------------------------------------------------------------------
 
-void CmdStraightMove(cChara& c, cMoveCmdState& st, const cEdMove& move) {
-  c.m_bScreenLockX = c.m_bScreenLockY = 0;
-  if (!st.m_bInit) {
-    st.m_bInit = 1;
+int CmdStraightMove(cChara& c, cRunCmd& st) {
+  const cEdMove* mp = MoveOf(st);
+  if (!mp) return 0;
+  const cEdMove& move = *mp;
+  ReleaseScreenLock(c);
+  if (!st.m_bInitialised) {
+    st.m_bInitialised = 1;
+    st.m_nFacing = kFaceNone;
     InitMoveAngle(c, st, move);
     st.m_dSpeedX = st.m_dSpeedY = 0;
     if (move.m_cSetType == 0) {
@@ -515,8 +627,8 @@ void CmdStraightMove(cChara& c, cMoveCmdState& st, const cEdMove& move) {
       }
     } else if (move.m_cSetType == 1) {
       InitMoveOffset(c, st, move);
-      TargetPointVelocity(c, st.m_dSpeed, st.m_dOffsetX, st.m_dOffsetY, move, st.m_dSpeedX,
-                          st.m_dSpeedY, st.m_nFacing, &st.m_nRemain);
+      TargetPointVelocity(c, st.m_dSpeed, st.m_nOffsetX, st.m_nOffsetY, move, st.m_dSpeedX,
+                          st.m_dSpeedY, st.m_nFacing, &st.m_nRemaining);
     }
     if (!CharaFlies(c)) st.m_dSpeedY = 0;
   } else {
@@ -534,11 +646,13 @@ void CmdStraightMove(cChara& c, cMoveCmdState& st, const cEdMove& move) {
   }
   ApplyMove(c, st.m_dSpeedX, st.m_dSpeedY, st.m_nFacing, st, move, 0);
   st.m_nPrevFacing = c.m_nDir;
+  return 0;
 }
 
-void CmdGroundTurnMove(cChara& c, cMoveCmdState& st, const cEdMove& move) {
-  if (CharaFlies(c)) return;
-  c.m_bScreenLockX = c.m_bScreenLockY = 0;
+int CmdGroundTurnMove(cChara& c, cRunCmd& st) {
+  const cEdMove* mp = MoveOf(st);
+  if (!mp || CharaFlies(c)) return 0;
+  ReleaseScreenLock(c);
   int facing = kFaceNone;
   if (c.m_dImpactX != 0 || c.m_dImpactY != 0) {
     st.m_dSpeedX = c.GetFacingSign() * st.m_dSpeed;
@@ -547,7 +661,8 @@ void CmdGroundTurnMove(cChara& c, cMoveCmdState& st, const cEdMove& move) {
     GroundTurnStep(c, st, st.m_dSpeedX, st.m_dSpeedY, facing);
   }
   st.m_nFacing = facing;
-  ApplyMove(c, st.m_dSpeedX, st.m_dSpeedY, facing, st, move, 1);
+  ApplyMove(c, st.m_dSpeedX, st.m_dSpeedY, facing, st, *mp, 1);
+  return 0;
 }
 
 namespace {
@@ -564,67 +679,201 @@ double CircleStep(double radius, double& acc, double step, double phase) {
 }
 }  // namespace
 
-void CmdCircleMove(cChara& c, cMoveCmdState& st, const cEdMove& move) {
-  if (st.m_dRadius == 0) return;
-  c.m_bScreenLockX = c.m_bScreenLockY = 0;
-  if (!st.m_bInit) {
-    st.m_bInit = 1;
-    st.m_dPhaseX = st.m_dPhaseY = st.m_dStartAngle;
+int CmdCircleMove(cChara& c, cRunCmd& st) {
+  const cEdMove* mp = MoveOf(st);
+  if (!mp || st.m_nRadius == 0) return 0;
+  const cEdMove& move = *mp;
+  ReleaseScreenLock(c);
+  if (!st.m_bInitialised) {
+    st.m_bInitialised = 1;
+    st.m_dPhaseX = st.m_dPhaseY = st.m_nStartAngle;
   }
-  int ccw = st.m_nRotation == 1;
-  if (st.m_nRotation == 2) ccw = c.m_nDir == 1;
-  if (st.m_nRotation == 3) ccw = c.m_nDir == 0;
+  int ccw = st.m_cSetting == 1;
+  if (st.m_cSetting == 2) ccw = c.m_nDir == 1;
+  if (st.m_cSetting == 3) ccw = c.m_nDir == 0;
   st.m_dSpeedX = st.m_dSpeedY = 0;
   const double step = TimeScaleD() * st.m_dSpeed;
-  if (!move.m_cNoMoveX) st.m_dSpeedX = -CircleStep(st.m_dRadius, st.m_dPhaseX, step, 0) * st.m_dSpeed;
+  if (!move.m_cNoMoveX)
+    st.m_dSpeedX = -CircleStep(st.m_nRadius, st.m_dPhaseX, step, 0) * st.m_dSpeed;
   if (CharaFlies(c) && !move.m_cNoMoveY)
-    st.m_dSpeedY = -CircleStep(st.m_dRadius, st.m_dPhaseY, step, ccw ? 90 : 270) * st.m_dSpeed;
+    st.m_dSpeedY = -CircleStep(st.m_nRadius, st.m_dPhaseY, step, ccw ? 90 : 270) * st.m_dSpeed;
   ApplyMove(c, st.m_dSpeedX, st.m_dSpeedY, kFaceNone, st, move, 0);
+  return 0;
 }
 
-void CmdAvoidMove(cChara& c, cMoveCmdState& st, const cEdMove& move) {
-  c.m_bScreenLockX = c.m_bScreenLockY = 0;
-  AvoidVelocity(c, st, move, st.m_dSpeedX, st.m_dSpeedY);
-  if (!CharaFlies(c)) st.m_dSpeedY = 0;
+int CmdChargeMove(cChara& c, cRunCmd& st) {
+  const cEdMove* mp = MoveOf(st);
+  if (!mp) return 0;
+  const cEdMove& move = *mp;
+  ReleaseScreenLock(c);
+  if (!st.m_bInitialised) {
+    st.m_bInitialised = 1;
+    InitMoveAngle(c, st, move);
+    InitMoveOffset(c, st, move);
+    // A charge without a living target stands still for the whole command.
+    st.m_dSpeedX = st.m_dSpeedY = 0;
+    st.m_nFacing = kFaceNone;
+    cChara* target = MoveTarget(c, move.m_cTarget);
+    if (!target || target->m_bDead) return 0;
+    if (CharaFlies(c)) {
+      double ax = 0, ay = 0;
+      target->GetAimPoint(ax, ay, st.m_nOffsetX, st.m_nOffsetY, move.m_cNoMoveY,
+                          move.m_cNoMoveX);
+      AimVelocity(c, st, move, target, ax, ay);
+    } else if (!move.m_cNoMoveX) {
+      const double from = c.m_dX + c.m_nW * 0.5;
+      const double to = target->m_dX + target->m_nW * 0.5 + st.m_nOffsetX;
+      c.CalcAimVelocityX(st.m_dSpeedX, st.m_dSpeedY, st.m_nFacing, target, from, to,
+                         st.m_dSpeed, c.m_bScrollCarried, 0);
+    }
+    if (st.m_nAngle != 0) {
+      // The found direction turned by the move's angle, at the command's speed.
+      const double v = st.m_dSpeed;
+      const auto trunc16 = [](double t) { return static_cast<int16_t>(SafeTrunc(t)); };
+      constexpr double kRadToDeg = 57.29577951308239;
+      double a;
+      double sign;
+      if (SystemData.m_bCompat722ChargeAngle) {
+        a = st.m_nAngle + trunc16(std::atan2(st.m_dSpeedX, st.m_dSpeedY) * kRadToDeg + 90);
+        sign = 1;
+      } else {
+        a = trunc16(std::atan2(st.m_dSpeedY, st.m_dSpeedX) * kRadToDeg + 180) + st.m_nAngle;
+        sign = -1;
+      }
+      st.m_dSpeedX = sign * v * std::cos(a * kDegToRad);
+      if (CharaFlies(c)) st.m_dSpeedY = -v * std::sin(a * kDegToRad);
+    }
+  } else if (!CharaFlies(c)) {
+    st.m_dSpeedY = 0;
+  }
   ApplyMove(c, st.m_dSpeedX, st.m_dSpeedY, st.m_nFacing, st, move, 0);
-  ++st.m_nStep;
+  return 0;
 }
 
-void CmdCancelMove(cChara& c) {
+int CmdHomingMove(cChara& c, cRunCmd& st) {
+  const cEdMove* mp = MoveOf(st);
+  if (!mp) return 0;
+  const cEdMove& move = *mp;
+  cChara* target = MoveTarget(c, move.m_cTarget);
+  if (!target || target->m_bDead) return 0;
+  if (!st.m_bInitialised) {
+    st.m_bInitialised = 1;
+    st.m_nFacing = kFaceNone;
+    st.m_dSpeedX = st.m_dSpeedY = 0;
+    InitMoveOffset(c, st, move);
+  }
+  ReleaseScreenLock(c);
+  const int h = st.m_nRadius;
+  const int n = st.m_nStepCount;
+  const int flies = CharaFlies(c);
+  if (!flies && move.m_cNoMoveX) return 0;
+  // The target's point now: its aim point in the air, its centre x on the ground.
+  double px = 0, py = 0;
+  if (flies) {
+    target->GetAimPoint(px, py, st.m_nOffsetX, st.m_nOffsetY, move.m_cNoMoveY, move.m_cNoMoveX);
+  } else {
+    px = GroundPoint(*target, st);
+    st.m_dSpeedY = 0;
+  }
+  const auto aim = [&](double x, double y) {
+    if (flies) AimVelocity(c, st, move, target, x, y);
+    else GroundHoming(c, st, move, target, x);
+  };
+  if (h <= 0) {
+    aim(px, py);
+  } else if (n == 0) {
+    st.m_lstAim.clear();
+    st.m_lstAim.push_back({px, py});
+    aim(px, py);
+  } else if (n % h == 0) {
+    // Follow the target's path h steps behind.
+    const cRunCmd::cAimPoint oldest =
+        st.m_lstAim.empty() ? cRunCmd::cAimPoint{px, py} : st.m_lstAim.front();
+    aim(oldest.x, oldest.y);
+    st.m_lstAim.push_back({px, py});
+    if (st.m_lstAim.size() > 1) st.m_lstAim.pop_front();
+  }
+  if (!flies) st.m_dSpeedY = 0;
+  ApplyMove(c, st.m_dSpeedX, st.m_dSpeedY, st.m_nFacing, st, move, 0);
+  st.m_nStepCount = n == INT_MAX ? 1 : n + 1;
+  return 0;
+}
+
+int CmdAvoidMove(cChara& c, cRunCmd& st) {
+  const cEdMove* mp = MoveOf(st);
+  if (!mp) return 0;
+  ReleaseScreenLock(c);
+  AvoidVelocity(c, st, *mp, st.m_dSpeedX, st.m_dSpeedY);
+  if (!CharaFlies(c)) st.m_dSpeedY = 0;
+  ApplyMove(c, st.m_dSpeedX, st.m_dSpeedY, st.m_nFacing, st, *mp, 0);
+  ++st.m_nStepCount;
+  return 0;
+}
+
+int CmdCancelMove(cChara& c, cRunCmd&) {
   c.m_dImpactX = c.m_dImpactY = 0;
   c.m_dSpeedX = c.m_dSpeedY = 0;
   c.m_dInertiaX = c.m_dInertiaY = 0;
-  c.m_bScreenLockX = c.m_bScreenLockY = 0;
+  ReleaseScreenLock(c);
   c.m_bNoGravity = 1;
   c.CancelImpactY();
+  return 0;
 }
 
-void CmdTurn(cChara& c, cMoveCmdState& st) {
-  if (!CharaFacingFixed(c)) return;
-  if (st.m_nStep == 0) {
-    switch (st.m_nParam) {
-      case 0: c.m_nDir = 0; break;
-      case 1: c.m_nDir = 1; break;
-      case 10:
-        if (c.m_nLastSideBlock == 0 || c.m_nLastSideBlock == 1) c.m_nDir = c.m_nLastSideBlock;
-        break;
-      case 11:
-        if (c.m_nLastSideBlock == 0 || c.m_nLastSideBlock == 1) c.m_nDir = 1 - c.m_nLastSideBlock;
-        break;
-      default:
-        // The turns towards a target slot belong to the flow engine's target slots; with no
-        // target known here the slot counts as empty and the turn is tried again.
-        if (st.m_nParam >= 2 && st.m_nParam <= 9) return;
-        break;
+int CmdTurn(cChara& c, cRunCmd& st) {
+  if (!CharaFacingFixed(c) || !st.m_lpCmd) return 0;
+  if (st.m_nStepCount == 0) {
+    const int option = CmdParam(*st.m_lpCmd, 0);
+    if (option >= 2 && option <= 9) {
+      // Towards (even options) or away from (odd) target slot (option - 2) / 2; an empty
+      // slot is tried again on the next step.
+      const cChara* t = MoveTarget(c, (option - 2) / 2);
+      if (!t) return 0;
+      PlayCmdSound(st.m_lpCmd->m_sSe);
+      const int greater = t->m_dX + t->m_nW * 0.5 > c.m_dX + c.m_nW * 0.5;
+      const int towards = option % 2 == 0;
+      c.m_nDir = greater == towards ? 1 : 0;
+    } else {
+      PlayCmdSound(st.m_lpCmd->m_sSe);
+      switch (option) {
+        case 0: c.m_nDir = 0; break;
+        case 1: c.m_nDir = 1; break;
+        case 10:
+          if (c.m_nLastSideBlock == 0 || c.m_nLastSideBlock == 1) c.m_nDir = c.m_nLastSideBlock;
+          break;
+        case 11:
+          if (c.m_nLastSideBlock == 0 || c.m_nLastSideBlock == 1)
+            c.m_nDir = 1 - c.m_nLastSideBlock;
+          break;
+        default:
+          break;
+      }
     }
   }
-  ++st.m_nStep;
-  const int unit = 6 * SubSteps();
-  if (st.m_nStep >= unit) st.m_nStep = 0;
+  ++st.m_nStepCount;
+  if (st.m_nStepCount >= 6 * SubSteps()) st.m_nStepCount = 0;
+  return 0;
 }
 
-void CmdJump(cChara& c, cMoveCmdState& st) {
-  c.m_bScreenLockX = c.m_bScreenLockY = 0;
+int CmdJump(cChara& c, cRunCmd& st) {
+  ReleaseScreenLock(c);
   c.UpdateJump(&st);
-  ++st.m_nStep;
+  ++st.m_nStepCount;
+  return 0;
+}
+
+void RegisterMoveHandlers(CmdHandler* handlers, CmdInit* inits) {
+  handlers[2] = CmdStraightMove;
+  handlers[3] = CmdGroundTurnMove;
+  handlers[4] = CmdCircleMove;
+  handlers[5] = CmdChargeMove;
+  handlers[6] = CmdHomingMove;
+  handlers[7] = CmdAvoidMove;
+  handlers[8] = CmdCancelMove;
+  handlers[9] = CmdTurn;
+  handlers[10] = CmdJump;
+  inits[2] = inits[3] = inits[5] = inits[7] = PrepareMoveSpeed;
+  inits[4] = PrepareCircle;
+  inits[6] = PrepareHoming;
+  inits[10] = PrepareJump;
 }

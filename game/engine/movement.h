@@ -1,8 +1,8 @@
 // Movement and physics of run-time characters: direction codes, the velocities of the
 // movement commands, the common tail that turns a command's speed into motion, the
 // preparation of a movement command when it starts, gravity, jumps and impacts, and the
-// handlers of the movement commands (straight, ground turn-back, circle, avoid, cancel,
-// turn, jump).
+// handlers of the movement commands (straight, ground turn-back, circle, charge, homing,
+// avoid, cancel, turn, jump), registered in the flow engine's tables by RegisterMoveHandlers.
 //
 // Speeds are pixels per logic step; L is PlayStage's sub-steps per frame, D = L as a double,
 // G the gravity per step. Every division guards its divisor, so no value that reaches a
@@ -11,8 +11,10 @@
 
 #include <cstdint>
 
+#include "game/engine/flow_engine.h"
 #include "game/stage/chara_kinds.h"
 #include "model/move.h"
+#include "script/run_flow.h"
 
 // Direction codes after resolution.
 enum : int {
@@ -22,26 +24,12 @@ enum : int {
 // Facing results of the velocity operations.
 enum : int { kFaceNone = 0, kFaceLeft = 1, kFaceRight = 2 };
 
-// The working values of one movement command, from its start to its end.
-struct cMoveCmdState {
-  int m_bInit = 0;
-  int m_nDuration = 0;        // steps
-  int m_nRemain = 0;          // steps left; a move that runs until it reaches its target sets it
-  double m_dSpeedX = 0, m_dSpeedY = 0;  // what this step hands to ApplyMove
-  int m_nFacing = kFaceNone;  // facing result
-  double m_dSpeed = 0;        // the command's speed
-  double m_dMaxSpeed = 0;     // inertia limit
-  int m_nAngle = 0;
-  double m_dOffsetX = 0, m_dOffsetY = 0;
-  double m_dRadius = 0, m_dStartAngle = 0;
-  int m_nRotation = 0;        // 0 clockwise, 1 counter-clockwise, 2 and 3 by facing
-  double m_dPhaseX = 0, m_dPhaseY = 0;
-  int m_nPrevFacing = 0;
-  int m_nStep = 0;
-  int m_nTime = 0;            // the command's time in tenths of a second (jump: written here)
-  int m_nParam = 0;           // the command's first parameter (turn option, jump kind)
-  int m_nJumpLevel = 0;       // the jump's height level in half blocks
-};
+// The movement commands keep their working values in the flow's command state (cRunCmd):
+// m_cSetting holds the circle's rotation sense (0 clockwise, 1 counter-clockwise, 2 and 3 by
+// facing) and m_nRadius the circle's radius or the homing move's step count.
+
+// The move record of a command state; null when the command has none.
+const cEdMove* MoveOf(const cRunCmd& st);
 
 // ---- Hook into the flow engine ------------------------------------------------------------
 // Movement and collisions raise flow triggers through FireCharaTrigger, which starts the
@@ -62,13 +50,18 @@ int SafeTrunc(double v);
 // ---- Start of a move ----------------------------------------------------------------------
 int CharaFlies(const cChara& c);
 int CharaFacingFixed(const cChara& c);
-void InitMoveAngle(const cChara& c, cMoveCmdState& st, const cEdMove& move);
-void InitMoveOffset(const cChara& c, cMoveCmdState& st, const cEdMove& move);
+void InitMoveAngle(const cChara& c, cRunCmd& st, const cEdMove& move);
+void InitMoveOffset(const cChara& c, cRunCmd& st, const cEdMove& move);
 
 // ---- Velocities ---------------------------------------------------------------------------
-// The resolved direction code; code 12 (input direction) resolves to the slot recorded for
-// the running flow, which the flow engine provides through `inputCode` (0: none).
-int ResolveDirection(const cChara& c, int code, int inputCode = 0);
+// The direction code of input direction index `index` (1 left, 2 right, 3 up, 4 down,
+// 5 .. 8 the diagonals, 0 none): none gives the forward code of `facing`; index 9 gives it
+// too, or no direction under the older rule (`oldRule`); others give no direction.
+int InputDirToCode(int index, int oldRule, int facing);
+// The resolved direction code; code 12 (input direction) takes the input index that the
+// running flow (the evaluation context's) recorded when it started, under the older rule as
+// no replay is played back, and a walker's diagonals become left or right.
+int ResolveDirection(const cChara& c, int code);
 void DirectionVelocity(const cChara& c, double speed, int code, double& x, double& y,
                        int& facing);
 void AngleVelocity(const cChara& c, double speed, int code, int angle, double& x, double& y,
@@ -77,22 +70,27 @@ void AngleVelocity(const cChara& c, double speed, int code, int angle, double& x
 // it when the record runs until it is reached, else stays.
 void TargetPointVelocity(const cChara& c, double speed, double targetX, double targetY,
                          const cEdMove& move, double& x, double& y, int& facing, int* steps);
-void GroundTurnStep(cChara& c, const cMoveCmdState& st, double& x, double& y, int& facing);
-void AvoidVelocity(const cChara& c, const cMoveCmdState& st, const cEdMove& move, double& x,
+void GroundTurnStep(cChara& c, const cRunCmd& st, double& x, double& y, int& facing);
+void AvoidVelocity(const cChara& c, const cRunCmd& st, const cEdMove& move, double& x,
                    double& y);
 // The common tail: facing, speed or inertia, movement animation. Returns the animation
 // request's priority result.
-int ApplyMove(cChara& c, double x, double y, int facing, const cMoveCmdState& st,
+int ApplyMove(cChara& c, double x, double y, int facing, const cRunCmd& st,
               const cEdMove& move, int forced);
 
-// ---- Preparation when a command starts ----------------------------------------------------
-// Duration, speed and maximum speed of a movement command of `time` tenths of a second, then
-// the preparation of its type (2, 3, 5, 7 speed; 4 circle; 10 jump). The other working
-// values start afresh; m_nParam and m_nJumpLevel are kept.
-void SetupMoveCmd(cMoveCmdState& st, const cChara& c, const cEdMove& move, int type, int time);
-void SpeedOrDuration(cMoveCmdState& st, const cEdMove& move, int clone);
-void PrepareCircle(cMoveCmdState& st, const cChara& c, const cEdMove& move);
-void PrepareJump(cMoveCmdState& st, const cChara& c);
+// ---- Preparation when a command starts (the set-up table's entries) --------------------------
+// The speed or the duration from the other two of time, speed and distance.
+void SpeedOrDuration(cRunCmd& st, const cEdMove& move, int clone);
+// Types 2, 3, 5, 7: SpeedOrDuration unless the speed mode is 0.
+void PrepareMoveSpeed(cRunCmd& st, cChara& c);
+// Type 6: the homing delay in steps into m_nRadius, then as PrepareMoveSpeed.
+void PrepareHoming(cRunCmd& st, cChara& c);
+// Type 4: rotation sense (mirrored for a character placed facing right), radius, start and
+// end angle, and the speed or the duration.
+void PrepareCircle(cRunCmd& st, cChara& c);
+// Type 10: speed and duration of a jump of the height in parameter 2; the jump's time in
+// tenths of a second is written into the command record.
+void PrepareJump(cRunCmd& st, cChara& c);
 
 // ---- Jumps --------------------------------------------------------------------------------
 double JumpSpeed(double heightPixels, int playerOperated);
@@ -101,11 +99,43 @@ int JumpSteps(double v);
 int JumpTime(int8_t level, int playerOperated);
 double RealSetting(int16_t value);
 
-// ---- Command handlers (types 2, 3, 4, 7, 8, 9, 10) ----------------------------------------
-void CmdStraightMove(cChara& c, cMoveCmdState& st, const cEdMove& move);
-void CmdGroundTurnMove(cChara& c, cMoveCmdState& st, const cEdMove& move);
-void CmdCircleMove(cChara& c, cMoveCmdState& st, const cEdMove& move);
-void CmdAvoidMove(cChara& c, cMoveCmdState& st, const cEdMove& move);
-void CmdCancelMove(cChara& c);
-void CmdTurn(cChara& c, cMoveCmdState& st);
-void CmdJump(cChara& c, cMoveCmdState& st);
+// ---- Aiming (charge and homing) ------------------------------------------------------------
+// Aims the character at (aimX, aimY) (screen pixels) with the object base's aim in the axes
+// the move record leaves enabled, into the state's speeds and facing result; both axes
+// disabled give no speed. With prevent-jitter, a character within one step of the point is
+// set on it and its speeds become 0.
+void AimVelocity(cChara& c, cRunCmd& st, const cEdMove& move, cChara* target, double aimX,
+                 double aimY);
+// Moves the character so that its screen centre is at x (y), as a warp or an arrival does.
+void CentreCharaX(cChara& c, double x);
+void CentreCharaY(cChara& c, double y);
+
+// ---- Impacts from other objects -------------------------------------------------------------
+// The knock-back of a hit by `attacker`: its data's impact strength with its x speed, and its
+// y speed only when it flies or falls at least as fast as after eight frames of free fall.
+void ApplyCharaImpact(cChara& c, const cChara& attacker, int* applied);
+// What a shot hands to a hit character; shots fill it in (their frame speeds when moving,
+// else their facing sign as x speed).
+struct cImpactSource {
+  int8_t strength = 0;
+  int moving = 0;
+  double speedX = 0, speedY = 0;
+  int facingSign = 1;
+};
+void ApplyShotImpact(cChara& c, const cImpactSource& shot, int* applied);
+
+// ---- Command handlers (types 2 to 10) -------------------------------------------------------
+// Each runs one step of its command on the flow's command state; a command without its move
+// record does nothing. The result is 0.
+int CmdStraightMove(cChara& c, cRunCmd& st);
+int CmdGroundTurnMove(cChara& c, cRunCmd& st);
+int CmdCircleMove(cChara& c, cRunCmd& st);
+int CmdChargeMove(cChara& c, cRunCmd& st);
+int CmdHomingMove(cChara& c, cRunCmd& st);
+int CmdAvoidMove(cChara& c, cRunCmd& st);
+int CmdCancelMove(cChara& c, cRunCmd& st);
+int CmdTurn(cChara& c, cRunCmd& st);
+int CmdJump(cChara& c, cRunCmd& st);
+
+// Enters the movement handlers (types 2 to 10) and their set-up entries into the tables.
+void RegisterMoveHandlers(CmdHandler* handlers, CmdInit* inits);

@@ -1,6 +1,7 @@
 // Collision of characters with the run-time block grid.
 #include "game/stage/collision.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -454,6 +455,7 @@ int CornersCoveredByBlockCharas(const cChara& o, double l, double t, double r, d
 int RunBlockAction(cChara& p) {
   if (Flies(p)) return 0;
   const int l = PlayStage.m_nSubSteps > 0 ? PlayStage.m_nSubSteps : 1;
+  int result = 0;
   if (p.m_nStandCell >= 0 && p.m_nBlockActionTimer == 0 &&
       Type(p.m_nStandCell, p) != kBlockPassable) {
     const cEdBlock& b = BlockTable.At(p.m_nStandCell).m_Block;
@@ -465,6 +467,7 @@ int RunBlockAction(cChara& p) {
         p.m_bJumping = p.m_bInAir = 1;
         p.m_bFalling = 0;
         p.m_nJumpLength = JumpSteps(p.m_dSpeedY);
+        if (b.m_cItemPalette != 0) result = GiveBlockItem(p);
         break;
       case 2:
         p.m_bJumpDisabled = 1;
@@ -503,7 +506,7 @@ int RunBlockAction(cChara& p) {
     }
     if (--p.m_nBlockActionTimer == 0) StickToFloor(p);
   }
-  return 0;
+  return result;
 }
 
 void StickToFloor(cChara& o) {
@@ -516,4 +519,104 @@ void StickToFloor(cChara& o) {
   const double y = SafeTrunc(o.m_dBottom) + 4;
   const int cell = ProbeBlockLine(o, o.m_dX + o.m_dSpeedX, y, o.m_dRight + o.m_dSpeedX, y);
   if (Type(cell, o) != kBlockPassable) o.m_dSpeedY = 7 / l;
+}
+
+// ---- Items and defeats --------------------------------------------------------------------
+
+namespace {
+// The item record a block names (common or stage palette); null for none or an index
+// outside that palette.
+const cEdItem* BlockItemRecord(const cEdBlock& b) {
+  const cEdVector<cEdItem>* list = b.m_cItemPalette == 1   ? &CommonPalette.m_vItem
+                                   : b.m_cItemPalette == 2 ? &PlayStage.m_Palette.m_vItem
+                                                           : nullptr;
+  if (!list || b.m_sItemIndex < 0 || b.m_sItemIndex >= static_cast<int>(list->size()))
+    return nullptr;
+  return &(*list)[b.m_sItemIndex];
+}
+
+constexpr int kTakeOnce = 0, kTakeAgain = 1, kTakeNever = 2;
+}  // namespace
+
+int GiveItemToPlayer(cItem& item, cChara& player) {
+  if (item.m_nParam2 == 0 || item.m_Record.m_cTakeType == kTakeNever || !item.m_bActive)
+    return 0;
+  return TakeItem(item, player);
+}
+
+int GiveBlockItem(cChara& p) {
+  if (Flies(p)) return 0;
+  const int l = PlayStage.m_nSubSteps > 0 ? PlayStage.m_nSubSteps : 1;
+  int given = 0;
+  if (p.m_nStandCell >= 0 && p.m_nItemCooldown == 0 && Type(p.m_nStandCell, p) != kBlockPassable) {
+    if (const cEdItem* record = BlockItemRecord(BlockTable.At(p.m_nStandCell).m_Block)) {
+      cItem item;
+      item.Setup(0, *record, 0);
+      item.m_bActive = 1;
+      const int r = GiveItemToPlayer(item, p);
+      if (r) return r;
+      p.m_nItemCooldown = 60 * l;
+      given = 1;
+    }
+  }
+  if (p.m_nItemCooldown > 0) {
+    if (p.m_bFalling) {
+      p.m_nItemCooldown = 0;
+    } else {
+      --p.m_nItemCooldown;
+      // Stepping onto another block ends the wait at once.
+      if (p.m_nStandCell >= 0 && p.m_nPrevStandCell != p.m_nItemCell && !given) {
+        p.m_nItemCooldown = 0;
+        StickToFloor(p);
+      }
+    }
+  }
+  p.m_nItemCell = p.m_nPrevStandCell;
+  return 0;
+}
+
+int PickUpItems(cChara& player) {
+  cVector<int32_t>& touched = player.m_vTouchedItems;
+  const auto isTouched = [&](int id) {
+    return std::find(touched.begin(), touched.end(), id) != touched.end();
+  };
+  // First the items the player touches, by id: a take may change the item list.
+  cVector<int32_t> candidates;
+  for (const cItem& item : Items) {
+    const int take = item.m_Record.m_cTakeType;
+    if (!item.m_bActive || take == kTakeNever) continue;
+    if (RectsOverlap(player.m_dX, player.m_dY, player.m_dRight, player.m_dBottom, item.m_dX,
+                     item.m_dY, item.m_dRight, item.m_dBottom)) {
+      candidates.push_back(item.m_nId);
+    } else if (take == kTakeAgain) {
+      touched.erase(std::remove(touched.begin(), touched.end(), item.m_nId), touched.end());
+    }
+  }
+  for (const int id : candidates) {
+    const auto find = [id] {
+      return std::find_if(Items.begin(), Items.end(), [id](const cItem& i) {
+        return i.m_nId == id && i.m_bActive && i.m_Record.m_cTakeType != kTakeNever;
+      });
+    };
+    if (find() == Items.end()) continue;
+    FireCharaTrigger(player, 10);
+    const auto it = find();  // the flows the trigger starts may change the list
+    if (it == Items.end()) continue;
+    const int take = it->m_Record.m_cTakeType;
+    if (take == kTakeAgain) {
+      if (isTouched(id)) continue;
+      touched.push_back(id);
+    }
+    cItem taken = *it;
+    if (take == kTakeOnce) Items.erase(it);
+    const int r = GiveItemToPlayer(taken, player);
+    if (r) return r;
+  }
+  return 0;
+}
+
+int DefeatCharacter(cChara& chara) {
+  if (chara.m_nAttr1 == 0) return kCollideDies;
+  if (chara.m_bDead) return 0;
+  return chara.Kill();
 }

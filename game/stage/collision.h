@@ -42,6 +42,24 @@ int KeepInScreenY(cChara& o);
 int RunBlockAction(cChara& player);
 // After an action: a walker about to step onto a floor is pulled down onto it.
 void StickToFloor(cChara& o);
+// The item of the block the player stands on, at most once a second while it keeps
+// standing there; leaving the block (or falling) lets it give again. 0 or the take's result
+// (1 the stage is cleared, 2 the player is gone).
+int GiveBlockItem(cChara& player);
+
+// ---- Items and defeats --------------------------------------------------------------------
+// Gives a run-time item to the player and returns the take's result (0, or 1 the stage is
+// cleared, 2 the player is gone) through `TakeItem` (game/engine/chara.h); for an item that
+// cannot be given (no picture, take type 2, not active) nothing is taken and the result is 0.
+int GiveItemToPlayer(cItem& item, cChara& player);
+// Every active item of Items that the player touches: trigger 10, then the take; an item
+// taken once is removed from Items, one taken any number of times is taken again only after
+// the player has let go of it (the player keeps the ids of the items it still touches). 0 or
+// the first non-zero take result, which ends the pass.
+int PickUpItems(cChara& player);
+// 2 for a player character; otherwise the character's death (cChara::Kill: 1 when it ends
+// the stage), or 0 when it is already dead.
+int DefeatCharacter(cChara& chara);
 
 // ---- Block characters (characters whose data makes them act as blocks) --------------------
 // The list is the stage's computer-operated characters.

@@ -35,14 +35,17 @@ int CheckCond(const cCond& entry, cChara* subject, const void* target) {
   int32_t v = 0;
   switch (entry.m_cKind) {
     case kCondCommonVar:
-      v = Sources.commonVar ? Sources.commonVar(entry.m_sVar) : 0;
+      v = Sources.commonVar ? Sources.commonVar(entry.m_sVar)
+                            : GameAt(Progress.m_vnCommonVars, entry.m_sVar);
       break;
     case kCondStageVar:
       if (!LiveStagePlay) return 0;
       v = GameAt(LiveStagePlay->m_vStageVars, entry.m_sVar);
       break;
     case kCondCharaVar:
-      v = Sources.charaVar && subject ? Sources.charaVar(*subject, entry.m_sVar) : 0;
+      if (!subject) break;
+      v = Sources.charaVar ? Sources.charaVar(*subject, entry.m_sVar)
+                           : GameAt(subject->m_vCharaVar, entry.m_sVar);
       break;
     case 4: case 5: case 6: case 7:
       return Sources.engineTest && Sources.engineTest(entry, subject, target) ? 1 : 0;
@@ -97,5 +100,15 @@ int IsItemPresent(cItem& item) {
   const int held = CheckHolderConds(r.m_vCond, r.m_cCondType, r.m_cCondLatch, latch,
                                     PlayerOne(), nullptr);
   item.m_cCondMark = static_cast<int8_t>(latch);
+  return held;
+}
+
+int IsFlowConditionMet(cRunFlow& flow, cChara& subject) {
+  if (!flow.m_lpFlow) return 0;
+  const cFlow& f = *flow.m_lpFlow;
+  uint8_t latch = static_cast<uint8_t>(flow.m_cCondHeld);
+  const int held = CheckHolderConds(f.m_vCond, f.m_cCondType, f.m_cCondLatch, latch, &subject,
+                                    &flow);
+  flow.m_cCondHeld = static_cast<int8_t>(latch);
   return held;
 }

@@ -1,9 +1,10 @@
 // Condition lists of stage play: one entry's test, a list's test by its mode, and the
 // appearance tests of blocks, characters, items and flows with their once-met latches.
 //
-// Stage variables come from the live play state (LiveStagePlay); the common variables, the
-// characters' variables and the status and distance tests belong to the game progress and
-// the character engine, which install them through cCondSources. Game thread only.
+// Stage variables come from the live play state (LiveStagePlay), the common variables from
+// the game progress (Progress) and the characters' variables from the subject character,
+// each through the checked access; the status and distance tests belong to the character
+// engine, which installs them through cCondSources. Game thread only.
 #pragma once
 
 #include <cstdint>
@@ -14,9 +15,11 @@
 
 class cChara;
 class cItem;
+class cRunFlow;
 
 // ---- Hooks into the game progress and the character engine --------------------------------
-// Null members read 0 (variables) or do not hold (tests).
+// A variable source set here replaces the program's own (tests); null engine tests do not
+// hold.
 struct cCondSources {
   int32_t (*commonVar)(int index) = nullptr;
   int32_t (*charaVar)(const cChara& subject, int index) = nullptr;
@@ -43,3 +46,8 @@ int CheckHolderConds(const cVector<cCond>& list, int mode, int once, uint8_t& la
 int IsBlockPresent(cBlockCell& cell);
 int IsCharaPresent(cChara& chara);
 int IsItemPresent(cItem& item);
+// A flow's start test for `subject`, the character whose flows are triggered: the flow
+// record's list with its mode and once flag, latched in the run flow (m_cCondHeld); the run
+// flow is the target record the engine's tests receive. A run flow without its flow does not
+// hold.
+int IsFlowConditionMet(cRunFlow& flow, cChara& subject);

@@ -308,6 +308,125 @@ double cObject::WaveAccel(int a, int f, double& phase, double step, double offse
   return r;
 }
 
+// ---- aiming -------------------------------------------------------------------------------
+
+namespace {
+constexpr double kInvSqrt2 = 0.7071067811865476;
+
+// The automatic scroll speed of an axis that scrolls by itself, else 0.
+double AutoSpeed(const cScrollAxis& a) { return a.m_dAutoSpeed != 0 && !a.m_bAtLimit ? a.m_dAutoSpeed : 0; }
+
+int DirCodeOf(double vx) { return vx < 0 ? 1 : vx > 0 ? 2 : 0; }
+}  // namespace
+
+// The add-scroll option of the aim is not among the System data's settings; aiming takes the
+// scroll out (or intercepts) as it does with that option off.
+int cObject::CalcAimVelocity(double& vx, double& vy, int& dirCode, const cObject* other,
+                             double sx, double sy, double tx, double ty, double speed,
+                             int keepScroll, int noFlee, int testArrival) const {
+  const cStageCamera& cam = StageCamera();
+  const double autoX = AutoSpeed(cam.x), autoY = AutoSpeed(cam.y);
+  const double dx = tx - sx, dy = ty - sy;
+  vx = vy = 0;
+  if (!noFlee && speed < 0) {
+    const double s = -speed * kInvSqrt2;
+    vx = sx < tx ? -s : s;
+    vy = sy < ty ? -s : s;
+    dirCode = DirCodeOf(vx);
+    if (other && ((keepScroll && !other->m_bScrollCarried) ||
+                  (!keepScroll && other->m_bScrollCarried))) {
+      vx -= autoX;
+      vy -= autoY;
+    }
+    return 0;
+  }
+  double len = std::sqrt(dx * dx + dy * dy);
+  if (len == 0 || !std::isfinite(len)) len = 1;
+  vx = dx / len * speed;
+  vy = dy / len * speed;
+  if (other) {
+    if (keepScroll) {
+      if (!other->m_bScrollCarried) vx -= autoX, vy -= autoY;
+    } else if (other->m_bScrollCarried) {
+      if (autoX != 0 || autoY != 0) {
+        // Intercept a target that the scroll carries: the velocity of the same magnitude
+        // that meets it, found from the quadratic of the meeting time.
+        const double q = autoX, o = autoY, p = dx * dx, d = dy * dy;
+        const double u = std::sqrt(vx * vx + vy * vy);
+        const double r = p * o * o + d * q * q - 2 * dx * dy * o * q;
+        if (std::fabs(dy) >= std::fabs(dx)) {
+          if (d == 0) return 0;
+          const double w = p / d + 1;
+          const double b = (2 * o * p - 2 * dx * dy * q) / d;
+          const double disc = b * b - 4 * w * (r / d - u * u);
+          if (w == 0 || disc < 0) return 0;
+          const double z = (-b - std::sqrt(disc)) / (2 * w);
+          const double nvy = dy < 0 ? z : -z;
+          if (o - nvy == 0) return 0;
+          const double t = (sy - ty) / (o - nvy);
+          if (t == 0) return 0;
+          vy = nvy;
+          vx = (dx + t * q) / t;
+        } else {
+          if (p == 0) return 0;
+          const double w = d / p + 1;
+          const double b = (2 * d * q - 2 * dx * dy * o) / p;
+          const double disc = b * b - 4 * w * (r / p - u * u);
+          if (w == 0 || disc < 0) return 0;
+          const double z = (-b - std::sqrt(disc)) / (2 * w);
+          const double nvx = dx < 0 ? z : -z;
+          if (q - nvx == 0) return 0;
+          const double t = (sx - tx) / (q - nvx);
+          if (t == 0) return 0;
+          vx = nvx;
+          vy = (dy + t * o) / t;
+        }
+      }
+    } else {
+      vx -= autoX;
+      vy -= autoY;
+    }
+  }
+  if (!std::isfinite(vx)) vx = 0;
+  if (!std::isfinite(vy)) vy = 0;
+  dirCode = DirCodeOf(vx);
+  return testArrival && !(std::fabs(dx) > std::fabs(speed)) && !(std::fabs(dy) > std::fabs(speed));
+}
+
+int cObject::CalcAimVelocityX(double& vx, double& vy, int& dirCode, const cObject*, double x,
+                              double tx, double speed, int, int testArrival) const {
+  if (x < tx) {
+    dirCode = 2;
+    vx = speed;
+  } else {
+    dirCode = 1;
+    vx = -speed;
+  }
+  vy = 0;
+  return testArrival && std::fabs(speed) > std::fabs(x - tx);
+}
+
+int cObject::CalcAimVelocityY(double& vx, double& vy, int& dirCode, const cObject*, double y,
+                              double ty, double speed, int, int testArrival) const {
+  vy = y < ty ? speed : -speed;
+  vx = 0;
+  dirCode = 0;
+  return testArrival && std::fabs(speed) > std::fabs(y - ty);
+}
+
+void cObject::GetAimPoint(double& x, double& y, double offX, double offY, int xOnly,
+                          int yOnly) const {
+  const double cx = m_nScrLeft + (m_nPicW >> 1), cy = m_nScrTop + (m_nPicH >> 1);
+  if (xOnly) {
+    x = cx + offX;
+  } else if (yOnly) {
+    y = cy + offY;
+  } else {
+    x = cx + offX;
+    y = cy + offY;
+  }
+}
+
 double cObject::ToFrameSpeed(double perSecond) { return perSecond / TimeScale() * (1.0 / 60); }
 
 int cObject::SelectShotSurface(int index, int mode) {

@@ -88,6 +88,24 @@ class cObject {
                       double offset) const;
   double WaveAccel(int amplitude, int frequency, double& phase, double step,
                    double offset) const;
+
+  // ---- aiming (screen pixels) ----
+  // The velocity of magnitude `speed` from (sx, sy) towards (tx, ty), corrected for the
+  // automatic scroll: `keepScroll` is the mover's scroll-synchronisation word, `other` the
+  // target (may be null), whose own synchronisation decides whether the scroll is taken out
+  // or intercepted. A negative speed with `noFlee` 0 flees diagonally. dirCode: 1 left,
+  // 2 right, 0 none. 1 when `testArrival` is set and the target is within one step.
+  int CalcAimVelocity(double& vx, double& vy, int& dirCode, const cObject* other, double sx,
+                      double sy, double tx, double ty, double speed, int keepScroll,
+                      int noFlee, int testArrival) const;
+  // The same along one axis; the other velocity is 0 (y: dirCode 0).
+  int CalcAimVelocityX(double& vx, double& vy, int& dirCode, const cObject* other, double x,
+                       double tx, double speed, int keepScroll, int testArrival) const;
+  int CalcAimVelocityY(double& vx, double& vy, int& dirCode, const cObject* other, double y,
+                       double ty, double speed, int keepScroll, int testArrival) const;
+  // The object's screen centre plus (offX, offY): only x when `xOnly`, else only y when
+  // `yOnly`, else both; an axis not written keeps its value.
+  void GetAimPoint(double& x, double& y, double offX, double offY, int xOnly, int yOnly) const;
   static double ToFrameSpeed(double perSecond);
   // The SurfaceTable entry a shot picture is drawn from. Under Direct3D, mode 0 takes the
   // entry 18 further on when `index` holds no picture, mode 1 when that entry holds one;

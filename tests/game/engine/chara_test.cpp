@@ -10,6 +10,7 @@
 
 #include "game/data/database_load.h"
 #include "game/data/game_globals.h"
+#include "game/engine/cmd_table_guard.h"
 #include "game/engine/flow_engine.h"
 #include "game/engine/movement.h"
 #include "game/stage/stage_camera.h"
@@ -50,6 +51,7 @@ cFlow Flow(int timing, int group, const cVector<cFlowCmd>& cmds) {
 
 class CharaTest : public ::testing::Test {
  protected:
+  cCmdTableGuard m_Tables;  // restores the registered handlers after each test
   void SetUp() override {
     m_nSavedLevel = PlayStage.m_nHitLevel;
     PlayStage.m_nHitLevel = 1;
@@ -61,7 +63,6 @@ class CharaTest : public ::testing::Test {
   void TearDown() override {
     PlayStage.m_nHitLevel = m_nSavedLevel;
     PlayStage.DeriveHitLevel();
-    CmdHandlerTable[1] = CmdHandlerTable[2] = nullptr;
     SetFlowConditionCheck(nullptr);
     Players.clear();
     SystemData.m_bCompat911Crush = 0;
@@ -374,7 +375,6 @@ TEST_F(CharaTest, ArrangementTable) {
     EXPECT_EQ(c.m_Data.m_vFlow[0].m_vCmd[1].m_spShot->m_sSpeed, k.first) << k.name;
     EXPECT_EQ(c.m_Data.m_vFlow[0].m_vCmd[2].m_spShot->m_sSpeed, k.second) << k.name;
   }
-  CmdHandlerTable[kCmdTypeArrange] = nullptr;
   Progress.m_vnCommonVars = savedCommon;
 }
 
@@ -524,7 +524,7 @@ TEST_F(CharaTest, KillAddsTheScoreAndHandsTheCarriedItemOver) {
   static int result;
   static cChara* taker;
   takes = 0;
-  SetItemTaker([](const cItem&, cChara& who) {
+  SetItemTaker([](cItem&, cChara& who) {
     ++takes;
     taker = &who;
     return result;

@@ -9,6 +9,7 @@
 
 #include "game/data/game_globals.h"
 #include "game/engine/chara.h"
+#include "game/engine/cmd_table_guard.h"
 #include "game/engine/flow_engine.h"
 #include "game/stage/stage_harness.h"
 
@@ -55,14 +56,12 @@ void FlowStep(cStagePlay&, const cStageInput&) {
 
 class FlowFrameTest : public ::testing::Test {
  protected:
+  cCmdTableGuard m_Tables;  // restores the registered handlers after each test
   void SetUp() override {
     CmdHandlerTable[1] = Record;
     CmdHandlerTable[22] = Record;
     CmdHandlerTable[2] = KillSelf;
     Ran.clear();
-  }
-  void TearDown() override {
-    CmdHandlerTable[1] = CmdHandlerTable[2] = CmdHandlerTable[22] = nullptr;
   }
   // A stage at hit-check level `level`, the player and two computer characters, the second
   // a block character listed after the first.

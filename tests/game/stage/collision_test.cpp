@@ -430,3 +430,295 @@ TEST_F(CollisionTest, StickToFloorPullsAWalkerOntoTheNextFloor) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CollisionTest, RecheckBlocksXPushesOutWhateverTheSpeed) {
+  Put(5, 4, kBlockSolid);
+  Put(2, 4, kBlockDeadly);
+  struct Case {
+    double x;
+    int player, flyType, flying, result;
+    double wantX;
+    int side;
+    const char* name;
+  } cases[] = {
+      {Px(5) - 28, 0, 0, 0, 0, Px(5) - 0.1 - 31, 1, "a block char pushed it into the right wall"},
+      {Px(6) - 4, 0, 0, 0, 0, Px(6), 0, "into the left wall"},
+      {Px(5) - 28, 0, 0, 1, 0, Px(5) - 28, -1, "flying through blocks: untouched"},
+      {Px(5) - 28, 0, 2, 1, 2, Px(5) - 28, -1, "flying, dies on blocks"},
+      {Px(3) - 4, 1, 0, 0, 2, Px(3) - 4, -1, "the player pushed into a deadly block"},
+  };
+  for (const Case& k : cases) {
+    cCharaCom o = At(k.x, Px(4), k.player);
+    o.m_bFlying = k.flying;
+    o.m_cFlyType = static_cast<int8_t>(k.flyType);
+    o.m_dSpeedX = 0;  // no move of its own this step
+    EXPECT_EQ(RecheckBlocksX(o), k.result) << k.name;
+    EXPECT_NEAR(o.m_dX, k.wantX, 1e-9) << k.name;
+    EXPECT_EQ(o.m_nLastSideBlock, k.side) << k.name;
+  }
+}
+
+TEST_F(CollisionTest, RecheckBlocksYLandsBumpsAndLeavesTheFallCounter) {
+  // The box's top is 3 pixels into row 5 and its bottom 3 pixels into row 6, or its top
+  // 2 pixels into row 3.
+  const double low = Px(6) - 29, high = Px(4) - 2;
+  struct Case {
+    double y;
+    int floorType, ceilingRow, player, compat676;
+    double speedY;
+    int result, landed, bumped;
+    const char* name;
+  } cases[] = {
+      {low, kBlockSolid, 0, 0, 0, 0, 0, 1, 0, "pushed into a floor: lands"},
+      {low, kBlockSolid, 5, 0, 0, -1, 0, 0, 0, "rising: nothing, not even the ceiling"},
+      {low, kBlockSolid, 0, 0, 1, -1, 0, 1, 0, "rising, older ride check: lands"},
+      {low, kBlockDeadly, 0, 1, 0, 0, 2, 0, 0, "the player on a deadly floor"},
+      {low, kBlockDeadly, 0, 0, 0, 0, 0, 1, 0, "a computer character lands on it"},
+      {high, 0, 3, 0, 0, 0, 0, 0, 1, "pushed into a ceiling"},
+  };
+  for (const Case& k : cases) {
+    SystemData.m_bCompat676BlockRide = k.compat676;
+    for (int r : {3, 5, 6}) Put(4, r, 0);
+    if (k.floorType) Put(4, 6, k.floorType);
+    if (k.ceilingRow) Put(4, k.ceilingRow, kBlockSolid);
+    cCharaCom o = At(Px(4), k.y, k.player);
+    o.m_dSpeedY = k.speedY;
+    o.m_nNoGround = 5;
+    EXPECT_EQ(RecheckBlocksY(o), k.result) << k.name;
+    EXPECT_EQ(o.m_bSqueezeY2, k.landed) << k.name;
+    EXPECT_EQ(o.m_bHeadBump, k.bumped) << k.name;
+    if (k.landed) EXPECT_DOUBLE_EQ(o.m_dBottom, Px(6) - 1) << k.name;
+    if (k.bumped) EXPECT_DOUBLE_EQ(o.m_dY, Px(4)) << k.name;
+    // Only a landing clears the counter; without ground it is not counted here.
+    EXPECT_EQ(o.m_nNoGround, k.landed ? 0 : 5) << k.name;
+    if (k.player && k.floorType == kBlockDeadly)
+      EXPECT_EQ(o.m_nPrevStandCell, h.m_Play.CellIndex(14, 16)) << k.name;
+  }
+}
+
+TEST_F(CollisionTest, KeepInScreenYHoldsFlyersAndDropsWalkersOnAutoScroll) {
+  cScrollAxis& cam = h.m_Play.m_Cam.y;
+  struct Case {
+    int flying, autoScroll;
+    double offset;  // from the camera's top edge
+    int result;
+    double want;
+    int top, bottom;
+    const char* name;
+  } cases[] = {
+      {1, 0, -10, 0, 0, 1, 0, "a flyer above the screen comes down to its top"},
+      {1, 0, 460, 0, 480 - 32 - 1, 0, 1, "a flyer below comes up to its bottom"},
+      {1, 0, 100, 0, 100, 0, 0, "inside: untouched"},
+      {0, 0, 460, 0, 460, 0, 0, "a walker without automatic scroll: untouched"},
+      {0, 1, 460, 2, 480 - 32 - 1, 0, 1, "a walker pushed by the bottom falls out"},
+      {0, 1, -10, 0, 0, 1, 0, "a walker held at the top"},
+  };
+  for (const Case& k : cases) {
+    cam.m_bAuto = k.autoScroll;
+    cCharaCom o = At(Px(4), cam.m_dPos + k.offset);
+    o.m_bFlying = k.flying;
+    o.m_nPicH = o.m_nBasePicH = 32;
+    o.m_nPicW = o.m_nBasePicW = 32;
+    EXPECT_EQ(KeepInScreenY(o), k.result) << k.name;
+    EXPECT_DOUBLE_EQ(o.m_dY - cam.m_dPos, k.want) << k.name;
+    EXPECT_EQ(o.m_bSqueezeY1, k.top) << k.name;
+    EXPECT_EQ(o.m_bSqueezeY2, k.bottom) << k.name;
+  }
+  cam.m_bAuto = 0;
+}
+
+// ---- items and defeats --------------------------------------------------------------------
+
+struct cTakeLog {
+  static int results;  // what the take returns
+  static std::vector<int> taken;  // graphic numbers, in take order
+  static int Take(cItem& item, cChara&) {
+    taken.push_back(item.m_Record.m_sGraphic);
+    return results;
+  }
+};
+int cTakeLog::results = 0;
+std::vector<int> cTakeLog::taken;
+
+int Item10Triggers = 0;
+void CountItemTriggers(cChara&, int kind, cChara*) {
+  if (kind == 10) ++Item10Triggers;
+}
+
+class ItemTest : public CollisionTest {
+ protected:
+  void SetUp() override {
+    CollisionTest::SetUp();
+    cTakeLog::results = 0;
+    cTakeLog::taken.clear();
+    Item10Triggers = 0;
+    SetItemTaker(cTakeLog::Take);
+    SetCharaTriggerHook(CountItemTriggers);
+  }
+  void TearDown() override {
+    SetItemTaker(nullptr);
+    SetCharaTriggerHook(nullptr);
+    CollisionTest::TearDown();
+  }
+  static cEdItem Record(int graphic, int take) {
+    cEdItem r;
+    r.m_sGraphic = static_cast<int16_t>(graphic);
+    r.m_cTakeType = static_cast<int8_t>(take);
+    return r;
+  }
+  // An active item of graphic `graphic` at stage cell (c, r).
+  static void AddItem(int id, int graphic, int take, int c, int r) {
+    cItem it;
+    it.Setup(id, Record(graphic, take), 0);
+    it.m_dX = Px(c);
+    it.m_dY = Px(r);
+    it.m_dRight = it.m_dX + 31;
+    it.m_dBottom = it.m_dY + 31;
+    it.m_bActive = 1;
+    Items.push_back(it);
+  }
+};
+
+TEST_F(ItemTest, ItemBlockGivesOnceASecondUntilThePlayerStepsOff) {
+  PlayStage.m_Palette.m_vItem.resize(2);
+  PlayStage.m_Palette.m_vItem[1] = Record(7, 0);
+  Put(4, 5, kBlockSolid);
+  Put(5, 5, kBlockSolid);
+  for (int c : {4, 5}) {
+    Cell(c, 5).m_Block.m_cItemPalette = 2;
+    Cell(c, 5).m_Block.m_sItemIndex = 1;
+  }
+  const int a = h.m_Play.CellIndex(14, 15), b = h.m_Play.CellIndex(15, 15);
+  cCharaCom p = At(Px(4), Px(5) - 32, 1);
+  p.m_nStandCell = p.m_nPrevStandCell = a;
+  for (int s = 0; s < 60; ++s) EXPECT_EQ(GiveBlockItem(p), 0);
+  EXPECT_EQ(cTakeLog::taken.size(), 1u) << "once in the first second (60 sub-steps at L = 1)";
+  GiveBlockItem(p);
+  EXPECT_EQ(cTakeLog::taken.size(), 2u) << "and again after it";
+  const cCharaCom copy = p;
+  EXPECT_EQ(copy.m_nItemCooldown, 59) << "a copy keeps the wait";
+  EXPECT_EQ(copy.m_nItemCell, a);
+  // Onto the next item block: it gives at once.
+  p.m_nStandCell = p.m_nPrevStandCell = b;
+  GiveBlockItem(p);
+  GiveBlockItem(p);
+  EXPECT_EQ(cTakeLog::taken.size(), 3u);
+  // Falling ends the wait too.
+  p.m_bFalling = 1;
+  GiveBlockItem(p);
+  p.m_bFalling = 0;
+  cTakeLog::results = 1;
+  EXPECT_EQ(GiveBlockItem(p), 1) << "the take's result comes back";
+  EXPECT_EQ(cTakeLog::taken.size(), 4u);
+  // A flyer, a passable cell and an index outside the palette give nothing.
+  cTakeLog::results = 0;
+  p.m_nItemCooldown = 0;
+  Cell(5, 5).m_Block.m_sItemIndex = 9;
+  EXPECT_EQ(GiveBlockItem(p), 0);
+  EXPECT_EQ(cTakeLog::taken.size(), 4u);
+}
+
+TEST_F(ItemTest, JumpBlockWithAnItemGivesIt) {
+  PlayStage.m_Palette.m_vItem.resize(2);
+  PlayStage.m_Palette.m_vItem[1] = Record(7, 0);
+  Put(4, 5, kBlockSolid);
+  Cell(4, 5).m_Block.m_cAction = 1;
+  Cell(4, 5).m_Block.m_nActionX = 2;
+  Cell(4, 5).m_Block.m_cItemPalette = 2;
+  Cell(4, 5).m_Block.m_sItemIndex = 1;
+  cTakeLog::results = 2;
+  cCharaCom p = At(Px(4), Px(5) - 32, 1);
+  p.m_nStandCell = p.m_nPrevStandCell = h.m_Play.CellIndex(14, 15);
+  EXPECT_EQ(RunBlockAction(p), 2);
+  EXPECT_EQ(cTakeLog::taken, std::vector<int>{7});
+}
+
+TEST_F(ItemTest, PickUpByTakeType) {
+  Items.clear();
+  AddItem(100, 1, 0, 4, 4);  // once
+  AddItem(101, 2, 1, 4, 4);  // any number of times
+  AddItem(102, 3, 2, 4, 4);  // cannot be taken
+  AddItem(103, 4, 0, 4, 4);
+  Items.back().m_bActive = 0;  // not shown
+  cCharaCom p = At(Px(4) + 8, Px(4), 1);
+  EXPECT_EQ(PickUpItems(p), 0);
+  EXPECT_EQ(cTakeLog::taken, (std::vector<int>{1, 2}));
+  EXPECT_EQ(Items.size(), 3u) << "the once item is gone";
+  EXPECT_EQ(Item10Triggers, 2);
+  PickUpItems(p);
+  EXPECT_EQ(cTakeLog::taken.size(), 2u) << "still touched: not taken again";
+  EXPECT_EQ(Item10Triggers, 3);
+  const cCharaCom copy = p;
+  EXPECT_EQ(copy.m_vTouchedItems, cVector<int32_t>{101}) << "a copy keeps what it touches";
+  // Away, then back: taken again.
+  p.m_dX += 100;
+  p.m_dRight += 100;
+  PickUpItems(p);
+  EXPECT_TRUE(p.m_vTouchedItems.empty());
+  p.m_dX -= 100;
+  p.m_dRight -= 100;
+  PickUpItems(p);
+  EXPECT_EQ(cTakeLog::taken, (std::vector<int>{1, 2, 2}));
+}
+
+TEST_F(ItemTest, ATakeResultEndsThePass) {
+  Items.clear();
+  AddItem(100, 1, 0, 4, 4);
+  AddItem(101, 2, 0, 4, 4);
+  cTakeLog::results = 1;
+  cCharaCom p = At(Px(4), Px(4), 1);
+  EXPECT_EQ(PickUpItems(p), 1);
+  EXPECT_EQ(cTakeLog::taken, std::vector<int>{1});
+  ASSERT_EQ(Items.size(), 1u);
+  EXPECT_EQ(Items.front().m_nId, 101);
+  // Without a taker nothing is taken, and an item without a picture is never given.
+  SetItemTaker(nullptr);
+  EXPECT_EQ(PickUpItems(p), 0);
+  cItem none;
+  none.Setup(1, Record(0, 0), 0);
+  none.m_bActive = 1;
+  SetItemTaker(cTakeLog::Take);
+  EXPECT_EQ(GiveItemToPlayer(none, p), 0);
+  EXPECT_EQ(cTakeLog::taken.size(), 1u);
+}
+
+TEST_F(CollisionTest, DefeatCharacter) {
+  cCharaCom player = At(Px(4), Px(4), 1);
+  EXPECT_EQ(DefeatCharacter(player), 2);
+  EXPECT_EQ(player.m_bDead, 0);
+  cCharaCom enemy = At(Px(4), Px(4));
+  EXPECT_EQ(DefeatCharacter(enemy), 0);
+  EXPECT_EQ(enemy.m_bDead, 1);
+  // Once dead, the death does not run again: it would end the stage now.
+  h.m_Play.m_nEndRequest = 1;
+  EXPECT_EQ(DefeatCharacter(enemy), 0);
+  cCharaCom other = At(Px(4), Px(4));
+  EXPECT_EQ(DefeatCharacter(other), 1) << "a death that ends the stage";
+  h.m_Play.m_nEndRequest = 0;
+}
+
+}  // namespace
+
+namespace {
+
+int ClearingTake(cItem& item, cChara&) {
+  cTakeLog::taken.push_back(item.m_Record.m_sGraphic);
+  Items.clear();  // an item whose commands remove every item
+  return 0;
+}
+
+TEST_F(ItemTest, ATakeThatEmptiesTheItemListEndsThePassSafely) {
+  Items.clear();
+  AddItem(100, 1, 1, 4, 4);
+  AddItem(101, 2, 0, 4, 4);
+  SetItemTaker(ClearingTake);
+  cCharaCom p = At(Px(4), Px(4), 1);
+  EXPECT_EQ(PickUpItems(p), 0);
+  EXPECT_EQ(cTakeLog::taken, std::vector<int>{1});
+  EXPECT_TRUE(Items.empty());
+  EXPECT_EQ(Item10Triggers, 1);
+}
+
+}  // namespace

@@ -182,3 +182,69 @@ TEST_F(ConditionsTest, StagePlayStartsAFlowOnlyWhileItsConditionsHold) {
     EXPECT_EQ(c.m_vRunFlow.At(0).m_bRunning, 1) << mode;
   }
 }
+
+namespace {
+
+const void* SeenTarget = nullptr;
+int TargetTest(const cCond&, cChara*, const void* target) {
+  SeenTarget = target;
+  return 1;
+}
+
+TEST_F(ConditionsTest, FlowConditionsLatchInTheRunFlow) {
+  cFlow f;
+  f.m_vCond = {Entry(2, 5, 0, 1)};
+  cRunFlow r;
+  r.Bind(&f);
+  cCharaCom c;
+  for (int once : {0, 1}) {
+    f.m_cCondLatch = static_cast<int8_t>(once);
+    r.m_cCondHeld = 0;
+    h.m_Play.m_vStageVars[5] = 0;
+    EXPECT_EQ(IsFlowConditionMet(r, c), 0) << once;
+    h.m_Play.m_vStageVars[5] = 1;
+    EXPECT_EQ(IsFlowConditionMet(r, c), 1) << once;
+    EXPECT_EQ(r.m_cCondHeld, 1) << "latched whenever the list holds";
+    h.m_Play.m_vStageVars[5] = 0;
+    EXPECT_EQ(IsFlowConditionMet(r, c), once) << "only the once flag keeps it holding";
+  }
+  // The engine's tests get the run flow as the target record.
+  SetCondSources(cCondSources{nullptr, nullptr, TargetTest});
+  f.m_vCond = {Entry(4, 0, 0, 0)};
+  f.m_cCondLatch = 0;
+  SeenTarget = nullptr;
+  EXPECT_EQ(IsFlowConditionMet(r, c), 1);
+  EXPECT_EQ(SeenTarget, &r);
+  f.m_vCond.clear();
+  r.m_cCondHeld = 0;
+  EXPECT_EQ(IsFlowConditionMet(r, c), 1) << "no conditions";
+  cRunFlow unbound;
+  EXPECT_EQ(IsFlowConditionMet(unbound, c), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ConditionsTest, VariablesOfTheProgressAndTheSubjectCharacter) {
+  Progress.m_vnCommonVars.resize(kProgressCommonVars);
+  Progress.m_vnCommonVars[12] = -6;
+  cCharaCom chara;
+  chara.m_vCharaVar.assign(kCharaVarCount, 0);
+  chara.m_vCharaVar[2] = 9;
+  struct Case {
+    cCond entry;
+    int want;
+    const char* name;
+  } cases[] = {
+      {Entry(1, 12, 6, 3), 1, "common variable 12 (-6) is a multiple of 3"},
+      {Entry(1, 12, 0, 6), 0, "and is not 6"},
+      {Entry(3, 2, 0, 9), 1, "the subject's variable 2"},
+      {Entry(3, 2, 4, 9), 0, "is not above 9"},
+  };
+  for (const Case& k : cases) EXPECT_EQ(CheckCond(k.entry, &chara, nullptr), k.want) << k.name;
+  EXPECT_EQ(CheckCond(Entry(3, 2, 0, 0), nullptr, nullptr), 1) << "no subject reads 0";
+  Progress.m_vnCommonVars[12] = 0;
+}
+
+}  // namespace

@@ -218,3 +218,84 @@ TEST(SpawnOffsetTest, CopiesAreShiftedByBasePlusStepAndMirroredFacingRight) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ObjectTest, AimVelocityTable) {
+  cScrollAxis& x = h.m_Play.m_Cam.x;
+  cObject carried, still;
+  carried.m_bScrollCarried = 1;
+  struct Case {
+    double tx, ty, speed, autoX;
+    int keepScroll;
+    const cObject* other;
+    double vx, vy;
+    int dir, arrived;
+    const char* name;
+  } cases[] = {
+      {0, 0, 3, 0, 0, nullptr, 0, 0, 0, 1, "on the point: no speed, arrived"},
+      {30, 40, 5, 0, 0, nullptr, 3, 4, 2, 0, "towards the point"},
+      {10, 10, -2, 0, 0, nullptr, -1.4142135623730951, -1.4142135623730951, 1, 0,
+       "a negative speed flees diagonally"},
+      {30, 40, 5, 1, 1, &still, 2, 4, 2, 0, "synchronised mover: the scroll taken out"},
+      {30, 40, 5, 1, 0, &still, 2, 4, 2, 0, "a target the scroll leaves behind"},
+      {0, 40, 5, 1, 0, &carried, 1, 4.898979485566356, 2, 0,
+       "a carried target is intercepted at the same speed"},
+      {0, 40, 5, 1, 1, &carried, 0, 5, 0, 0, "both carried: straight at it"},
+  };
+  for (const Case& k : cases) {
+    x.m_dAutoSpeed = k.autoX;
+    x.m_bAtLimit = 0;
+    double vx = 9, vy = 9;
+    int dir = 9;
+    const int r = o.CalcAimVelocity(vx, vy, dir, k.other, 0, 0, k.tx, k.ty, k.speed,
+                                    k.keepScroll, 0, 1);
+    EXPECT_NEAR(vx, k.vx, 1e-9) << k.name;
+    EXPECT_NEAR(vy, k.vy, 1e-9) << k.name;
+    EXPECT_EQ(dir, k.dir) << k.name;
+    EXPECT_EQ(r, k.arrived) << k.name;
+  }
+  // At a scroll limit the axis is left alone.
+  x.m_dAutoSpeed = 1;
+  x.m_bAtLimit = 1;
+  double vx = 0, vy = 0;
+  int dir = 0;
+  o.CalcAimVelocity(vx, vy, dir, &still, 0, 0, 30, 40, 5, 1, 0, 0);
+  EXPECT_NEAR(vx, 3, 1e-12);
+  x.m_dAutoSpeed = 0;
+  x.m_bAtLimit = 0;
+}
+
+TEST_F(ObjectTest, AimAlongOneAxisAndTheAimPoint) {
+  double vx = 9, vy = 9;
+  int dir = 9;
+  EXPECT_EQ(o.CalcAimVelocityX(vx, vy, dir, nullptr, 10, 20, 4, 0, 1), 0);
+  EXPECT_EQ(vx, 4);
+  EXPECT_EQ(vy, 0);
+  EXPECT_EQ(dir, 2);
+  EXPECT_EQ(o.CalcAimVelocityX(vx, vy, dir, nullptr, 20, 17, 4, 0, 1), 1) << "within a step";
+  EXPECT_EQ(vx, -4);
+  EXPECT_EQ(dir, 1);
+  EXPECT_EQ(o.CalcAimVelocityY(vx, vy, dir, nullptr, 20, 10, 4, 0, 0), 0);
+  EXPECT_EQ(vy, -4);
+  EXPECT_EQ(vx, 0);
+  EXPECT_EQ(dir, 0);
+  o.m_nScrLeft = 100;
+  o.m_nScrTop = 50;
+  o.m_nPicW = 33;
+  o.m_nPicH = 20;
+  double ax = -1, ay = -1;
+  o.GetAimPoint(ax, ay, 5, 6, 0, 0);
+  EXPECT_EQ(ax, 121);
+  EXPECT_EQ(ay, 66);
+  ax = ay = -1;
+  o.GetAimPoint(ax, ay, 5, 6, 1, 0);
+  EXPECT_EQ(ax, 121);
+  EXPECT_EQ(ay, -1) << "x only";
+  ax = ay = -1;
+  o.GetAimPoint(ax, ay, 5, 6, 0, 1);
+  EXPECT_EQ(ax, -1) << "y only";
+  EXPECT_EQ(ay, 66);
+}
+
+}  // namespace
