@@ -141,6 +141,8 @@ void cChara::CopyMembers(const cChara& o) {
   m_nJumpLength = o.m_nJumpLength;
   m_bDead = o.m_bDead;
   m_nDeathFrames = o.m_nDeathFrames;
+  m_lstAnime = o.m_lstAnime;
+  m_CharaEffect = o.m_CharaEffect;
   m_nCrush = o.m_nCrush;
   m_bSqueezeX1 = o.m_bSqueezeX1;
   m_bSqueezeX2 = o.m_bSqueezeX2;

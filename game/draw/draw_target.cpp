@@ -1,0 +1,27 @@
+// Drawing onto a graphics-layer surface.
+#include "game/draw/draw_target.h"
+
+#include "game/graphics/dd_surface.h"
+#include "game/graphics/dd_text.h"
+
+void cSurfaceTarget::Blt(DDSURFACEDATA* src, int x, int y, int w, int h, int sx, int sy,
+                         int sw, int sh, int flags, const DDBLTCOLOR* colour) {
+  if (!src || !DDHasSurface(src)) return;
+  if (colour) {
+    DDBltColor(m_lpDst, x, y, w, h, src, sx, sy, sw, sh, flags, colour);
+  } else if (sw == w && sh == h) {
+    DDBltFast(m_lpDst, x, y, w, h, src, sx, sy, flags);
+  } else {
+    DDBlt(m_lpDst, x, y, w, h, src, sx, sy, sw, sh, flags);
+  }
+}
+
+void cSurfaceTarget::Fill(int x, int y, int w, int h, int palNum) {
+  DDFillRect(m_lpDst, x, y, w, h, static_cast<DWORD>(palNum));
+}
+
+void cSurfaceTarget::Clear(int palNum) { DDFillSurface(m_lpDst, static_cast<DWORD>(palNum)); }
+
+void cSurfaceTarget::Text(Font& font, int x, int y, const std::string& text) {
+  font.Draw(m_lpDst, x, y, text.c_str());
+}
