@@ -3,10 +3,10 @@
 #include "game/draw/chara_draw.h"
 
 #include <climits>
-#include <cstdint>
 
 #include "game/data/checked_access.h"
 #include "game/data/game_globals.h"
+#include "game/data/system_text.h"
 #include "game/draw/draw_source.h"
 #include "game/draw/draw_target.h"
 #include "game/engine/chara.h"
@@ -84,13 +84,6 @@ cFlowAnime* ChooseFlowAnime(std::list<cFlowAnime>& animes) {
     }
   }
   return chosen;
-}
-
-bool IsStatusWarning(int item, int value, int maximum) {
-  const cEdStatusItem& s = GameAt(SystemData.m_vStatusItem, item);
-  if (s.m_nColorLimitUnit)
-    return static_cast<int64_t>(value) * 100 <= static_cast<int64_t>(s.m_nColorLimit) * maximum;
-  return value <= s.m_nColorLimit;
 }
 
 int cChara::StepAnimation(int noStep) {
@@ -202,7 +195,7 @@ void cChara::DrawGauge(cDrawTarget& target, cGauge& gauge, int which) {
   const int maximum = which ? m_Data.m_nSp : m_Data.m_nHp;
   target.Blt(sheet, x, y, kGaugePixels, 2, sx, rowY(0), kGaugePixels, 2, 1, nullptr);
   const int bar = gauge.m_nLength;
-  const int barRow = IsStatusWarning(which ? kStatusSP : kStatusHP, value, maximum) ? 2 : 1;
+  const int barRow = IsHudWarning(which ? kStatusSP : kStatusHP, value, maximum) ? 2 : 1;
   if (bar > 0) target.Blt(sheet, x, y, bar, 2, sx, rowY(barRow), bar, 2, 1, nullptr);
   const double change = gauge.m_dChange;
   if (change >= 0) {

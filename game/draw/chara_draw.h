@@ -24,8 +24,5 @@ extern FlashColour DisplayEffectColours[kFlashColourCount];
 // no flow command's animation competes. Null when none is chosen.
 cFlowAnime* ChooseFlowAnime(std::list<cFlowAnime>& animes);
 
-// Status-window items whose warning level the gauges share.
+// Status-window items.
 enum : int { kStatusWorldScore = 0, kStatusScore = 1, kStatusHP = 2, kStatusSP = 3, kStatusLives = 4 };
-// Whether `value` is at or below the warning threshold of status item `item` (an absolute
-// value, or a percentage of `maximum`).
-bool IsStatusWarning(int item, int value, int maximum);

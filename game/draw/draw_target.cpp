@@ -1,6 +1,7 @@
 // Drawing onto a graphics-layer surface.
 #include "game/draw/draw_target.h"
 
+#include "game/graphics/dd_effects.h"
 #include "game/graphics/dd_surface.h"
 #include "game/graphics/dd_text.h"
 
@@ -24,4 +25,10 @@ void cSurfaceTarget::Clear(int palNum) { DDFillSurface(m_lpDst, static_cast<DWOR
 
 void cSurfaceTarget::Text(Font& font, int x, int y, const std::string& text) {
   font.Draw(m_lpDst, x, y, text.c_str());
+}
+
+void cSurfaceTarget::Number(DDSURFACEDATA* sheet, int x, int y, int cellW, int cellH,
+                            int sheetX, int sheetY, int value, int digits) {
+  if (!sheet || !DDHasSurface(sheet)) return;
+  DDDrawNumber(m_lpDst, x, y, cellW, cellH, sheet, sheetX, sheetY, 1, value, digits, 0);
 }

@@ -23,6 +23,10 @@ class cDrawTarget {
   virtual void Clear(int palNum) = 0;
   // A text in the font with its top-left at (x, y).
   virtual void Text(Font& font, int x, int y, const std::string& text) = 0;
+  // A decimal number from a digit sheet (digits 0 to 9 side by side from (sheetX, sheetY),
+  // cells of cellW x cellH), right-aligned in a field of `digits` cells.
+  virtual void Number(DDSURFACEDATA* sheet, int x, int y, int cellW, int cellH, int sheetX,
+                      int sheetY, int value, int digits) = 0;
 };
 
 // Draws into a surface of the graphics layer (the back buffer in play).
@@ -34,6 +38,8 @@ class cSurfaceTarget : public cDrawTarget {
   void Fill(int x, int y, int w, int h, int palNum) override;
   void Clear(int palNum) override;
   void Text(Font& font, int x, int y, const std::string& text) override;
+  void Number(DDSURFACEDATA* sheet, int x, int y, int cellW, int cellH, int sheetX, int sheetY,
+              int value, int digits) override;
 
   DDSURFACEDATA* m_lpDst;
 };
