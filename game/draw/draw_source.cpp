@@ -11,6 +11,11 @@ constexpr int kRowsPerColumn = 15;
 constexpr int kShotRowsPerColumn = 30;
 // A still image's column offset of 20 and more selects the facing-right copy.
 constexpr int kStillRightColumns = 20;
+
+const DDSURFACEDATA* SheetSize(const DDSURFACEDATA* s) {
+  // An entry that shares another's image may carry its size only in that entry.
+  return s && s->nWidth <= 0 && s->lpAlias ? s->lpAlias : s;
+}
 }  // namespace
 
 DDSURFACEDATA* cDrawSheets::Entry(int index) const {
@@ -107,11 +112,11 @@ void cDrawSource::BuildChara(int use, int n, int offset, int facing, int cel,
     } else {
       SetSheets(sheets, left + right, second + right, -1, -1);
     }
-    first = m_lpPrimary;
+    first = SheetSize(m_lpPrimary);
   }
   // A cell off its sheet, a negative column or a sheet that is not there: the first cell of
   // the first sheet, facing left.
-  if (!first || column < 0 || m_nSrcY >= first->nHeight || m_nSrcX >= first->nWidth) {
+  if (!first || first->nWidth <= 0 || column < 0 || m_nSrcY >= first->nHeight || m_nSrcX >= first->nWidth) {
     SetSheets(sheets, kSurfCharaFirst, kSurfCharaSecond, kSurfCharaFirst, kSurfCharaSecond);
     m_nSrcX = m_nSrcY = 0;
   }
@@ -132,7 +137,8 @@ void cDrawSource::BuildOwn(int use, int n, int offset, int facing, int cel,
   m_lpSecondary = sheets.Own(primary + 2);
   m_lpPrimaryOther = sheets.Own(other);
   m_lpSecondaryOther = sheets.Own(other + 2);
-  if (!m_lpPrimary || !m_lpSecondary || m_lpPrimary->nWidth <= 0 || column < 0) {
+  const DDSURFACEDATA* sized = SheetSize(m_lpPrimary);
+  if (!m_lpPrimary || !m_lpSecondary || sized->nWidth <= 0 || column < 0) {
     Clear();
     return;
   }
@@ -143,9 +149,9 @@ void cDrawSource::BuildOwn(int use, int n, int offset, int facing, int cel,
     m_bNativeScale = 1;
     m_cScale = static_cast<int8_t>(scale > 127 ? 127 : scale);
     cell = kCell * m_cScale;
-    columns = sheets.ownWidth512 ? 16 / m_cScale : m_lpPrimary->nWidth / cell;
+    columns = sheets.ownWidth512 ? 16 / m_cScale : sized->nWidth / cell;
   } else {
-    columns = sheets.ownWidth512 ? 16 : m_lpPrimary->nWidth / kCell;
+    columns = sheets.ownWidth512 ? 16 : sized->nWidth / kCell;
   }
   if (columns < 1) columns = 1;
   m_nSrcX = column % columns * cell;

@@ -2,12 +2,11 @@
 #include "game/draw/draw_target.h"
 
 #include "game/graphics/dd_effects.h"
-#include "game/graphics/dd_surface.h"
 #include "game/graphics/dd_text.h"
 
 void cSurfaceTarget::Blt(DDSURFACEDATA* src, int x, int y, int w, int h, int sx, int sy,
                          int sw, int sh, int flags, const DDBLTCOLOR* colour) {
-  if (!src || !DDHasSurface(src)) return;
+  if (!src) return;  // the layer itself skips entries without a surface
   if (colour) {
     DDBltColor(m_lpDst, x, y, w, h, src, sx, sy, sw, sh, flags, colour);
   } else if (sw == w && sh == h) {
@@ -29,6 +28,6 @@ void cSurfaceTarget::Text(Font& font, int x, int y, const std::string& text) {
 
 void cSurfaceTarget::Number(DDSURFACEDATA* sheet, int x, int y, int cellW, int cellH,
                             int sheetX, int sheetY, int value, int digits) {
-  if (!sheet || !DDHasSurface(sheet)) return;
+  if (!sheet) return;
   DDDrawNumber(m_lpDst, x, y, cellW, cellH, sheet, sheetX, sheetY, 1, value, digits, 0);
 }
