@@ -262,8 +262,12 @@ void cChara::Setup(const cEdChara* data, double x, double y, int16_t clone) {
   m_bDead = 0;
   m_nDeathFrames = 0;
   m_nCrush = 0;
+  m_CharaEffect = cCharaEffect();
+  if (m_Data.m_sInitEffect != 0)
+    m_CharaEffect.Start(m_Data.m_sInitEffect, m_Data.m_cInitEffectExec, m_Data.m_cInitEffectLoop);
   m_nImmunity = 0;
   m_lstImmunity.clear();
+  m_lstAnime.clear();
   m_bSummonAttack = 0;
   m_cSummonAttackFlow = 0;
 }
@@ -386,6 +390,8 @@ int cChara::Kill() {
   if (LiveStagePlay && LiveStagePlay->m_nEndRequest == 1) return 1;
   UnlinkAll();
   m_bDead = 1;
+  if (m_Data.m_sDeathEffect != 0)
+    m_CharaEffect.Start(m_Data.m_sDeathEffect, m_Data.m_cDeathEffectExec, 0);
   return 0;
 }
 

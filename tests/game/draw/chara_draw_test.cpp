@@ -333,4 +333,38 @@ TEST_F(CharaDrawTest, DeathEffectRunsToItsEndThenTheEnemyGoes) {
   Database.m_vSpareCharaEffect.clear();
 }
 
+TEST_F(CharaDrawTest, AppearanceAndDeathEffectsStart) {
+  Database.m_vCharaEffect[1].m_nKind = 11;
+  Database.m_vCharaEffect[1].m_nParam[0] = 1;
+  Database.m_vCharaEffect[1].m_nParam[1] = 16;
+  Database.m_vCharaEffect[1].m_nParam[2] = 64;
+  Database.m_vSpareCharaEffect = Database.m_vCharaEffect;
+  for (int r = 0; r < 2; ++r) {
+    EffectTemplatesA[r].assign(2, cCharaEffect());
+    EffectTemplatesA[r][1].Prepare(1, r);
+  }
+  cEdChara data = c.m_Data;
+  data.m_sInitEffect = 1;
+  data.m_cInitEffectExec = 1;
+  data.m_cInitEffectLoop = 1;
+  data.m_sDeathEffect = 1;
+  data.m_cDeathEffectExec = 0;
+  cChara k;
+  k.Setup(&data, 0, 0, 0);
+  EXPECT_EQ(k.m_CharaEffect.m_sIndex, 1);
+  EXPECT_EQ(k.m_CharaEffect.m_bReversed, 1) << "started backwards";
+  EXPECT_EQ(k.m_CharaEffect.m_bLoop, 1);
+  EXPECT_DOUBLE_EQ(k.m_CharaEffect.m_dValue, 64);
+  for (int i = 0; i < 100; ++i) EXPECT_EQ(k.StepEffectOnly(0), 0) << "a looping effect runs on";
+  EXPECT_EQ(k.Kill(), 0);
+  EXPECT_EQ(k.m_CharaEffect.m_bLoop, 0) << "the death effect replaces it, without looping";
+  EXPECT_EQ(k.m_CharaEffect.m_bReversed, 0);
+  EXPECT_DOUBLE_EQ(k.m_CharaEffect.m_dValue, 16);
+  data.m_sInitEffect = 0;
+  k.Setup(&data, 0, 0, 0);
+  EXPECT_EQ(k.m_CharaEffect.m_sIndex, 0) << "set-up clears the running effect";
+  for (int r = 0; r < 2; ++r) EffectTemplatesA[r].clear();
+  Database.m_vSpareCharaEffect.clear();
+}
+
 }  // namespace
