@@ -1,6 +1,7 @@
 // Drawing onto a graphics-layer surface.
 #include "game/draw/draw_target.h"
 
+#include "game/graphics/dd_colour.h"
 #include "game/graphics/dd_effects.h"
 #include "game/graphics/dd_text.h"
 
@@ -30,4 +31,9 @@ void cSurfaceTarget::Number(DDSURFACEDATA* sheet, int x, int y, int cellW, int c
                             int sheetX, int sheetY, int value, int digits) {
   if (!sheet) return;
   DDDrawNumber(m_lpDst, x, y, cellW, cellH, sheet, sheetX, sheetY, 1, value, digits, 0);
+}
+
+void cSurfaceTarget::Tint(int level, uint8_t red, uint8_t green, uint8_t blue) {
+  if (level >= 255) return;
+  DDChangeColor(m_lpDst, 0, 0, 640, 480, level, red, green, blue);
 }

@@ -2,6 +2,7 @@
 // drawn onto a graphics-layer surface or recorded by tests.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "game/graphics/dd_blit.h"
@@ -23,6 +24,8 @@ class cDrawTarget {
   virtual void Clear(int palNum) = 0;
   // A text in the font with its top-left at (x, y).
   virtual void Text(Font& font, int x, int y, const std::string& text) = 0;
+  // Covers the whole 640 x 480 frame with a colour: level 0 the colour alone, 255 nothing.
+  virtual void Tint(int level, uint8_t red, uint8_t green, uint8_t blue) = 0;
   // A decimal number from a digit sheet (digits 0 to 9 side by side from (sheetX, sheetY),
   // cells of cellW x cellH), right-aligned in a field of `digits` cells.
   virtual void Number(DDSURFACEDATA* sheet, int x, int y, int cellW, int cellH, int sheetX,
@@ -40,6 +43,7 @@ class cSurfaceTarget : public cDrawTarget {
   void Text(Font& font, int x, int y, const std::string& text) override;
   void Number(DDSURFACEDATA* sheet, int x, int y, int cellW, int cellH, int sheetX, int sheetY,
               int value, int digits) override;
+  void Tint(int level, uint8_t red, uint8_t green, uint8_t blue) override;
 
   DDSURFACEDATA* m_lpDst;
 };

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "game/draw/draw_target.h"
+#include "game/draw/screen_tint.h"
 #include "game/stage/stage_play.h"
 
 class cChara;
@@ -18,6 +19,7 @@ struct cPlayScreenOptions {
   int warnSound = 0;       // the timer's warning sound may play
   int pausePhase = 0;      // the pause menu is up (no automatic background scroll)
   int hintTerm = -1;       // System term drawn as the bottom hint line, -1 none
+  cScreenTint* tint = nullptr;  // the scene's screen tint, drawn last (null: none)
 };
 
 // The System term of the hint line: 30 in one-stage play outside the opening, else 29 when

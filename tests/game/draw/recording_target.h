@@ -60,6 +60,14 @@ class cRecordingTarget : public cDrawTarget {
     ops.push_back(op);
   }
 
+  void Tint(int level, uint8_t red, uint8_t green, uint8_t blue) override {
+    cDrawOp op;
+    op.what = "tint";
+    op.flags = level;
+    op.text = std::to_string(red) + "," + std::to_string(green) + "," + std::to_string(blue);
+    ops.push_back(op);
+  }
+
   // One line per operation, for comparisons and failure messages.
   std::vector<std::string> Lines() const {
     std::vector<std::string> out;
@@ -70,6 +78,8 @@ class cRecordingTarget : public cDrawTarget {
                       o.x, o.y, o.w, o.h, o.sx, o.sy, o.sw, o.sh, o.flags, o.tinted ? " tint" : "");
       } else if (o.what == "text") {
         std::snprintf(b, sizeof b, "text (%d,%d) %s", o.x, o.y, o.text.c_str());
+      } else if (o.what == "tint") {
+        std::snprintf(b, sizeof b, "tint %d %s", o.flags, o.text.c_str());
       } else if (o.what == "number") {
         std::snprintf(b, sizeof b, "number %s (%d,%d) %d", o.src.c_str(), o.x, o.y, o.flags);
       } else {
