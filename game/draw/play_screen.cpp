@@ -273,6 +273,19 @@ void DrawStatusWindow(cStagePlay& play, cDrawTarget& target) {
   }
 }
 
+int CountVisibleBlocks(cStagePlay& play) {
+  const int columns = play.m_Cam.x.m_nTotalBlocks, rows = play.m_Cam.y.m_nTotalBlocks;
+  const int cells = static_cast<int>(BlockTable.size());
+  int count = 0;
+  for (int row = kStageMargin; row < rows - kStageMargin; ++row) {
+    for (int column = kStageMargin; column < columns - kStageMargin; ++column) {
+      const int index = play.CellIndex(column, row);
+      if (index >= 0 && index < cells && HasPresentBlock(BlockTable[index])) ++count;
+    }
+  }
+  return count;
+}
+
 void DrawTimer(cStagePlay& play, cDrawTarget& target, int warnSound) {
   if (play.m_bTimerStopped) return;
   target.Number(GameDrawSheets().Entry(kSurfWord), 272, 24, 32, 32, 0, 160, play.m_nTimer, 3);

@@ -45,5 +45,7 @@ int DrawPlayer(cDrawTarget& target, int frozen);
 bool DrawChara(cChara& chara, cDrawTarget& target, int frozen);
 // The status window with the shown items of the System data, when the stage shows it.
 void DrawStatusWindow(cStagePlay& play, cDrawTarget& target);
+// Map cells inside the margin whose block exists and whose appearance conditions hold.
+int CountVisibleBlocks(cStagePlay& play);
 // The stage timer; plays the warning sound once a second in the warning time.
 void DrawTimer(cStagePlay& play, cDrawTarget& target, int warnSound);

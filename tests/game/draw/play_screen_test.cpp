@@ -326,4 +326,14 @@ TEST_F(PlayScreenTest, DeadEnemyWithoutEffectIsRemoved) {
   EXPECT_TRUE(Charas.empty());
 }
 
+TEST_F(PlayScreenTest, CountVisibleBlocks) {
+  cStageHarness h;
+  cEdStage s = SmallStage();
+  h.Load(s);
+  EXPECT_EQ(CountVisibleBlocks(h.m_Play), 4);
+  s.m_vBlock.push_back(MakePlacedBlock(29, 14, 1));  // the far corner counts too
+  h.Load(s);
+  EXPECT_EQ(CountVisibleBlocks(h.m_Play), 5);
+}
+
 }  // namespace
