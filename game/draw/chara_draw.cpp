@@ -3,6 +3,7 @@
 #include "game/draw/chara_draw.h"
 
 #include <climits>
+#include <utility>
 
 #include "game/data/checked_access.h"
 #include "game/data/game_globals.h"
@@ -210,6 +211,37 @@ void cChara::DrawGauge(cDrawTarget& target, cGauge& gauge, int which) {
     gauge.m_dChange = 0;
   } else {
     gauge.m_dChange -= gauge.m_dPerFrame;
+  }
+}
+
+void cChara::StartScheduledAnimations() {
+  for (const cRunFlow& flow : m_vRunFlow) {
+    if (!flow.m_bRunning || flow.m_bPaused) continue;
+    for (const cAnimeSchedule& s : flow.m_vSchedule) {
+      // A number past the animation table has nothing to play.
+      if (s.m_nStart != flow.m_nFrame || s.m_sAnime < 0 ||
+          s.m_sAnime >= static_cast<int>(AnimeSequences.size()))
+        continue;
+      cFlowAnime a;
+      a.m_nAnime = s.m_sAnime;
+      a.m_bInChoice = 1;
+      a.m_nCountdown = s.m_sLength;
+      a.m_nBias = s.m_sCmdTime;
+      a.m_nFlowSerial = flow.m_nSerial;
+      cVector<cAnimeSeq> seqs(1, AnimeSequences[s.m_sAnime]);
+      // The command frame is held for the command's time.
+      if (s.m_sCmdTime > 1 && s.m_bLoop) {
+        for (cAnimeFrame& f : seqs[0]) {
+          if (f.uninterruptible) {
+            f.duration += s.m_sCmdTime - 1;
+            break;
+          }
+        }
+      }
+      a.m_Player.SetSequences(seqs);
+      for (int k = 0; k < s.m_sSkip; ++k) a.m_Player.Step();
+      m_lstAnime.push_front(std::move(a));
+    }
   }
 }
 

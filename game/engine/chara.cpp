@@ -532,6 +532,7 @@ void cChara::RemoveFlow(int index) {
   }
   cCharaStepHost host(*this);
   m_vRunFlow[index].End(host);
+  RemoveFlowAnimes(m_vRunFlow[index].m_nSerial);
   m_vRunFlow.erase(m_vRunFlow.begin() + index);
   if (index < static_cast<int>(m_Data.m_vFlow.size()))
     m_Data.m_vFlow.erase(m_Data.m_vFlow.begin() + index);
@@ -638,6 +639,7 @@ int cChara::StepFlows(bool deathOnly, bool stopOnKilled) {
   m_bNoGravity = 0;
   m_bMoveAnime = m_nMoveAnime = m_nMoveAnimePriority = 0;
   if (m_nResizeCountdown > 0) --m_nResizeCountdown;
+  StartScheduledAnimations();
   cCharaStepHost host(*this);
   for (size_t i = 0; i < m_vRunFlow.size(); ++i) {
     cRunFlow& r = m_vRunFlow[i];

@@ -180,6 +180,8 @@ class cChara : public cObject {
   void DrawSpGauge(cDrawTarget& target);
   // One gauge (which: 0 HP, 1 SP); counts its display time down.
   void DrawGauge(cDrawTarget& target, cGauge& gauge, int which);
+  // Attaches the scheduled animations of the running, unpaused flows that are due now.
+  void StartScheduledAnimations();
   void RemoveFlowAnimes(int serial);
   void RemoveAnimes(int anime);
   void PauseFlowAnimes(int serial);

@@ -367,4 +367,49 @@ TEST_F(CharaDrawTest, AppearanceAndDeathEffectsStart) {
   Database.m_vSpareCharaEffect.clear();
 }
 
+TEST_F(CharaDrawTest, ScheduledAnimationsAttachWhenDue) {
+  // Animation 1: cel 7 for 6 frames, cel 8 (the command frame) for 6, then the end mark.
+  AnimeSequences.assign(2, cAnimeSeq());
+  AnimeSequences[1].push_back({7, 6, 0});
+  AnimeSequences[1].push_back({8, 6, 1});
+  AnimeSequences[1].push_back({-4, 0, 0});
+  cRunFlow flow;
+  flow.m_bRunning = 1;
+  flow.m_nSerial = 5;
+  flow.m_nFrame = 4;
+  cAnimeSchedule due;
+  due.m_nStart = due.m_nStart2 = 4;
+  due.m_sAnime = 1;
+  due.m_sLength = 12;
+  due.m_sCmdTime = 30;
+  due.m_bLoop = 1;
+  due.m_sSkip = 2;
+  cAnimeSchedule later = due;
+  later.m_nStart = 9;
+  cAnimeSchedule unknown = due;
+  unknown.m_sAnime = 7;  // past the table: nothing to play
+  flow.m_vSchedule = {due, later, unknown};
+  c.m_vRunFlow.push_back(flow);
+  c.StartScheduledAnimations();
+  ASSERT_EQ(c.m_lstAnime.size(), 1u);
+  const cFlowAnime& a = c.m_lstAnime.front();
+  EXPECT_EQ(a.m_nAnime, 1);
+  EXPECT_EQ(a.m_bInChoice, 1);
+  EXPECT_EQ(a.m_nCountdown, 12);
+  EXPECT_EQ(a.m_nBias, 30);
+  EXPECT_EQ(a.m_nFlowSerial, 5);
+  EXPECT_EQ(a.m_Player.FrameCounter(), 2) << "skipped frames";
+  EXPECT_EQ(a.m_Player.Sequences()[0][1].duration, 6 + 29) << "the command frame is held";
+  EXPECT_EQ(AnimeSequences[1][1].duration, 6) << "the table stays as it is";
+  // A paused flow attaches nothing; removing the flow removes its animations.
+  c.m_vRunFlow[0].m_bPaused = 1;
+  c.StartScheduledAnimations();
+  EXPECT_EQ(c.m_lstAnime.size(), 1u);
+  c.m_vRunFlow[0].m_bPaused = 0;
+  c.m_Data.m_vFlow.resize(1);
+  c.RemoveFlow(0);
+  EXPECT_TRUE(c.m_lstAnime.empty());
+  AnimeSequences.clear();
+}
+
 }  // namespace
