@@ -25,4 +25,10 @@ extern FlashColour DisplayEffectColours[kFlashColourCount];
 cFlowAnime* ChooseFlowAnime(std::list<cFlowAnime>& animes);
 
 // Status-window items.
-enum : int { kStatusWorldScore = 0, kStatusScore = 1, kStatusHP = 2, kStatusSP = 3, kStatusLives = 4 };
+enum : int {
+  kStatusWorldScore = 0,
+  kStatusScore = 1,
+  kStatusHP = 2,
+  kStatusSP = 3,
+  kStatusLives = 4,
+};

@@ -116,7 +116,8 @@ void cDrawSource::BuildChara(int use, int n, int offset, int facing, int cel,
   }
   // A cell off its sheet, a negative column or a sheet that is not there: the first cell of
   // the first sheet, facing left.
-  if (!first || first->nWidth <= 0 || column < 0 || m_nSrcY >= first->nHeight || m_nSrcX >= first->nWidth) {
+  if (!first || first->nWidth <= 0 || column < 0 || m_nSrcY >= first->nHeight ||
+      m_nSrcX >= first->nWidth) {
     SetSheets(sheets, kSurfCharaFirst, kSurfCharaSecond, kSurfCharaFirst, kSurfCharaSecond);
     m_nSrcX = m_nSrcY = 0;
   }
