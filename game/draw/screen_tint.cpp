@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "game/graphics/dd_colour.h"
 #include "game/graphics/dd_types.h"
 
 namespace {
@@ -38,11 +39,13 @@ void cScreenTint::Set(int red, int green, int blue, int strength, int fadeBack, 
 
 void cScreenTint::Draw(cDrawTarget& target, int frozen) {
   if (!m_bActive) return;
+  const bool palette = !lpDTCon && g_DD.nBpp == 8;
   if (!lpDTCon) {
-    // The palette fade of 8-bit DirectDraw screens is not drawn here; at other depths the
-    // tint ends at once.
-    if (!frozen) m_bActive = 0;
-    return;
+    if (frozen) return;  // the palette keeps its state while nothing advances
+    if (!palette) {
+      m_bActive = 0;  // true-colour DirectDraw screens have no tint
+      return;
+    }
   }
   const double k = 2.55 * m_nStrength;
   const bool atEnd = m_nCount >= m_nDuration;
@@ -50,11 +53,13 @@ void cScreenTint::Draw(cDrawTarget& target, int frozen) {
       m_nDuration > 0 ? std::min(1.0, static_cast<double>(m_nCount) / m_nDuration) : 1.0;
   const uint8_t* colour = m_Colour;
   bool advance = !frozen;
+  bool periodEnd = false;
   if (m_bFlash) {
     m_nLevel = atEnd ? kNone : static_cast<int>(kNone - t * k);
     if (atEnd && !frozen) {
       m_nCount = 0;
       advance = false;
+      periodEnd = true;
       if (++m_nRepeatCount >= m_nRepeat) m_bActive = 0;
     }
   } else if (m_bFadeBack) {
@@ -65,6 +70,19 @@ void cScreenTint::Draw(cDrawTarget& target, int frozen) {
     m_nLevel = static_cast<int>(kNone - t * k);
     if (atEnd && m_nStrength == 0) m_bActive = 0;
   }
-  target.Tint(std::clamp(m_nLevel, 0, kNone), colour[0], colour[1], colour[2]);
+  const int level = std::clamp(m_nLevel, 0, kNone);
+  if (palette) {
+    // 8-bit colour: the palette itself fades towards the colour; the flash puts the loaded
+    // palette back at the end of each period.
+    if (periodEnd) {
+      std::copy(PaletteTable, PaletteTable + 256, ScreenPalette);
+    } else {
+      DDBlendPalette(ScreenPalette, 0, 255, level >= kNone ? 256 : level, colour[0], colour[1],
+                     colour[2], PaletteTable);
+    }
+    if (g_DD.lpPalette) g_DD.lpPalette->SetEntries(0, 0, 256, ScreenPalette);
+  } else {
+    target.Tint(level, colour[0], colour[1], colour[2]);
+  }
   if (advance) ++m_nCount;
 }

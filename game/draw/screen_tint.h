@@ -13,8 +13,9 @@ class cScreenTint {
   // active changes nothing.
   void Set(int red, int green, int blue, int strength, int fadeBack, int tenths, int flash,
            int repeat);
-  // Draws this frame's tint (when active) and, unless `frozen`, advances it. Under
-  // DirectDraw the tint needs the 8-bit palette: at other depths it ends at once.
+  // Draws this frame's tint (when active) and, unless `frozen`, advances it. Under 8-bit
+  // DirectDraw the screen palette fades instead (nothing happens while frozen); on other
+  // DirectDraw screens the tint ends at once.
   void Draw(cDrawTarget& target, int frozen);
 
   uint8_t m_Colour[3] = {0, 0, 0};

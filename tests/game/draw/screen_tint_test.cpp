@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "game/draw/recording_target.h"
+#include "game/graphics/dd_colour.h"
 #include "game/graphics/graphics_fixture.h"
 
 namespace {
@@ -75,6 +77,30 @@ TEST(ScreenTint, DirectDrawTrueColourEndsAtOnce) {
   EXPECT_EQ(tint.m_bActive, 1) << "nothing while frozen";
   EXPECT_TRUE(Frames(tint, 1).empty());
   EXPECT_EQ(tint.m_bActive, 0);
+}
+
+TEST(ScreenTint, EightBitDirectDrawFadesThePalette) {
+  FakeBackEnd dd(false, 8, g_SurfaceFormat);
+  PALETTEENTRY saved[256];
+  std::copy(PaletteTable, PaletteTable + 256, saved);
+  for (int i = 0; i < 256; ++i) PaletteTable[i] = {200, 100, 0, 0};
+  cScreenTint tint;
+  tint.Set(0, 0, 200, 100, 0, 1, 1, 1);  // one flash towards blue
+  EXPECT_TRUE(Frames(tint, 1, 1).empty());
+  EXPECT_EQ(tint.m_nCount, 0) << "frozen: nothing advances";
+  std::vector<int> reds;
+  for (int i = 0; i < 7; ++i) {
+    EXPECT_TRUE(Frames(tint, 1).empty()) << "nothing is drawn on the target";
+    reds.push_back(ScreenPalette[40].peRed);
+  }
+  // Level 255 keeps the palette, level 0 shows the colour; the period's end restores it.
+  EXPECT_EQ(reds.front(), 200);
+  EXPECT_EQ(reds[3], MixChannel(0, 200, 127));
+  EXPECT_EQ(reds[5], MixChannel(0, 200, 42));
+  EXPECT_EQ(reds.back(), 200);
+  EXPECT_EQ(ScreenPalette[40].peBlue, 0);
+  EXPECT_EQ(tint.m_bActive, 0);
+  std::copy(saved, saved + 256, PaletteTable);
 }
 
 }  // namespace
