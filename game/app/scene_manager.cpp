@@ -31,7 +31,6 @@
 
 cSceneManager SceneManager;
 cSceneStage* StagePlay = nullptr;
-FlashColour DisplayEffectColours[10];
 
 namespace {
 

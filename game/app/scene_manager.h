@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include "game/app/scene_base.h"
+#include "game/draw/chara_draw.h"
 #include "game/graphics/dd_types.h"
 #include "game/graphics/frame_pacing.h"
 
@@ -108,13 +109,8 @@ int StepBounce(int* lpValue, int* lpDirection, int nStep, int nMin, int nMax);
 // 16 + 16 x (number - 12). Other numbers leave it as it is (false).
 bool ArrangePaletteBand(PALETTEENTRY* lpPalette, int nNumber);
 
-// The display-effect colours: ARGB and blend kind per colour number (0 none, 1 white,
-// 2 black, 3 red, 4 green, 5 blue, 6 yellow, 7 red-violet, 8 blue-violet, 9 four colours).
-struct FlashColour {
-  DWORD dwColour;
-  int nBlend;
-};
-extern FlashColour DisplayEffectColours[10];
+// The display-effect colours that AnimateFlashColours moves live with the character drawing
+// that tints with them (game/draw/chara_draw.h).
 
 // ---- Test seam ------------------------------------------------------------------------
 // Replaces the question whether a DirectDraw surface is lost while the restore walks the

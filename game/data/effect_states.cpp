@@ -5,16 +5,19 @@
 #include <utility>
 
 #include "game/data/checked_access.h"
+#include "game/data/game_globals.h"
 #include "model/database_global.h"
 
 namespace {
 // One frame at 60 frames a second, in tenths of a second.
 constexpr double kTimerStep = 1.0 / 6.0;
 
-// Per-frame step that runs from start to end in `tenths` tenths of a second. Worked in
-// floating point: a duration of 0 gives an infinite step, which ends the run at once.
+// Per-frame step that runs from start to end in `tenths` tenths of a second. A duration of 0
+// or less has no frames to run in: the whole range, and stepping ends such a run at once.
 double ValueStep(int start, int end, int tenths) {
-  return std::abs(static_cast<double>(end) - start) / (static_cast<double>(tenths) * 6.0);
+  const double range = std::abs(static_cast<double>(end) - start);
+  if (tenths <= 0) return range;
+  return range / (static_cast<double>(tenths) * 6.0);
 }
 
 bool IsCharaValueKind(int kind) {
@@ -90,4 +93,103 @@ void cScrEffect::Prepare(int index, int reversed) {
     m_dStep = kTimerStep;
     m_nWork[0] = m_nWork[1] = 0;
   }
+}
+
+// ---- Running ---------------------------------------------------------------------------
+
+void cCharaEffect::CopyFrom(const cCharaEffect& p) {
+  m_pData = p.m_pData;
+  m_nStart = p.m_nStart;
+  m_nEnd = p.m_nEnd;
+  m_dValue = p.m_dValue;
+  m_dStep = p.m_dStep;
+  m_dElapsed = p.m_dElapsed;
+  m_nDuration = p.m_nDuration;
+  m_nWork[0] = p.m_nWork[0];
+  m_nWork[1] = p.m_nWork[1];
+}
+
+void cCharaEffect::Start(int index, int execType, int loop) {
+  m_bReversed = execType == 1 ? 1 : 0;
+  CopyFrom(GameAt(EffectTemplatesA[m_bReversed], index));
+  m_sIndex = static_cast<short>(index);
+  m_nExecType = execType;
+  m_bLoop = loop;
+}
+
+void cCharaEffect::Restart() {
+  if (m_nExecType == 2) m_bReversed = !m_bReversed;
+  CopyFrom(GameAt(EffectTemplatesA[m_bReversed ? 1 : 0], m_sIndex));
+}
+
+int cCharaEffect::Step() {
+  bool running;
+  if (m_nStart == m_nEnd) {
+    m_dElapsed += m_dStep;
+    running = m_dElapsed <= m_nDuration;
+  } else if (m_nDuration <= 0) {
+    // No time to run in: the run is over at once, at its end.
+    m_dValue = m_nEnd;
+    running = false;
+  } else if (m_nEnd < m_nStart) {
+    m_dValue -= m_dStep;
+    running = m_dValue >= m_nEnd;
+  } else {
+    m_dValue += m_dStep;
+    running = m_dValue <= m_nEnd;
+  }
+  if (running) return 0;
+  if (m_bLoop || (m_nExecType == 2 && !m_bReversed)) {
+    Restart();
+    return 0;
+  }
+  return 1;
+}
+
+void cScrEffect::CopyFrom(const cScrEffect& p) {
+  m_pData = p.m_pData;
+  m_dValue = p.m_dValue;
+  m_dValue2 = p.m_dValue2;
+  m_dStep = p.m_dStep;
+  m_nWork[0] = p.m_nWork[0];
+  m_nWork[1] = p.m_nWork[1];
+  m_bTimerMode = p.m_bTimerMode;
+  m_dElapsed = p.m_dElapsed;
+  m_nDuration = p.m_nDuration;
+}
+
+void cScrEffect::Start(int index, int execType, int loop) {
+  m_bReversed = execType == 1 ? 1 : 0;
+  CopyFrom(GameAt(EffectTemplatesB[m_bReversed], index));
+  m_nIndex = index;
+  m_nExecType = execType;
+  m_bLoop = loop;
+}
+
+void cScrEffect::Restart() {
+  if (m_nExecType == 2) m_bReversed = !m_bReversed;
+  CopyFrom(GameAt(EffectTemplatesB[m_bReversed ? 1 : 0], m_nIndex));
+}
+
+int cScrEffect::Step(double from, double to, double step) {
+  bool running;
+  if (m_bTimerMode) {
+    m_dElapsed += m_dStep;
+    running = m_dElapsed <= m_nDuration;
+  } else if (m_nDuration <= 0 && m_pData && IsScrValueKind(m_pData->m_nKind)) {
+    m_dValue = to;
+    running = false;
+  } else if (to < from) {
+    m_dValue -= step;
+    running = static_cast<int>(m_dValue) >= to;
+  } else {
+    m_dValue += step;
+    running = to >= static_cast<int>(m_dValue);
+  }
+  if (running) return 0;
+  if (m_bLoop || (m_nExecType == 2 && !m_bReversed)) {
+    Restart();
+    return 0;
+  }
+  return 1;
 }

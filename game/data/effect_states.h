@@ -2,8 +2,9 @@
 //
 // The game keeps, for every character-effect and screen-effect entry, one state prepared in
 // the entry's stored direction and one prepared in reverse; starting an effect copies one of
-// them. These classes hold the timing state and its preparation; the stepping and drawing of
-// a running effect belong to the character engine.
+// them. These classes hold the timing state: its preparation, its start from a prepared state
+// and its stepping, one step per displayed frame. What each kind draws with the running values
+// belongs to the character drawing and to the play screen.
 #pragma once
 
 #include "model/effect_entries.h"
@@ -17,6 +18,22 @@ class cCharaEffect {
   // blink kinds (6, 14) run a timer of parameter 1 frames. Kind 0 sets no values. A value
   // kind whose start equals its end runs as a timer (step 1/6, elapsed 0).
   void Prepare(int index, int reversed);
+
+  // Starts entry `index` from its prepared state (EffectTemplatesA): the backwards one for
+  // execution type 1, else the forwards one. A bad index is a checked-access failure (entry
+  // 0 is used).
+  void Start(int index, int execType, int loop);
+  // Begins the next run: a round trip (type 2) flips direction; the prepared state of the
+  // direction in force is copied again.
+  void Restart();
+  // One frame. 1 when the effect has ended (nothing changes any more until the next Start),
+  // else 0. A value run of duration 0 or less ends at once at its end value.
+  int Step();
+  // Takes the record pointer, values, step, timer fields and per-kind words of a prepared
+  // state; index, execution type, loop and direction stay.
+  void CopyFrom(const cCharaEffect& prepared);
+  // The effect's kind (0 without a record).
+  int Kind() const { return m_pData ? m_pData->m_nKind : 0; }
 
   short m_sIndex = 0;                  // database entry
   cEdCharaEffect* m_pData = nullptr;   // the entry prepared from; lives as long as the lists
@@ -41,6 +58,16 @@ class cScrEffect {
   // two words, starting at its start coordinates (exchanged with the end ones when
   // reversed); the shake kinds (2, 3) and the blink (8) run from 0 by 1/6.
   void Prepare(int index, int reversed);
+
+  // As cCharaEffect::Start, from EffectTemplatesB.
+  void Start(int index, int execType, int loop);
+  void Restart();
+  // One frame over the range the caller names: from `from` to `to` by `step` per frame
+  // (the timer mode uses its own step and duration). 1 when ended, else 0. A value run of
+  // duration 0 or less ends at once at `to`.
+  int Step(double from, double to, double step);
+  void CopyFrom(const cScrEffect& prepared);
+  int Kind() const { return m_pData ? m_pData->m_nKind : 0; }
 
   int m_nIndex = 0;                    // database entry
   cEdScrEffect* m_pData = nullptr;     // the entry prepared from

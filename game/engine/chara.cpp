@@ -150,6 +150,8 @@ void cChara::CopyMembers(const cChara& o) {
   m_vTouchedItems = o.m_vTouchedItems;
   m_bDead = o.m_bDead;
   m_nDeathFrames = o.m_nDeathFrames;
+  m_lstAnime = o.m_lstAnime;
+  m_CharaEffect = o.m_CharaEffect;
   m_nCrush = o.m_nCrush;
   m_bSqueezeX1 = o.m_bSqueezeX1;
   m_bSqueezeX2 = o.m_bSqueezeX2;
@@ -171,7 +173,6 @@ void cChara::CopyMembers(const cChara& o) {
   m_vCharaVar = o.m_vCharaVar;
   m_nImmunity = o.m_nImmunity;
   m_lstImmunity = o.m_lstImmunity;
-  m_lstAnime = o.m_lstAnime;
   m_bKilled = o.m_bKilled;
   m_nScale = o.m_nScale;
   m_nScale16 = o.m_nScale16;
@@ -271,9 +272,11 @@ void cChara::Setup(const cEdChara* data, double x, double y, int16_t clone) {
   m_bDead = 0;
   m_nDeathFrames = 0;
   m_nCrush = 0;
+  m_CharaEffect = cCharaEffect();
+  if (m_Data.m_sInitEffect != 0)
+    m_CharaEffect.Start(m_Data.m_sInitEffect, m_Data.m_cInitEffectExec, m_Data.m_cInitEffectLoop);
   m_nImmunity = 0;
   m_lstImmunity.clear();
-  // The appearance effect starts here once characters have display effects.
   // Without animation sets (no database loaded) the animation table stays as it is.
   if (!Database.m_vAnimeSet.empty()) SetAnimeSet(m_Data.m_sAnimeSet, true);
   m_lstAnime.clear();
@@ -440,7 +443,8 @@ int cChara::Kill() {
   if ((LiveStagePlay && LiveStagePlay->m_nEndRequest == 1) || taken == 1) return 1;
   UnlinkAll();
   m_bDead = 1;
-  // The death effect starts here once characters have display effects.
+  if (m_Data.m_sDeathEffect != 0)
+    m_CharaEffect.Start(m_Data.m_sDeathEffect, m_Data.m_cDeathEffectExec, 0);
   return 0;
 }
 

@@ -15,11 +15,14 @@
 #include <list>
 
 #include "game/data/checked_access.h"
+#include "game/data/effect_states.h"
 #include "game/engine/flow_anime.h"
 #include "game/stage/object.h"
 #include "model/chara.h"
 #include "script/run_flow.h"
 
+class cDrawSource;
+class cDrawTarget;
 class cItem;
 
 // The HP or SP gauge display of a character.
@@ -187,6 +190,23 @@ class cChara : public cObject {
   void StartFrameSpeeds();
   int StepsPerFrame() const;
 
+  // ---- drawing (game/draw/chara_draw.cpp) ----
+  // Draws the character for this frame: its cel from the right sheet and facing, its
+  // display effect, its mark. With `noStep` nothing advances (a paused or repeated frame).
+  void Draw(cDrawTarget& target, int noStep);
+  // A dead character through its death effect; 1 when it may be removed.
+  int DrawDying(cDrawTarget& target, int noStep);
+  // Runs the display effect without drawing; 1 when it ended (its number is then 0).
+  int StepEffectOnly(int noStep);
+  // Steps the own and the flow animations; the cel to show.
+  int StepAnimation(int noStep);
+  // The graphic offset plus the animation set's state offsets; sets or clears the tint.
+  int GetCelOffset(cDrawSource* source) const;
+  void DrawHpGauge(cDrawTarget& target);
+  void DrawSpGauge(cDrawTarget& target);
+  // One gauge (which: 0 HP, 1 SP); counts its display time down.
+  void DrawGauge(cDrawTarget& target, cGauge& gauge, int which);
+
   // ---- links ----
   cVector<cChara*> m_vTarget;
   cChara* m_lpParent = nullptr;
@@ -271,6 +291,9 @@ class cChara : public cObject {
   int32_t m_nScale16 = 0;
   cHitBox m_BodyHitBox;
   cHitBox m_ShotHitBox;
+
+  // ---- display ----
+  cCharaEffect m_CharaEffect;  // index 0: no display effect
 
  private:
   void InitRunFlow(cRunFlow& run, cFlow& flow, int position, bool insert);

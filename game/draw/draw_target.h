@@ -1,0 +1,49 @@
+// cDrawTarget: the few drawing operations that stage drawing needs, so that a frame can be
+// drawn onto a graphics-layer surface or recorded by tests.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "game/graphics/dd_blit.h"
+#include "game/graphics/dd_types.h"
+
+class Font;
+
+class cDrawTarget {
+ public:
+  virtual ~cDrawTarget() = default;
+  // Copies the source rectangle (sx, sy, sw, sh) of `src` onto (x, y, w, h); sizes that
+  // differ stretch. Flags 1 keeps the source's transparent colour out. `colour` (may be
+  // null) tints the blit under Direct3D.
+  virtual void Blt(DDSURFACEDATA* src, int x, int y, int w, int h, int sx, int sy, int sw,
+                   int sh, int flags, const DDBLTCOLOR* colour) = 0;
+  // Fills a rectangle with a palette colour.
+  virtual void Fill(int x, int y, int w, int h, int palNum) = 0;
+  // Fills the whole target with a palette colour.
+  virtual void Clear(int palNum) = 0;
+  // A text in the font with its top-left at (x, y).
+  virtual void Text(Font& font, int x, int y, const std::string& text) = 0;
+  // Covers the whole 640 x 480 frame with a colour: level 0 the colour alone, 255 nothing.
+  virtual void Tint(int level, uint8_t red, uint8_t green, uint8_t blue) = 0;
+  // A decimal number from a digit sheet (digits 0 to 9 side by side from (sheetX, sheetY),
+  // cells of cellW x cellH), right-aligned in a field of `digits` cells.
+  virtual void Number(DDSURFACEDATA* sheet, int x, int y, int cellW, int cellH, int sheetX,
+                      int sheetY, int value, int digits) = 0;
+};
+
+// Draws into a surface of the graphics layer (the back buffer in play).
+class cSurfaceTarget : public cDrawTarget {
+ public:
+  explicit cSurfaceTarget(DDSURFACEDATA* dst) : m_lpDst(dst) {}
+  void Blt(DDSURFACEDATA* src, int x, int y, int w, int h, int sx, int sy, int sw, int sh,
+           int flags, const DDBLTCOLOR* colour) override;
+  void Fill(int x, int y, int w, int h, int palNum) override;
+  void Clear(int palNum) override;
+  void Text(Font& font, int x, int y, const std::string& text) override;
+  void Number(DDSURFACEDATA* sheet, int x, int y, int cellW, int cellH, int sheetX, int sheetY,
+              int value, int digits) override;
+  void Tint(int level, uint8_t red, uint8_t green, uint8_t blue) override;
+
+  DDSURFACEDATA* m_lpDst;
+};

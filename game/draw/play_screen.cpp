@@ -1,0 +1,327 @@
+// Drawing of the play screen in its layer order, with the status window and the timer.
+#include "game/draw/play_screen.h"
+
+#include <cstdio>
+#include <string>
+
+#include "foundation/file_util.h"
+#include "game/app/scene_manager.h"
+#include "game/data/checked_access.h"
+#include "game/data/game_globals.h"
+#include "game/data/system_text.h"
+#include "game/draw/chara_draw.h"
+#include "game/draw/draw_source.h"
+#include "game/engine/chara.h"
+
+namespace {
+constexpr int kLayerCount = 8;
+constexpr int kDepthLayers = 8;
+constexpr int kClearColour = 16;
+constexpr int kMarginPixels = kStageMargin * kCellPixels;  // 320
+constexpr int kMaxTiles = 1000;
+constexpr int kBlockRows = 16, kBlockColumns = 21;
+constexpr int kWarningSound = 13;
+constexpr int kDefaultFrameRate = 60;
+
+// Frames counted while the timer warns; the sound plays when it passes a whole second.
+int g_nWarnFrames = 0;
+
+DDSURFACEDATA* LayerSurface(int j) { return GameDrawSheets().Entry(kSurfBackground + j); }
+
+bool HasPicture(const DDSURFACEDATA* s) { return s && s->nWidth > 0 && s->nHeight > 0; }
+
+// The offset of a tiling origin inside a surface side, made non-negative.
+int Wrap(double origin, int side) {
+  const int m = static_cast<int>(origin) % side;
+  return m < 0 ? m + side : m;
+}
+
+void DrawLayer(cStagePlay& play, cDrawTarget& target, const cEdBgLayer& layer, int j,
+               int flags) {
+  DDSURFACEDATA* s = LayerSurface(j);
+  const int w = s->nWidth, h = s->nHeight;
+  double x0 = static_cast<int>(play.m_Cam.x.m_dPos + 0.5 - kMarginPixels) * layer.m_dScrollX;
+  double y0 = static_cast<int>(play.m_Cam.y.m_dPos - kMarginPixels) * layer.m_dScrollY;
+  if (layer.m_nAutoScrollX) x0 += layer.m_dAutoOffsetX;
+  if (layer.m_nAutoScrollY) y0 += layer.m_dAutoOffsetY;
+  const int sx = Wrap(x0, w), sy = Wrap(y0, h);
+  int rows = 0;
+  for (int y = -sy; y < kScreenH && rows < kMaxTiles; y += h, ++rows) {
+    int columns = 0;
+    for (int x = -sx; x <= kScreenW - 1 && columns < kMaxTiles; x += w, ++columns)
+      target.Blt(s, x, y, w, h, 0, 0, w, h, flags, nullptr);
+  }
+}
+
+// Depth layer of a character or item: its Z when the stage uses Z coordinates, else 0.
+int DepthOf(int z) { return PlayStage.m_nUseZ ? z : 0; }
+
+void DrawItems(cDrawTarget& target, int z) {
+  const cDrawSheets sheets = GameDrawSheets();
+  for (cItem& item : Items) {
+    if (item.m_Record.m_cTransparent || DepthOf(item.m_Record.m_cZ) != z) continue;
+    if (!item.IsOnScreen()) continue;
+    item.UpdateScreenPos();
+    cDrawSource src;
+    src.Build(kSourceItem, item.m_Record.m_cGraphicKind, item.m_Record.m_sGraphic, 0, 0, 0,
+              sheets);
+    if (!src.HasSheet()) continue;
+    target.Blt(src.m_lpPrimary, item.m_nScrLeft, item.m_nScrTop, item.m_nPicW, item.m_nPicH,
+               src.m_nSrcX, src.m_nSrcY, item.m_nPicW, item.m_nPicH, 1, nullptr);
+  }
+}
+
+void DrawCharas(cDrawTarget& target, int z, int frozen) {
+  for (auto it = Charas.begin(); it != Charas.end();) {
+    if (DepthOf(it->m_Data.m_cZ) != z) {
+      ++it;
+      continue;
+    }
+    if (DrawChara(*it, target, frozen)) {
+      it = Charas.erase(it);
+      continue;
+    }
+    ++it;
+  }
+}
+
+std::string Format(const char* format, int value) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, format, value);
+  return buffer;
+}
+
+int TextWidth(const std::string& text) { return CountChars(text.c_str()) * 16; }
+}  // namespace
+
+int HintLineTerm(int oneStagePlay, int opening, int fromEditor) {
+  if (oneStagePlay && !opening) return 30;
+  if (fromEditor) return 29;
+  return -1;
+}
+
+void ScrollBackgrounds() {
+  const int count = static_cast<int>(PlayStage.m_vBgLayer.size());
+  for (int j = 0; j < count && j < kLayerCount; ++j) {
+    cEdBgLayer& layer = PlayStage.m_vBgLayer[j];
+    const DDSURFACEDATA* s = LayerSurface(j);
+    if (!HasPicture(s)) continue;
+    if (layer.m_nAutoScrollX) {
+      layer.m_dAutoOffsetX -= layer.m_dAutoSpeedX;
+      if (layer.m_dAutoOffsetX < 0) layer.m_dAutoOffsetX += s->nWidth;
+      else if (layer.m_dAutoOffsetX >= s->nWidth) layer.m_dAutoOffsetX -= s->nWidth;
+    }
+    if (layer.m_nAutoScrollY) {
+      layer.m_dAutoOffsetY -= layer.m_dAutoSpeedY;
+      if (layer.m_dAutoOffsetY < 0) layer.m_dAutoOffsetY += s->nHeight;
+      else if (layer.m_dAutoOffsetY >= s->nHeight) layer.m_dAutoOffsetY -= s->nHeight;
+    }
+  }
+}
+
+void DrawBackgroundLayers(cStagePlay& play, cDrawTarget& target, int front) {
+  const int count = static_cast<int>(PlayStage.m_vBgLayer.size());
+  bool anyVisible = false;
+  for (int j = 0; j < count && j < kLayerCount; ++j)
+    if (PlayStage.m_vBgLayer[j].m_nShown) anyVisible = true;
+  if (!front && !anyVisible) {
+    target.Clear(kClearColour);
+    return;
+  }
+  bool drawn = false;
+  for (int j = 0; j < count && j < kLayerCount; ++j) {
+    const cEdBgLayer& layer = PlayStage.m_vBgLayer[j];
+    if (!layer.m_nShown || (layer.m_nFront ? 1 : 0) != front) continue;
+    if (layer.m_nUseColor) {
+      target.Clear(layer.m_nColor);
+    } else {
+      if (!HasPicture(LayerSurface(j))) continue;
+      DrawLayer(play, target, layer, j, !front && !drawn ? 0 : 1);
+    }
+    drawn = true;
+  }
+  if (!front && !drawn) target.Clear(kClearColour);
+}
+
+void DrawBlocks(cStagePlay& play, cDrawTarget& target, int layer) {
+  const cDrawSheets sheets = GameDrawSheets();
+  const int camX = static_cast<int>(play.m_Cam.x.m_dPos);
+  const int camY = static_cast<int>(play.m_Cam.y.m_dPos);
+  const int firstColumn = camX / kCellPixels, firstRow = camY / kCellPixels;
+  const int columns = play.m_Cam.x.m_nTotalBlocks, rows = play.m_Cam.y.m_nTotalBlocks;
+  const int cells = static_cast<int>(BlockTable.size());
+  for (int r = 0; r < kBlockRows; ++r) {
+    const int row = firstRow + r;
+    if (row < 0 || row >= rows) continue;
+    for (int c = 0; c < kBlockColumns; ++c) {
+      const int column = firstColumn + c;
+      if (column < 0 || column >= columns) continue;
+      const int index = play.CellIndex(column, row);
+      if (index < 0 || index >= cells) continue;
+      cBlockCell& cell = BlockTable[index];
+      const cEdBlock& b = cell.m_Block;
+      if ((b.m_cFront ? 1 : 0) != layer || b.m_cTransparent || !HasPresentBlock(cell)) continue;
+      cDrawSource src;
+      src.Build(kSourceStill, b.m_cGraphicKind, b.m_sGraphic, b.m_sFrame, 0, 0, sheets);
+      if (!src.HasSheet()) continue;
+      target.Blt(src.m_lpPrimary, c * kCellPixels - camX % kCellPixels,
+                 r * kCellPixels - camY % kCellPixels, kCellPixels, kCellPixels, src.m_nSrcX,
+                 src.m_nSrcY, kCellPixels, kCellPixels, 1, nullptr);
+    }
+  }
+}
+
+int DrawPlayer(cDrawTarget& target, int frozen) {
+  if (Players.empty()) return 0;
+  cCharaPlayer& p = Players[0];
+  p.UpdateScreenPos();
+  if (p.m_bDead) return p.DrawDying(target, frozen);
+  p.Draw(target, frozen);
+  p.DrawHpGauge(target);
+  p.DrawSpGauge(target);
+  return 0;
+}
+
+bool DrawChara(cChara& c, cDrawTarget& target, int frozen) {
+  if (c.m_bDead) {
+    c.UpdateScreenPos();
+    return c.DrawDying(target, frozen) != 0;
+  }
+  if (c.IsOnScreen()) {
+    c.UpdateScreenPos();
+    if (c.m_Data.m_cTransparent) {
+      c.StepAnimation(frozen);
+      c.StepEffectOnly(frozen);
+    } else {
+      c.Draw(target, frozen);
+    }
+    c.DrawHpGauge(target);
+    c.DrawSpGauge(target);
+  } else if (c.m_CharaEffect.m_sIndex != 0) {
+    c.UpdateScreenPos();
+    c.StepAnimation(frozen);
+    c.StepEffectOnly(frozen);
+  }
+  return false;
+}
+
+void DrawStatusWindow(cStagePlay& play, cDrawTarget& target) {
+  if (!play.m_bShowStatus) return;
+  const int itemCount = static_cast<int>(SystemData.m_vStatusItem.size());
+  int shown = 0, total = 0;
+  int widths[kStatusLives + 1] = {};
+  for (int i = 0; i <= kStatusLives && i < itemCount; ++i) {
+    const cEdStatusItem& s = SystemData.m_vStatusItem[i];
+    if (!s.m_bShow) continue;
+    int w = s.m_bSymbol ? 16 : TextWidth(s.m_strText);
+    w += (i == kStatusHP || i == kStatusSP) ? kGaugePixels : s.m_nDigits * 16;
+    widths[i] = w;
+    total += w;
+    ++shown;
+  }
+  if (shown == 0) return;
+  const cDrawSheets sheets = GameDrawSheets();
+  DDSURFACEDATA* acc = sheets.Entry(kSurfAccessory);
+  const int gap = (638 - total) / (shown + 1);
+  int x = gap;
+  target.Blt(sheets.Entry(kSurfStatusWindow), 0, 0, kScreenW, 20, 0, 0, kScreenW, 20, 1, nullptr);
+  const cCharaPlayer* player = Players.empty() ? nullptr : &Players[0];
+  Font& normal = Fonts[1];
+  Font& small = Fonts[0];
+  for (int i = 0; i <= kStatusLives && i < itemCount; ++i) {
+    const cEdStatusItem& s = SystemData.m_vStatusItem[i];
+    if (!s.m_bShow) continue;
+    const int y = 3;
+    if (i == kStatusWorldScore || i == kStatusScore) {
+      const int value = i == kStatusWorldScore ? Progress.m_nTotalScore : Progress.m_nScore;
+      if (s.m_bSymbol) {
+        target.Blt(acc, x, y, 16, 16, i * 16, 32, 16, 16, 1, nullptr);
+        target.Text(normal, x + 16, y, Format("%d", value));
+      } else {
+        target.Text(normal, x, y, s.m_strText + Format("%d", value));
+      }
+    } else if (i == kStatusHP || i == kStatusSP) {
+      const bool hp = i == kStatusHP;
+      const int value = player ? (hp ? player->m_nHP : player->m_nSP) : 0;
+      const int maximum = player ? (hp ? player->m_Data.m_nHp : player->m_Data.m_nSp) : 0;
+      int e;
+      if (s.m_bSymbol) {
+        target.Blt(acc, x, y, 16, 16, hp ? 32 : 48, 32, 16, 16, 1, nullptr);
+        e = x + 16;
+      } else {
+        target.Text(normal, x, y, s.m_strText);
+        e = x + TextWidth(s.m_strText);
+      }
+      const int column = hp ? 0 : 64;
+      target.Blt(acc, e, y, kGaugePixels, 16, column, 128, kGaugePixels, 16, 1, nullptr);
+      const int filled =
+          maximum > 0 ? static_cast<int>(static_cast<int64_t>(value) * kGaugePixels / maximum) : 0;
+      const int row = IsHudWarning(i, value, maximum) ? 160 : 144;
+      if (filled > 0) target.Blt(acc, e, y, filled, 16, column, row, filled, 16, 1, nullptr);
+      if (s.m_bShowValue) target.Text(small, e, 6, Format("%d", value));
+    } else {
+      const int lives = Progress.m_nLives;
+      const std::string number = lives == 999999 ? std::string("-") : Format("%d", lives);
+      if (s.m_bSymbol) {
+        target.Blt(acc, x, y, 16, 16, 64, 32, 16, 16, 1, nullptr);
+        target.Text(normal, x + 16, y, number);
+      } else {
+        target.Text(normal, x, y, s.m_strText + number);
+      }
+    }
+    x += widths[i] + gap;
+  }
+}
+
+int CountVisibleBlocks(cStagePlay& play) {
+  const int columns = play.m_Cam.x.m_nTotalBlocks, rows = play.m_Cam.y.m_nTotalBlocks;
+  const int cells = static_cast<int>(BlockTable.size());
+  int count = 0;
+  for (int row = kStageMargin; row < rows - kStageMargin; ++row) {
+    for (int column = kStageMargin; column < columns - kStageMargin; ++column) {
+      const int index = play.CellIndex(column, row);
+      if (index >= 0 && index < cells && HasPresentBlock(BlockTable[index])) ++count;
+    }
+  }
+  return count;
+}
+
+void DrawTimer(cStagePlay& play, cDrawTarget& target, int warnSound) {
+  if (play.m_bTimerStopped) return;
+  target.Number(GameDrawSheets().Entry(kSurfWord), 272, 24, 32, 32, 0, 160, play.m_nTimer, 3);
+  if (warnSound && play.m_nTimer >= 1 && play.m_nTimer <= PlayStage.m_nWarnTime) {
+    const int rate = PlayStage.m_nFrameRate > 0 ? PlayStage.m_nFrameRate : kDefaultFrameRate;
+    if (g_nWarnFrames % rate == 0) play.m_Services.PlaySystemSound(kWarningSound);
+    g_nWarnFrames = (g_nWarnFrames + 1) % rate;
+  }
+}
+
+int DrawPlayScreen(cStagePlay& play, cDrawTarget& target, const cPlayScreenOptions& o) {
+  if (!o.pausePhase) ScrollBackgrounds();
+  DrawBackgroundLayers(play, target, 0);
+  if (!o.objectsInPause && o.pausePhase && SystemData.m_bHideObjectsOnPause) {
+    DrawBackgroundLayers(play, target, 1);
+    if (o.tint) o.tint->Draw(target, o.frozen);
+    return 0;
+  }
+  DrawBlocks(play, target, 0);
+  int playerEnded = 0;
+  const int layers = PlayStage.m_nUseZ ? kDepthLayers : 1;
+  for (int z = 0; z < layers; ++z) {
+    if (!Players.empty() && DepthOf(Players[0].m_Data.m_cZ) == z)
+      playerEnded = DrawPlayer(target, o.frozen);
+    DrawItems(target, z);
+    DrawCharas(target, z, o.frozen);
+  }
+  DrawBlocks(play, target, 1);
+  DrawBackgroundLayers(play, target, 1);
+  DrawStatusWindow(play, target);
+  DrawTimer(play, target, o.warnSound);
+  if (o.hintTerm >= 0 && o.hintTerm < static_cast<int>(SystemData.m_vstrTerm.size())) {
+    const std::string& hint = SystemData.m_vstrTerm[o.hintTerm];
+    target.Text(Fonts[1], 320 - CountChars(hint.c_str()) * 8, 456, hint);
+  }
+  AnimateFlashColours();
+  if (o.tint) o.tint->Draw(target, o.frozen);
+  return playerEnded;
+}

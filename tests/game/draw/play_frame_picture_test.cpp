@@ -1,0 +1,144 @@
+// One play frame of the shipped demo stage drawn by the real graphics layer from the
+// generated pictures, kept as "play_frame_<back end>.bmp" in the test folder so that it can
+// be looked at, and checked for the parts a frame must show.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "game/data/database_load.h"
+#include "game/data/game_globals.h"
+#include "game/data/stage_data.h"
+#include "game/draw/play_screen.h"
+#include "game/graphics/dd_palette.h"
+#include "game/graphics/dd_surface.h"
+#include "game/graphics/graphics_fixture.h"
+#include "game/stage/stage_harness.h"
+#include "model/database_global.h"
+#include "model/stage_file.h"
+#include "tools/gen/art.h"
+#include "tools/gen/project.h"
+
+namespace {
+
+// The back buffer as 0x00RRGGBB, row by row, read through one lock.
+std::vector<uint32_t> ReadFrame() {
+  std::vector<uint32_t> frame(640 * 480, 0);
+  DDLockScope lock;
+  if (!lock.Lock(&BackBuffer) || lock.m_nBytesPerPixel != 4) return frame;
+  for (int y = 0; y < 480; ++y) {
+    const uint32_t* row = reinterpret_cast<const uint32_t*>(lock.m_lpBits + y * lock.m_nPitch);
+    for (int x = 0; x < 640; ++x) frame[y * 640 + x] = row[x] & 0xFFFFFF;
+  }
+  return frame;
+}
+
+const std::vector<uint32_t>* g_lpSaved = nullptr;
+uint32_t SavedPixel(int x, int y) { return (*g_lpSaved)[y * 640 + x]; }
+
+// Pixels of the rectangle that differ between two frames.
+int Differing(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, int x0, int y0,
+              int w, int h) {
+  int n = 0;
+  for (int y = std::max(0, y0); y < std::min(480, y0 + h); ++y)
+    for (int x = std::max(0, x0); x < std::min(640, x0 + w); ++x)
+      if (a[y * 640 + x] != b[y * 640 + x]) ++n;
+  return n;
+}
+
+class PlayFramePictureTest : public GraphicsTest {
+ protected:
+  void SetUp() override {
+    GraphicsTest::SetUp();
+    for (const char* f : {"bmp", "data", "default"}) std::filesystem::remove_all(f);
+    for (const char* f : {"bmp/plt", "bmp/effect", "e_bmp"}) std::filesystem::create_directories(f);
+    for (DDSURFACEDATA& s : SurfaceTable) std::memset(&s, 0, sizeof s);
+    LinkSharedSurfaces();
+    g_DD.lpBmpTable = BitmapTable;
+    g_DD.lpSurfaceTable = SurfaceTable;
+    g_DD.nBmpCount = kBitmapCount;
+    m_SavedStatus = SystemData.m_vStatusItem;
+  }
+  void TearDown() override {
+    for (DDSURFACEDATA& s : SurfaceTable) DDReleaseSurface(&s);
+    for (DDSURFACEDATA& s : SurfaceTable) std::memset(&s, 0, sizeof s);
+    g_DD.lpBmpTable = nullptr;
+    g_DD.lpSurfaceTable = nullptr;
+    g_DD.nBmpCount = 0;
+    Fonts[0].Release();
+    Fonts[1].Release();
+    SystemData.m_vStatusItem = m_SavedStatus;
+    Database.SetDefault();
+    AnimeSequences.clear();
+    EffectSequences.clear();
+    for (auto& t : EffectTemplatesA) t.clear();
+    for (auto& t : EffectTemplatesB) t.clear();
+    for (const char* f : {"bmp", "data", "default"}) std::filesystem::remove_all(f);
+    DDSetTransmit(255, 0, 255);
+    GraphicsTest::TearDown();
+  }
+  cVector<cEdStatusItem> m_SavedStatus;
+};
+
+TEST_P(PlayFramePictureTest, DemoStageFrame) {
+  std::string failed;
+  ASSERT_TRUE(WritePictures(".", &failed)) << failed;
+  for (const std::string& f : DefaultDataList())
+    std::filesystem::create_directories(std::filesystem::path(f).parent_path());
+  ASSERT_TRUE(WriteDefaultData(".", &failed)) << failed;
+  std::filesystem::copy("default", "data", std::filesystem::copy_options::recursive);
+  ASSERT_TRUE(LoadGameDatabase());
+  const std::string path = "data\\stg4\\Demo-1." + StageFileExtension();
+  ASSERT_EQ(LoadStage(path.c_str(), 0, LoadedStage, PlayerCharaData), 1);
+  const cEdStage demo = PlayStage;
+
+  const int entries[] = {2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16,
+                         17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32,
+                         33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 47, 50, 52, 64, 65};
+  ASSERT_TRUE(DDSetTransmit("bmp\\plt\\Palette.bmp"));
+  ASSERT_TRUE(DDLoadSurfaces(SurfaceTable, entries, static_cast<int>(std::size(entries))));
+  ASSERT_EQ(0, DDCreateSurfaceFromFile(&SurfaceTable[56], "bmp\\Back.bmp", 0, 32, 0, 0, 0, 0,
+                                       0, 0, 0));
+  PaletteTable[241] = {255, 255, 255, 0};  // the fonts' text colour: white
+  Fonts[0].Create("ＭＳ ゴシック", 0, 10, 10, 10, 241, 0, nullptr, 0, 240, nullptr, 0);
+  Fonts[1].Create("ＭＳ ゴシック", 0, 16, 16, 16, 241, 0, nullptr, 0, 240, nullptr, 0);
+
+  cStageHarness h;
+  h.Load(demo);
+  cStagePlay& play = h.m_Play;
+  cEdBgLayer& back = PlayStage.m_vBgLayer[0];
+  back.m_nShown = 1, back.m_nUseColor = 0, back.m_nFront = 0;
+  back.m_dScrollX = back.m_dScrollY = 0.5;
+  for (int i : {1, 2, 4}) {
+    cEdStatusItem& s = SystemData.m_vStatusItem[i];
+    s.m_bShow = 1, s.m_bSymbol = 1, s.m_nDigits = i == 4 ? 2 : 6, s.m_bShowValue = 1;
+  }
+  play.m_bShowStatus = 1;
+  ASSERT_FALSE(Players.empty());
+  Players[0].AddHP(-1, true, true);
+
+  cSurfaceTarget target(&BackBuffer);
+  Clear(kBlue);
+  DrawBackgroundLayers(play, target, 0);
+  const std::vector<uint32_t> backOnly = ReadFrame();
+  Clear(kBlue);
+  cPlayScreenOptions o;
+  o.frozen = 1;
+  EXPECT_EQ(DrawPlayScreen(play, target, o), 0);
+  const std::vector<uint32_t> frame = ReadFrame();
+  g_lpSaved = &frame;
+  WriteBitmap24(std::string("play_frame_") + (UseD3D() ? "d3d" : "dd") + ".bmp", 640, 480,
+                SavedPixel);
+
+  EXPECT_EQ(Differing(backOnly, frame, 0, 100, 640, 10), 0) << "open sky shows the background";
+  EXPECT_GT(Differing(backOnly, frame, 0, 0, 640, 20), 640 * 5) << "the status window";
+  const cCharaPlayer& p = Players[0];
+  EXPECT_GT(Differing(backOnly, frame, p.m_nScrLeft, p.m_nScrTop, 32, 32), 100) << "the player";
+  EXPECT_GT(Differing(backOnly, frame, 0, 416, 640, 64), 640 * 32) << "the ground blocks";
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, PlayFramePictureTest, testing::Bool(), BackendName);
+
+}  // namespace

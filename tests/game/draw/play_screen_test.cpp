@@ -1,0 +1,339 @@
+// The play screen: a recorded frame of a small stage, background layers (missing pictures,
+// parallax, automatic scroll), the status window and the timer's warning sound.
+#include "game/draw/play_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "game/data/game_globals.h"
+#include "game/draw/recording_target.h"
+#include "game/stage/stage_harness.h"
+#include "model/database_global.h"
+
+namespace {
+
+class PlayScreenTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    m_Sizes.SetUsual();
+    m_SavedSystem = SystemData.m_vStatusItem;
+    m_SavedTerms = SystemData.m_vstrTerm;
+    m_SavedLives = Progress.m_nLives;
+    m_SavedScore = Progress.m_nScore;
+    m_SavedTotal = Progress.m_nTotalScore;
+    for (cEdStatusItem& s : SystemData.m_vStatusItem) s.m_bShow = 0;
+  }
+  void TearDown() override {
+    SystemData.m_vStatusItem = m_SavedSystem;
+    SystemData.m_vstrTerm = m_SavedTerms;
+    Progress.m_nLives = m_SavedLives;
+    Progress.m_nScore = m_SavedScore;
+    Progress.m_nTotalScore = m_SavedTotal;
+  }
+  // A stage of 30 x 15 blocks: the player at (2, 12) standing on blocks (1..3, 13), an enemy
+  // at (8, 12), one block in front at (5, 10); eight layers, layer 0 a picture of 256 x 128 at half
+  // parallax, the other layers hidden.
+  cEdStage SmallStage() {
+    cEdStage s = MakeTestStage(30, 15);
+    s.m_vChara.clear();
+    s.m_vChara.push_back(MakePlacedChara(2, 12, 0));
+    s.m_vChara.push_back(MakePlacedChara(8, 12, 1));
+    for (int c = 1; c <= 3; ++c) s.m_vBlock.push_back(MakePlacedBlock(c, 13, 1));
+    cEdBlock front = MakePlacedBlock(5, 10, 0);
+    front.m_cFront = 1;
+    front.m_sGraphic = 16;
+    s.m_vBlock.push_back(front);
+    s.m_vBgLayer.resize(8);
+    for (cEdBgLayer& l : s.m_vBgLayer) l.m_nShown = 0;
+    s.m_vBgLayer[0].m_nShown = 1;
+    s.m_vBgLayer[0].m_nUseColor = 0;
+    s.m_vBgLayer[0].m_nFront = 0;
+    s.m_vBgLayer[0].m_dScrollX = 0.5;
+    s.m_vBgLayer[0].m_dScrollY = 0.5;
+    s.m_vBgLayer[0].m_nAutoScrollX = s.m_vBgLayer[0].m_nAutoScrollY = 0;
+    s.m_nUseZ = 0;
+    s.m_nShowStatus = 0;
+    return s;
+  }
+
+  cSheetSizes m_Sizes;
+  cVector<cEdStatusItem> m_SavedSystem;
+  cVector<std::string> m_SavedTerms;
+  int m_SavedLives = 0, m_SavedScore = 0, m_SavedTotal = 0;
+};
+
+using Lines = std::vector<std::string>;
+
+TEST_F(PlayScreenTest, RecordedFrame) {
+  cStageHarness h;
+  h.Load(SmallStage());
+  m_Sizes.Set(56, 256, 128);
+  cStagePlay& play = h.m_Play;
+  play.m_bTimerStopped = 1;
+  // The camera 40 pixels right and 10 down of the stage's top-left corner.
+  play.m_Cam.x.m_dPos = 360;
+  play.m_Cam.y.m_dPos = 330;
+  cRecordingTarget t;
+  EXPECT_EQ(DrawPlayScreen(play, t, cPlayScreenOptions()), 0);
+  const Lines expected = {
+      // Layer 0 at half parallax: origin (20, 5), tiled over the screen without colour key.
+      "blt T56 (-20,-5 256x128) <- (0,0 256x128) f0",
+      "blt T56 (236,-5 256x128) <- (0,0 256x128) f0",
+      "blt T56 (492,-5 256x128) <- (0,0 256x128) f0",
+      "blt T56 (-20,123 256x128) <- (0,0 256x128) f0",
+      "blt T56 (236,123 256x128) <- (0,0 256x128) f0",
+      "blt T56 (492,123 256x128) <- (0,0 256x128) f0",
+      "blt T56 (-20,251 256x128) <- (0,0 256x128) f0",
+      "blt T56 (236,251 256x128) <- (0,0 256x128) f0",
+      "blt T56 (492,251 256x128) <- (0,0 256x128) f0",
+      "blt T56 (-20,379 256x128) <- (0,0 256x128) f0",
+      "blt T56 (236,379 256x128) <- (0,0 256x128) f0",
+      "blt T56 (492,379 256x128) <- (0,0 256x128) f0",
+      // Blocks behind the objects: stage row 13, columns 1 to 3, block 1 of the sheet.
+      "blt T2 (-8,406 32x32) <- (0,32 32x32) f1",
+      "blt T2 (24,406 32x32) <- (0,32 32x32) f1",
+      "blt T2 (56,406 32x32) <- (0,32 32x32) f1",
+      // The player, then the enemy: character 1 facing left, cel 0.
+      "blt T4 (24,374 32x32) <- (0,32 32x32) f1",
+      "blt T4 (232,374 32x32) <- (0,32 32x32) f1",
+      // The block in front: block 16.
+      "blt T2 (120,310 32x32) <- (32,32 32x32) f1",
+  };
+  EXPECT_EQ(t.Lines(), expected);
+}
+
+TEST_F(PlayScreenTest, BackgroundLayers) {
+  cStageHarness h;
+  h.Load(SmallStage());
+  cStagePlay& play = h.m_Play;
+  play.m_Cam.x.m_dPos = 400;
+  play.m_Cam.y.m_dPos = 320;
+  auto& layers = PlayStage.m_vBgLayer;
+  struct Case {
+    const char* name;
+    std::function<void()> set;
+    Lines lines;
+  } cases[] = {
+      {"no visible layer clears to colour 16", [&] { layers[0].m_nShown = 0; }, {"clear 16"}},
+      {"a layer whose picture is missing is not drawn", [&] { m_Sizes.Set(56, 0, 0); },
+       {"clear 16"}},
+      {"fill-only layer", [&] { layers[0].m_nUseColor = 1, layers[0].m_nColor = 30; },
+       {"clear 30"}},
+      {"parallax 0 keeps the layer still",
+       [&] {
+         m_Sizes.Set(56, 640, 480);
+         layers[0].m_dScrollX = layers[0].m_dScrollY = 0;
+       },
+       {"blt T56 (0,0 640x480) <- (0,0 640x480) f0"}},
+      {"the second layer drawn takes the colour key",
+       [&] {
+         m_Sizes.Set(56, 640, 480);
+         m_Sizes.Set(57, 640, 480);
+         layers[0].m_dScrollX = layers[0].m_dScrollY = 0;
+         layers[1] = layers[0];
+       },
+       {"blt T56 (0,0 640x480) <- (0,0 640x480) f0", "blt T57 (0,0 640x480) <- (0,0 640x480) f1"}},
+      {"full parallax with an automatic offset",
+       [&] {
+         m_Sizes.Set(56, 640, 480);
+         layers[0].m_dScrollX = layers[0].m_dScrollY = 1;
+         layers[0].m_nAutoScrollX = 1;
+         layers[0].m_dAutoOffsetX = 100;
+       },
+       {"blt T56 (-180,0 640x480) <- (0,0 640x480) f0", "blt T56 (460,0 640x480) <- (0,0 640x480) f0"}},
+      {"a front layer is not in the back group",
+       [&] { layers[0].m_nFront = 1; }, {"clear 16"}},
+  };
+  const cEdBgLayer saved = layers[0];
+  for (const Case& c : cases) {
+    layers[0] = saved;
+    layers[1].m_nShown = 0;
+    m_Sizes.Set(56, 256, 128);
+    m_Sizes.Set(57, 0, 0);
+    c.set();
+    cRecordingTarget t;
+    DrawBackgroundLayers(play, t, 0);
+    EXPECT_EQ(t.Lines(), c.lines) << c.name;
+  }
+}
+
+TEST_F(PlayScreenTest, AutomaticScrollWrapsAndSkipsMissingPictures) {
+  cStageHarness h;
+  h.Load(SmallStage());
+  cEdBgLayer& layer = PlayStage.m_vBgLayer[0];
+  layer.m_nAutoScrollX = layer.m_nAutoScrollY = 1;
+  layer.m_dAutoSpeedX = 100;
+  layer.m_dAutoSpeedY = -50;
+  layer.m_dAutoOffsetX = layer.m_dAutoOffsetY = 0;
+  m_Sizes.Set(56, 256, 128);
+  std::vector<double> xs, ys;
+  for (int i = 0; i < 4; ++i) {
+    ScrollBackgrounds();
+    xs.push_back(layer.m_dAutoOffsetX);
+    ys.push_back(layer.m_dAutoOffsetY);
+  }
+  EXPECT_EQ(xs, (std::vector<double>{156, 56, 212, 112}));
+  EXPECT_EQ(ys, (std::vector<double>{50, 100, 22, 72}));
+  m_Sizes.Set(56, 0, 0);
+  ScrollBackgrounds();
+  EXPECT_EQ(layer.m_dAutoOffsetX, 112) << "a layer without picture does not scroll";
+}
+
+TEST_F(PlayScreenTest, StatusWindow) {
+  cStageHarness h;
+  h.Load(SmallStage());
+  cStagePlay& play = h.m_Play;
+  play.m_bShowStatus = 1;
+  cEdStatusItem& score = SystemData.m_vStatusItem[1];
+  score.m_bShow = 1, score.m_bSymbol = 1, score.m_nDigits = 6;
+  cEdStatusItem& hp = SystemData.m_vStatusItem[2];
+  hp.m_bShow = 1, hp.m_bSymbol = 0, hp.m_strText = "HP", hp.m_bShowValue = 1;
+  hp.m_nColorLimit = 30, hp.m_nColorLimitUnit = 0;
+  cEdStatusItem& lives = SystemData.m_vStatusItem[4];
+  lives.m_bShow = 1, lives.m_bSymbol = 1, lives.m_nDigits = 2;
+  Progress.m_nScore = 1234;
+  Progress.m_nLives = 999999;
+  Players[0].m_nHP = 30;  // at the threshold: the warning row
+  Players[0].m_Data.m_nHp = 100;
+  cRecordingTarget t;
+  DrawStatusWindow(play, t);
+  // Widths 112, 82 and 48; gap (638 - 242) / 4 = 99.
+  const Lines expected = {
+      "blt T47 (0,0 640x20) <- (0,0 640x20) f1",
+      "blt T50 (99,3 16x16) <- (16,32 16x16) f1",
+      "text (115,3) 1234",
+      "text (310,3) HP",
+      "blt T50 (342,3 50x16) <- (0,128 50x16) f1",
+      "blt T50 (342,3 15x16) <- (0,160 15x16) f1",
+      "text (342,6) 30",
+      "blt T50 (491,3 16x16) <- (64,32 16x16) f1",
+      "text (507,3) -",
+  };
+  EXPECT_EQ(t.Lines(), expected);
+  Players[0].m_nHP = 31;
+  cRecordingTarget above;
+  DrawStatusWindow(play, above);
+  EXPECT_EQ(above.Lines()[5], "blt T50 (342,3 15x16) <- (0,144 15x16) f1");
+  play.m_bShowStatus = 0;
+  cRecordingTarget hidden;
+  DrawStatusWindow(play, hidden);
+  EXPECT_TRUE(hidden.ops.empty());
+}
+
+TEST_F(PlayScreenTest, LongStatusTextsOverlapAtANegativeGap) {
+  cStageHarness h;
+  h.Load(SmallStage());
+  h.m_Play.m_bShowStatus = 1;
+  for (cEdStatusItem& s : SystemData.m_vStatusItem) {
+    s.m_bShow = 1, s.m_bSymbol = 0, s.m_strText = "ABCDEFGHIJ", s.m_nDigits = 6;
+    s.m_bShowValue = 0;
+  }
+  Progress.m_nLives = 3;
+  cRecordingTarget t;
+  DrawStatusWindow(h.m_Play, t);
+  std::vector<int> xs;
+  for (const cDrawOp& op : t.ops)
+    if (op.what == "text") xs.push_back(op.x);
+  // Widths 256, 256, 210, 210, 256: gap (638 - 1188) / 6 = -91.
+  EXPECT_EQ(xs, (std::vector<int>{-91, 74, 239, 358, 477}));
+}
+
+TEST_F(PlayScreenTest, TimerAndItsWarningSound) {
+  cStageHarness h;
+  h.Load(SmallStage());
+  cStagePlay& play = h.m_Play;
+  PlayStage.m_nWarnTime = 20;
+  PlayStage.m_nFrameRate = 60;
+  play.m_bTimerStopped = 0;
+  play.m_nTimer = 15;
+  h.m_Services.m_vSounds.clear();
+  cRecordingTarget t;
+  for (int i = 0; i < 120; ++i) DrawTimer(play, t, 1);
+  EXPECT_EQ(t.Lines().front(), "number T52 (272,24) 15");
+  EXPECT_EQ(h.m_Services.m_vSounds, (cVector<int>{13, 13})) << "once a second";
+  h.m_Services.m_vSounds.clear();
+  for (int i = 0; i < 120; ++i) DrawTimer(play, t, 0);
+  EXPECT_TRUE(h.m_Services.m_vSounds.empty()) << "never while a menu draws the screen";
+  play.m_nTimer = 21;
+  for (int i = 0; i < 120; ++i) DrawTimer(play, t, 1);
+  EXPECT_TRUE(h.m_Services.m_vSounds.empty()) << "not before the warning time";
+  play.m_bTimerStopped = 1;
+  cRecordingTarget stopped;
+  DrawTimer(play, stopped, 1);
+  EXPECT_TRUE(stopped.ops.empty());
+}
+
+TEST_F(PlayScreenTest, HintLine) {
+  EXPECT_EQ(HintLineTerm(1, 0, 1), 30);
+  EXPECT_EQ(HintLineTerm(1, 1, 1), 29);
+  EXPECT_EQ(HintLineTerm(0, 0, 1), 29);
+  EXPECT_EQ(HintLineTerm(0, 0, 0), -1);
+  cStageHarness h;
+  h.Load(SmallStage());
+  SystemData.m_vstrTerm[30] = "スペースキーで終了";
+  cPlayScreenOptions o;
+  o.hintTerm = 30;
+  cRecordingTarget t;
+  DrawPlayScreen(h.m_Play, t, o);
+  EXPECT_EQ(t.Lines().back(), "text (248,456) " + SystemData.m_vstrTerm[30]);
+}
+
+TEST_F(PlayScreenTest, PauseCanHideTheObjects) {
+  cStageHarness h;
+  h.Load(SmallStage());
+  const int saved = SystemData.m_bHideObjectsOnPause;
+  SystemData.m_bHideObjectsOnPause = 1;
+  m_Sizes.Set(56, 256, 128);
+  cPlayScreenOptions o;
+  o.objectsInPause = 0;
+  o.pausePhase = 1;
+  o.frozen = 1;
+  cRecordingTarget t;
+  DrawPlayScreen(h.m_Play, t, o);
+  for (const cDrawOp& op : t.ops) EXPECT_EQ(op.src, "T56");
+  EXPECT_FALSE(t.ops.empty());
+  o.objectsInPause = 1;
+  cRecordingTarget all;
+  DrawPlayScreen(h.m_Play, all, o);
+  EXPECT_GT(all.ops.size(), t.ops.size());
+  SystemData.m_bHideObjectsOnPause = saved;
+}
+
+TEST_F(PlayScreenTest, EndOfThePlayersDeathDisplayIsReported) {
+  cStageHarness h;
+  h.Load(SmallStage());
+  PlayStage.m_nFrameRate = 60;
+  Players[0].m_bDead = 1;
+  cPlayScreenOptions o;
+  int frames = 0;
+  for (; frames < 200; ++frames) {
+    cRecordingTarget t;
+    if (DrawPlayScreen(h.m_Play, t, o)) break;
+  }
+  EXPECT_EQ(frames, 60);
+}
+
+TEST_F(PlayScreenTest, DeadEnemyWithoutEffectIsRemoved) {
+  cStageHarness h;
+  h.Load(SmallStage());
+  ASSERT_EQ(Charas.size(), 1u);
+  Charas.front().m_bDead = 1;
+  cRecordingTarget t;
+  DrawPlayScreen(h.m_Play, t, cPlayScreenOptions());
+  EXPECT_TRUE(Charas.empty());
+}
+
+TEST_F(PlayScreenTest, CountVisibleBlocks) {
+  cStageHarness h;
+  cEdStage s = SmallStage();
+  h.Load(s);
+  EXPECT_EQ(CountVisibleBlocks(h.m_Play), 4);
+  s.m_vBlock.push_back(MakePlacedBlock(29, 14, 1));  // the far corner counts too
+  h.Load(s);
+  EXPECT_EQ(CountVisibleBlocks(h.m_Play), 5);
+}
+
+}  // namespace
