@@ -555,6 +555,21 @@ void cChara::AssignRunFlows(const cVector<cRunFlow>& other) {
   RebindRunFlows();
 }
 
+void cChara::StartRunFlow(cRunFlow& flow) {
+  cCharaStepHost host(*this);
+  flow.Start(host);
+}
+
+void cChara::EndRunFlow(cRunFlow& flow) {
+  cCharaStepHost host(*this);
+  flow.End(host);
+}
+
+void cChara::StopRunFlowForever(cRunFlow& flow) {
+  cCharaStepHost host(*this);
+  flow.StopForever(host);
+}
+
 void cChara::ResetFlowMarks() {
   for (cRunFlow& r : m_vRunFlow) r.m_bTried = r.m_bStarted = 0;
   std::fill(m_vGroupStarted.begin(), m_vGroupStarted.end(), 0);

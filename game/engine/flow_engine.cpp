@@ -2,6 +2,7 @@
 #include "game/engine/flow_engine.h"
 
 #include "foundation/message_box.h"
+#include "game/engine/action_cmds.h"
 #include "game/engine/chara.h"
 #include "game/stage/stage_play.h"
 #include "script/param_table.h"
@@ -9,6 +10,11 @@
 
 CmdHandler CmdHandlerTable[kCmdTypeCount] = {};
 CmdInit CmdInitTable[kCmdTypeCount] = {};
+
+namespace {
+// The tables are filled before any flow runs (they start out null, before any initialiser).
+const bool TablesFilled = (RegisterActionHandlers(), true);
+}  // namespace
 
 cEvalContext& EvalContext() {
   static cEvalContext context;
