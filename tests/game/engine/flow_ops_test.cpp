@@ -306,11 +306,12 @@ TEST_F(FlowOpsTest, StageClearWithoutAPathShowsTheErrorAndGoesOn) {
   Progress.m_strNextStage = "old.";
   SceneManager.m_nPlayKind = 3;  // a replay: no world map, no autosave
   Load({Flow(1, kLong)}, {});
+  const bool wasTestMode = IsMessageBoxTestMode();
   MessageBoxTestMode();
   cFlowCmd clear = Cmd(kCmdStageClear, {2, 0, 1, 25, 3, 0, 0, 0, 0, 1, 0});
   RunOne(Players[0], 0, clear);
   const std::vector<RecordedMessageBox> boxes = TakeRecordedMessageBoxes();
-  MessageBoxNormalMode();
+  if (!wasTestMode) MessageBoxNormalMode();
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, "ステージファイル  が不正です。\nステージファイルとして認識できません。");
   EXPECT_EQ(h.m_Play.m_nEndRequest, 1);
