@@ -618,6 +618,7 @@ void cChara::AssignRunFlows(const cVector<cRunFlow>& other) {
   RebindRunFlows();
 }
 
+<<<<<<< HEAD
 void cChara::StartScheduledAnimations() {
   for (const cRunFlow& r : m_vRunFlow) {
     if (!r.m_bRunning || r.m_bPaused) continue;
@@ -629,6 +630,21 @@ void cChara::StartScheduledAnimations() {
 
 void cChara::PauseFlowAnimes(int serial) {
   ::PauseFlowAnimes(m_lstAnime, serial, SystemData.m_bCompat903FlowPause != 0);
+=======
+void cChara::StartRunFlow(cRunFlow& flow) {
+  cCharaStepHost host(*this);
+  flow.Start(host);
+}
+
+void cChara::EndRunFlow(cRunFlow& flow) {
+  cCharaStepHost host(*this);
+  flow.End(host);
+}
+
+void cChara::StopRunFlowForever(cRunFlow& flow) {
+  cCharaStepHost host(*this);
+  flow.StopForever(host);
+>>>>>>> f34
 }
 
 void cChara::ResetFlowMarks() {

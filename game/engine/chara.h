@@ -167,6 +167,11 @@ class cChara : public cObject {
   // when none matched (0 for id 0).
   int RemoveFlowsById(int8_t id);
   void AssignRunFlows(const cVector<cRunFlow>& other);
+  // The life cycle of one of this character's run flows from outside its own step (the
+  // flow operation command acts on another character's flows too).
+  void StartRunFlow(cRunFlow& flow);
+  void EndRunFlow(cRunFlow& flow);
+  void StopRunFlowForever(cRunFlow& flow);
   void Trigger(int8_t kind) { TriggerEx(kind, nullptr, 0); }
   // Starts every flow of timing `kind` whose rules pass; `other` is the character that
   // caused the event, `idFilter` (1 ..) limits the flows to that flow id.

@@ -4,9 +4,10 @@
 #include "foundation/message_box.h"
 #include "foundation/report_log.h"
 #include "game/data/game_globals.h"
+#include "game/engine/action_cmds.h"
 #include "game/engine/chara.h"
-#include "game/stage/conditions.h"
 #include "game/engine/movement.h"
+#include "game/stage/conditions.h"
 #include "game/stage/stage_play.h"
 #include "model/database_global.h"
 #include "model/palette.h"
@@ -20,6 +21,7 @@ CmdInit CmdInitTable[kCmdTypeCount] = {};
 void SetupCmdTables() {
   // Each command family registers its handlers and set-up hooks here, one line per family.
   RegisterMoveHandlers(CmdHandlerTable, CmdInitTable);
+  RegisterActionHandlers();
 }
 
 namespace {

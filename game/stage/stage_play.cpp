@@ -231,6 +231,7 @@ void cStagePlay::SetupStage(int restart, int newMusic) {
   m_vSubStepFlags = MakeSubStepFlags(subSteps, s.m_nShotPrecision);
 
   m_nEndRequest = 0;
+  m_ClearRequest = cStageClearRequest();
   if (s.m_nTimeLimitOn) {
     m_nTimer = s.m_nTimeLimit;
     m_bTimerStopped = 0;

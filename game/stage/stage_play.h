@@ -13,6 +13,7 @@
 #include "game/data/checked_access.h"
 #include "game/stage/chara_kinds.h"
 #include "game/stage/stage_camera.h"
+#include "script/stage_clear.h"
 
 constexpr int kFactionCount = 8;
 constexpr int kSwitchCount = 60;
@@ -76,6 +77,7 @@ class cStagePlay {
   cVector<int32_t> m_vSummonedCells;  // cells handled by the toggling block summon
   int m_nPlayFrame = 0;
   int m_nEndRequest = 0;
+  cStageClearRequest m_ClearRequest;  // what a stage clear asks of the scene
   int m_nTimer = 0;
   int m_bTimerStopped = 0;
   int m_nPlayedFrames = 0;

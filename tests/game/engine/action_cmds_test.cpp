@@ -1,0 +1,341 @@
+// The action command handlers in the headless stage: dispatch by command type, every step of
+// a command acting, repetition per time unit, results into the flow variables, checked
+// parameters, and the graphic, background, sound, music, screen-colour and arrangement
+// commands.
+#include "game/engine/action_cmds.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "game/data/game_globals.h"
+#include "game/engine/chara.h"
+#include "game/engine/flow_engine.h"
+#include "game/engine/flow_frame.h"
+#include "game/stage/stage_harness.h"
+#include "model/command_kinds.h"
+#include "script/param_table.h"
+#include "support/report_log_fixture.h"
+
+namespace {
+
+cFlowCmd Cmd(int kind, const cVector<int32_t>& params, int time = 0) {
+  cFlowCmd c;
+  c.m_cKind = static_cast<int8_t>(kind);
+  c.m_vParam = params;
+  c.m_sTime = static_cast<int16_t>(time);
+  return c;
+}
+
+// A flow that only the flow operation starts.
+cFlow Flow(const cVector<cFlowCmd>& cmds) {
+  cFlow f;
+  f.m_cTiming = 26;
+  f.m_vCmd = cmds;
+  return f;
+}
+
+void FlowStep(cStagePlay&, const cStageInput&) {
+  BeginCharaFrame();
+  for (int s = 0; s < PlayStage.m_nSubSteps; ++s) StepCharaFlows();
+}
+
+cVector<cFlowCmd> ScreenColors;
+void RecordScreenColor(const cFlowCmd& cmd) { ScreenColors.push_back(cmd); }
+
+class ActionCmdsTest : public ReportLogTest {
+ protected:
+  void SetUp() override {
+    ReportLogTest::SetUp();
+    RegisterActionHandlers();
+    ScreenColors.clear();
+  }
+  void TearDown() override {
+    SetScreenColorSink(nullptr);
+    SystemData.m_bCompat980FlowVarRet = 0;
+    ReportLogTest::TearDown();
+  }
+
+  // A 60 x 15 stage at hit-check level `level`: the player at column 4 with `player` flows,
+  // a computer character far off the screen at column 50 with `enemy` flows, and background
+  // layers shown as `layers` says.
+  void Load(int level, const cVector<cFlow>& player, const cVector<cFlow>& enemy = {},
+            const cVector<int32_t>& layers = {}) {
+    cEdStage s = MakeTestStage(60, 15);
+    s.m_nHitLevel = level;
+    s.m_vChara[0].m_sCellX = 4;
+    s.m_vChara[0].m_sCellY = 2;
+    s.m_vChara[0].m_vFlow = player;
+    s.m_vChara[0].m_nHp = 10;
+    cEdChara e = MakePlacedChara(50, 3, 1);
+    e.m_vFlow = enemy;
+    e.m_nHp = 10;
+    s.m_vChara.push_back(e);
+    s.m_vBgLayer.clear();
+    for (int32_t shown : layers) {
+      cEdBgLayer l;
+      l.m_nShown = shown;
+      s.m_vBgLayer.push_back(l);
+    }
+    h.Load(s);
+    h.m_Services.m_vSounds.clear();
+    h.m_Services.m_vMusicRequests.clear();
+  }
+
+  // Runs one command through the handler table on `chara` with its first flow current.
+  static void RunOne(cChara& chara, cFlowCmd& cmd) {
+    cEvalContext& ctx = EvalContext();
+    ctx.m_lpChara = &chara;
+    ctx.m_lpFlow = chara.m_vRunFlow.empty() ? nullptr : &chara.m_vRunFlow[0];
+    ctx.m_lpResult = ctx.m_lpFlow ? &ctx.m_lpFlow->m_nVarA : nullptr;
+    cRunCmd state;
+    state.m_lpCmd = &cmd;
+    chara.RunCommand(&state);
+    ctx = cEvalContext();
+  }
+
+  // Starts the character's first flow and runs `frames` frames.
+  void RunFlow(cChara& chara, int frames) {
+    chara.StartRunFlow(chara.m_vRunFlow[0]);
+    h.Run(cVector<cStageInput>(frames), FlowStep);
+  }
+
+  cStageHarness h;
+};
+
+TEST_F(ActionCmdsTest, WaitLoopAndTypesOutsideTheTableChangeNothing) {
+  Load(1, {Flow({Cmd(kCmdWait, {})})});
+  struct Case {
+    const char* name;
+    int itemCmd, kind;
+  };
+  const Case cases[] = {
+      {"none", 0, kCmdNone}, {"wait", 0, kCmdWait},  {"loop", 0, kCmdLoop},
+      {"type 40", 0, 40},    {"type 127", 0, 127},   {"negative", 0, -3},
+      {"item kind 30 is type 45", 1, 30},
+  };
+  for (const Case& c : cases) {
+    cFlowCmd cmd = Cmd(c.kind, {3, 2, 1});
+    cmd.m_cItemCmd = static_cast<int8_t>(c.itemCmd);
+    const uint64_t before = h.StateHash();
+    const int32_t a = Players[0].m_vRunFlow[0].m_nVarA;
+    for (int i = 0; i < 5; ++i) RunOne(Players[0], cmd);
+    EXPECT_EQ(h.StateHash(), before) << c.name;
+    EXPECT_EQ(Players[0].m_vRunFlow[0].m_nVarA, a) << c.name;
+    EXPECT_TRUE(h.m_Services.m_vSounds.empty()) << c.name;
+  }
+}
+
+TEST_F(ActionCmdsTest, AWaitOnlyTakesItsTime) {
+  // Time 2 at two logic steps a frame: 24 steps, so the flow still runs after 11 frames and
+  // has ended after 12.
+  Load(2, {Flow({Cmd(kCmdWait, {}, 2)})});
+  RunFlow(Players[0], 11);
+  EXPECT_EQ(Players[0].m_vRunFlow[0].m_bRunning, 1);
+  h.Run(cVector<cStageInput>(1), FlowStep);
+  EXPECT_EQ(Players[0].m_vRunFlow[0].m_bRunning, 0);
+}
+
+TEST_F(ActionCmdsTest, RepetitionPerTimeUnit) {
+  struct Case {
+    int steps;  // L
+    int total;  // steps run
+    std::string acts;  // 'x' on the steps that act
+  };
+  const Case cases[] = {
+      {1, 13, "x.....x.....x"},
+      {2, 25, "x...........x...........x"},
+      {1, 1, "x"},
+  };
+  for (const Case& c : cases) {
+    Load(c.steps == 1 ? 1 : 2, {});
+    ASSERT_EQ(Players[0].StepsPerFrame(), c.steps);
+    cRunCmd state;
+    std::string acts;
+    for (int i = 0; i < c.total; ++i) acts += ActsThisTimeUnit(Players[0], state) ? 'x' : '.';
+    EXPECT_EQ(acts, c.acts) << "L = " << c.steps;
+  }
+}
+
+TEST_F(ActionCmdsTest, ResultsIntoTheFlowVariables) {
+  struct Case {
+    const char* name;
+    int oldResults;  // the switch for the results of old versions
+    bool two;
+    int32_t wantA, wantB;
+  };
+  const Case cases[] = {
+      {"one result keeps B", 0, false, 1, 77},
+      {"old versions clear B", 1, false, 1, 0},
+      {"two results", 0, true, 2, 5},
+      {"two results with the switch", 1, true, 2, 5},
+  };
+  for (const Case& c : cases) {
+    SystemData.m_bCompat980FlowVarRet = c.oldResults;
+    cRunFlow flow;
+    flow.m_nVarA = 66;
+    flow.m_nVarB = 77;
+    EvalContext().m_lpResult = &flow.m_nVarA;
+    if (c.two) {
+      StoreCmdResults(2, 5);
+    } else {
+      StoreCmdResult(1);
+    }
+    EvalContext() = cEvalContext();
+    EXPECT_EQ(flow.m_nVarA, c.wantA) << c.name;
+    EXPECT_EQ(flow.m_nVarB, c.wantB) << c.name;
+  }
+  // No result slot: nothing is written anywhere.
+  StoreCmdResult(1);
+  StoreCmdResults(1, 2);
+}
+
+TEST_F(ActionCmdsTest, ParametersAreReadWithABoundsCheck) {
+  const cFlowCmd cmd = Cmd(kCmdGraphic, {7, 8});
+  EXPECT_EQ(CmdParamAt(cmd, 1), 8);
+  EXPECT_EQ(g_bFatal, 0);
+  EXPECT_EQ(CmdParamAt(cmd, 5), 7);
+  EXPECT_NE(g_bFatal, 0);
+  ASSERT_FALSE(LogLines().empty());
+  EXPECT_EQ(LogLines()[0], "err V[5] ( 2 , 4 )");
+  // A command without parameters reads 0.
+  EXPECT_EQ(CmdParamAt(Cmd(kCmdGraphic, {}), 0), 0);
+}
+
+TEST_F(ActionCmdsTest, GraphicChange) {
+  struct Case {
+    const char* name;
+    cVector<int32_t> params;
+    int8_t kind;
+    int16_t graphic, offset;
+  };
+  const Case cases[] = {
+      {"character sheet", {1, 37, 5}, 1, 37, 5},
+      {"own bitmap", {4, 2, -3}, 4, 2, -3},
+      {"narrowed", {256 + 2, 65536 + 9, 65536 - 1}, 2, 9, -1},
+  };
+  for (const Case& c : cases) {
+    Load(1, {});
+    cFlowCmd cmd = Cmd(kCmdGraphic, c.params);
+    RunOne(Players[0], cmd);
+    EXPECT_EQ(Players[0].m_Data.m_cGraphicKind, c.kind) << c.name;
+    EXPECT_EQ(Players[0].m_nParam2, c.graphic) << c.name;
+    EXPECT_EQ(Players[0].m_Data.m_sGraphic, c.graphic) << c.name;
+    EXPECT_EQ(Players[0].m_Data.m_sGraphicOffset, c.offset) << c.name;
+  }
+}
+
+TEST_F(ActionCmdsTest, BackgroundLayers) {
+  struct Case {
+    const char* name;
+    int32_t layer, op;
+    cVector<int32_t> want;
+  };
+  const Case cases[] = {
+      {"hide the first", 1, 1, {0, 0, 1}},
+      {"show the second", 2, 0, {1, 1, 1}},
+      {"toggle the third", 3, 2, {1, 0, 0}},
+      {"toggle the second", 2, 2, {1, 1, 1}},
+      {"layer 0", 0, 2, {1, 0, 1}},
+      {"above the layer count", 4, 2, {1, 0, 1}},
+      {"negative layer", -1, 0, {1, 0, 1}},
+      {"unknown operation", 1, 3, {1, 0, 1}},
+  };
+  for (const Case& c : cases) {
+    Load(1, {}, {}, {1, 0, 1});
+    cFlowCmd cmd = Cmd(kCmdBackground, {c.layer, c.op});
+    RunOne(Players[0], cmd);
+    cVector<int32_t> shown;
+    for (const cEdBgLayer& l : PlayStage.m_vBgLayer) shown.push_back(l.m_nShown);
+    EXPECT_EQ(shown, c.want) << c.name;
+  }
+}
+
+TEST_F(ActionCmdsTest, AToggleActsOnEveryStepOfItsTime) {
+  // Time 1 at one step a frame is 6 steps: an even number of toggles leaves the layer; a
+  // second command of one step then shows the change.
+  Load(1, {Flow({Cmd(kCmdBackground, {1, 2}, 1)}), Flow({Cmd(kCmdBackground, {1, 2})})}, {},
+       {1});
+  RunFlow(Players[0], 8);
+  EXPECT_EQ(PlayStage.m_vBgLayer[0].m_nShown, 1);
+  Players[0].StartRunFlow(Players[0].m_vRunFlow[1]);
+  h.Run(cVector<cStageInput>(2), FlowStep);
+  EXPECT_EQ(PlayStage.m_vBgLayer[0].m_nShown, 0);
+}
+
+TEST_F(ActionCmdsTest, SoundsPlayOnEveryStepUnlessOffTheScreen) {
+  struct Case {
+    const char* name;
+    bool enemy;  // the computer character far off the screen plays it
+    int onScreenOnly;
+    int32_t number;
+    int level;
+    int wantCount, wantSlot;
+  };
+  const Case cases[] = {
+      {"on the screen", false, 1, 7, 1, 6, 23},
+      {"two steps a frame", false, 1, 7, 2, 12, 23},
+      {"off the screen", true, 1, 7, 1, 0, 0},
+      {"off the screen, played anyway", true, 0, 7, 1, 6, 23},
+      {"sound 0", false, 0, 0, 1, 0, 0},
+      {"16-bit number", false, 1, 65536 + 3, 1, 6, 19},
+  };
+  for (const Case& c : cases) {
+    cFlowCmd cmd = Cmd(kCmdSound, {c.number}, 1);
+    cmd.m_cSeOnScreen = static_cast<int8_t>(c.onScreenOnly);
+    const cVector<cFlow> flows = {Flow({cmd})};
+    Load(c.level, c.enemy ? cVector<cFlow>() : flows, c.enemy ? flows : cVector<cFlow>());
+    ASSERT_EQ(Charas.size(), 1u);
+    cChara& who = c.enemy ? static_cast<cChara&>(Charas.front()) : Players[0];
+    ASSERT_EQ(who.IsOnScreen() != 0, !c.enemy) << c.name;
+    RunFlow(who, 8);
+    EXPECT_EQ(static_cast<int>(h.m_Services.m_vSounds.size()), c.wantCount) << c.name;
+    for (int slot : h.m_Services.m_vSounds) EXPECT_EQ(slot, c.wantSlot) << c.name;
+  }
+}
+
+TEST_F(ActionCmdsTest, MusicIsRequestedOnEveryStep) {
+  Load(1, {Flow({Cmd(kCmdBgm, {3, 1}), Cmd(kCmdBgm, {5, 0}, 1)})});
+  RunFlow(Players[0], 8);
+  const cVector<int> want = {3, 5, 5, 5, 5, 5, 5};
+  EXPECT_EQ(h.m_Services.m_vMusicRequests, want);
+}
+
+TEST_F(ActionCmdsTest, ScreenColourGoesToTheScene) {
+  const cVector<int32_t> params = {255, 128, 0, 50, 0, 20, 1, 3};
+  Load(1, {Flow({Cmd(kCmdScreenColor, params)})});
+  cFlowCmd cmd = Cmd(kCmdScreenColor, params);
+  // Without a scene that takes it the command does nothing.
+  RunOne(Players[0], cmd);
+  EXPECT_TRUE(ScreenColors.empty());
+  SetScreenColorSink(RecordScreenColor);
+  RunFlow(Players[0], 2);
+  ASSERT_EQ(ScreenColors.size(), 1u);
+  EXPECT_EQ(ScreenColors[0].m_vParam, params);
+}
+
+TEST_F(ActionCmdsTest, AnArrangementRewritesTheNextCommand) {
+  // Set the next graphic change's graphic from flow variable A.
+  const cVector<int32_t> arrange = {kCmdGraphic, 0, 0, 3, 1};
+  BuildParamTable();
+  Load(1, {Flow({Cmd(kCmdArrange, arrange), Cmd(kCmdGraphic, {1, 10, 0})})});
+  Players[0].m_vRunFlow[0].m_nVarA = 55;
+  RunFlow(Players[0], 1);
+  ASSERT_EQ(Players[0].m_vRunFlow[0].m_lstArrange.size(), 1u);
+  h.Run(cVector<cStageInput>(2), FlowStep);
+  EXPECT_EQ(Players[0].m_nParam2, 55);
+
+  // An item's arrangement does not go into the flow's queue.
+  Load(1, {Flow({Cmd(kCmdWait, {})})});
+  cFlowCmd item = Cmd(kCmdArrange, arrange);
+  item.m_cItemCmd = 1;
+  item.m_cKind = kCmdArrange - 15;
+  RunOne(Players[0], item);
+  EXPECT_TRUE(Players[0].m_vRunFlow[0].m_lstArrange.empty());
+  cFlowCmd own = Cmd(kCmdArrange, arrange);
+  RunOne(Players[0], own);
+  ASSERT_EQ(Players[0].m_vRunFlow[0].m_lstArrange.size(), 1u);
+  EXPECT_EQ(Players[0].m_vRunFlow[0].m_lstArrange.front(), arrange);
+}
+
+}  // namespace
