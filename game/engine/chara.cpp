@@ -618,7 +618,6 @@ void cChara::AssignRunFlows(const cVector<cRunFlow>& other) {
   RebindRunFlows();
 }
 
-<<<<<<< HEAD
 void cChara::StartScheduledAnimations() {
   for (const cRunFlow& r : m_vRunFlow) {
     if (!r.m_bRunning || r.m_bPaused) continue;
@@ -630,7 +629,8 @@ void cChara::StartScheduledAnimations() {
 
 void cChara::PauseFlowAnimes(int serial) {
   ::PauseFlowAnimes(m_lstAnime, serial, SystemData.m_bCompat903FlowPause != 0);
-=======
+}
+
 void cChara::StartRunFlow(cRunFlow& flow) {
   cCharaStepHost host(*this);
   flow.Start(host);
@@ -644,7 +644,6 @@ void cChara::EndRunFlow(cRunFlow& flow) {
 void cChara::StopRunFlowForever(cRunFlow& flow) {
   cCharaStepHost host(*this);
   flow.StopForever(host);
->>>>>>> f34
 }
 
 void cChara::ResetFlowMarks() {
