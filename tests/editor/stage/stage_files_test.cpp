@@ -517,8 +517,15 @@ TEST_F(StageFilesTest, AStagePlacedWithThePensIsSavedAndPlayedInTheGamePlayer) {
   PrjOption().m_nAutoDetectGame = 1;
 
   // The frame window that receives the game player's notices.
-  static const bool registered = RegisterEditorClasses(GetModuleHandleA(nullptr));
-  ASSERT_TRUE(registered);
+  // Registered here unless another test of this program already did; the class goes again at
+  // the end, so that a later start-up registers it as the editor does.
+  HINSTANCE inst = GetModuleHandleA(nullptr);
+  WNDCLASSEXA known{};
+  known.cbSize = sizeof known;
+  const bool registeredHere = !GetClassInfoExA(inst, kFrameWndClass, &known);
+  if (registeredHere) {
+    ASSERT_TRUE(RegisterEditorClasses(inst));
+  }
   HWND frame = CreateWindowExA(0, kFrameWndClass, kFrameWndCaption, 0, 9999, 9999, 10, 10,
                                nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
   ASSERT_NE(frame, nullptr);
@@ -615,6 +622,7 @@ TEST_F(StageFilesTest, AStagePlacedWithThePensIsSavedAndPlayedInTheGamePlayer) {
   // The frame window's end posted the quit message; it is not for this test program.
   MSG msg;
   PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
+  if (registeredHere) UnregisterClassA(kFrameWndClass, inst);
 }
 
 }  // namespace
