@@ -590,18 +590,24 @@ TEST_F(StageFilesTest, AStagePlacedWithThePensIsSavedAndPlayedInTheGamePlayer) {
   }
 
   // F5 starts the game player on the stage; a second F5 at once starts nothing.
+  StageDoc.m_bStageChanged = 1;
+  StageDoc.m_bCommonPaletteChanged = 1;
   SendMessageA(stage, WM_COMMAND, MAKEWPARAM(kCmdTestPlayF5, 1), 0);
   EXPECT_TRUE(TakeRecordedMessageBoxes().empty());
   EXPECT_EQ(g_bTestPlay, 1);
   EXPECT_EQ(StageDoc.m_Undo.Slots(), 0);
+  EXPECT_EQ(StageDoc.m_bStageChanged, 0);
+  EXPECT_EQ(StageDoc.m_bCommonPaletteChanged, 0);
+  EXPECT_TRUE(GetMenuState(GetMenu(stage), kCmdUndo, MF_BYCOMMAND) & MF_GRAYED);
+  EXPECT_TRUE(GetMenuState(GetMenu(stage), kCmdRedo, MF_BYCOMMAND) & MF_GRAYED);
   const uint32_t launched = g_nTestPlayLaunchMs;
+  SendMessageA(stage, WM_COMMAND, MAKEWPARAM(kCmdTestPlayF5, 1), 0);
+  EXPECT_TRUE(TakeRecordedMessageBoxes().empty());
+  EXPECT_EQ(g_nTestPlayLaunchMs, launched);
   const bool started = PumpUntil([] { return HasNotice(kNoticeStarted) || g_bTestPlay == 0; },
                                  60000);
   EXPECT_TRUE(started);
   EXPECT_TRUE(HasNotice(kNoticeStarted));
-  SendMessageA(stage, WM_COMMAND, MAKEWPARAM(kCmdTestPlayF5, 1), 0);
-  EXPECT_TRUE(TakeRecordedMessageBoxes().empty());
-  EXPECT_EQ(g_nTestPlayLaunchMs, launched);
   // The player runs until its window closes; its end clears the flag and sizes the undo
   // snapshots again.
   HWND player = nullptr;
@@ -612,6 +618,22 @@ TEST_F(StageFilesTest, AStagePlacedWithThePensIsSavedAndPlayedInTheGamePlayer) {
   EXPECT_TRUE(PumpUntil([] { return g_bTestPlay == 0; }, 30000));
   EXPECT_TRUE(HasNotice(kNoticeEnded));
   EXPECT_EQ(StageDoc.m_Undo.Slots(), 5);
+  EndGamePlayer();
+
+  // The whole game is played without an open stage too.
+  g_Notices.clear();
+  StageDoc.m_bStageOpen = 0;
+  SendMessageA(stage, WM_COMMAND, MAKEWPARAM(kCmdGameTestPlayKey, 1), 0);
+  EXPECT_TRUE(TakeRecordedMessageBoxes().empty());
+  EXPECT_EQ(g_bTestPlay, 1);
+  EXPECT_TRUE(PumpUntil([] { return HasNotice(kNoticeStarted) || g_bTestPlay == 0; }, 60000));
+  player = nullptr;
+  PumpUntil([&] { return (player = FindWindowA("Marrowlantern", nullptr)) || g_bTestPlay == 0; },
+            30000);
+  PumpUntil([] { return false; }, 1500);
+  if (player) PostMessageA(player, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(PumpUntil([] { return g_bTestPlay == 0; }, 30000));
+  EXPECT_TRUE(HasNotice(kNoticeEnded));
   EndGamePlayer();
 
   delete wnd_;
