@@ -379,6 +379,32 @@ void cStageMouseEdit::SelectionMessage(int message, int column, int row, bool sh
   }
 }
 
+bool cStageMouseEdit::IdleDrag(int column, int row, const Buttons& b, bool shift) {
+  if (!drag_) return false;
+  if (doc_.m_nDrawMode == 5) {
+    if (b.rightPressed) {
+      drag_ = false;
+      return false;
+    }
+    if (b.rightHeld) {
+      OnMouse(kStageMouseMove, column, row, b.leftHeld, shift);
+    } else if (b.rightReleased) {
+      OnMouse(kStageRightUp, column, row, b.leftHeld, shift);
+    }
+  } else if (doc_.m_nPen == kPenLine || doc_.m_nPen == kPenRect) {
+    if (b.leftPressed) {
+      drag_ = false;
+      return false;
+    }
+    if (b.leftHeld) {
+      OnMouse(kStageMouseMove, column, row, true, shift);
+    } else if (b.leftReleased) {
+      OnMouse(kStageLeftUp, column, row, false, shift);
+    }
+  }
+  return b.leftHeld || b.rightHeld;
+}
+
 bool cStageMouseEdit::OnSelectionKey(int key, int column, int row, bool shift) {
   if (doc_.m_nDrawMode != 5) return false;
   const int left = std::min(selX_, column), top = std::min(selY_, row);

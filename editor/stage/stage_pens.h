@@ -114,6 +114,17 @@ class cStageMouseEdit {
   // The snapshot before an edit: all three layers with `allLayers`, else the edit layer.
   void PushUndoForEdit(bool allLayers);
 
+  // The button edges of one mouse reading.
+  struct Buttons {
+    bool leftPressed = false, leftHeld = false, leftReleased = false;
+    bool rightPressed = false, rightHeld = false, rightReleased = false;
+  };
+  // The idle step while the mouse is outside the view during a drag, the cursor clamped to
+  // (column, row): in a range selection a new right press cancels the drag, the held right
+  // button moves it and its release ends it; with the line or rectangle pen the same with
+  // the left button. True when the view should scroll (a button is held and the drag goes on).
+  bool IdleDrag(int column, int row, const Buttons& b, bool shift);
+
   bool Dragging() const { return drag_; }
   // Ends the drag without acting (a new press outside the view).
   void CancelDrag() { drag_ = false; }

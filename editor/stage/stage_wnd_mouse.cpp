@@ -55,30 +55,16 @@ void cStageWnd::OnIdle() {
       m_Mouse.x >= 0 && m_Mouse.y >= 0 && m_Mouse.x < m_rcView.w && m_Mouse.y < m_rcView.h;
   if (inside) return;
   MoveCursor(m_Mouse.x, m_Mouse.y, true);
-  const int column = g_StageCursor.x, row = g_StageCursor.y;
-  const bool shift = ShiftHeld();
-  if (StageDoc.m_nDrawMode == 5) {
-    if (m_Mouse.rPressed) {
-      m_Edit.CancelDrag();
-      return;
-    }
-    if (m_Mouse.rDown) {
-      m_Edit.OnMouse(kStageMouseMove, column, row, m_Mouse.lDown != 0, shift);
-    } else if (m_Mouse.rReleased) {
-      m_Edit.OnMouse(kStageRightUp, column, row, false, shift);
-    }
-  } else if (StageDoc.m_nPen == kPenLine || StageDoc.m_nPen == kPenRect) {
-    if (m_Mouse.lPressed) {
-      m_Edit.CancelDrag();
-      return;
-    }
-    if (m_Mouse.lDown) {
-      m_Edit.OnMouse(kStageMouseMove, column, row, true, shift);
-    } else if (m_Mouse.lReleased) {
-      m_Edit.OnMouse(kStageLeftUp, column, row, false, shift);
-    }
+  cStageMouseEdit::Buttons b;
+  b.leftPressed = m_Mouse.lPressed != 0;
+  b.leftHeld = m_Mouse.lDown != 0;
+  b.leftReleased = m_Mouse.lReleased != 0;
+  b.rightPressed = m_Mouse.rPressed != 0;
+  b.rightHeld = m_Mouse.rDown != 0;
+  b.rightReleased = m_Mouse.rReleased != 0;
+  if (m_Edit.IdleDrag(g_StageCursor.x, g_StageCursor.y, b, ShiftHeld())) {
+    AutoScroll(&m_nOriginX, &m_nOriginY);
   }
-  if (m_Mouse.lDown || m_Mouse.rDown) AutoScroll(&m_nOriginX, &m_nOriginY);
   OnPaint();
 }
 

@@ -362,6 +362,62 @@ TEST_F(StagePensTest, EveryPenEditUndoesAndRedoesAsOneStep) {
   }
 }
 
+TEST_F(StagePensTest, TheIdleStepCarriesADragOutsideTheView) {
+  using Buttons = cStageMouseEdit::Buttons;
+  auto left = [](bool pressed, bool held, bool released) {
+    Buttons b;
+    b.leftPressed = pressed;
+    b.leftHeld = held;
+    b.leftReleased = released;
+    return b;
+  };
+  auto right = [](bool pressed, bool held, bool released) {
+    Buttons b;
+    b.rightPressed = pressed;
+    b.rightHeld = held;
+    b.rightReleased = released;
+    return b;
+  };
+  struct Case {
+    const char* name;
+    bool selection;      // a right-button range selection, else the rectangle pen
+    Buttons buttons;
+    bool scrolls, dragging;
+    int blocksPlaced;    // after the step
+    int brushWidth;      // after the step (selection only)
+  } cases[] = {
+      {"rectangle held moves", false, left(false, true, false), true, true, 0, 0},
+      {"rectangle released stamps", false, left(false, false, true), false, false, 12, 0},
+      {"rectangle new press cancels", false, left(true, true, false), false, false, 0, 0},
+      {"selection held resizes", true, right(false, true, false), true, true, 0, 4},
+      {"selection released takes the piece", true, right(false, false, true), false, false, 0, 4},
+      {"selection new press cancels", true, right(true, true, false), false, false, 0, 1},
+  };
+  for (const Case& c : cases) {
+    MakeStage(20, 15);
+    BlockPen(1, 1);
+    if (c.selection) {
+      Mouse(kStageRightDown, 2, 2);
+    } else {
+      doc_.SetPen(kPenRect);
+      Mouse(kStageLeftDown, 2, 2, true);
+    }
+    ASSERT_TRUE(edit_.Dragging()) << c.name;
+    // The clamped cursor: column 5, row 4.
+    EXPECT_EQ(edit_.IdleDrag(5, 4, c.buttons, false), c.scrolls) << c.name;
+    EXPECT_EQ(edit_.Dragging(), c.dragging) << c.name;
+    EXPECT_EQ(PlacedBlocks(), c.blocksPlaced) << c.name;
+    if (c.selection) {
+      EXPECT_EQ(doc_.m_nBrushWidth, c.brushWidth) << c.name;
+    } else if (c.dragging) {
+      EXPECT_EQ(edit_.RectWidth(), 4) << c.name;
+      EXPECT_EQ(edit_.RectHeight(), 3) << c.name;
+    }
+    edit_.CancelDrag();
+    doc_.SetPen(kPenFree);
+  }
+}
+
 TEST_F(StagePensTest, NoSnapshotIsTakenWhileATestPlayRuns) {
   int testPlay = 1;
   doc_.SetTestPlayFlag(&testPlay);
