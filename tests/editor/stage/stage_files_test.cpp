@@ -313,6 +313,12 @@ TEST_F(StageFilesTest, TheDialogsFilterTheirFilesAndCancelChangesNothing) {
   }
   EXPECT_EQ(StageDoc.m_strPath, "data\\stg4\\Test.stg4_987");
   EXPECT_EQ(StageDoc.m_bStageChanged, 1);
+  // The cancelled open warned that the open stage's file is gone.
+  auto boxes = TakeRecordedMessageBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].caption, "警告");
+  EXPECT_EQ(boxes[0].text.rfind("現在編集中のステージのファイル名が変更された可能性があります。", 0),
+            0u);
 }
 
 TEST_F(StageFilesTest, OpeningReadsTheStageAndABadFileKeepsTheEditorAndTheStage) {
