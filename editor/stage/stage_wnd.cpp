@@ -89,7 +89,8 @@ int WheelNotches(WPARAM wp) {
   return notches <= 9 ? static_cast<int>(notches) : -1;
 }
 
-cStageWnd::cStageWnd(HWND owner, cApp* app) : cDlg(kStageWndResId, nullptr, kWndDialog, app) {
+cStageWnd::cStageWnd(HWND owner, cApp* app)
+    : cDlg(kStageWndResId, nullptr, kWndDialog, app), m_Edit(EdStage, StageDoc, *this) {
   m_hParent = owner;
   g_pStageWndInstance = this;
   const cEdWndPos& pos = g_EditConfig.m_WndPos[cEdEditConfig::kWndStage];
@@ -335,53 +336,6 @@ bool cStageWnd::SaveCommonPalette() {
   return true;
 }
 
-bool cStageWnd::Save(int overwrite) {
-  if (!EdStage.HasPlayer()) {
-    ShowMessage(m_hWnd, "まだプレイヤーが配置されていないので遊ぶことはできません！", "警告", kMbOk);
-  }
-  EdStage.RemoveExtraPlayers();
-  const std::string ext = StageFileExtension();
-  const std::string& path = StageDoc.m_strPath;
-  const size_t dot = path.rfind('.');
-  const bool sameVersion = dot != std::string::npos && path.substr(dot + 1) == ext;
-  if (overwrite && !path.empty() && sameVersion) {
-    if (!StageDoc.m_bStageChanged) return true;
-    ShowProgressMessage(this, m_pApp, "ステージを保存しています...", "ステージの保存", this, 1, 1);
-    const int written = EdStage.SaveFile(path.c_str());
-    CloseProgressMessage();
-    if (!written) {
-      ErrorBoxFor(m_hWnd, "%s の保存に失敗しました！", path.c_str());
-      return false;
-    }
-    StageDoc.m_bStageChanged = 0;
-    return true;
-  }
-  char chosen[MAX_PATH] = "";
-  if (overwrite && !path.empty()) {
-    std::string suggested = dot == std::string::npos ? path : path.substr(0, dot);
-    std::snprintf(chosen, sizeof chosen, "%s.%s", suggested.c_str(), ext.c_str());
-  }
-  char filter[128];
-  std::snprintf(filter, sizeof filter, "StageFile ( *.%s )|*.%s|", ext.c_str(), ext.c_str());
-  for (char* c = filter; *c; ++c) {
-    if (*c == '|') *c = '\0';
-  }
-  if (!SaveFileDialog(m_hWnd, chosen, kStageFolder, "保存先のファイルの選択", filter, ext.c_str(),
-                      chosen[0] != '\0')) {
-    return false;
-  }
-  ShowProgressMessage(this, m_pApp, "ステージを保存しています...", "ステージの保存", this, 1, 1);
-  const int written = EdStage.SaveFile(chosen);
-  CloseProgressMessage();
-  if (!written) {
-    ErrorBoxFor(m_hWnd, "%s の保存に失敗しました！", chosen);
-    return false;
-  }
-  StageDoc.m_strPath = chosen;
-  StageDoc.m_bStageChanged = 0;
-  return true;
-}
-
 bool cStageWnd::ConfirmSaves() {
   if (StageOpen() && StageDoc.m_bStageChanged) {
     const int answer = ShowMessage(m_hWnd, "ステージが変更された可能性があります。\n保存しますか？",
@@ -413,8 +367,7 @@ void cStageWnd::ClearLayers(int kinds, const char* question) {
   const int answer = ShowMessage(m_hWnd, question, "データクリアの確認", kMbYesNo);
   if (m_pApp) m_pApp->EnableAllWindows(true);
   if (answer != kIdYes) return;
-  StageDoc.PushSnapshot(kinds, kUndoStack, EdStage);
-  StageDoc.Stack(kRedoStack).count = 0;
+  m_Edit.PushUndo(kinds);
   // A released cell reads as the empty record; the snapshot above keeps the placed ones.
   if (kinds & kGridBlocks) EdStage.m_vBlock.ReleaseCells();
   if (kinds & kGridCharas) EdStage.m_vChara.ReleaseCells();
@@ -530,6 +483,49 @@ void cStageWnd::OnCommand(WPARAM wp, LPARAM lp) {
     case kCmdShowGroup:
       if (open) ToggleShown(0, cEdEditConfig::kWndGroup);
       break;
+    case kCmdOpenStage:
+    case kCmdOpenStageKey: {
+      if (m_pApp) m_pApp->EnableAllWindows(false);
+      const bool opened = OpenStage();
+      if (m_pApp) m_pApp->EnableAllWindows(true);
+      if (opened) {
+        SizeUndoBuffers(EdStage.m_nUndoCount, EdStage.m_nPitch, EdStage.m_nHeight);
+        UpdateUndoStates();
+        PostRebuild();
+        StageDoc.m_bStageChanged = 0;
+      }
+      break;
+    }
+    case kCmdLoadStagePalette: {
+      if (!open) break;
+      if (m_pApp) m_pApp->EnableAllWindows(false);
+      const bool loaded = LoadStagePalette();
+      if (m_pApp) m_pApp->EnableAllWindows(true);
+      if (loaded) {
+        SizeUndoBuffers(EdStage.m_nUndoCount, EdStage.m_nPitch, EdStage.m_nHeight);
+        UpdateUndoStates();
+        PostRebuild();
+        StageDoc.m_bStageChanged = 1;
+      }
+      break;
+    }
+    case kCmdSaveStagePalette:
+      if (!open) break;
+      if (m_pApp) m_pApp->EnableAllWindows(false);
+      SaveStagePalette();
+      if (m_pApp) m_pApp->EnableAllWindows(true);
+      break;
+    case kCmdTestPlay:
+    case kCmdTestPlayKey:
+    case kCmdTestPlayButton:
+    case kCmdTestPlayF5:
+      if (open) LaunchTestPlay(0);
+      break;
+    case kCmdGameTestPlay:
+    case kCmdGameTestPlayKey:
+    case kCmdGameTestPlayButton:
+      LaunchTestPlay(1);
+      break;
     default:
       break;
   }
@@ -579,15 +575,22 @@ LRESULT cStageWnd::WindowProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
       break;
     }
     case WM_MOUSEMOVE:
-      if (StageOpen() && m_Mouse.x >= 0 && m_Mouse.y >= 0) {
-        g_StageCursor.x = std::min(m_nOriginX + m_Mouse.x / kCell, EdStage.m_nWidth - 1);
-        g_StageCursor.y = std::min(m_nOriginY + m_Mouse.y / kCell, EdStage.m_nHeight - 1);
-        g_StageCursor.px = (g_StageCursor.x - m_nOriginX) * kCell;
-        g_StageCursor.py = (g_StageCursor.y - m_nOriginY) * kCell;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+    case WM_RBUTTONDBLCLK:
+      if (StageOpen() && wnd == m_hWnd) {
+        OnStageMouse(msg, wp, lp);
+        handled = 1;
       }
       break;
     case WM_KEYDOWN:
-      if (wp == VK_F5) {
+      if ((wp == 'D' || wp == 'Q' || wp == 'R') && StageOpen()) {
+        const bool shift = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
+        handled = m_Edit.OnSelectionKey(int(wp), g_StageCursor.x, g_StageCursor.y, shift);
+      } else if (wp == VK_F5) {
         SendMessageA(wnd, WM_COMMAND, kCmdTestPlayKey, 0);
         handled = 1;
       } else if (wp == VK_F7) {

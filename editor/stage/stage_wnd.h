@@ -3,6 +3,7 @@
 // toolbar, accelerator and key input into commands, and owns the six palette windows.
 #pragma once
 
+#include "editor/stage/stage_pens.h"
 #include "foundation/win32/dlg.h"
 #include "model/stage_doc.h"
 
@@ -59,7 +60,7 @@ void PlayerViewOrigin(int playerX, int playerY, int width, int height, int* colu
 // notches of 120; 0 to 9 notches are kept, anything else counts as -1 (one notch back).
 int WheelNotches(WPARAM wp);
 
-class cStageWnd : public cDlg, public cStageDocView {
+class cStageWnd : public cDlg, public cStageDocView, public cStageEditHost {
  public:
   // Slots of the six palette windows.
   enum { kCommonBlockPal, kCommonCharaPal, kCommonItemPal, kStageBlockPal, kStageCharaPal,
@@ -72,6 +73,9 @@ class cStageWnd : public cDlg, public cStageDocView {
   LRESULT WindowProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) override;
   void OnPaint() override;
   void OnInitDialog(WPARAM wp, LPARAM lp) override;
+  // While a pen or range selection is dragged outside the view: the cursor follows the
+  // clamped mouse, the view scrolls, and the buttons' presses and releases act as messages.
+  void OnIdle() override;
 
   // The save questions before the editor closes: Yes saves, No discards, Cancel (or a save
   // that failed) answers false and nothing closes.
@@ -94,8 +98,23 @@ class cStageWnd : public cDlg, public cStageDocView {
   // Writes the common palette; clears its changed flag only when the write succeeded,
   // otherwise shows an error box and answers false.
   bool SaveCommonPalette();
-  // Writes the open stage over its file; true when it was written or nothing had changed.
+  // Writes the open stage: with `overwrite` in place when its file has the current
+  // extension (nothing when unchanged), otherwise under a name asked for. An older version's
+  // file of the same name is then moved, kept or deleted by the project option. True when
+  // the stage counts as saved; a failed write shows an error, keeps the previous file and
+  // the changed flag, and answers false.
   bool Save(int overwrite);
+  // Asks for a stage file and loads it; true when a stage was opened. A file that cannot be
+  // read ends the editor.
+  bool OpenStage();
+  // Warns when the open stage's file is no longer where its path says.
+  void CheckStagePath();
+  // Loads the stage palette from, or saves it to, a file asked for; true on success.
+  bool LoadStagePalette();
+  bool SaveStagePalette();
+  // Starts the game player: on the open stage (saved first), or with `wholeGame` on the
+  // whole game. Refusals show their message and leave the test-play flag clear.
+  void LaunchTestPlay(int wholeGame);
   // Sends the rebuild request to the frame window.
   void PostRebuild();
 
@@ -105,6 +124,16 @@ class cStageWnd : public cDlg, public cStageDocView {
   void ShowLayerPalettes(int layer) override;
   void CheckPenButton(int pen) override;
   void CheckClickModeButton(int mode) override;
+
+  // cStageEditHost: what the mouse editing asks of this window.
+  void SetBusy(bool busy) override;
+  void RepaintPalettes() override { RefreshPalettes(); }
+  void UndoStatesChanged() override { UpdateUndoStates(); }
+  void ShowFillRefusal(const char* text) override;
+  void OpenCellData(int column, int row) override;
+  void CopyCellToBuffer(int column, int row) override;
+
+  cStageMouseEdit& MouseEdit() { return m_Edit; }
 
   cPaletteWnd* Palette(int slot) const { return m_pPalettes[slot]; }
   // The view origin, in cells.
@@ -122,7 +151,12 @@ class cStageWnd : public cDlg, public cStageDocView {
   void DrawView(cDib& view, int width, int height);
   void DrawCursor(cDib& view);
   void CreateBars();
+  // A mouse message of an open stage (WM_MOUSEMOVE .. WM_RBUTTONDBLCLK) at its position.
+  void OnStageMouse(UINT msg, WPARAM wp, LPARAM lp);
+  // The cursor cell of view position (x, y); false when it stays as it was.
+  bool MoveCursor(int x, int y, bool dragging);
 
   cPaletteWnd* m_pPalettes[kPaletteCount] = {};
   HICON m_hSmallIcon = nullptr;
+  cStageMouseEdit m_Edit;
 };

@@ -1,0 +1,656 @@
+// The stage editor window's files and test play under Wine: saving in place with a backup
+// while writing, a failed write, saving an older version's file under the current extension,
+// the dialogs' filters, opening, the test-play refusals, and a test play in the real game
+// player of a stage placed with the pens.
+#include "editor/stage/stage_files.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <commctrl.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "editor/app/app_startup.h"
+#include "editor/app/editor_globals.h"
+#include "editor/stage/stage_wnd.h"
+#include "foundation/clock.h"
+#include "foundation/fatal.h"
+#include "foundation/msgbox_layer.h"
+#include "foundation/platform.h"
+#include "foundation/serial_record.h"
+#include "model/edit_config.h"
+#include "model/palette.h"
+#include "model/prj_option.h"
+#include "model/stage.h"
+#include "model/stage_doc.h"
+#include "model/stage_file.h"
+#include "support/bmp_writer.h"
+#include "support/file_fixture.h"
+#include "support/program_folder.h"
+#include "tools/gen/art.h"
+#include "tools/gen/audio.h"
+#include "tools/gen/hbt.h"
+#include "tools/gen/project.h"
+
+namespace {
+
+// What the last file dialog was asked, and the scripted answer of the next one.
+struct DialogRecord {
+  std::string folder, title, filter, defaultExtension, proposed;
+  int keep = 0;
+  int calls = 0;
+  bool answer = false;     // false: cancelled
+  std::string chosen;      // the file chosen; empty: keep the proposed name
+};
+DialogRecord g_Dialog;
+
+// A dialog filter up to the empty entry that ends it, with its zero bytes.
+std::string FilterText(const char* filter) {
+  std::string text;
+  for (const char* p = filter; p && *p; p += std::strlen(p) + 1) text.append(p, std::strlen(p) + 1);
+  text.push_back('\0');
+  return text;
+}
+
+int FakeOpen(HWND, char* buffer, int size, const char* folder, const char* title,
+             const char* filter, const char* ext, int, std::vector<std::string>*) {
+  ++g_Dialog.calls;
+  g_Dialog.folder = folder ? folder : "";
+  g_Dialog.title = title ? title : "";
+  g_Dialog.filter = FilterText(filter);
+  g_Dialog.defaultExtension = ext ? ext : "";
+  if (!g_Dialog.answer) return 0;
+  lstrcpynA(buffer, g_Dialog.chosen.c_str(), size);
+  return 1;
+}
+
+int FakeSave(HWND, char* buffer, const char* folder, const char* title, const char* filter,
+             const char* ext, int keep) {
+  ++g_Dialog.calls;
+  g_Dialog.folder = folder ? folder : "";
+  g_Dialog.title = title ? title : "";
+  g_Dialog.filter = FilterText(filter);
+  g_Dialog.defaultExtension = ext ? ext : "";
+  g_Dialog.keep = keep;
+  g_Dialog.proposed = keep ? buffer : "";
+  if (!g_Dialog.answer) return 0;
+  if (!g_Dialog.chosen.empty()) lstrcpynA(buffer, g_Dialog.chosen.c_str(), MAX_PATH);
+  return 1;
+}
+
+const StageFileDialogs kFakeDialogs = {&FakeOpen, &FakeSave};
+
+bool Exists(const char* path) { return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; }
+
+cEdChara Player() {
+  cEdChara c;
+  c.m_sGraphic = 1;
+  c.m_cOperator = 0;
+  return c;
+}
+
+cEdBlock Floor() {
+  cEdBlock b;
+  b.m_sGraphic = 1;
+  return b;
+}
+
+// The last four bytes of a file, read as a little-endian word.
+uint32_t LastWord(const std::string& content) {
+  if (content.size() < 4) return 0;
+  const unsigned char* p =
+      reinterpret_cast<const unsigned char*>(content.data() + content.size() - 4);
+  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+void WriteToolbarStrips() {
+  const struct { const char* path; int images; } strips[] = {
+      {"e_bmp\\ToolBar_Palette.bmp", 3}, {"e_bmp\\ToolBar_TestPlay.bmp", 2},
+      {"e_bmp\\ToolBar_Pen.bmp", 5}, {"e_bmp\\ToolBar_PltEdit.bmp", 2}};
+  for (const auto& strip : strips) {
+    if (Exists(strip.path)) continue;
+    BmpFixture bmp;
+    bmp.width = strip.images * 16;
+    bmp.height = 15;
+    bmp.bitCount = 24;
+    bmp.pixel = [](int x, int y) { return uint32_t(x * 40 + y * 3); };
+    WriteTestFile(strip.path, MakeBmp(bmp));
+  }
+}
+
+class StageFilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    InitCommonControls();
+    SetDlgScrollIds(1008, 1009);
+    char previous[MAX_PATH] = {};
+    GetCurrentDirectoryA(MAX_PATH, previous);
+    previous_ = previous;
+    ResetTestFolder("stage_files");
+    SetCurrentDirectoryA("stage_files");
+    for (const char* f : {"data", "data\\stg4", "data\\plt4", "e_data", "e_bmp"}) {
+      CreateDirectoryA(f, nullptr);
+    }
+    WriteToolbarStrips();
+    MessageBoxTestMode();
+    g_EditConfig.SetDefault();
+    CommonPalette.SetDefault();
+    EdStage.SetDefault();
+    StageDoc.Reset();
+    StageDoc.ClearUndo();
+    PrjOption().SetDefault();
+    g_StageCursor = StageCursor{};
+    g_Dialog = DialogRecord{};
+    SetStageFileDialogs(&kFakeDialogs);
+    g_bTestPlay = 0;
+  }
+  void TearDown() override {
+    delete wnd_;
+    wnd_ = nullptr;
+    SetStageFileDialogs(nullptr);
+    StageDoc.Reset();
+    StageDoc.ClearUndo();
+    EdStage.SetDefault();
+    CommonPalette.SetDefault();
+    PrjOption().SetDefault();
+    g_EditConfig.SetDefault();
+    g_bFatal = 0;
+    g_bTestPlay = 0;
+    TakeRecordedMessageBoxes();
+    MessageBoxNormalMode();
+    SetCurrentDirectoryA(previous_.c_str());
+  }
+
+  void OpenStage(const char* path, bool withPlayer = true) {
+    ASSERT_EQ(EdStage.SetSize(20, 15, 0, 0), 1);
+    if (withPlayer) EdStage.PlaceChara(EdStage.CellIndex(2, 10), Player());
+    StageDoc.m_bStageOpen = 1;
+    StageDoc.m_strPath = path;
+    StageDoc.m_bStageChanged = 1;
+  }
+  void Create() {
+    wnd_ = new cStageWnd(nullptr, &g_App);
+    wnd_->CreateModeless(0, true);
+    ASSERT_TRUE(IsWindow(wnd_->m_hWnd));
+    wnd_->CreateToolWindows();
+  }
+  // The test-play program found by the configured path: a file that is never started here.
+  void ConfigureProgram() {
+    ASSERT_TRUE(WriteTestFile("player.exe", "never started"));
+    PrjOption().m_nAutoDetectGame = 0;
+    PrjOption().m_strGamePath = "player.exe";
+  }
+
+  cStageWnd* wnd_ = nullptr;
+  std::string previous_;
+};
+
+TEST_F(StageFilesTest, SavingInPlaceWritesAWholeStageAndLeavesNoBackup) {
+  const char* path = "data\\stg4\\Test.stg4_987";
+  OpenStage(path);
+  EdStage.m_vBlock[EdStage.CellIndex(3, 11)] = Floor();
+  ASSERT_TRUE(WriteTestFile(path, "the previous file"));
+  CreateDirectoryA("data\\work", nullptr);
+  ASSERT_TRUE(WriteTestFile("data\\work\\Test.stg4_987", "a stale backup"));
+  Create();
+  SendMessageA(wnd_->m_hWnd, WM_COMMAND, MAKEWPARAM(kCmdSaveAllKey, 1), 0);
+  EXPECT_TRUE(TakeRecordedMessageBoxes().empty());
+  EXPECT_EQ(g_Dialog.calls, 0);
+  EXPECT_EQ(StageDoc.m_bStageChanged, 0);
+  EXPECT_EQ(LastWord(ReadTestFile(path)), kStageEndMarker);
+  cEdStage read;
+  ASSERT_EQ(read.LoadFile(path), 1);
+  EXPECT_TRUE(read.HasPlayer());
+  EXPECT_EQ(read.m_vBlock.Get(read.CellIndex(3, 11)).m_sGraphic, 1);
+  EXPECT_FALSE(Exists("data\\work\\Test.stg4_987"));
+  // An unchanged stage writes nothing.
+  ASSERT_TRUE(DeleteFileA(path));
+  SendMessageA(wnd_->m_hWnd, WM_COMMAND, MAKEWPARAM(kCmdSaveAllKey, 1), 0);
+  EXPECT_FALSE(Exists(path));
+}
+
+TEST_F(StageFilesTest, AFailedWriteKeepsThePreviousFileAndTheChangedFlag) {
+  const char* path = "data\\stg4\\Test.stg4_987";
+  OpenStage(path);
+  ConfigureProgram();
+  ASSERT_TRUE(WriteTestFile(path, "the previous file"));
+  Create();
+  // The fatal flag makes every data file write refuse.
+  g_bFatal = 1;
+  EXPECT_FALSE(wnd_->Save(1));
+  g_bFatal = 0;
+  auto boxes = TakeRecordedMessageBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "data\\stg4\\Test.stg4_987 の保存に失敗しました！");
+  EXPECT_EQ(ReadTestFile(path), "the previous file");
+  EXPECT_FALSE(Exists("data\\work\\Test.stg4_987"));
+  EXPECT_EQ(StageDoc.m_bStageChanged, 1);
+  // A test play does not start on a stage that could not be saved.
+  g_bFatal = 1;
+  wnd_->LaunchTestPlay(0);
+  g_bFatal = 0;
+  boxes = TakeRecordedMessageBoxes();
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[1].text,
+            "ステージファイルのパスが無効です！\n1度ステージを保存する必要があります！");
+  EXPECT_EQ(g_bTestPlay, 0);
+  EXPECT_EQ(ReadTestFile(path), "the previous file");
+}
+
+TEST_F(StageFilesTest, AnOlderVersionsFileIsMovedKeptOrDeletedByTheOption) {
+  struct Case {
+    const char* name;
+    int policy;
+    const char* chosen;       // "" keeps the proposed name
+    bool oldVerHolds;         // a file of that name already waits in "old_ver"
+    bool previousStays, movedToOldVer;
+  } cases[] = {
+      {"moved", kOldStageMove, "", false, false, true},
+      {"kept", kOldStageKeep, "", false, true, false},
+      {"deleted", kOldStageDelete, "", false, false, false},
+      {"another name leaves it alone", kOldStageDelete, "data\\stg4\\B.stg4_987", false, true,
+       false},
+      {"old_ver already holds one", kOldStageMove, "", true, true, false},
+  };
+  Create();
+  for (const Case& c : cases) {
+    ResetTestFolder("data\\stg4");
+    const char* previous = "data\\stg4\\A.stg4_986";
+    ASSERT_TRUE(WriteTestFile(previous, "older version"));
+    if (c.oldVerHolds) {
+      CreateDirectoryA("data\\stg4\\old_ver", nullptr);
+      ASSERT_TRUE(WriteTestFile("data\\stg4\\old_ver\\A.stg4_986", "even older"));
+    }
+    EdStage.SetDefault();
+    OpenStage(previous);
+    PrjOption().m_nOldStagePolicy = c.policy;
+    g_Dialog = DialogRecord{};
+    g_Dialog.answer = true;
+    g_Dialog.chosen = c.chosen;
+    SendMessageA(wnd_->m_hWnd, WM_COMMAND, MAKEWPARAM(kCmdSaveAllKey, 1), 0);
+    EXPECT_EQ(g_Dialog.calls, 1) << c.name;
+    EXPECT_EQ(g_Dialog.proposed, "data\\stg4\\A.stg4_987") << c.name;
+    EXPECT_EQ(g_Dialog.folder, "data\\stg4\\") << c.name;
+    EXPECT_EQ(g_Dialog.title, "保存先のファイルの選択") << c.name;
+    EXPECT_EQ(g_Dialog.filter, DialogFilter("StageFile ( *.stg4_987 )", "*.stg4_987")) << c.name;
+    EXPECT_EQ(g_Dialog.defaultExtension, "stg4_987") << c.name;
+    const std::string saved = c.chosen[0] ? c.chosen : "data\\stg4\\A.stg4_987";
+    EXPECT_EQ(StageDoc.m_strPath, saved) << c.name;
+    EXPECT_EQ(LastWord(ReadTestFile(saved)), kStageEndMarker) << c.name;
+    EXPECT_EQ(Exists(previous), c.previousStays) << c.name;
+    EXPECT_EQ(ReadTestFile("data\\stg4\\old_ver\\A.stg4_986"),
+              c.movedToOldVer ? "older version" : c.oldVerHolds ? "even older" : "<missing>")
+        << c.name;
+  }
+}
+
+TEST_F(StageFilesTest, TheDialogsFilterTheirFilesAndCancelChangesNothing) {
+  OpenStage("data\\stg4\\Test.stg4_987");
+  Create();
+  struct Case {
+    const char* name;
+    bool (cStageWnd::*run)();
+    const char* folder;
+    std::string filter;
+    const char* defaultExtension;
+  } cases[] = {
+      {"open stage", &cStageWnd::OpenStage, "data\\stg4",
+       DialogFilter("StageFile ( *.stg4_ )", "*.stg4_*"), ""},
+      {"load stage palette", &cStageWnd::LoadStagePalette, "data\\plt4",
+       DialogFilter("StagePaletteFile ( *.plt4 )", "*.plt4"), ""},
+      {"save stage palette", &cStageWnd::SaveStagePalette, "data\\plt4\\",
+       DialogFilter("StagePaletteFile ( *.plt4 )", "*.plt4"), "plt4"},
+  };
+  for (const Case& c : cases) {
+    g_Dialog = DialogRecord{};
+    EXPECT_FALSE((wnd_->*c.run)()) << c.name;
+    EXPECT_EQ(g_Dialog.calls, 1) << c.name;
+    EXPECT_EQ(g_Dialog.folder, c.folder) << c.name;
+    EXPECT_EQ(g_Dialog.filter, c.filter) << c.name;
+    EXPECT_EQ(g_Dialog.defaultExtension, c.defaultExtension) << c.name;
+  }
+  EXPECT_EQ(StageDoc.m_strPath, "data\\stg4\\Test.stg4_987");
+  EXPECT_EQ(StageDoc.m_bStageChanged, 1);
+  // The cancelled open warned that the open stage's file is gone.
+  auto boxes = TakeRecordedMessageBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].caption, "警告");
+  EXPECT_EQ(boxes[0].text.rfind("現在編集中のステージのファイル名が変更された可能性があります。", 0),
+            0u);
+}
+
+TEST_F(StageFilesTest, OpeningReadsTheStageAndABadFileKeepsTheEditorAndTheStage) {
+  {
+    cEdStage saved;
+    ASSERT_EQ(saved.SetSize(30, 16, 0, 0), 1);
+    saved.m_vBlock[saved.CellIndex(7, 8)] = Floor();
+    ASSERT_EQ(saved.SaveFile("data\\stg4\\Good.stg4_987"), 1);
+  }
+  ASSERT_TRUE(WriteTestFile("data\\stg4\\Bad.stg4_987", "not a stage"));
+  OpenStage("data\\stg4\\Mine.stg4_987");
+  EdStage.m_vItem[EdStage.CellIndex(1, 1)].m_sGraphic = 5;
+  Create();
+  g_Dialog.answer = true;
+  g_Dialog.chosen = "data\\stg4\\Bad.stg4_987";
+  EXPECT_FALSE(wnd_->OpenStage());
+  EXPECT_EQ(g_bFatal, 0);
+  EXPECT_EQ(TakeRecordedMessageBoxes().size(), 1u);
+  EXPECT_EQ(StageDoc.m_strPath, "data\\stg4\\Mine.stg4_987");
+  EXPECT_EQ(EdStage.m_vItem.Get(EdStage.CellIndex(1, 1)).m_sGraphic, 5);
+  EXPECT_EQ(StageDoc.m_bStageChanged, 1);
+
+  g_Dialog.chosen = "data\\stg4\\Good.stg4_987";
+  EXPECT_TRUE(wnd_->OpenStage());
+  EXPECT_EQ(StageDoc.m_strPath, "data\\stg4\\Good.stg4_987");
+  EXPECT_EQ(StageDoc.m_bStageOpen, 1);
+  EXPECT_EQ(EdStage.m_nWidth, 30);
+  EXPECT_EQ(EdStage.m_vBlock.Get(EdStage.CellIndex(7, 8)).m_sGraphic, 1);
+  EXPECT_TRUE(TakeRecordedMessageBoxes().empty());
+}
+
+TEST_F(StageFilesTest, TestPlayRefusalsLeaveTheFlagClear) {
+  cManualClock clock(100000);
+  struct Case {
+    const char* name;
+    bool program, withPlayer;
+    const char* path;
+    int flag;                 // the test-play flag before
+    uint32_t sinceLaunch;     // ms since the last launch
+    const char* message;      // "" for none
+  } cases[] = {
+      {"no game program", false, true, "data\\stg4\\T.stg4_987", 0, 0,
+       "ゲームプログラムが見つかりません！"},
+      {"never saved", true, true, "", 0, 0,
+       "ステージファイルのパスが無効です！\n1度はステージを保存しないと、テストプレイは実行でき"
+       "ません！"},
+      {"no player", true, false, "data\\stg4\\T.stg4_987", 0, 0, "プレイヤーが配置されていません！"},
+      {"again within three seconds", true, true, "data\\stg4\\T.stg4_987", 1, 2999, ""},
+      {"again after three seconds", true, true, "data\\stg4\\T.stg4_987", 1, 3000,
+       "二重起動はできません！\n\n二重起動ではないのにこのエラーが出る場合、次の原因が考えられます"
+       "。\n・前回のテストプレイで不正終了している（この場合エディター再起動で直る）\n・エディター"
+       "プログラムとゲームプログラムのバージョンが合っていない"},
+  };
+  Create();
+  for (const Case& c : cases) {
+    EdStage.SetDefault();
+    PrjOption().SetDefault();
+    DeleteFileA("player.exe");
+    OpenStage(c.path, c.withPlayer);
+    if (c.program) ConfigureProgram();
+    g_bTestPlay = c.flag;
+    g_nTestPlayLaunchMs = clock.Now() - c.sinceLaunch;
+    const uint32_t launch = g_nTestPlayLaunchMs;
+    SendMessageA(wnd_->m_hWnd, WM_COMMAND, MAKEWPARAM(kCmdTestPlayF5, 1), 0);
+    auto boxes = TakeRecordedMessageBoxes();
+    if (c.message[0]) {
+      ASSERT_EQ(boxes.size(), 1u) << c.name;
+      EXPECT_EQ(boxes[0].text, c.message) << c.name;
+    } else {
+      EXPECT_TRUE(boxes.empty()) << c.name;
+    }
+    EXPECT_EQ(g_bTestPlay, c.flag) << c.name;
+    // Nothing was saved; a repeated request does not count as a launch.
+    EXPECT_EQ(StageDoc.m_bStageChanged, 1) << c.name;
+    if (c.flag) {
+      EXPECT_EQ(g_nTestPlayLaunchMs, launch) << c.name;
+    }
+  }
+}
+
+TEST_F(StageFilesTest, TheWindowHandsMouseMessagesAndSelectionKeysToThePens) {
+  OpenStage("data\\stg4\\Test.stg4_987");
+  EdStage.m_nUndoCount = 3;
+  SizeUndoBuffers(EdStage.m_nUndoCount, EdStage.m_nPitch, EdStage.m_nHeight);
+  StageDoc.m_bStageChanged = 0;
+  Create();
+  HWND stage = wnd_->m_hWnd;
+  const int vx = wnd_->m_rcView.x, vy = wnd_->m_rcView.y;
+  auto at = [&](int column, int row) {
+    return MAKELPARAM(vx + column * 32 + 5, vy + row * 32 + 5);
+  };
+  StageDoc.m_vBrushBlock.assign(1, Floor());
+  StageDoc.SetPen(kPenLine);
+  SendMessageA(stage, WM_LBUTTONDOWN, MK_LBUTTON, at(1, 1));
+  EXPECT_EQ(StageDoc.m_bStageChanged, 1);
+  SendMessageA(stage, WM_LBUTTONUP, 0, at(5, 1));
+  EXPECT_EQ(g_StageCursor.x, 5);
+  EXPECT_EQ(g_StageCursor.y, 1);
+  for (int x = 1; x <= 5; ++x) EXPECT_EQ(EdStage.m_vBlock.Get(EdStage.CellIndex(x, 1)).m_sGraphic, 1);
+  HMENU menu = GetMenu(stage);
+  EXPECT_FALSE(GetMenuState(menu, kCmdUndo, MF_BYCOMMAND) & MF_GRAYED);
+  // A right drag over three cells, cut with D while the button is held.
+  SendMessageA(stage, WM_RBUTTONDOWN, MK_RBUTTON, at(2, 1));
+  SendMessageA(stage, WM_MOUSEMOVE, MK_RBUTTON, at(4, 1));
+  SendMessageA(stage, WM_KEYDOWN, 'D', 0);
+  SendMessageA(stage, WM_RBUTTONUP, 0, at(4, 1));
+  EXPECT_EQ(StageDoc.m_nBrushWidth, 3);
+  EXPECT_EQ(StageDoc.m_nDrawMode, kPenLine);
+  for (int x = 2; x <= 4; ++x) EXPECT_EQ(EdStage.m_vBlock.Get(EdStage.CellIndex(x, 1)).m_sGraphic, 0);
+  EXPECT_EQ(EdStage.m_vBlock.Get(EdStage.CellIndex(5, 1)).m_sGraphic, 1);
+  // Undo brings the cut cells back, then the line goes.
+  SendMessageA(stage, WM_COMMAND, MAKEWPARAM(kCmdUndoKey, 1), 0);
+  EXPECT_EQ(EdStage.m_vBlock.Get(EdStage.CellIndex(3, 1)).m_sGraphic, 1);
+  SendMessageA(stage, WM_COMMAND, MAKEWPARAM(kCmdUndoKey, 1), 0);
+  EXPECT_EQ(EdStage.m_vBlock.Get(EdStage.CellIndex(1, 1)).m_sGraphic, 0);
+  EXPECT_TRUE(GetMenuState(menu, kCmdUndo, MF_BYCOMMAND) & MF_GRAYED);
+  SendMessageA(stage, WM_COMMAND, MAKEWPARAM(kCmdRedoKey, 1), 0);
+  EXPECT_EQ(EdStage.m_vBlock.Get(EdStage.CellIndex(1, 1)).m_sGraphic, 1);
+  // A fill with a player character pen is refused with the error box.
+  StageDoc.SetLayer(kLayerChara);
+  StageDoc.m_vBrushChara.assign(1, Player());
+  StageDoc.SetPen(kPenFill);
+  SendMessageA(stage, WM_LBUTTONDOWN, MK_LBUTTON, at(8, 8));
+  auto boxes = TakeRecordedMessageBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "プレイヤーキャラは塗りつぶしモードで配置できません！");
+  EXPECT_EQ(boxes[0].caption, "エラー");
+}
+
+// ---- A test play in the real game player -----------------------------------------------
+
+// Notices the frame window receives, recorded on their way to its own procedure.
+std::vector<ULONG_PTR> g_Notices;
+WNDPROC g_FrameProc = nullptr;
+
+LRESULT CALLBACK RecordingFrameProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_COPYDATA && lp) {
+    g_Notices.push_back(reinterpret_cast<const COPYDATASTRUCT*>(lp)->dwData);
+  }
+  return CallWindowProcA(g_FrameProc, wnd, msg, wp, lp);
+}
+
+// Runs the thread's messages until `done` holds or `ms` pass; true when it held.
+template <class F>
+bool PumpUntil(F done, DWORD ms) {
+  const DWORD start = GetTickCount();
+  while (!done()) {
+    if (GetTickCount() - start > ms) return false;
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&msg);
+      DispatchMessageA(&msg);
+    }
+    Sleep(10);
+  }
+  return true;
+}
+
+bool HasNotice(ULONG_PTR kind) {
+  for (ULONG_PTR k : g_Notices) {
+    if (k == kind) return true;
+  }
+  return false;
+}
+
+// Ends a game player left running by a failed test.
+void EndGamePlayer() {
+  HWND game = FindWindowA("Marrowlantern", nullptr);
+  if (!game) return;
+  DWORD pid = 0;
+  GetWindowThreadProcessId(game, &pid);
+  HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pid);
+  if (!process) return;
+  TerminateProcess(process, 1);
+  WaitForSingleObject(process, 5000);
+  CloseHandle(process);
+}
+
+TEST_F(StageFilesTest, AStagePlacedWithThePensIsSavedAndPlayedInTheGamePlayer) {
+  // A program folder as shipped: the generated project, the game player and its settings.
+  SetCurrentDirectoryA(previous_.c_str());
+  ResetTestFolder("test_play");
+  SetCurrentDirectoryA("test_play");
+  for (const char* f : {"default", "default/database", "default/stg4", "default/plt4", "bmp",
+                        "bmp/plt", "bmp/hbt", "bmp/back", "bmp/chara_sp", "bmp/effect",
+                        "bmp/picture", "bmp/sword", "bmp/convert", "e_bmp", "e_data", "wave",
+                        "bgm"}) {
+    ASSERT_TRUE(plat::MakeFolder(f)) << f;
+  }
+  std::string failed;
+  ASSERT_TRUE(WriteDefaultData(".", &failed) && WritePictures(".", &failed) &&
+              WriteSounds(".", &failed) && WriteBlendTables(".", &failed))
+      << failed;
+  ASSERT_TRUE(WriteTestFile("System.ini", SystemIniText(true)));
+  char here[MAX_PATH] = {};
+  GetCurrentDirectoryA(MAX_PATH, here);
+  ASSERT_TRUE(plat::ShellCopyFolder(nullptr, (std::string(here) + "\\default").c_str(),
+                                    (std::string(here) + "\\data").c_str()));
+  WriteToolbarStrips();
+  const std::string game = TestProgramFolder() + "\\Marrowlantern_Game.exe";
+  ASSERT_TRUE(CopyFileA(game.c_str(), "Marrowlantern_Game.exe", FALSE));
+  PrjOption().m_nAutoDetectGame = 1;
+
+  // The frame window that receives the game player's notices.
+  // Registered here unless another test of this program already did; the class goes again at
+  // the end, so that a later start-up registers it as the editor does.
+  HINSTANCE inst = GetModuleHandleA(nullptr);
+  WNDCLASSEXA known{};
+  known.cbSize = sizeof known;
+  const bool registeredHere = !GetClassInfoExA(inst, kFrameWndClass, &known);
+  if (registeredHere) {
+    ASSERT_TRUE(RegisterEditorClasses(inst));
+  }
+  HWND frame = CreateWindowExA(0, kFrameWndClass, kFrameWndCaption, 0, 9999, 9999, 10, 10,
+                               nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+  ASSERT_NE(frame, nullptr);
+  g_FrameWnd.Attach(frame);
+  g_Notices.clear();
+  g_FrameProc = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrA(frame, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&RecordingFrameProc)));
+
+  // A new stage, open under its file name, with undo snapshots.
+  const char* path = "data\\stg4\\Played.stg4_987";
+  ASSERT_EQ(EdStage.SetSize(20, 15, 0, 0), 1);
+  EdStage.m_nUndoCount = 5;
+  SizeUndoBuffers(EdStage.m_nUndoCount, EdStage.m_nPitch, EdStage.m_nHeight);
+  StageDoc.m_bStageOpen = 1;
+  StageDoc.m_strPath = path;
+  wnd_ = new cStageWnd(frame, &g_App);
+  wnd_->CreateModeless(0, true);
+  ASSERT_TRUE(IsWindow(wnd_->m_hWnd));
+  HWND stage = wnd_->m_hWnd;
+  const int vx = wnd_->m_rcView.x, vy = wnd_->m_rcView.y;
+  auto at = [&](int column, int row) {
+    return MAKELPARAM(vx + column * 32 + 5, vy + row * 32 + 5);
+  };
+
+  // F5 before a player stands on the stage starts nothing.
+  SendMessageA(stage, WM_COMMAND, MAKEWPARAM(kCmdTestPlayF5, 1), 0);
+  auto boxes = TakeRecordedMessageBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "プレイヤーが配置されていません！");
+  EXPECT_EQ(g_bTestPlay, 0);
+
+  // A floor along row 12 with the rectangle pen, the player above it with the free pen.
+  StageDoc.SetLayer(kLayerBlock);
+  StageDoc.m_vBrushBlock.assign(1, Floor());
+  StageDoc.SetPen(kPenRect);
+  SendMessageA(stage, WM_LBUTTONDOWN, MK_LBUTTON, at(0, 12));
+  SendMessageA(stage, WM_MOUSEMOVE, MK_LBUTTON, at(19, 14));
+  SendMessageA(stage, WM_LBUTTONUP, 0, at(19, 14));
+  StageDoc.SetLayer(kLayerChara);
+  StageDoc.m_vBrushChara.assign(1, Player());
+  StageDoc.SetPen(kPenFree);
+  SendMessageA(stage, WM_LBUTTONDOWN, MK_LBUTTON, at(3, 11));
+  SendMessageA(stage, WM_LBUTTONUP, 0, at(3, 11));
+  int px = -1, py = -1;
+  ASSERT_TRUE(EdStage.FindPlayer(&px, &py));
+  EXPECT_EQ(px, 3);
+  EXPECT_EQ(py, 11);
+  EXPECT_EQ(EdStage.m_vBlock.Get(EdStage.CellIndex(19, 14)).m_sGraphic, 1);
+  EXPECT_EQ(StageDoc.m_Undo.count, 2);
+  EXPECT_EQ(StageDoc.m_bStageChanged, 1);
+
+  // Ctrl+S writes the stage whole.
+  SendMessageA(stage, WM_COMMAND, MAKEWPARAM(kCmdSaveAllKey, 1), 0);
+  EXPECT_TRUE(TakeRecordedMessageBoxes().empty());
+  EXPECT_EQ(LastWord(ReadTestFile(path)), kStageEndMarker);
+  {
+    cEdStage read;
+    ASSERT_EQ(read.LoadFile(path), 1);
+    ASSERT_TRUE(read.FindPlayer(&px, &py));
+    EXPECT_EQ(px, 3);
+    EXPECT_EQ(read.m_vBlock.Get(read.CellIndex(0, 12)).m_sGraphic, 1);
+  }
+
+  // F5 starts the game player on the stage; a second F5 at once starts nothing.
+  StageDoc.m_bStageChanged = 1;
+  StageDoc.m_bCommonPaletteChanged = 1;
+  SendMessageA(stage, WM_COMMAND, MAKEWPARAM(kCmdTestPlayF5, 1), 0);
+  EXPECT_TRUE(TakeRecordedMessageBoxes().empty());
+  EXPECT_EQ(g_bTestPlay, 1);
+  EXPECT_EQ(StageDoc.m_Undo.Slots(), 0);
+  EXPECT_EQ(StageDoc.m_bStageChanged, 0);
+  EXPECT_EQ(StageDoc.m_bCommonPaletteChanged, 0);
+  EXPECT_TRUE(GetMenuState(GetMenu(stage), kCmdUndo, MF_BYCOMMAND) & MF_GRAYED);
+  EXPECT_TRUE(GetMenuState(GetMenu(stage), kCmdRedo, MF_BYCOMMAND) & MF_GRAYED);
+  const uint32_t launched = g_nTestPlayLaunchMs;
+  SendMessageA(stage, WM_COMMAND, MAKEWPARAM(kCmdTestPlayF5, 1), 0);
+  EXPECT_TRUE(TakeRecordedMessageBoxes().empty());
+  EXPECT_EQ(g_nTestPlayLaunchMs, launched);
+  const bool started = PumpUntil([] { return HasNotice(kNoticeStarted) || g_bTestPlay == 0; },
+                                 60000);
+  EXPECT_TRUE(started);
+  EXPECT_TRUE(HasNotice(kNoticeStarted));
+  // The player runs until its window closes; its end clears the flag and sizes the undo
+  // snapshots again.
+  HWND player = nullptr;
+  PumpUntil([&] { return (player = FindWindowA("Marrowlantern", nullptr)) || g_bTestPlay == 0; },
+            30000);
+  PumpUntil([] { return false; }, 1500);
+  if (player) PostMessageA(player, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(PumpUntil([] { return g_bTestPlay == 0; }, 30000));
+  EXPECT_TRUE(HasNotice(kNoticeEnded));
+  EXPECT_EQ(StageDoc.m_Undo.Slots(), 5);
+  EndGamePlayer();
+
+  // The whole game is played without an open stage too.
+  g_Notices.clear();
+  StageDoc.m_bStageOpen = 0;
+  SendMessageA(stage, WM_COMMAND, MAKEWPARAM(kCmdGameTestPlayKey, 1), 0);
+  EXPECT_TRUE(TakeRecordedMessageBoxes().empty());
+  EXPECT_EQ(g_bTestPlay, 1);
+  EXPECT_TRUE(PumpUntil([] { return HasNotice(kNoticeStarted) || g_bTestPlay == 0; }, 60000));
+  player = nullptr;
+  PumpUntil([&] { return (player = FindWindowA("Marrowlantern", nullptr)) || g_bTestPlay == 0; },
+            30000);
+  PumpUntil([] { return false; }, 1500);
+  if (player) PostMessageA(player, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(PumpUntil([] { return g_bTestPlay == 0; }, 30000));
+  EXPECT_TRUE(HasNotice(kNoticeEnded));
+  EndGamePlayer();
+
+  delete wnd_;
+  wnd_ = nullptr;
+  SetWindowLongPtrA(frame, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_FrameProc));
+  DestroyWindow(frame);
+  g_FrameWnd.m_hWnd = nullptr;
+  // The frame window's end posted the quit message; it is not for this test program.
+  MSG msg;
+  PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
+  if (registeredHere) UnregisterClassA(kFrameWndClass, inst);
+}
+
+}  // namespace
