@@ -24,7 +24,6 @@ struct cCharaDoc {
   int32_t m_nEntry = 0;       // palette entry number (modes 1, 2)
   int32_t m_bSheetOpen = 0;   // a character data window is open
   int32_t m_bFlowShown = 0;   // ... and shows its flow page
-  int32_t m_nLastPage = 0;    // page current when the window last closed
 
   // List clipboards, kept while the editor runs and never saved.
   cVector<cCond> m_vCondClip;       // appearance conditions (and the other non-flow lists)

@@ -11,6 +11,7 @@
 
 #include "editor/app/editor_globals.h"
 #include "editor/app/progress_dlg.h"
+#include "editor/chara/win32/chara_sheet.h"
 #include "editor/stage/cell_draw.h"
 #include "editor/stage/palette_wnd.h"
 #include "foundation/fatal.h"
@@ -584,6 +585,13 @@ LRESULT cStageWnd::WindowProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
         g_StageCursor.y = std::min(m_nOriginY + m_Mouse.y / kCell, EdStage.m_nHeight - 1);
         g_StageCursor.px = (g_StageCursor.x - m_nOriginX) * kCell;
         g_StageCursor.py = (g_StageCursor.y - m_nOriginY) * kCell;
+      }
+      break;
+    case WM_LBUTTONDOWN:
+      // The parameter pen opens the data window of the placed character under the cursor.
+      if (StageOpen() && StageDoc.m_nPen == kPenParam && StageDoc.m_nLayer == kLayerChara) {
+        OpenPlacedCharaData(this, m_pApp, g_StageCursor.x, g_StageCursor.y);
+        handled = 1;
       }
       break;
     case WM_KEYDOWN:
