@@ -523,3 +523,113 @@ TEST_F(CharaWindowTest, WindowReopensOnThePageLastLeft) {
 }
 
 }  // namespace
+
+namespace {
+
+// A placed character linked to common palette entry 1, whose record has two appearance
+// conditions and a flow with ID "C".
+class CharaInheritTest : public CharaWindowTest {
+ protected:
+  void SetUp() override {
+    CharaWindowTest::SetUp();
+    cEdChara base;
+    base.SetDefault();
+    base.m_strName = "base";
+    base.m_sGraphic = 2;
+    base.m_cOperator = 1;
+    base.m_vCond.resize(2);
+    base.m_vCond[0].StartNew(kCondStatus3);
+    base.m_vCond[1].StartNew(kCondDistance);
+    base.m_vFlow.resize(1);
+    base.m_vFlow[0].m_cId = 3;
+    CommonPalette.m_vChara.clear();
+    cEdChara empty;
+    empty.SetDefault();
+    CommonPalette.m_vChara.push_back(empty);
+    CommonPalette.m_vChara.push_back(base);
+    cEdChara& placed = EdStage.m_vChara[EdStage.CellIndex(3, 2)];
+    placed.m_cLinkKind = kLinkCommon;
+    placed.m_sLinkIndex = 1;
+  }
+};
+
+TEST_F(CharaInheritTest, TickingAGroupCopiesItAndLocksItsControls) {
+  cCharaDataSheet* sheet = OpenPlaced();
+  ASSERT_TRUE(sheet);
+  cCharaBasicPage* page = sheet->m_pBasic;
+  EXPECT_TRUE(Enabled(page, 1028));
+  EXPECT_FALSE(Enabled(page, 1025));  // the control group of a placed character
+  EXPECT_EQ(page->m_Work.m_vCond.size(), 0u);
+  Click(page, 1028);
+  EXPECT_EQ(page->m_Work.m_vCond.size(), 2u);
+  EXPECT_FALSE(Enabled(page, kBasicCondList));
+  EXPECT_FALSE(Enabled(page, kBasicCondInsert));
+  EXPECT_TRUE(Enabled(page, kBasicName));
+  // No inheritance: every check unticked and disabled, every field editable again.
+  Choose(page, kBasicLinkKind, 0);
+  for (int g = 0; g < kBasicGroupCount; ++g) {
+    EXPECT_FALSE(Enabled(page, 1024 + g)) << g;
+    EXPECT_EQ(SendMessageA(Item(page, 1024 + g), BM_GETCHECK, 0, 0), BST_UNCHECKED) << g;
+    EXPECT_EQ(page->m_Work.m_bbInherit[g], 0) << g;
+  }
+  EXPECT_TRUE(Enabled(page, kBasicCondList));
+  EXPECT_FALSE(Enabled(page, kBasicControl));
+  Press(sheet, PSBTN_OK);
+  EXPECT_EQ(Placed().m_cLinkKind, 0);
+  EXPECT_EQ(Placed().m_vCond.size(), 2u);
+}
+
+TEST_F(CharaInheritTest, FlowInheritCopiesTheLinkedFlowsAndLocksTheGroup) {
+  cCharaDataSheet* sheet = OpenPlaced();
+  ASSERT_TRUE(sheet);
+  cFlowPage* flow = ShowFlowPage(sheet);
+  EXPECT_TRUE(Enabled(flow, kFlowInherit));
+  Click(flow, kFlowInherit);
+  ASSERT_EQ(flow->m_vWorkFlows.size(), 1u);
+  EXPECT_EQ(flow->m_vWorkFlows[0].m_cId, 3);
+  for (int id : {kFlowList, kFlowInsert, kFlowCmdList, kFlowKeyInsert, kFlowTiming, kFlowGroup}) {
+    EXPECT_FALSE(Enabled(flow, id)) << id;
+  }
+  Click(flow, kFlowInherit);
+  EXPECT_TRUE(Enabled(flow, kFlowList));
+  Press(sheet, PSBTN_OK);
+  ASSERT_EQ(Placed().m_vFlow.size(), 1u);
+  EXPECT_EQ(Placed().m_vFlow[0].m_cId, 3);
+  EXPECT_EQ(Placed().m_bbInherit[kFlowInheritGroup], 0);
+}
+
+TEST_F(CharaWindowTest, FlowPageOfACharacterWithoutSourceHasNoInheritCheck) {
+  cCharaDataSheet* sheet = OpenPlaced();
+  ASSERT_TRUE(sheet);
+  cFlowPage* flow = ShowFlowPage(sheet);
+  EXPECT_FALSE(Enabled(flow, kFlowInherit));
+  EXPECT_FALSE(IsWindowVisible(Item(flow, kFlowPrev)));
+  EXPECT_FALSE(IsWindowVisible(Item(flow, 1000)));
+  Press(sheet, PSBTN_CANCEL);
+}
+
+TEST_F(CharaWindowTest, FlowPageStepsThroughThePaletteAndKeepsEachEdit) {
+  CommonPalette.m_vChara.clear();
+  for (int i = 0; i < 3; ++i) {
+    cEdChara c;
+    c.SetDefault();
+    c.m_sGraphic = 1;
+    c.m_vFlow.resize(1);
+    CommonPalette.m_vChara.push_back(c);
+  }
+  SetCharaSource(kSrcCommonPalette, &CommonPalette.m_vChara[2], -1, 2);
+  cCharaDataSheet* sheet = OpenCharaDataWindow(nullptr, &app);
+  ASSERT_TRUE(sheet);
+  cFlowPage* flow = ShowFlowPage(sheet);
+  EXPECT_EQ(TextOf(Item(flow, kFlowNumber)), "No.2");
+  Choose(flow, kFlowIdCombo, 5);
+  Click(flow, kFlowNext);  // past the last: entry 1
+  EXPECT_EQ(TextOf(Item(flow, kFlowNumber)), "No.1");
+  EXPECT_EQ(flow->m_vWorkFlows[0].m_cId, 0);
+  Choose(flow, kFlowIdCombo, 7);
+  Press(sheet, PSBTN_OK);
+  EXPECT_EQ(CommonPalette.m_vChara[2].m_vFlow[0].m_cId, 5);
+  EXPECT_EQ(CommonPalette.m_vChara[1].m_vFlow[0].m_cId, 7);
+}
+
+}  // namespace
