@@ -9,6 +9,7 @@
 #include "editor/chara/win32/flow_page.h"
 #include "foundation/fatal.h"
 #include "foundation/win32/app.h"
+#include "model/palette.h"
 #include "model/stage.h"
 
 cPropSheet* g_pCharaSheetSlot = nullptr;
@@ -35,6 +36,15 @@ cCharaDataSheet::~cCharaDataSheet() {
   m_pBasic = nullptr;
   m_pFlow = nullptr;
   if (g_pCurrentCharaSheet == this) {
+    // After stepping, the target pointed into the pages' palette copy, which is gone now: it
+    // names the palette's own entry again.
+    cEdVector<cEdChara>* palette = CharaDoc.m_nSource == kSrcStagePalette ? &EdStage.m_Palette.m_vChara
+                                   : CharaDoc.m_nSource == kSrcCommonPalette ? &CommonPalette.m_vChara
+                                                                            : nullptr;
+    if (palette) {
+      const int n = CharaDoc.m_nEntry;
+      CharaDoc.m_pTarget = n >= 0 && n < int(palette->size()) ? &(*palette)[n] : nullptr;
+    }
     g_pCurrentCharaSheet = nullptr;
     CharaDoc.m_bSheetOpen = 0;
     CharaDoc.m_bFlowShown = 0;

@@ -140,7 +140,9 @@ class CharaWindowTest : public testing::Test {
     EXPECT_NE(sheet, nullptr);
     for (const auto& box : TakeRecordedMessageBoxes()) ADD_FAILURE() << "box: " << box.text;
     EXPECT_EQ(g_bFatal, 0);
-    if (sheet) EXPECT_NE(sheet->m_hSheet, nullptr);
+    if (sheet) {
+      EXPECT_NE(sheet->m_hSheet, nullptr);
+    }
     return sheet;
   }
   // Runs `action` (which opens modal dialogs) with the steps playing into them.
@@ -507,6 +509,7 @@ TEST_F(CharaWindowTest, PaletteEntriesStepAndWriteTheWholePaletteOnOk) {
   EXPECT_EQ(CommonPalette.m_vChara[3].m_strName, "THREE");
   EXPECT_EQ(CommonPalette.m_vChara[2].m_strName, "two");
   EXPECT_EQ(StageDoc.m_bCommonPaletteChanged, 1);
+  EXPECT_EQ(CharaDoc.m_pTarget, &CommonPalette.m_vChara[3]);  // not the pages' copy
 }
 
 TEST_F(CharaWindowTest, WindowReopensOnThePageLastLeft) {
