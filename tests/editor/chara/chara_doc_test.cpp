@@ -105,3 +105,34 @@ TEST_F(CharaDocTest, EveryCharacterKeepsOneFlow) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CharaDocUndo, ApplyToAPlacedCellLeavesOneUndoStepOfTheCharacters) {
+  EdStage.SetDefault();
+  EdStage.m_nUndoCount = 3;
+  StageDoc.SetFreeMemorySource([]() -> unsigned { return 512u << 20; });
+  ASSERT_EQ(SizeUndoBuffers(3, EdStage.m_nPitch, EdStage.m_nHeight), 3);
+  const int cell = EdStage.CellIndex(2, 1);
+  cEdChara before;
+  before.m_strName = "before";
+  before.m_sGraphic = 4;
+  EdStage.m_vChara[cell] = before;
+  SetCharaSource(kSrcPlaced, nullptr, cell, 0);
+  cEdChara after = before;
+  after.m_strName = "after";
+  ApplyCharaEdit(after, nullptr);
+  EXPECT_EQ(StageDoc.Stack(kUndoStack).count, 1);
+  EXPECT_EQ(StageDoc.Stack(kUndoStack).Kinds(0), kGridCharas);
+  EXPECT_EQ(EdStage.m_vChara.Get(cell).m_strName, "after");
+  // The snapshot kept what the cell held: undo brings it back.
+  StageDoc.Undo(EdStage);
+  EXPECT_EQ(EdStage.m_vChara.Get(cell).m_strName, "before");
+  StageDoc.ClearUndo();
+  StageDoc.SetFreeMemorySource(nullptr);
+  EdStage.SetDefault();
+  StageDoc.m_bStageChanged = 0;
+  SetCharaSource(kSrcPlaced, nullptr, -1, 0);
+}
+
+}  // namespace
