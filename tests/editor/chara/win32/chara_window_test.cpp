@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <commctrl.h>
 #include <prsht.h>
 
 #include <deque>
@@ -23,6 +24,7 @@
 #include "editor/commands/cmd_picker_table.h"
 #include "editor/commands/win32/cmd_dlg.h"
 #include "editor/commands/win32/cmd_picker_dlg.h"
+#include "editor/stage/stage_wnd.h"
 #include "foundation/fatal.h"
 #include "foundation/msgbox_layer.h"
 #include "foundation/win32/app.h"
@@ -224,6 +226,38 @@ TEST_F(CharaWindowTest, CancelLeavesThePlacedCharacterAsItWas) {
   EXPECT_EQ(StageDoc.m_bStageChanged, 0);
 }
 
+TEST_F(CharaWindowTest, StageParameterPenOpensThePlacedCharacter) {
+  InitCommonControls();
+  SetDlgScrollIds(1008, 1009);
+  StageDoc.m_bStageOpen = 1;
+  auto* stage = new cStageWnd(nullptr, &app);
+  stage->CreateModeless(0, false);
+  ASSERT_TRUE(IsWindow(stage->m_hWnd));
+  TakeRecordedMessageBoxes();  // the toolbar pictures are not in this test's folder
+  g_StageCursor.x = 3;
+  g_StageCursor.y = 2;
+  struct Case {
+    int pen, layer;
+    bool opens;
+  } cases[] = {{kPenFree, kLayerChara, false}, {kPenParam, kLayerBlock, false},
+               {kPenParam, kLayerChara, true}};
+  for (const Case& c : cases) {
+    StageDoc.m_nPen = c.pen;
+    StageDoc.m_nLayer = c.layer;
+    SendMessageA(stage->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10));
+    EXPECT_EQ(g_pCharaSheetSlot != nullptr, c.opens) << c.pen << " " << c.layer;
+  }
+  auto* sheet = static_cast<cCharaDataSheet*>(g_pCharaSheetSlot);
+  ASSERT_TRUE(sheet);
+  EXPECT_EQ(CharaDoc.m_nSource, kSrcPlaced);
+  EXPECT_EQ(TextOf(Item(sheet->m_pBasic, kBasicName)), "orig");
+  Press(sheet, PSBTN_CANCEL);
+  delete stage;
+  StageDoc.Reset();
+  TakeRecordedMessageBoxes();
+  g_bFatal = 0;
+}
+
 TEST_F(CharaWindowTest, EmptyCellOpensNothing) {
   EXPECT_EQ(OpenPlacedCharaData(nullptr, &app, 4, 2), nullptr);
   EXPECT_EQ(OpenPlacedCharaData(nullptr, &app, 99, 2), nullptr);
@@ -235,6 +269,17 @@ TEST_F(CharaWindowTest, FlowsAreEditedThroughTheFlowPage) {
   ASSERT_TRUE(sheet);
   cFlowPage* flow = ShowFlowPage(sheet);
   ASSERT_EQ(flow->m_vWorkFlows.size(), 1u);
+  // Each list's popup menu carries its own command ids ("新規挿入" fourth, after a separator).
+  struct Menu {
+    cCtrlListBase* list;
+    int insert;
+  } menus[] = {{&flow->m_FlowList.ctrl, 40042}, {&flow->m_CondList.ctrl, 40106},
+               {&flow->m_KeyList.ctrl, 40111}, {&flow->m_CmdList.ctrl, 40119}};
+  for (const Menu& m : menus) {
+    ASSERT_TRUE(m.list->m_hPopup);
+    EXPECT_EQ(GetMenuItemCount(m.list->m_hPopup), 6);
+    EXPECT_EQ(int(GetMenuItemID(m.list->m_hPopup, 4)), m.insert);
+  }
 
   // The trigger settings of the flow: ID "B" and timing 5, which clears and locks the group.
   Choose(flow, kFlowIdCombo, 2);
