@@ -13,6 +13,7 @@
 #include "foundation/win32/app.h"
 #include "model/command_kinds.h"
 #include "model/gval_info.h"
+#include "model/stage.h"
 
 namespace {
 
@@ -196,6 +197,51 @@ TEST_F(CondDlgTest, ExistingConditionEditedAndCancelledKeepsEveryField) {
   EXPECT_EQ(c.m_nValue, 55);
   EXPECT_EQ(c.m_sVar, 2);
   delete d;
+}
+
+// Answers the variable-name input with `g_sNewName` once it is up.
+std::string g_sNewName;
+int g_nNameTicks = 0;
+void CALLBACK AnswerName(HWND, UINT, UINT_PTR, DWORD) {
+  ++g_nNameTicks;
+  HWND input = FindWindowA(nullptr, "変数名の入力");
+  if (!input) {
+    return;
+  }
+  SetWindowTextA(GetDlgItem(input, 1003), g_sNewName.c_str());
+  PostMessageA(input, WM_COMMAND, 1000, 0);
+}
+
+TEST_F(CondDlgTest, RenamingAVariableRenamesItAndWritesOnlyTheCommonNames) {
+  CreateDirectoryA("data", nullptr);
+  struct Case {
+    int resId, combo;
+    bool writes;
+  } cases[] = {{kDlgCondCommonVar, 1045, true}, {kDlgCondStageVar, 1049, false}};
+  const auto savedCommon = g_CommonVarInfo;
+  EdStage.SetDefault();
+  g_CommonVarInfo.resize(kCommonVarCount);
+  for (const Case& k : cases) {
+    DeleteFileA("data\\GValInfo.dat");
+    cCond c;
+    c.m_cKind = int8_t(k.resId == kDlgCondCommonVar ? kCondCommonVar : kCondStageVar);
+    c.m_sVar = 3;
+    auto* d = Open<cCondVarDlg>(&c, k.resId, 0);
+    g_sNewName = "扉X";
+    g_nNameTicks = 0;
+    const UINT_PTR timer = SetTimer(nullptr, 0, 15, &AnswerName);
+    SendMessageA(d->m_hWnd, WM_COMMAND, 1050, 0);
+    KillTimer(nullptr, timer);
+    const std::string name = k.writes ? g_CommonVarInfo[3].m_strName : EdStage.m_vVarInfo[3].m_strName;
+    EXPECT_EQ(name, "扉X") << k.resId;
+    EXPECT_EQ(ItemText(d, k.combo, 2), "003 扉X") << k.resId;
+    EXPECT_EQ(GetFileAttributesA("data\\GValInfo.dat") != INVALID_FILE_ATTRIBUTES, k.writes)
+        << k.resId;
+    delete d;
+  }
+  g_CommonVarInfo = savedCommon;
+  EdStage.SetDefault();
+  DeleteFileA("data\\GValInfo.dat");
 }
 
 }  // namespace
