@@ -98,6 +98,12 @@ void AppendStatus2(std::string& out, const cCond& c, bool chara) {
 
 const char* const CondRangeColourNames[9] = {"赤", "緑", "青", "黄", "赤紫", "青紫", "黒", "虹", ""};
 
+cVector<std::string> WordTexts(const char* const* words) {
+  cVector<std::string> v;
+  for (int i = 0; words && words[i][0]; ++i) v.push_back(words[i]);
+  return v;
+}
+
 void SetCondWording(const cCondWording* wording) { g_pWording = wording; }
 const cCondWording* CondWording() { return g_pWording; }
 bool CondCharaContext() { return g_pWording && g_pWording->CharaContext(); }

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "foundation/containers.h"
 #include "model/condition.h"
 
 // Where the condition wording comes from: which data window is open (its context) and the
@@ -28,6 +29,9 @@ bool CondFlowContext();
 
 // Range colours of the distance condition, closed by an empty entry.
 extern const char* const CondRangeColourNames[9];
+
+// The texts of a word table closed by an empty entry (null: none), for the combo boxes.
+cVector<std::string> WordTexts(const char* const* words);
 
 // Entry n of the subject list with "システム": entry 0 "自分" in a character context,
 // "主人公" otherwise; "" outside the list.

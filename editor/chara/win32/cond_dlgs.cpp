@@ -70,11 +70,7 @@ cCondDlg::~cCondDlg() {
 
 cCondDlg* cCondDlg::Current() { return g_pCurrentCondDlg; }
 
-cVector<std::string> cCondDlg::Texts(const char* const* words) {
-  cVector<std::string> v;
-  for (int i = 0; words && words[i][0]; ++i) v.push_back(words[i]);
-  return v;
-}
+cVector<std::string> cCondDlg::Texts(const char* const* words) { return WordTexts(words); }
 
 void cCondDlg::BuildVarNames(cVector<std::string>& out, int type) {
   if (type == 0) BuildNumberedNames(out, g_CommonVarInfo);
@@ -205,8 +201,9 @@ cCondCharaVarDlg::cCondCharaVarDlg(int resId, cDlg* parent, const CONDEDITPARAM*
 // ---- status condition ------------------------------------------------------------------
 
 namespace {
-enum : int { kLeftStatus = 0, kLeftVar = 1, kLeftFlowVar = 2 };
-enum : int { kRightConst = 0, kRightRandom = 1, kRightStatus = 2, kRightVar = 3, kRightFlowVar = 4 };
+// Operand kinds of the left (m_cOpt1) and right (m_cRightKind) side.
+constexpr int kLeftStatus = 0, kLeftVar = 1, kLeftFlowVar = 2;
+constexpr int kRightConst = 0, kRightRandom = 1, kRightStatus = 2, kRightVar = 3, kRightFlowVar = 4;
 }  // namespace
 
 cCondStatusDlg::cCondStatusDlg(int resId, cDlg* parent, const CONDEDITPARAM* param, cApp* app)

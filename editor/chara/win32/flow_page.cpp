@@ -6,6 +6,7 @@
 #include <new>
 
 #include "editor/chara/chara_doc.h"
+#include "editor/chara/cond_text.h"
 #include "editor/chara/flow_rows.h"
 #include "editor/chara/win32/chara_sheet.h"
 #include "editor/chara/win32/cond_dlgs.h"
@@ -35,12 +36,6 @@ bool TimingNamesCharacter(int timing) {
          timing == 9 || (timing >= 18 && timing <= 24);
 }
 
-cVector<std::string> Texts(const char* const* words) {
-  cVector<std::string> v;
-  for (int i = 0; words && words[i][0]; ++i) v.push_back(words[i]);
-  return v;
-}
-
 cDlg* MakePicker(int dlgId, cDlg* parent, void* request, cApp* app, cCtrlListBase*, int) {
   return new (std::nothrow) cCmdPickerDlg(dlgId, parent, kWndDialog,
                                           static_cast<cCmdEditInfo*>(request), app, nullptr, 0);
@@ -65,11 +60,11 @@ cFlowPage::cFlowPage(int resId, cDlg* parent, int kind, cApp* app)
   m_Handlers[3] = {kCtrlCheck, uint16_t(kFlowTargetCheck), &cFlowPage::OnTargetChanged};
   SetLayout(0, 0, 100, 100, 640, 480, 0, 0, 0, 0, 0, 0);
   m_Picture.param.Set(1006, 200, 20, -1, -1);
-  m_vIds = Texts(FlowIdNames);
-  m_vGroups = Texts(FlowGroupNames);
-  m_vTimings = Texts(FlowTimingNames);
+  m_vIds = WordTexts(FlowIdNames);
+  m_vGroups = WordTexts(FlowGroupNames);
+  m_vTimings = WordTexts(FlowTimingNames);
   m_vTargets = {"ターゲット1", "ターゲット2", "ターゲット3", "ターゲット4"};
-  m_vCondTypes = Texts(g_strCondJudgeType);
+  m_vCondTypes = WordTexts(g_strCondJudgeType);
   m_CondList.ctrl.m_pfnMakeOwnerSub = &cCondKindDlg::Make;
   m_KeyList.ctrl.m_pfnMakeOwnerSub = &cKeyCondDlg::Make;
   m_CmdList.ctrl.m_pfnMakeOwnerSub = &MakePicker;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <new>
 
+#include "editor/chara/cond_text.h"
 #include "model/command_kinds.h"
 
 const int kKeyCondComboIds[kKeyCount] = {
@@ -23,8 +24,8 @@ cKeyCondDlg::cKeyCondDlg(int resId, cDlg* parent, const KEYCONDEDITPARAM* param,
     : cDlg(resId, parent, kWndDialog, app) {
   if (param) m_Param = *param;
   SetLayout(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
-  for (int i = 0; KeyStateNames[i][0]; ++i) m_vStates.push_back(KeyStateNames[i]);
-  for (int i = 0; KeyJudgeNames[i][0]; ++i) m_vJudge.push_back(KeyJudgeNames[i]);
+  m_vStates = WordTexts(KeyStateNames);
+  m_vJudge = WordTexts(KeyJudgeNames);
   if (cKeyCond* k = m_Param.lpKeyCond) {
     // A condition from a damaged file may hold fewer key states; it gets all of them.
     if (int(k->m_vKey.size()) < kKeyCount) k->m_vKey.resize(kKeyCount, 0);
