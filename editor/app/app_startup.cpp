@@ -12,6 +12,7 @@
 #include "editor/app/editor_globals.h"
 #include "editor/app/progress_dlg.h"
 #include "editor/app/sheet_measure.h"
+#include "editor/chara/chara_doc.h"
 #include "editor/stage/stage_wnd.h"
 #include "editor/stage/summary_names.h"
 #include "foundation/fatal.h"
@@ -278,6 +279,7 @@ bool AppStartUp() {
   g_FrameWnd.Attach(frame);
 
   InstallEditorSummaryNames();
+  InstallEditorCondWording();
   // The start-up backup shows its progress over the stage editor window.
   SetBackupProgress(&ShowBackupProgress, &CloseBackupProgress);
   g_FrameWnd.CreateStageWnd();

@@ -2,6 +2,7 @@
 // and the range selection, and the drag that goes on outside the view in the idle step.
 #include <windowsx.h>
 
+#include "editor/chara/win32/chara_sheet.h"
 #include "editor/stage/stage_wnd.h"
 #include "foundation/message_box.h"
 #include "foundation/win32/file_dialogs.h"
@@ -78,9 +79,18 @@ void cStageWnd::SetBusy(bool busy) {
 
 void cStageWnd::ShowFillRefusal(const char* text) { ErrorBoxFor(m_hWnd, "%s", text); }
 
-void cStageWnd::OpenCellData(int, int) {
-  // The data windows of placed records are not part of this editor yet: nothing opens, and
-  // the edit layer stays as it is.
+namespace {
+// The data window closed: the edit layer it switched from comes back.
+void ReturnFromDataWindow() { StageDoc.SetLayer(StageDoc.m_nReturnLayer); }
+}  // namespace
+
+void cStageWnd::OpenCellData(int column, int row) {
+  // Of the placed records' data windows only the character's exists yet; for a block or an
+  // item nothing opens and the edit layer stays as it is.
+  if (CellDataLayer(EdStage, StageDoc.m_nLayer, column, row) != kLayerChara) return;
+  StageDoc.SwitchLayer(kLayerChara);
+  SetCharaWindowClosedHook(ReturnFromDataWindow);
+  OpenPlacedCharaData(this, m_pApp, column, row);
 }
 
 void cStageWnd::CopyCellToBuffer(int column, int row) {
