@@ -2,7 +2,10 @@
 #include "game/stage/chara_kinds.h"
 
 #include "game/data/game_globals.h"
+#include "game/engine/flow_engine.h"
+#include "game/engine/movement.h"
 #include "game/stage/stage_camera.h"
+#include "game/stage/stage_play.h"
 
 namespace {
 int RecordScale(int8_t giant) { return giant > 0 ? giant : 1; }
@@ -110,4 +113,202 @@ int cCharaPlayer::OnMovedY() {
   const int code = ClampY(m_bFlying ? 0 : 1);
   m_dBottom = m_nH + m_dY - 1;
   return code;
+}
+
+// ---- frame update and moves ---------------------------------------------------------------
+
+namespace {
+// The automatic scroll speed of an axis, 0 while the camera is held at a limit.
+double CarrySpeed(const cScrollAxis& a) { return a.m_bAtLimit ? 0.0 : a.m_dAutoSpeed; }
+
+// The speed an automatically scrolling camera gives a character that it carries.
+void AddScrollCarry(cChara& c) {
+  if (!c.m_bScrollCarried) return;
+  c.m_dSpeedX += CarrySpeed(StageCamera().x);
+  if (c.m_bFlying) c.m_dSpeedY += CarrySpeed(StageCamera().y);
+}
+
+// Clears the play state's current character when the update returns, whichever way.
+class cCurrentCharaScope {
+ public:
+  explicit cCurrentCharaScope(cChara* c) { SetCurrentChara(c); }
+  ~cCurrentCharaScope() { SetCurrentChara(nullptr); }
+};
+}  // namespace
+
+int cCharaCom::MoveX() {
+  if (m_dImpactX != 0) {
+    m_dSpeedX = m_dImpactX;
+  } else if (m_dInertiaX != 0) {
+    ApplyFriction(m_dInertiaX, m_bFrictionX);
+    m_dSpeedX += m_dInertiaX;
+  }
+  const int code = MoveBySpeedX(2);
+  OnMovedX();
+  return code == kClampEdge ? 4 : code;
+}
+
+int cCharaCom::MoveY() {
+  IntegrateImpactY();
+  if (m_dImpactY == 0 && m_bFlying && m_dInertiaY != 0) {
+    ApplyFriction(m_dInertiaY, m_bFrictionY);
+    m_dSpeedY += m_dInertiaY;
+  }
+  const int code = MoveBySpeedY(2);
+  OnMovedY();
+  if (m_bFlying) return code == kClampEdge || code == kClampEdgeBelow ? 8 : code;
+  return code == kClampMarginBelow || code == kClampEdgeBelow ? 7 : code;
+}
+
+int cCharaCom::UpdateVisibility(cVector<int8_t>&) {
+  // The record holds no appearance switch, so no switch is set here.
+  m_bVisible = IsOnScreenAxes(m_bIgnoreX, m_bIgnoreY) ? 1 : 0;
+  return m_bVisible;
+}
+
+int cCharaCom::CheckAwake(cVector<int8_t>&) {
+  const bool walking = !m_bFlying;
+  const bool awake = m_bVisible || (walking && (m_bJumping || (m_bWasAwake && m_bInAir)));
+  if (!awake) return 0;
+  m_bWasAwake = 1;
+  if (m_Data.m_cActJudge == 1) m_bIgnoreX = m_bIgnoreY = 1;  // stays active once awake
+  UpdateScreenPos();
+  return 1;
+}
+
+int cCharaCom::UpdateFrame(int onlyKind5) {
+  cCurrentCharaScope current(this);
+  m_bFrictionX = m_bFrictionY = 1;
+  const int dead = StepFlows(onlyKind5 != 0, true);
+  if (m_bRemoved || m_bKilled) return 1;
+  AddScrollCarry(*this);
+  return dead || m_nHP <= 0 ? 1 : 0;
+}
+
+int cCharaCom::OverlapsRect(double l, double t, double r, double b) const {
+  return m_dX <= r && l <= m_dRight && m_dY <= b && t <= m_dBottom ? 1 : 0;
+}
+
+int cCharaPlayer::MoveX() {
+  if (m_dImpactX != 0) {
+    m_dSpeedX = m_dImpactX;
+  } else if (m_dInertiaX != 0) {
+    ApplyFriction(m_dInertiaX, m_bFrictionX);
+    m_dSpeedX += m_dInertiaX;
+  }
+  const double limit = PlayStage.m_dSpeedStep;
+  if (m_dSpeedX > limit) m_dSpeedX = limit;
+  if (m_dSpeedX < -limit) m_dSpeedX = -limit;
+  m_dX += m_dSpeedX;
+  OnMovedX();
+  return 0;
+}
+
+int cCharaPlayer::MoveY() {
+  IntegrateImpactY();
+  if (m_dImpactY == 0 && m_bFlying && m_dInertiaY != 0) {
+    ApplyFriction(m_dInertiaY, m_bFrictionY);
+    m_dSpeedY += m_dInertiaY;
+  }
+  const int code = MoveBySpeedY(m_bFlying ? 0 : 2);
+  OnMovedY();
+  if (!m_bFlying && (code == kClampMarginBelow || code == kClampEdgeBelow)) return 7;
+  return code;
+}
+
+int cCharaPlayer::UpdateFrame(int onlyKind5) {
+  cCurrentCharaScope current(this);
+  m_bFrictionX = m_bFrictionY = 1;
+  m_bJumpDone = 0;
+  if (m_nCountdown > 0 && --m_nCountdown == 0) m_bRestorePending = 0;
+  if (StepFlows(onlyKind5 != 0, false)) return 1;
+  AddScrollCarry(*this);
+  ++m_nFrameCount;
+  if (!m_bJumpDone) {
+    m_nJumpHold = 0;
+    m_bJumpExtend = 1;
+    m_nJumpBlock = 0;
+  }
+  return m_nHP <= 0 ? 1 : 0;
+}
+
+const cInput& cCharaPlayer::Input() const { return GameAt(Inputs, m_nAttr2); }
+
+int cCharaPlayer::RestoreSavedPos() {
+  if (m_nCountdown <= 0) return 0;
+  if (m_bRestorePending && m_bSavedPos) {
+    m_bRestorePending = 0;
+    m_dX = m_SavedBox[0];
+    m_dY = m_SavedBox[1];
+    m_dRight = m_SavedBox[2];
+    m_dBottom = m_SavedBox[3];
+  }
+  return 1;
+}
+
+bool cCharaPlayer::IsNotTouched(const cObject& item) const {
+  for (int id : m_vTouched)
+    if (id == item.m_nId) return false;
+  return true;
+}
+
+void cCharaPlayer::RemoveTouched(const cObject& item) {
+  for (size_t i = m_vTouched.size(); i-- > 0;)
+    if (m_vTouched[i] == item.m_nId) m_vTouched.erase(m_vTouched.begin() + i);
+}
+
+void cCharaPlayer::AddTouched(const cObject& item) {
+  if (IsNotTouched(item)) m_vTouched.push_back(item.m_nId);
+}
+
+void cCharaPlayer::UpdateJump(cMoveCmdState* st) {
+  if (!st || m_bFlying || m_bJumpDone) return;
+  const cRunFlow* flow = EvalContext().m_lpFlow;
+  const int type = st->m_nParam;
+  bool held = true;
+  if (type != 0) held = flow && !flow->m_vKeyCond.empty() && flow->m_vKeyCond.back() &&
+                        KeyConditionHoldsNow(*flow->m_vKeyCond.back(), Input(), m_nDir);
+  const int holdFrames = st->m_nTime * 6;
+  const int last = PlayStage.m_nSubSteps > 0 ? PlayStage.m_nSubSteps : 1;
+  bool started = st->m_nRemain != 0;  // the jump command's started mark
+  if (held && !m_bJumpHoldBlocked) {
+    ++m_nJumpHold;
+    bool cut = false;
+    if (m_nJumpHold >= holdFrames && m_bJumpExtend && !m_nJumpBlock &&
+        ((!m_bJumpCut && m_dSpeedY < 0) || m_bPendingStart)) {
+      m_bJumpCut = 1;
+      m_bJumpExtend = 0;
+      cut = true;
+    }
+    if (!cut && !m_bInAir && m_nJumpHold <= last && !(m_bJumpCut && !m_bPendingStart) &&
+        m_bJumpExtend && !m_nJumpBlock && m_dImpactY == 0 && !started && !m_bJumping) {
+      if (!m_bPendingStart || LiveStagePlay == nullptr ||
+          LiveStagePlay->m_nSubStep >= last) {
+        m_bJumping = 1;
+        m_dSpeedY = st->m_dSpeed;
+        m_bPendingStart = 0;
+        st->m_nRemain = 1;
+        started = true;
+      }
+    }
+  } else {
+    if (m_nJumpHold > 0 && m_nJumpHold < holdFrames && !m_bJumpCut && !m_nJumpBlock &&
+        !m_bJumpHoldBlocked && m_dImpactY == 0) {
+      m_bPendingStart = 0;
+      if (m_dSpeedY < 0) m_dSpeedY *= 0.3;
+      m_bJumpCut = 1;
+    }
+    m_nJumpHold = 0;
+    m_bJumpExtend = 1;
+    m_nJumpBlock = 0;
+  }
+  // The jump ends when the player has stopped rising after it started.
+  if (started && m_dSpeedY >= 0 && !m_bInAir) {
+    if (!held || !flow || flow->m_vKeyCond.empty()) {
+      m_nJumpHold = 0;
+      m_bJumpExtend = 1;
+      m_nJumpBlock = 0;
+    }
+  }
+  m_bJumpDone = 1;
 }

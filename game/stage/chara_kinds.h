@@ -3,11 +3,12 @@
 //
 // The character base is cChara (game/engine/chara.h), whose movement and physics are in
 // game/engine/movement.h; the kinds add the boxes from the stage's hit ranges, the carried
-// item, and their flow step. The kinds' own moves, jumps and input are not part of these
-// classes yet.
+// item, their activation, their frame update (base speeds, flows, animation) and their moves;
+// the player also its jump and the items it has touched.
 #pragma once
 
 #include "game/engine/chara.h"
+#include "game/app/input.h"
 #include "game/stage/object.h"
 #include "model/chara.h"
 #include "model/item.h"
@@ -42,11 +43,32 @@ class cCharaCom : public cChara {
   int OnMovedX() override { return ClampX(2); }
   int OnMovedY() override { return ClampY(2); }
   int RunFlows(bool deathOnly) override { return StepFlows(deathOnly, true); }
+  // Moves by impact or inertia and speed: 0 inside, 1 off the scroll range, 2 in the margin,
+  // 4 held at the edge of the coordinate space (it is to vanish).
+  int MoveX() override;
+  // As MoveX on y: a flyer held at the top or bottom edge gives 8, a walker fallen below the
+  // stage 7.
+  int MoveY() override;
+
+  // Visible for activation this frame (on screen on the axes not ignored); sets its
+  // appearance switch. 1 when visible.
+  int UpdateVisibility(cVector<int8_t>& switches);
+  // 1 when the character runs this frame: visible, or a walker that was awake and is in the
+  // air or jumping. Stay-active makes it visible anywhere from then on.
+  int CheckAwake(cVector<int8_t>& switches);
+  // One frame: base speeds, flows, animation. 1 when the hit points are gone or the
+  // character was removed by its flows.
+  int UpdateFrame(int onlyKind5);
+  int OverlapsRect(double left, double top, double right, double bottom) const;
 
   cItem m_Item;
   int m_bCarries = 0;
+  int m_nItemIconCount = 0;
   int m_bIgnoreX = 0, m_bIgnoreY = 0;
   int m_bWasAwake = 0;
+  int m_bVisible = 0;
+  int m_bAwake = 0;
+  int m_bRemoved = 0;
 };
 
 // The player character.
@@ -60,6 +82,43 @@ class cCharaPlayer : public cChara {
   int OnMovedX() override;
   int OnMovedY() override;
   int RunFlows(bool deathOnly) override { return StepFlows(deathOnly, false); }
+  // Impact or inertia into the speed, the stage's speed limit, the move and the camera.
+  int MoveX() override;
+  // A walker fallen below the stage gives 7; a flyer is kept in the scroll range.
+  int MoveY() override;
+  // One frame: base speeds, flows, queued work, animation, the jump key's release. 1 when
+  // the hit points are gone.
+  int UpdateFrame(int onlyKind5);
+  // One step of a running jump command: start, variable height, cut on release.
+  void UpdateJump(cMoveCmdState* state) override;
+
+  // The input record of this player (Inputs element m_nAttr2).
+  const cInput& Input() const;
+  // 1 when the position saved by a movement-type change was put back (the change is
+  // younger than its countdown); 0 when nothing protects the player.
+  int RestoreSavedPos();
+  void SaveFacing() { m_nSavedDir = m_nDir; }
+  void CopyLastValue() { m_nLastFrameCount = m_nFrameCount; }
+  // Items touched and not yet released, by object id: an item removed from the stage can
+  // never be reached through this list.
+  bool IsNotTouched(const cObject& item) const;
+  void RemoveTouched(const cObject& item);
+  void AddTouched(const cObject& item);
+
+  int m_nSavedDir = 0;
+  int m_bSavedPos = 0;
+  double m_SavedBox[4] = {};
+  int m_bRestorePending = 0;
+  int m_nCountdown = 0;
+  int m_bJumpDone = 0;
+  int m_nJumpHold = 0;
+  int m_bJumpExtend = 1;
+  int m_bJumpHoldBlocked = 0;
+  int m_nJumpBlock = 0;       // first jump-blocking state
+  int m_bPendingStart = 0;    // a jump to start at the last sub-step of the frame
+  int m_nFrameCount = 0;
+  int m_nLastFrameCount = 0;
+  cVector<int> m_vTouched;    // item ids
 };
 
 // The collision box of a 32 by 32 picture from a hit range: centred in x, at the bottom or

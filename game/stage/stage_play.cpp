@@ -7,6 +7,7 @@
 #include "foundation/fatal.h"
 #include "foundation/message_box.h"
 #include "game/app/game_wnd.h"
+#include "game/app/input.h"
 #include "game/app/scene_manager.h"
 #include "game/data/game_globals.h"
 #include "game/engine/flow_engine.h"
@@ -31,12 +32,29 @@ class cGameStageServices : public cStageServices {
   void PlaySystemSound(int slot) override { PlaySe(slot); }
 };
 
+// The key conditions of a flow against player 1's input: the last one must hold now; a flow
+// without its repeat flag starts once per press.
+bool KeyConditionsHold(cChara& chara, cRunFlow& flow) {
+  if (flow.m_vKeyCond.empty()) return true;
+  const cKeyCond* last = flow.m_vKeyCond.back();
+  const bool now = last && KeyConditionHoldsNow(*last, GameAt(Inputs, 0), chara.m_nDir);
+  if (flow.m_lpFlow && flow.m_lpFlow->m_cKeyRepeat) return now;
+  if (!now) {
+    flow.m_bKeyHeld = 0;
+    return false;
+  }
+  if (flow.m_bKeyHeld) return false;
+  flow.m_bKeyHeld = 1;
+  return true;
+}
+
 // The flow engine's check of a flow's conditions during stage play: the flow's condition
-// list by its mode. Key input is not read during stage play yet, so a flow with key
-// conditions does not start.
+// list by its mode, then its key conditions.
 bool StageFlowConditions(cChara& chara, cRunFlow& flow) {
-  if (!flow.m_lpFlow || !flow.m_vKeyCond.empty()) return false;
-  return CheckCondList(flow.m_lpFlow->m_vCond, flow.m_lpFlow->m_cCondType, &chara, nullptr) != 0;
+  if (!flow.m_lpFlow) return false;
+  if (!CheckCondList(flow.m_lpFlow->m_vCond, flow.m_lpFlow->m_cCondType, &chara, nullptr))
+    return false;
+  return KeyConditionsHold(chara, flow);
 }
 
 int BitLength(int v) {
@@ -79,6 +97,10 @@ void SetupAxis(cScrollAxis& a, int index, int view, int blocks, int dots) {
   if (a.m_nEnd < 0) a.m_nEnd = 0;
 }
 }  // namespace
+
+void SetCurrentChara(cChara* chara) {
+  if (LiveStagePlay) LiveStagePlay->m_lpCurrentChara = chara;
+}
 
 cStageServices& GameStageServices() {
   static cGameStageServices services;
@@ -239,6 +261,10 @@ void cStagePlay::SetupStage(int restart, int newMusic) {
   m_vSubStepFlags = MakeSubStepFlags(subSteps, s.m_nShotPrecision);
 
   m_nEndRequest = 0;
+  m_lpCurrentChara = nullptr;
+  m_bHpChangedByCommand = 0;
+  m_bHeldSuppress = 0;
+  m_nSecondCounter = 0;
   if (s.m_nTimeLimitOn) {
     m_nTimer = s.m_nTimeLimit;
     m_bTimerStopped = 0;

@@ -1,0 +1,270 @@
+// The stage-play scene and its phases.
+#include "game/stage/scene_stage.h"
+
+#include <windows.h>
+
+#include "foundation/fatal.h"
+#include "game/app/game_main.h"
+#include "game/app/input.h"
+#include "game/app/scene_manager.h"
+#include "game/data/game_globals.h"
+#include "game/graphics/dd_blit.h"
+#include "game/graphics/dd_effects.h"
+#include "game/graphics/dd_surface.h"
+#include "game/stage/play_frame.h"
+
+namespace {
+
+constexpr int kWordPicture = 52;  // "bmp\Word.bmp"
+constexpr int kBannerFrames = 80;
+constexpr int kResultFrames = 200;
+constexpr int kSoundDecide = 1;
+constexpr int kSoundStageClear = 14;
+constexpr int kDeathDisplayFrames = 60;
+constexpr int kClearColour = 16;
+
+// Surfaces of the system table that stage play does not use: the palette, the debug
+// picture, the loading picture, the game-mode picture, the symbol picture and the three
+// world-map pictures.
+bool IsStageSurface(int n) {
+  return n != 0 && n != 1 && n != 45 && n != 49 && n != 51 && n != 53 && n != 54 && n != 55;
+}
+
+void PostClose() {
+  if (g_hMainWnd) PostMessageA(static_cast<HWND>(g_hMainWnd), WM_CLOSE, 0, 0);
+}
+
+void FailAndClose() {
+  g_bFatal = 1;
+  PostClose();
+}
+
+// The built-in play screen: the blocks of the view and every live object as filled
+// rectangles over the clearing colour.
+void DrawRectangles(cSceneStage& scene, int, int frozen, int, int) {
+  cStagePlay& play = scene.Play();
+  DDFillSurface(&BackBuffer, kClearColour);
+  const int camX = static_cast<int>(play.m_Cam.x.m_dPos);
+  const int camY = static_cast<int>(play.m_Cam.y.m_dPos);
+  const int firstCol = camX >> 5, firstRow = camY >> 5;
+  for (int row = firstRow; row <= firstRow + kScreenH / kCellPixels; ++row) {
+    for (int col = firstCol; col <= firstCol + kScreenW / kCellPixels; ++col) {
+      if (col < 0 || col >= play.m_Cam.x.m_nTotalBlocks || row < 0 ||
+          row >= play.m_Cam.y.m_nTotalBlocks)
+        continue;
+      const size_t cell = static_cast<size_t>(play.CellIndex(col, row));
+      if (cell >= BlockTable.size()) continue;
+      const cEdBlock& b = BlockTable[cell].m_Block;
+      if (b.m_sGraphic == 0) continue;
+      const int colour = b.m_cBlockType == 2 ? 35 : b.m_cBlockType == 1 ? 24 : 20;
+      DDFillRect(&BackBuffer, col * kCellPixels - camX, row * kCellPixels - camY, kCellPixels,
+                 kCellPixels, colour);
+    }
+  }
+  auto box = [&](const cObject& o, int colour) {
+    DDFillRect(&BackBuffer, static_cast<int>(o.m_dX) - camX, static_cast<int>(o.m_dY) - camY,
+               o.m_nW, o.m_nH, colour);
+  };
+  for (const cItem& it : Items)
+    if (it.m_bActive) box(it, 60);
+  for (auto it = Charas.begin(); it != Charas.end();) {
+    auto next = std::next(it);
+    if (it->m_bDead) {
+      // The death display of this drawing: a few frames, then the character goes.
+      if (!frozen && ++it->m_nDeathFrames >= kDeathDisplayFrames / 2) RemoveChara(play, it);
+    } else if (it->m_bActive) {
+      box(*it, it->m_Data.m_cActsAsBlock ? 28 : 40);
+    }
+    it = next;
+  }
+  if (!Players.empty()) {
+    cCharaPlayer& p = Players[0];
+    if (!p.m_bDead) {
+      box(p, 50);
+    } else if (!frozen && ++p.m_nDeathFrames >= kDeathDisplayFrames) {
+      scene.PlayerDeathShown();
+    }
+  }
+}
+
+PlayScreenDrawer g_pfnDrawer = nullptr;
+
+}  // namespace
+
+void SetPlayScreenDrawer(PlayScreenDrawer drawer) { g_pfnDrawer = drawer; }
+
+cSceneStage::cSceneStage(cStageServices& services)
+    : m_pPlay(new cStagePlay(services)),
+      m_aPhases{&cScene::CallFadeIn,
+                static_cast<Phase>(&cSceneStage::PhaseReady),
+                static_cast<Phase>(&cSceneStage::PhasePlay),
+                nullptr,
+                static_cast<Phase>(&cSceneStage::PhaseResult),
+                nullptr,
+                static_cast<Phase>(&cSceneStage::PhaseGameOver),
+                &cScene::CallFadeOut} {}
+
+cSceneStage::~cSceneStage() {
+  for (int n = 0; n < kBitmapCount; ++n)
+    if (IsStageSurface(n)) DDReleaseSurface(&SurfaceTable[n]);
+}
+
+bool cSceneStage::OneStagePlay() const { return SceneManager.m_nPlayKind == 2; }
+
+void cSceneStage::Frame() { RunPhases(m_aPhases, kPhaseCount); }
+
+void cSceneStage::Enter() {
+  ShowLoadingPicture();
+  const bool again = SceneManager.m_nPrevious == kSceneStage;
+  int numbers[kBitmapCount];
+  int count = 0;
+  for (int n = 0; n < kBitmapCount; ++n) {
+    if (!IsStageSurface(n)) continue;
+    if (again && (n < 56 || n > 63)) continue;  // a restart reloads the backgrounds only
+    numbers[count++] = n;
+  }
+  if (!DDLoadSurfaces(SurfaceTable, numbers, count)) {
+    FailAndClose();
+    return;
+  }
+  if (!again) m_nLives = 2;
+  m_nBanner = m_nBanner2 = 0;
+  m_pPlay->SetupStage(again ? 1 : 0, 1);
+  for (cInput& in : Inputs) {
+    in.ClearHistory();
+    in.ResetKeyLogs();
+    in.ClearDirection();
+    in.ClearButtons();
+  }
+  MenuCursor.Reset();
+  m_nStep = 0;
+}
+
+void cSceneStage::FadeIn() {
+  DrawPlayScreen(1, 1, 0, 1);
+  StepFadeIn();
+}
+
+void cSceneStage::PhaseReady() {
+  DrawPlayScreen(1, 1, 0, 1);
+  bool start = g_bStartedByEditor != 0;
+  if (!start && PlayStage.m_nShowStageX && ++m_nBanner < kBannerFrames) {
+    DDBltFast(&BackBuffer, 256, 224, 128, 32, &SurfaceTable[kWordPicture], 0, 0, 0);
+    DDDrawNumber(&BackBuffer, 384, 224, 32, 32, &SurfaceTable[kWordPicture], 0, 128, 0,
+                 m_nStageNumber, 1, 0);
+    return;
+  }
+  if (!start && PlayStage.m_nShowReady && ++m_nBanner2 < kBannerFrames) {
+    DDBltFast(&BackBuffer, 280, 224, 80, 32, &SurfaceTable[kWordPicture], 160, 0, 0);
+    return;
+  }
+  if (!Players.empty()) Players[0].m_Anime.SetAnime(Players[0].m_bFlying ? 2 : 0, true);
+  m_nBanner = 0;
+  m_nStep = 0;
+  m_nPhase = kPhasePlay;
+}
+
+void cSceneStage::PhasePlay() {
+  if (m_bCloseRequest) {
+    PostClose();
+    return;
+  }
+  cStagePlay& play = *m_pPlay;
+  cInput& in = GameAt(Inputs, 0);
+  if (!in.m_wButtons) play.m_bHeldSuppress = 0;
+  else if (play.m_bHeldSuppress) in.ClearButtons();
+  in.RecordHistory();
+  in.UpdateKeyLogs();
+  switch (RunPlayFrame(play)) {
+    case kFrameCleared: ClearStage(); return;
+    case kFramePlayerDied:
+    case kFrameStopped: return;
+    default: DrawPlayScreen(1, 0, 1, 1);
+  }
+}
+
+void cSceneStage::ClearStage() {
+  m_pPlay->m_Services.PlaySystemSound(kSoundStageClear);
+  m_nStep = 0;
+  m_nPhase = kPhaseResult;
+}
+
+bool cSceneStage::UseLife() {
+  if (OneStagePlay()) return true;
+  if (m_nLives >= 1) {
+    --m_nLives;
+    return true;
+  }
+  return false;
+}
+
+void cSceneStage::PlayerDeathShown() {
+  if (!UseLife()) {
+    m_nStep = 0;
+    m_nPhase = kPhaseGameOver;
+    return;
+  }
+  m_pPlay->SetupStage(1, 0);
+  m_nBanner = 0;
+  m_nStep = 0;
+  m_nPhase = kPhaseReady;
+}
+
+void cSceneStage::PhaseResult() {
+  const int noWait = PlayStage.m_nNoWaitAfterClear;
+  if (m_nStep == 0) {
+    m_nBanner = 0;
+    m_nStep = 1;
+  }
+  cInput& in = GameAt(Inputs, 0);
+  in.FilterEdges(1);
+  in.ApplyRepeat();
+  const bool leave = m_nBanner >= kResultFrames && (noWait || (in.m_wButtons & 1));
+  if (leave) {
+    if (!noWait) m_pPlay->m_Services.PlaySystemSound(kSoundDecide);
+    m_nNext = OneStagePlay() ? kSceneStage : kSceneTitle;
+    m_nBanner = 0;
+    m_nStep = 0;
+    m_nPhase = kPhaseFadeOut;
+    return;
+  }
+  DrawPlayScreen(1, 1, 0, 1);
+  if (!PlayStage.m_nShowClear) {
+    m_nBanner = kResultFrames;
+    return;
+  }
+  if (m_nBanner < kResultFrames) m_nBanner += 4;
+  if (m_nBanner < 100) {
+    DDBltSplit(&BackBuffer, 256, 192, 128, 32, 4, 100 - m_nBanner, &SurfaceTable[kWordPicture],
+               0, 64, 0, 1);
+  } else {
+    DDBltFast(&BackBuffer, 256, 192, 128, 32, &SurfaceTable[kWordPicture], 0, 64, 0);
+  }
+}
+
+void cSceneStage::PhaseGameOver() {
+  cInput& in = GameAt(Inputs, 0);
+  in.FilterEdges(1);
+  if (in.m_wButtons & 1) {
+    m_pPlay->m_Services.PlaySystemSound(kSoundDecide);
+    m_nNext = OneStagePlay() ? kSceneStage : kSceneTitle;
+    m_nPhase = kPhaseFadeOut;
+    return;
+  }
+  DrawPlayScreen(1, 1, 0, 1);
+  if (PlayStage.m_nShowGameOver)
+    DDBltFast(&BackBuffer, 248, 224, 144, 32, &SurfaceTable[kWordPicture], 0, 96, 0);
+}
+
+void cSceneStage::FadeOut() {
+  SceneManager.m_nNext = m_nNext;
+  if (!StepFadeOut(kSceneStage)) return;
+  DDFillSurface(&BackBuffer, kClearColour);
+  SceneManager.m_nFrameRate = 60;
+  m_nPhase = -1;
+}
+
+void cSceneStage::DrawPlayScreen(int objectsInPause, int frozen, int warnSound, int hintLine) {
+  (g_pfnDrawer ? g_pfnDrawer : DrawRectangles)(*this, objectsInPause, frozen, warnSound,
+                                                hintLine);
+}
