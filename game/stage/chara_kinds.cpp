@@ -71,7 +71,14 @@ void cCharaCom::Setup(int id, const cEdChara& data, const cItem* item, double x,
     m_Item = cItem();
     m_Item.m_nParam2 = 0;
   }
-  m_bIgnoreX = m_bIgnoreY = 0;
+  // Activation range: 0 on screen, 1 on screen in x only, 2 in y only, 3 anywhere.
+  switch (record.m_cActRange) {
+    case 0: m_bIgnoreX = 0, m_bIgnoreY = 0; break;
+    case 1: m_bIgnoreX = 0, m_bIgnoreY = 1; break;
+    case 2: m_bIgnoreX = 1, m_bIgnoreY = 0; break;
+    case 3: m_bIgnoreX = 1, m_bIgnoreY = 1; break;
+    default: break;
+  }
   m_bWasAwake = 0;
 }
 
@@ -160,18 +167,20 @@ int cCharaCom::MoveY() {
   return code == kClampMarginBelow || code == kClampEdgeBelow ? 7 : code;
 }
 
-int cCharaCom::UpdateVisibility(cVector<int8_t>&) {
-  // The record holds no appearance switch, so no switch is set here.
+int cCharaCom::UpdateVisibility(cVector<int8_t>& switches) {
   m_bVisible = IsOnScreenAxes(m_bIgnoreX, m_bIgnoreY) ? 1 : 0;
+  if (m_bVisible && m_Data.m_cHasGroup) GameAt(switches, m_Data.m_sGroupNo) = 1;
   return m_bVisible;
 }
 
-int cCharaCom::CheckAwake(cVector<int8_t>&) {
+int cCharaCom::CheckAwake(cVector<int8_t>& switches) {
   const bool walking = !m_bFlying;
-  const bool awake = m_bVisible || (walking && (m_bJumping || (m_bWasAwake && m_bInAir)));
+  const bool awake = m_bVisible || (m_Data.m_cHasGroup && GameAt(switches, m_Data.m_sGroupNo)) ||
+                     (walking && (m_bJumping || (m_bWasAwake && m_bInAir)));
   if (!awake) return 0;
   m_bWasAwake = 1;
-  if (m_Data.m_cActJudge == 1) m_bIgnoreX = m_bIgnoreY = 1;  // stays active once awake
+  // "Once true, true from then on": visible anywhere after the first wake.
+  if (m_Data.m_cActJudge == 1) m_bIgnoreX = m_bIgnoreY = 1;
   UpdateScreenPos();
   return 1;
 }
@@ -268,9 +277,24 @@ void cCharaPlayer::UpdateJump(cMoveCmdState* st) {
   bool held = true;
   if (type != 0) held = flow && !flow->m_vKeyCond.empty() && flow->m_vKeyCond.back() &&
                         KeyConditionHoldsNow(*flow->m_vKeyCond.back(), Input(), m_nDir);
-  const int holdFrames = st->m_nTime * 6;
   const int last = PlayStage.m_nSubSteps > 0 ? PlayStage.m_nSubSteps : 1;
-  bool started = st->m_nRemain != 0;  // the jump command's started mark
+  const cRunCmd* run = EvalContext().m_lpCmd;
+  if (type == 2 && run && run->m_lpCmd) {
+    // The height from the inertial speed, interpolated from speed 0 up to the maximum.
+    const cFlowCmd& cmd = *run->m_lpCmd;
+    const double t10 = last * 10.0;
+    const double maxSpeed = CmdParam(cmd, 1) / t10, minSpeed = CmdParam(cmd, 3) / t10;
+    const int maxHeight = CmdParam(cmd, 2), minHeight = CmdParam(cmd, 4);
+    const double v = m_dInertiaX < 0 ? -m_dInertiaX : m_dInertiaX;
+    int height;
+    if (v >= maxSpeed) height = maxHeight;
+    else if (v <= minSpeed) height = minHeight;
+    else height = SafeTrunc((maxHeight - minHeight) * (v / maxSpeed) + minHeight);
+    st->m_dSpeed = JumpSpeed(height * 16.0, 1);
+  }
+  // The key may lengthen the jump while the player rises.
+  const int holdFrames = JumpSteps(st->m_dSpeed);
+  bool started = m_bJumpStarted != 0;
   if (held && !m_bJumpHoldBlocked) {
     ++m_nJumpHold;
     bool cut = false;
@@ -287,7 +311,7 @@ void cCharaPlayer::UpdateJump(cMoveCmdState* st) {
         m_bJumping = 1;
         m_dSpeedY = st->m_dSpeed;
         m_bPendingStart = 0;
-        st->m_nRemain = 1;
+        m_bJumpStarted = 1;
         started = true;
       }
     }
@@ -302,12 +326,14 @@ void cCharaPlayer::UpdateJump(cMoveCmdState* st) {
     m_bJumpExtend = 1;
     m_nJumpBlock = 0;
   }
-  // The jump ends when the player has stopped rising after it started.
-  if (started && m_dSpeedY >= 0 && !m_bInAir) {
-    if (!held || !flow || flow->m_vKeyCond.empty()) {
+  // The jump has finished once the player has landed after it started.
+  if (started && !m_bJumping && !m_bInAir && m_dSpeedY >= 0) {
+    const bool keys = flow && !flow->m_vKeyCond.empty();
+    if (!keys || !held) {
       m_nJumpHold = 0;
       m_bJumpExtend = 1;
       m_nJumpBlock = 0;
+      m_bJumpStarted = 0;
     }
   }
   m_bJumpDone = 1;

@@ -50,11 +50,12 @@ class cCharaCom : public cChara {
   // stage 7.
   int MoveY() override;
 
-  // Visible for activation this frame (on screen on the axes not ignored); sets its
-  // appearance switch. 1 when visible.
+  // Visible for activation this frame (on screen on the axes not ignored); a visible
+  // character of a group sets its group's switch. 1 when visible.
   int UpdateVisibility(cVector<int8_t>& switches);
-  // 1 when the character runs this frame: visible, or a walker that was awake and is in the
-  // air or jumping. Stay-active makes it visible anywhere from then on.
+  // 1 when the character runs this frame: visible, its group's switch set, or a walker that
+  // is jumping or was awake and is in the air. Stay-active makes it visible anywhere from
+  // then on.
   int CheckAwake(cVector<int8_t>& switches);
   // One frame: base speeds, flows, animation. 1 when the hit points are gone or the
   // character was removed by its flows.
@@ -116,6 +117,7 @@ class cCharaPlayer : public cChara {
   int m_bJumpHoldBlocked = 0;
   int m_nJumpBlock = 0;       // first jump-blocking state
   int m_bPendingStart = 0;    // a jump to start at the last sub-step of the frame
+  int m_bJumpStarted = 0;     // the running jump has started and not yet landed
   int m_nFrameCount = 0;
   int m_nLastFrameCount = 0;
   cVector<int> m_vTouched;    // item ids

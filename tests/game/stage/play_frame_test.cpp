@@ -1,0 +1,360 @@
+// One play frame in the headless harness: standing still, jumps by kind, the time limit,
+// the camera on the player, activation of computer characters, the play clock and the
+// current character after an update.
+#include "game/stage/play_frame.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+
+#include "game/app/input.h"
+#include "game/data/game_globals.h"
+#include "game/engine/flow_engine.h"
+#include "game/engine/movement.h"
+#include "game/stage/stage_harness.h"
+
+namespace {
+
+// A stage of w x 15 blocks with a solid floor on row 14 and the player at (column, 13).
+cEdStage FloorStage(int w, int column) {
+  cEdStage s = MakeTestStage(w, 15);
+  s.m_vChara[0].m_sCellX = static_cast<int16_t>(column);
+  s.m_vChara[0].m_sCellY = 13;
+  for (int c = 0; c < w; ++c) s.m_vBlock.push_back(MakePlacedBlock(c, 14, 1));
+  return s;
+}
+
+// Runs `frames` play frames with button 1 held in the frames `press` says; the results.
+cVector<int> Play(cStageHarness& h, int frames, const std::function<bool(int)>& press) {
+  cVector<int> results;
+  cVector<cStageInput> script(frames);
+  for (int i = 0; i < frames; ++i) script[i].buttons = press(i) ? 1 : 0;
+  h.Run(script, [&results](cStagePlay& play, const cStageInput& in) {
+    cInput& input = Inputs[0];
+    input.m_wDirection = static_cast<uint16_t>(in.dir);
+    input.m_wButtons = static_cast<uint16_t>(in.buttons);
+    input.RecordHistory();
+    input.UpdateKeyLogs();
+    results.push_back(RunPlayFrame(play));
+  });
+  return results;
+}
+
+bool Never(int) { return false; }
+
+// Input records as the test found them come back at its end.
+class PlayFrameTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_Saved = Inputs;
+    Inputs.assign(1, cInput());
+  }
+  void TearDown() override {
+    Inputs = m_Saved;
+    CmdHandlerTable[10] = m_SavedJump;
+  }
+  cGameVector<cInput> m_Saved;
+  CmdHandler m_SavedJump = CmdHandlerTable[10];
+};
+
+TEST_F(PlayFrameTest, ThePlayerStandsOnAFloorForSixHundredFramesWithoutDrifting) {
+  for (int level : {1, 5, 10}) {  // 1, 5 and 10 sub-steps a frame
+    cEdStage s = FloorStage(30, 4);
+    s.m_nHitLevel = level;
+    cStageHarness h;
+    h.Load(s);
+    Play(h, 30, Never);
+    const double x = Players[0].m_dX, y = Players[0].m_dY;
+    // Gravity pulls the feet into the floor line and landing puts them back within a pixel:
+    // the height keeps to that pixel for the whole run.
+    double low = y, high = y;
+    int results = 0;
+    for (int f = 0; f < 600; ++f) {
+      results += Play(h, 1, Never)[0] == kFrameGoOn;
+      low = std::min(low, Players[0].m_dY);
+      high = std::max(high, Players[0].m_dY);
+      EXPECT_EQ(Players[0].m_dX, x) << level;
+    }
+    EXPECT_EQ(results, 600) << level;
+    EXPECT_LE(high - low, 1.0) << level;
+    EXPECT_NEAR(Players[0].m_dY, y, 1.0) << level;
+    EXPECT_EQ(Players[0].m_bDead, 0);
+    // The feet rest on the floor's top line.
+    EXPECT_NEAR(Players[0].m_dBottom, (14 + kStageMargin) * kCellPixels - 1, 1.0) << level;
+  }
+}
+
+// The jump command of a test: the command's parameters give the kind and the level.
+std::map<const cRunCmd*, cMoveCmdState> g_jumps;
+int TestJumpHandler(cChara& c, cRunCmd& cmd) {
+  cMoveCmdState& st = g_jumps[&cmd];
+  if (!cmd.m_bInitialised) {
+    st = cMoveCmdState();
+    st.m_nParam = CmdParam(*cmd.m_lpCmd, 0);
+    st.m_nJumpLevel = CmdParam(*cmd.m_lpCmd, 2);
+    PrepareJump(st, c);
+    cmd.m_bInitialised = 1;
+  }
+  CmdJump(c, st);
+  return 0;
+}
+
+// A player whose one flow jumps while Z is pressed: kind, the largest and the smallest
+// height in half blocks.
+cEdStage JumpStage(int kind, int maxHeight, int minHeight) {
+  cEdStage s = FloorStage(30, 4);
+  cFlow flow;
+  cKeyCond z;
+  z.SetDefault();
+  z.m_vKey[11] = 1;
+  z.m_cPressOpen = 1;
+  flow.m_vKeyCond.push_back(z);
+  cFlowCmd cmd;
+  cmd.m_cKind = 10;
+  cmd.m_sTime = 30;  // three seconds: the whole jump
+  cmd.m_vParam = {kind, 0, maxHeight, 0, minHeight};
+  flow.m_vCmd.push_back(cmd);
+  s.m_vChara[0].m_vFlow = {flow};
+  return s;
+}
+
+// The highest rise of the player's feet in pixels while `press` holds Z.
+double Rise(int kind, int maxHeight, int minHeight, const std::function<bool(int)>& press) {
+  g_jumps.clear();
+  CmdHandlerTable[10] = TestJumpHandler;
+  cStageHarness h;
+  h.Load(JumpStage(kind, maxHeight, minHeight));
+  Play(h, 20, Never);
+  const double ground = Players[0].m_dY;
+  double top = ground;
+  for (int f = 0; f < 150; ++f) {
+    Play(h, 1, [&](int) { return press(f); });
+    top = std::min(top, Players[0].m_dY);
+  }
+  EXPECT_NEAR(Players[0].m_dY, ground, 1.0) << "back on the floor";
+  return ground - top;
+}
+
+TEST_F(PlayFrameTest, JumpKindsReachTheirHeights) {
+  // A fixed jump reaches its level in half blocks (16 pixels each), whatever the key does.
+  const double fixed4 = Rise(0, 4, 0, [](int f) { return f == 0; });
+  EXPECT_NEAR(fixed4, 4 * 16, 4);
+  const double fixed8 = Rise(0, 8, 0, [](int f) { return f == 0; });
+  EXPECT_NEAR(fixed8, 8 * 16, 4);
+  // A key-held jump held all the way reaches the largest height; let go after one frame, its
+  // rise is cut.
+  const double held = Rise(1, 8, 2, [](int f) { return f < 60; });
+  EXPECT_NEAR(held, 8 * 16, 4);
+  const double tapped = Rise(1, 8, 2, [](int f) { return f == 0; });
+  EXPECT_GT(tapped, 0);
+  EXPECT_LT(tapped, held / 2);
+}
+
+TEST_F(PlayFrameTest, TheTimeLimitKillsThePlayerInTheFrameItRunsOut) {
+  cEdStage s = FloorStage(30, 4);
+  s.m_nTimeLimitOn = 1;
+  s.m_nTimeLimit = 2;
+  cStageHarness h;
+  h.Load(s);
+  EXPECT_EQ(h.m_Play.m_nTimer, 2);
+  const cVector<int> results = Play(h, 130, Never);
+  const auto died = std::find(results.begin(), results.end(), kFramePlayerDied);
+  ASSERT_NE(died, results.end());
+  EXPECT_EQ(died - results.begin(), 119) << "two seconds of 60 frames";
+  EXPECT_EQ(h.m_Play.m_nTimer, 0);
+  EXPECT_EQ(Players[0].m_bDead, 1);
+  EXPECT_NE(std::find(h.m_Services.m_vSounds.begin(), h.m_Services.m_vSounds.end(), 8),
+            h.m_Services.m_vSounds.end())
+      << "the player-death sound";
+  // A dead player stops the world: no second death, the timer stays at 0.
+  EXPECT_EQ(std::count(results.begin(), results.end(), kFramePlayerDied), 1);
+}
+
+TEST_F(PlayFrameTest, TheStageTimerKeepsItsRangeAndStopsWithoutALimit) {
+  cStageHarness h;
+  h.Load(FloorStage(30, 4));
+  cStagePlay& play = h.m_Play;
+  EXPECT_EQ(play.m_bTimerStopped, 1);
+  for (int i = 0; i < 120; ++i) EXPECT_FALSE(TickStageTimer(play, -1));
+  EXPECT_EQ(play.m_nTimer, kTimerOff);
+  play.m_bTimerStopped = 0;
+  play.m_nTimer = 999;
+  for (int i = 0; i < 60; ++i) TickStageTimer(play, 5);
+  EXPECT_EQ(play.m_nTimer, 999) << "a raised limit stays at 999";
+  play.m_nTimer = 1;
+  int ticks = 0;
+  while (!TickStageTimer(play, -1)) ++ticks;
+  EXPECT_EQ(ticks, 59);
+}
+
+TEST_F(PlayFrameTest, PlayTimeStopsAtItsLargestValue) {
+  cStageHarness h;
+  h.Load(FloorStage(30, 4));
+  cStagePlay& play = h.m_Play;
+  for (int i = 0; i < 60; ++i) CountPlayTime(play);
+  EXPECT_EQ(play.m_nPlayTime, 100);
+  play.m_nPlayedFrames = 359999;
+  play.m_nPlayTime = 599998;
+  CountPlayTime(play);
+  EXPECT_EQ(play.m_nPlayTime, 599998 + 1);
+  const int frames = play.m_nPlayedFrames;
+  CountPlayTime(play);
+  EXPECT_EQ(play.m_nPlayTime, 599999);
+  EXPECT_EQ(play.m_nPlayedFrames, frames) << "counting stops";
+}
+
+TEST_F(PlayFrameTest, TheCameraCentresThePlayerUntilTheStageEnds) {
+  struct Case {
+    int column;
+    bool centred;
+  };
+  const Case cases[] = {{50, true}, {2, false}, {97, false}};
+  for (const Case& c : cases) {
+    cStageHarness h;
+    h.Load(FloorStage(100, c.column));
+    Play(h, 5, Never);
+    const cCharaPlayer& p = Players[0];
+    const cScrollAxis& x = h.m_Play.m_Cam.x;
+    const double screenCentre = p.m_dX + (p.m_nW >> 1) - x.m_dPos;
+    if (c.centred) {
+      EXPECT_DOUBLE_EQ(screenCentre, 320.0 - (p.m_nW % 2 ? 0.5 : 0)) << c.column;
+    } else {
+      EXPECT_TRUE(x.m_dPos == x.m_nMin || x.m_dPos == x.m_nMax - kScreenW) << c.column;
+      EXPECT_NE(screenCentre, 320.0) << c.column;
+    }
+  }
+}
+
+TEST_F(PlayFrameTest, ComputerCharactersActivateByTheirRange) {
+  // The player at the left end sees columns 0 to 19; characters stand on the floor.
+  struct Case {
+    int column;
+    int range;  // 0 on screen, 1 x only, 2 y only, 3 anywhere
+    int judge;  // 1: once awake, awake from then on
+    int awake;
+  };
+  const Case cases[] = {{10, 0, 0, 1}, {60, 0, 0, 0}, {60, 1, 0, 0}, {60, 2, 0, 1},
+                        {60, 3, 0, 1}, {10, 1, 0, 1}};
+  for (const Case& c : cases) {
+    cEdStage s = FloorStage(80, 2);
+    cEdChara com = MakePlacedChara(c.column, 13, 1);
+    com.m_cActRange = static_cast<int8_t>(c.range);
+    com.m_cActJudge = static_cast<int8_t>(c.judge);
+    s.m_vChara.push_back(com);
+    cStageHarness h;
+    h.Load(s);
+    Play(h, 2, Never);
+    ASSERT_EQ(Charas.size(), 1u);
+    EXPECT_EQ(Charas.front().m_bAwake, c.awake) << c.column << " range " << c.range;
+  }
+}
+
+TEST_F(PlayFrameTest, AStayActiveCharacterStaysAwakeOffScreen) {
+  for (int judge : {0, 1}) {
+    cEdStage s = FloorStage(80, 2);
+    cEdChara com = MakePlacedChara(10, 13, 1);
+    com.m_cActJudge = static_cast<int8_t>(judge);
+    s.m_vChara.push_back(com);
+    cStageHarness h;
+    h.Load(s);
+    Play(h, 2, Never);
+    ASSERT_EQ(Charas.front().m_bAwake, 1);
+    // The character is carried far off screen.
+    cCharaCom& c = Charas.front();
+    c.m_dX += 60 * kCellPixels;
+    c.m_dRight += 60 * kCellPixels;
+    Play(h, 2, Never);
+    EXPECT_EQ(Charas.front().m_bAwake, judge) << "judge " << judge;
+  }
+}
+
+TEST_F(PlayFrameTest, AGroupSwitchWakesTheCharactersOfItsGroup) {
+  cEdStage s = FloorStage(80, 2);
+  cEdChara distant = MakePlacedChara(60, 13, 1);
+  distant.m_cHasGroup = 1;
+  distant.m_sGroupNo = 7;
+  cEdChara close = distant;
+  close.m_sCellX = 8;
+  cEdChara other = distant;
+  other.m_sGroupNo = 8;
+  s.m_vChara.push_back(distant);
+  s.m_vChara.push_back(close);
+  s.m_vChara.push_back(other);
+  cStageHarness h;
+  h.Load(s);
+  Play(h, 1, Never);
+  auto it = Charas.begin();
+  EXPECT_EQ(it->m_bAwake, 1) << "woken by the visible member of its group, seen later";
+  EXPECT_EQ((++it)->m_bAwake, 1);
+  EXPECT_EQ((++it)->m_bAwake, 0) << "another group";
+}
+
+TEST_F(PlayFrameTest, TheCurrentCharacterIsClearedAfterEveryUpdate) {
+  cEdStage s = FloorStage(30, 4);
+  s.m_vChara.push_back(MakePlacedChara(8, 13, 1));
+  cStageHarness h;
+  h.Load(s);
+  cCharaCom& c = Charas.front();
+  c.m_nHP = 0;  // the update ends early: its hit points are gone
+  EXPECT_EQ(c.UpdateFrame(0), 1);
+  EXPECT_EQ(h.m_Play.m_lpCurrentChara, nullptr);
+  EXPECT_EQ(Players[0].UpdateFrame(0), Players[0].m_nHP <= 0 ? 1 : 0);
+  EXPECT_EQ(h.m_Play.m_lpCurrentChara, nullptr);
+  // A removed character leaves no pointer behind.
+  h.m_Play.m_lpCurrentChara = &c;
+  RemoveChara(h.m_Play, Charas.begin());
+  EXPECT_EQ(h.m_Play.m_lpCurrentChara, nullptr);
+  EXPECT_TRUE(Charas.empty());
+  for (const auto& list : h.m_Play.m_vFactionCharas)
+    for (const cChara* p : list) EXPECT_NE(p, &c);
+}
+
+TEST_F(PlayFrameTest, TouchedItemsAreKeptByIdNotByAddress) {
+  cEdStage s = FloorStage(30, 4);
+  s.m_vItem.push_back(MakePlacedItem(6, 13));
+  s.m_vItem.push_back(MakePlacedItem(7, 13));
+  cStageHarness h;
+  h.Load(s);
+  cCharaPlayer& p = Players[0];
+  ASSERT_EQ(Items.size(), 2u);
+  const int firstId = Items.front().m_nId;
+  p.AddTouched(Items.front());
+  p.AddTouched(Items.front());
+  EXPECT_EQ(p.m_vTouched.size(), 1u);
+  EXPECT_FALSE(p.IsNotTouched(Items.front()));
+  EXPECT_TRUE(p.IsNotTouched(Items.back()));
+  // The item goes; a new one made in its place is not taken for it.
+  Items.pop_front();
+  cItem fresh;
+  fresh.m_nId = firstId + 100;
+  EXPECT_TRUE(p.IsNotTouched(fresh));
+  cItem same;
+  same.m_nId = firstId;
+  p.RemoveTouched(same);
+  EXPECT_TRUE(p.m_vTouched.empty());
+}
+
+TEST_F(PlayFrameTest, LifeTimersRemoveCharactersInTheRightSubStep) {
+  struct Case {
+    int remain;
+    int removedAfter;  // sub-steps; -1 never
+  };
+  const Case cases[] = {{0, 1}, {5, 6}, {kNoLifeLimit, -1}};
+  for (const Case& c : cases) {
+    cEdStage s = FloorStage(30, 4);
+    s.m_nHitLevel = 1;
+    s.m_vChara.push_back(MakePlacedChara(8, 13, 1));
+    cStageHarness h;
+    h.Load(s);
+    Charas.front().m_nRemain = c.remain;
+    int removed = -1;
+    for (int step = 1; step <= 10 && removed < 0; ++step) {
+      Play(h, 1, Never);
+      if (Charas.empty()) removed = step;
+    }
+    EXPECT_EQ(removed, c.removedAfter) << c.remain;
+  }
+}
+
+}  // namespace
