@@ -149,13 +149,13 @@ void cSceneStage::PhaseReady() {
   DrawPlayScreen(1, 1, 0, 1);
   bool start = g_bStartedByEditor != 0;
   if (!start && PlayStage.m_nShowStageX && ++m_nBanner < kBannerFrames) {
-    DDBltFast(&BackBuffer, 256, 224, 128, 32, &SurfaceTable[kWordPicture], 0, 0, 0);
-    DDDrawNumber(&BackBuffer, 384, 224, 32, 32, &SurfaceTable[kWordPicture], 0, 128, 0,
+    DDBltFast(&BackBuffer, 256, 224, 128, 32, &SurfaceTable[kWordPicture], 0, 0, 1);
+    DDDrawNumber(&BackBuffer, 384, 224, 32, 32, &SurfaceTable[kWordPicture], 0, 128, 1,
                  m_nStageNumber, 1, 0);
     return;
   }
   if (!start && PlayStage.m_nShowReady && ++m_nBanner2 < kBannerFrames) {
-    DDBltFast(&BackBuffer, 280, 224, 80, 32, &SurfaceTable[kWordPicture], 160, 0, 0);
+    DDBltFast(&BackBuffer, 280, 224, 80, 32, &SurfaceTable[kWordPicture], 160, 0, 1);
     return;
   }
   if (!Players.empty()) Players[0].m_Anime.SetAnime(Players[0].m_bFlying ? 2 : 0, true);
@@ -236,9 +236,9 @@ void cSceneStage::PhaseResult() {
   if (m_nBanner < kResultFrames) m_nBanner += 4;
   if (m_nBanner < 100) {
     DDBltSplit(&BackBuffer, 256, 192, 128, 32, 4, 100 - m_nBanner, &SurfaceTable[kWordPicture],
-               0, 64, 0, 1);
+               0, 64, 1, 1);
   } else {
-    DDBltFast(&BackBuffer, 256, 192, 128, 32, &SurfaceTable[kWordPicture], 0, 64, 0);
+    DDBltFast(&BackBuffer, 256, 192, 128, 32, &SurfaceTable[kWordPicture], 0, 64, 1);
   }
 }
 
@@ -253,7 +253,7 @@ void cSceneStage::PhaseGameOver() {
   }
   DrawPlayScreen(1, 1, 0, 1);
   if (PlayStage.m_nShowGameOver)
-    DDBltFast(&BackBuffer, 248, 224, 144, 32, &SurfaceTable[kWordPicture], 0, 96, 0);
+    DDBltFast(&BackBuffer, 248, 224, 144, 32, &SurfaceTable[kWordPicture], 0, 96, 1);
 }
 
 void cSceneStage::FadeOut() {
