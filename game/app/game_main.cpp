@@ -330,7 +330,13 @@ bool CreateGameWindow(HINSTANCE inst) {
 bool StartStageFile(const char* path) {
   Progress.Reset(SystemData.m_nWorldCount);
   // The loader shows why a file cannot be played.
-  return LoadStage(path, 1, LoadedStage, PlayerCharaData) != 0;
+  if (!LoadStage(path, 1, LoadedStage, PlayerCharaData)) return false;
+  Progress.m_nWorld = Progress.m_nStage = 1;
+  // Lives of free play (mode 2); the editor's test play never runs out.
+  const bool infinite = g_bStartedByEditor || SystemData.m_vbInfiniteLives.At(2) != 0;
+  Progress.m_nStartLives = infinite ? kInfiniteLives : SystemData.m_vnInitialLives.At(2);
+  Progress.m_nLives = infinite ? kInfiniteLives : Progress.m_nStartLives - 1;
+  return true;
 }
 
 bool InitGame(const char* commandLine, int showCommand) {

@@ -127,8 +127,10 @@ void cSceneStage::Enter() {
     FailAndClose();
     return;
   }
-  if (!again) m_nLives = 2;
-  m_nBanner = m_nBanner2 = 0;
+  if (!again) {
+    ResetStageCounters();
+    UseLife();
+  }
   m_pPlay->SetupStage(again ? 1 : 0, 1);
   for (cInput& in : Inputs) {
     in.ClearHistory();
@@ -151,7 +153,7 @@ void cSceneStage::PhaseReady() {
   if (!start && PlayStage.m_nShowStageX && ++m_nBanner < kBannerFrames) {
     DDBltFast(&BackBuffer, 256, 224, 128, 32, &SurfaceTable[kWordPicture], 0, 0, 1);
     DDDrawNumber(&BackBuffer, 384, 224, 32, 32, &SurfaceTable[kWordPicture], 0, 128, 1,
-                 m_nStageNumber, 1, 0);
+                 Progress.m_nStage, 1, 0);
     return;
   }
   if (!start && PlayStage.m_nShowReady && ++m_nBanner2 < kBannerFrames) {
@@ -185,17 +187,41 @@ void cSceneStage::PhasePlay() {
 
 void cSceneStage::ClearStage() {
   m_pPlay->m_Services.PlaySystemSound(kSoundStageClear);
+  AddStageTotals();
   m_nStep = 0;
   m_nPhase = kPhaseResult;
 }
 
 bool cSceneStage::UseLife() {
-  if (OneStagePlay()) return true;
-  if (m_nLives >= 1) {
-    --m_nLives;
+  if (OneStagePlay() || Progress.m_nLives == kInfiniteLives) return true;
+  if (Progress.m_nLives >= 1) {
+    --Progress.m_nLives;
     return true;
   }
   return false;
+}
+
+void cSceneStage::ResetStageCounters() {
+  Progress.m_nLives = Progress.m_nStartLives;
+  Progress.m_nScore = Progress.m_nTotalScore = 0;
+  Progress.m_nTimeLeft = Progress.m_nClearTime = 0;
+  Progress.m_nHpLeft = Progress.m_nSpLeft = 0;
+  m_pPlay->m_Cam.x.m_dPos = m_pPlay->m_Cam.y.m_dPos = 0;
+  m_pPlay->m_bHeldSuppress = 0;
+  m_pPlay->m_nTimer = 0;
+  m_nStep = 0;
+  m_nBanner = m_nBanner2 = 0;
+  if (OneStagePlay()) Progress.m_nStage = 1;
+}
+
+void cSceneStage::AddStageTotals() {
+  Progress.m_nTotalScore += Progress.m_nScore;
+  if (!m_pPlay->m_bTimerStopped) Progress.m_nTimeLeft += m_pPlay->m_nTimer;
+  Progress.m_nClearTime += m_pPlay->m_nPlayTime;
+  if (!Players.empty()) {
+    Progress.m_nHpLeft += Players[0].m_nHP;
+    Progress.m_nSpLeft += Players[0].m_nSP;
+  }
 }
 
 void cSceneStage::PlayerDeathShown() {

@@ -52,8 +52,13 @@ class cSceneStage : public cScene {
   void PlayerDeathShown();
   // The stage is cleared: the clear sound, the result phase.
   void ClearStage();
-  // Whether another life may be played (one-stage play always may).
+  // Whether another life may be played (one-stage play and infinite lives always may); a
+  // life is used up.
   bool UseLife();
+  // A new play of the stage: the progress's lives and stage totals, the scene's counters.
+  void ResetStageCounters();
+  // The cleared stage's score, time, HP and SP added to the progress's totals.
+  void AddStageTotals();
   // One-stage play: a stage file started from the command line or by the editor.
   bool OneStagePlay() const;
 
@@ -66,8 +71,6 @@ class cSceneStage : public cScene {
   int m_nBanner = 0;
   int m_nBanner2 = 0;
   int m_nNext = 0;           // the scene that follows the fade-out
-  int m_nStageNumber = 1;
-  int m_nLives = 0;          // lives left outside one-stage play
 
  private:
   std::unique_ptr<cStagePlay> m_pPlay;

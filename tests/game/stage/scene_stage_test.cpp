@@ -34,6 +34,7 @@ class SceneStageTest : public ::testing::Test {
     m_SavedInputs = Inputs;
     m_SavedEditor = g_bStartedByEditor;
     m_SavedKind = SceneManager.m_nPlayKind;
+    m_SavedProgress = Progress;
     Inputs.assign(1, cInput());
     g_bStartedByEditor = 0;
     g_draws.clear();
@@ -52,6 +53,7 @@ class SceneStageTest : public ::testing::Test {
     Inputs = m_SavedInputs;
     g_bStartedByEditor = m_SavedEditor;
     SceneManager.m_nPlayKind = m_SavedKind;
+    Progress = m_SavedProgress;
   }
   cSceneStage& Start(cEdStage s, int phase) {
     for (int c = 0; c < s.m_nWidth; ++c) s.m_vBlock.push_back(MakePlacedBlock(c, 14, 1));
@@ -82,6 +84,7 @@ class SceneStageTest : public ::testing::Test {
   cEdChara m_SavedPlayer;
   cGameVector<cInput> m_SavedInputs;
   int m_SavedEditor = 0, m_SavedKind = 0;
+  cProgress m_SavedProgress;
 };
 
 cEdStage Banners(int stageX, int ready) {
@@ -139,8 +142,14 @@ TEST_F(SceneStageTest, AClearAcceptsDecideFiftyFramesAfterItStarts) {
     cEdStage s = Banners(0, 0);
     s.m_nShowClear = clearWord;
     Start(s, cSceneStage::kPhasePlay);
+    Progress.m_nScore = 120;
+    Progress.m_nTotalScore = 1000;
+    Players[0].m_nHP = 3;
+    const int hpBefore = Progress.m_nHpLeft;
     m_pScene->ClearStage();
     EXPECT_EQ(m_pScene->m_nPhase, cSceneStage::kPhaseResult);
+    EXPECT_EQ(Progress.m_nTotalScore, 1120);
+    EXPECT_EQ(Progress.m_nHpLeft, hpBefore + 3);
     EXPECT_NE(std::find(m_Services.m_vSounds.begin(), m_Services.m_vSounds.end(), 14),
               m_Services.m_vSounds.end());
     // Decide is pressed every other frame from the start.
@@ -162,13 +171,16 @@ TEST_F(SceneStageTest, TheEndOfTheDeathDisplayRestartsOrEndsTheGame) {
   EXPECT_EQ(m_pScene->m_nPhase, cSceneStage::kPhaseReady);
   EXPECT_EQ(Players[0].m_bDead, 0) << "the stage was set up again";
   EXPECT_EQ(Players[0].m_dX, startX);
-  // Elsewhere lives run out.
+  // Elsewhere lives run out, unless they are infinite.
   SceneManager.m_nPlayKind = 0;
   Start(Banners(0, 0), cSceneStage::kPhasePlay);
-  m_pScene->m_nLives = 1;
+  Progress.m_nLives = kInfiniteLives;
+  m_pScene->PlayerDeathShown();
+  EXPECT_EQ(Progress.m_nLives, kInfiniteLives);
+  Progress.m_nLives = 1;
   m_pScene->PlayerDeathShown();
   EXPECT_EQ(m_pScene->m_nPhase, cSceneStage::kPhaseReady);
-  EXPECT_EQ(m_pScene->m_nLives, 0);
+  EXPECT_EQ(Progress.m_nLives, 0);
   m_pScene->PlayerDeathShown();
   EXPECT_EQ(m_pScene->m_nPhase, cSceneStage::kPhaseGameOver);
   EXPECT_EQ(FramesIn(cSceneStage::kPhaseGameOver, 10), 10) << "waits for decide";
