@@ -2,6 +2,7 @@
 #include "game/stage/play_frame.h"
 
 #include "game/data/game_globals.h"
+#include "game/engine/flow_frame.h"
 #include "game/stage/collision.h"
 #include "game/stage/conditions.h"
 
@@ -19,10 +20,26 @@ int PlayerDies(cStagePlay& play, cCharaPlayer& p) {
   return p.Kill() == 1 ? kFrameCleared : kFramePlayerDied;
 }
 
-// A computer character that died: sound, death flows; 1 when its death clears the stage.
-int CharaDies(cStagePlay& play, cCharaCom& c) {
+// A computer character that died by a move or a contact: sound, death flows. A death that
+// clears the stage removes the character; otherwise its death display runs.
+int CharaDies(cStagePlay& play, cList<cCharaCom>::iterator it) {
   play.m_Services.PlaySystemSound(kSoundEnemyDeath);
-  return c.Kill() == 1 ? kFrameCleared : kFrameGoOn;
+  if (it->Kill() != 1) return kFrameGoOn;
+  RemoveChara(play, it);
+  return kFrameCleared;
+}
+
+// A character whose hit points its own commands brought to 0: its defeat. With the System
+// data's death display for such deaths, the character shows its death unless the stage
+// ends; without it, the character goes at once.
+int DefeatByCommand(cStagePlay& play, cList<cCharaCom>::iterator it) {
+  const int r = it->Kill() == 1 ? kFrameCleared : kFrameGoOn;
+  if (SystemData.m_bDeathEffectByCmd && r == kFrameGoOn) {
+    play.m_Services.PlaySystemSound(kSoundEnemyDeath);
+  } else {
+    RemoveChara(play, it);
+  }
+  return r;
 }
 
 // Hit points that commands brought to 0 during an update. kFrameGoOn when nothing ends.
@@ -33,7 +50,7 @@ int ResolveDefeats(cStagePlay& play, cCharaPlayer& p) {
     if (it->m_bRemoved) {
       RemoveChara(play, it);
     } else if (!it->m_bDead && it->m_nHP <= 0) {
-      if (CharaDies(play, *it) == kFrameCleared) return kFrameCleared;
+      if (DefeatByCommand(play, it) != kFrameGoOn) return kFrameCleared;
     }
     it = next;
   }
@@ -49,27 +66,26 @@ bool Squeezed(const cChara& c) {
   return c.IsSqueezedX() || c.IsSqueezedY();
 }
 
-// A computer character's update and moves. Returns a frame result, or -1 when the character
-// was removed and the walk goes on with the next one.
+// A computer character's update and moves. A frame result; kFrameGoOn also when the
+// character was removed and the walk goes on with the next one.
 int StepComputer(cStagePlay& play, cList<cCharaCom>::iterator it, cCharaPlayer& p) {
   cCharaCom& c = *it;
+  const bool block = c.m_Data.m_cActsAsBlock != 0;
   c.Trigger(kTimingAlways);
   play.m_bHpChangedByCommand = 0;
   if (c.UpdateFrame(0)) {
-    if (c.m_bRemoved) {
+    if (c.m_bRemoved && !block) {
       RemoveChara(play, it);
-      return -1;
+      return kFrameGoOn;
     }
-    return CharaDies(play, c) == kFrameCleared ? kFrameCleared : kFrameStopped;
+    return DefeatByCommand(play, it);
   }
-  if (play.m_nEndRequest == 1) return kFrameCleared;
-  if (play.m_nEndRequest == 2) return PlayerDies(play, p);
   if (play.m_bHpChangedByCommand) {
     const int r = ResolveDefeats(play, p);
     if (r != kFrameGoOn) return r;
   }
   bool dies = false, vanishes = false;
-  if (c.m_lpRideChara) RideBlockChara(c, Charas);
+  if (!block && c.m_lpRideChara) RideBlockChara(c, Charas);
   if (c.MoveX() == 4) vanishes = true;
   if (ResolveBlocksX(c) == kCollideDies) dies = true;
   c.ApplyGravity();
@@ -77,15 +93,15 @@ int StepComputer(cStagePlay& play, cList<cCharaCom>::iterator it, cCharaPlayer& 
   if (y == 7) dies = true;
   if (y == 8) vanishes = true;
   if (ResolveBlocksY(c) == kCollideDies) dies = true;
-  if (!c.m_Data.m_cActsAsBlock) {
+  if (!block) {
     RecheckBlocksX(c);
     RecheckBlocksY(c);
     if (Squeezed(c)) dies = true;
   }
-  if (dies) return CharaDies(play, c) == kFrameCleared ? kFrameCleared : kFrameGoOn;
+  if (dies) return CharaDies(play, it);
   if (vanishes) {
     RemoveChara(play, it);
-    return -1;
+    return kFrameGoOn;
   }
   c.DecayImpacts();
   return kFrameGoOn;
@@ -99,7 +115,7 @@ int StepComputers(cStagePlay& play, cCharaPlayer& p, bool blockCharas) {
     if ((c.m_Data.m_cActsAsBlock != 0) == blockCharas && !c.m_bDead && c.m_bActive &&
         c.m_bAwake) {
       const int r = StepComputer(play, it, p);
-      if (r > 0) return r;
+      if (r != kFrameGoOn) return r;
     }
     it = next;
   }
@@ -274,9 +290,7 @@ int RunPlayFrame(cStagePlay& play) {
   CountPlayTime(play);
   cCharaPlayer* p = Player1();
   if (TickStageTimer(play, -1) && p && !p->m_bDead) return PlayerDies(play, *p);
-  if (p) p->ResetFlowMarks();
-  for (cCharaCom& c : Charas)
-    if (!c.m_bDead) c.ResetFlowMarks();
+  BeginCharaFrame();
   const int n = PlayStage.m_nSubSteps > 0 ? PlayStage.m_nSubSteps : 1;
   for (int e = 1; e <= n; ++e) {
     play.m_nSubStep = e;

@@ -7,6 +7,7 @@
 #include "game/app/game_main.h"
 #include "game/app/input.h"
 #include "game/app/scene_manager.h"
+#include "game/app/system_ini_game.h"
 #include "game/data/game_globals.h"
 #include "game/graphics/dd_blit.h"
 #include "game/graphics/dd_effects.h"
@@ -284,8 +285,13 @@ void cSceneStage::PhaseGameOver() {
 
 void cSceneStage::FadeOut() {
   SceneManager.m_nNext = m_nNext;
+  if (OneStagePlay()) {
+    // One-stage play starts again from the stage file, read anew.
+    SceneManager.m_nNext = kSceneStage;
+  }
   if (!StepFadeOut(kSceneStage)) return;
   DDFillSurface(&BackBuffer, kClearColour);
+  if (OneStagePlay() && !StartStageFile(SystemIni.FreeStage)) FailAndClose();
   SceneManager.m_nFrameRate = 60;
   m_nPhase = -1;
 }

@@ -290,17 +290,38 @@ TEST_F(PlayFrameTest, AGroupSwitchWakesTheCharactersOfItsGroup) {
   EXPECT_EQ((++it)->m_bAwake, 0) << "another group";
 }
 
+// A command of the test that notes the current character and ends its character's life.
+const cChara* g_seenCurrent = nullptr;
+int FatalCommand(cChara& c, cRunCmd&) {
+  g_seenCurrent = LiveStagePlay ? LiveStagePlay->m_lpCurrentChara : nullptr;
+  c.m_nHP = 0;
+  return 0;
+}
+
 TEST_F(PlayFrameTest, TheCurrentCharacterIsClearedAfterEveryUpdate) {
+  const CmdHandler saved = CmdHandlerTable[2];
+  CmdHandlerTable[2] = FatalCommand;
   cEdStage s = FloorStage(30, 4);
-  s.m_vChara.push_back(MakePlacedChara(8, 13, 1));
+  cEdChara com = MakePlacedChara(8, 13, 1);
+  cFlow flow;
+  cFlowCmd cmd;
+  cmd.m_cKind = 2;
+  cmd.m_sTime = 10;
+  flow.m_vCmd.push_back(cmd);
+  com.m_vFlow = {flow};
+  s.m_vChara.push_back(com);
   cStageHarness h;
   h.Load(s);
   cCharaCom& c = Charas.front();
-  c.m_nHP = 0;  // the update ends early: its hit points are gone
+  c.Trigger(kTimingAlways);
+  g_seenCurrent = nullptr;
+  // The update ends early: its command took the hit points.
   EXPECT_EQ(c.UpdateFrame(0), 1);
+  EXPECT_EQ(g_seenCurrent, &c) << "set while its flows run";
+  EXPECT_EQ(h.m_Play.m_lpCurrentChara, nullptr) << "cleared on the early return";
+  EXPECT_EQ(Players[0].UpdateFrame(0), 0);
   EXPECT_EQ(h.m_Play.m_lpCurrentChara, nullptr);
-  EXPECT_EQ(Players[0].UpdateFrame(0), Players[0].m_nHP <= 0 ? 1 : 0);
-  EXPECT_EQ(h.m_Play.m_lpCurrentChara, nullptr);
+  CmdHandlerTable[2] = saved;
   // A removed character leaves no pointer behind.
   h.m_Play.m_lpCurrentChara = &c;
   RemoveChara(h.m_Play, Charas.begin());
@@ -355,6 +376,55 @@ TEST_F(PlayFrameTest, LifeTimersRemoveCharactersInTheRightSubStep) {
     }
     EXPECT_EQ(removed, c.removedAfter) << c.remain;
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PlayFrameTest, ACharacterDefeatedByItsOwnUpdateGoesOrShowsItsDeath) {
+  for (int display : {0, 1}) {
+    const int saved = SystemData.m_bDeathEffectByCmd;
+    SystemData.m_bDeathEffectByCmd = display;
+    cEdStage s = FloorStage(30, 4);
+    s.m_vChara.push_back(MakePlacedChara(8, 13, 1));
+    s.m_vChara.push_back(MakePlacedChara(10, 13, 1));
+    cStageHarness h;
+    h.Load(s);
+    Charas.front().m_nHP = 0;  // its update reports the hit points gone
+    const cVector<int> results = Play(h, 1, Never);
+    EXPECT_EQ(results[0], kFrameGoOn) << "the next character follows";
+    const long sounds9 =
+        std::count(h.m_Services.m_vSounds.begin(), h.m_Services.m_vSounds.end(), 9);
+    if (display) {
+      ASSERT_EQ(Charas.size(), 2u);
+      EXPECT_EQ(Charas.front().m_bDead, 1) << "its death display runs";
+      EXPECT_EQ(sounds9, 1);
+    } else {
+      ASSERT_EQ(Charas.size(), 1u) << "removed at once";
+      EXPECT_EQ(Charas.front().m_bDead, 0) << "the other one stays";
+      EXPECT_EQ(sounds9, 0);
+    }
+    SystemData.m_bDeathEffectByCmd = saved;
+  }
+}
+
+TEST_F(PlayFrameTest, ACharacterFallingOutOfTheStageDies) {
+  cEdStage s = FloorStage(30, 4);
+  s.m_vBlock.clear();
+  for (int c = 0; c < 8; ++c) s.m_vBlock.push_back(MakePlacedBlock(c, 14, 1));
+  s.m_vChara.push_back(MakePlacedChara(12, 13, 1));  // over the gap
+  cStageHarness h;
+  h.Load(s);
+  int frames = 0;
+  while (!Charas.front().m_bDead && frames < 300) {
+    Play(h, 1, Never);
+    ++frames;
+  }
+  EXPECT_EQ(Charas.front().m_bDead, 1);
+  EXPECT_LT(frames, 300);
+  EXPECT_EQ(std::count(h.m_Services.m_vSounds.begin(), h.m_Services.m_vSounds.end(), 9), 1);
+  EXPECT_EQ(Players[0].m_bDead, 0) << "the player on its floor lives";
 }
 
 }  // namespace
