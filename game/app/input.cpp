@@ -18,6 +18,7 @@ struct cJoyScan {
   int m_nPrevCount = 0;
   int m_nCountdown = 0;
   bool m_bDone = false;
+  int m_nEnumerations = 0;
 } g_JoyScan;
 
 constexpr int kArrowKeys[4] = {VK_LEFT, VK_RIGHT, VK_UP, VK_DOWN};
@@ -367,6 +368,7 @@ void ScanJoysticks(int frameRate, cVector<cInput>& inputs) {
     }
   }
   if (!rescan || inputs.empty()) return;
+  ++g_JoyScan.m_nEnumerations;
   const UINT n = joyGetNumDevs();
   cInput& slot = inputs[0];
   for (UINT id = 0; id < n; ++id) {
@@ -411,3 +413,5 @@ void UpdateInputRecords(bool playing, int frameRate, bool gamepadOption) {
 void SetKeyStateQuery(KeyStateQuery query) { g_pfnKeyHeld = query ? query : AsyncKeyHeld; }
 
 void ResetJoystickScan() { g_JoyScan = cJoyScan(); }
+
+int JoystickEnumerations() { return g_JoyScan.m_nEnumerations; }

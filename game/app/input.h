@@ -143,3 +143,5 @@ using KeyStateQuery = bool (*)(int vk);
 void SetKeyStateQuery(KeyStateQuery query);
 // Forgets the joystick scan state (tests).
 void ResetJoystickScan();
+// How many times the joysticks were enumerated since the last reset.
+int JoystickEnumerations();

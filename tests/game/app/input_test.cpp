@@ -255,3 +255,53 @@ TEST_F(InputTest, AJoystickEntryReadsTheRecordsWords) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(InputTest, WithoutAJoystickDetectionWaitsForFourSecondsWithoutInput) {
+  ResetJoystickScan();
+  cVector<cInput> inputs(1);
+  ScanJoysticks(60, inputs);
+  ASSERT_EQ(inputs[0].m_bJoyConnected, 0) << "the test machine has no joystick";
+  EXPECT_EQ(JoystickEnumerations(), 1) << "the first scan looks";
+  // A key held for ten seconds: the wait starts again every frame.
+  inputs[0].m_wDirection = kInLeft;
+  for (int f = 0; f < 600; ++f) ScanJoysticks(60, inputs);
+  EXPECT_EQ(JoystickEnumerations(), 1);
+  // Released: four seconds later the joysticks are looked for again.
+  inputs[0].m_wDirection = 0;
+  int frames = 0;
+  while (JoystickEnumerations() == 1 && frames < 1000) {
+    ScanJoysticks(60, inputs);
+    ++frames;
+  }
+  EXPECT_EQ(frames, 241);
+  ResetJoystickScan();
+}
+
+TEST_F(InputTest, ASubLoopBackupKeepsWordsAndLogsButNotTheRings) {
+  cInput live;
+  live.m_wDirection = kInUp;
+  live.m_wButtons = 5;
+  live.m_nDirCode = 2;
+  live.m_bEdge = 1;
+  live.RecordHistory();
+  live.UpdateKeyLogs();
+  cInput backup;
+  live.SaveTo(backup);
+  live.ClearHistory();
+  live.ResetKeyLogs();
+  live.ClearDirection();
+  live.ClearButtons();
+  live.m_wButtons = 2;
+  live.RecordHistory();  // the sub-loop's own history
+  live.RestoreFrom(backup);
+  EXPECT_EQ(live.m_wDirection, kInUp);
+  EXPECT_EQ(live.m_wButtons, 5);
+  EXPECT_EQ(live.m_nDirCode, 2);
+  EXPECT_EQ(live.m_bEdge, 1);
+  EXPECT_EQ(live.m_vDirLogs[3][0].m_nState, 1);
+  EXPECT_EQ(live.GetPastWord(1, 0), 2) << "the rings are the sub-loop's";
+}
+
+}  // namespace
