@@ -233,6 +233,10 @@ void WaitFrame() {
   while (!IsFrameDue(rate)) SleepMs(1);
 }
 
+void RequestStagePlayClose() {
+  if (StagePlay) StagePlay->m_bCloseRequest.store(1);
+}
+
 void UpdateInputs() {
   const bool playing = SceneManager.m_nCurrent == kSceneStage && StagePlay &&
                        StagePlay->m_nPhase == cSceneStage::kPhasePlay;

@@ -168,7 +168,7 @@ void cSceneStage::PhaseReady() {
 }
 
 void cSceneStage::PhasePlay() {
-  if (m_bCloseRequest) {
+  if (m_bCloseRequest.load()) {
     PostClose();
     return;
   }

@@ -8,6 +8,7 @@
 // visible. The banners and the phase words are the scene's own.
 #pragma once
 
+#include <atomic>
 #include <memory>
 
 #include "game/app/scene_base.h"
@@ -67,7 +68,8 @@ class cSceneStage : public cScene {
   int m_nMeasuredFps = 0;    // written by the frame step after each frame
   int m_nSavedPhase = 0;
   int m_nSavedStep = 0;
-  int m_bCloseRequest = 0;   // the main window was closed while a sub-loop ran
+  // The main window was closed while a sub-loop ran (written by the main thread).
+  std::atomic<int> m_bCloseRequest{0};
   int m_nBanner = 0;
   int m_nBanner2 = 0;
   int m_nNext = 0;           // the scene that follows the fade-out

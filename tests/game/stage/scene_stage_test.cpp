@@ -3,6 +3,7 @@
 #include "game/stage/scene_stage.h"
 
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <algorithm>
 
@@ -213,6 +214,28 @@ TEST_F(SceneStageTest, TheBuiltInDrawingEndsTheDeathDisplay) {
   }
   EXPECT_EQ(m_pScene->m_nPhase, cSceneStage::kPhaseReady);
   EXPECT_EQ(frames, 60);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SceneStageTest, ACloseRequestClosesTheWindowInsteadOfPlaying) {
+  HWND main = CreateWindowExA(0, "STATIC", "main", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr,
+                              nullptr, GetModuleHandleA(nullptr), nullptr);
+  ASSERT_NE(main, nullptr);
+  void* const saved = g_hMainWnd;
+  g_hMainWnd = main;
+  Start(Banners(0, 0), cSceneStage::kPhasePlay);
+  m_pScene->Frame();
+  EXPECT_EQ(m_pScene->Play().m_nPlayFrame, 1);
+  m_pScene->m_bCloseRequest.store(1);
+  m_pScene->Frame();
+  EXPECT_EQ(m_pScene->Play().m_nPlayFrame, 1) << "no play frame";
+  MSG msg;
+  EXPECT_TRUE(PeekMessageA(&msg, main, WM_CLOSE, WM_CLOSE, PM_REMOVE));
+  g_hMainWnd = saved;
+  DestroyWindow(main);
 }
 
 }  // namespace
