@@ -194,6 +194,40 @@ int cCharaCom::UpdateFrame(int onlyKind5) {
   return dead || m_nHP <= 0 ? 1 : 0;
 }
 
+void cCharaCom::UpdateJump(cMoveCmdState* st) {
+  if (!st) return;
+  if (st->m_nStep == 0) {  // a jump command's first step
+    m_bJumpStarted = 0;
+    m_nJumpWait = 0;
+  }
+  auto start = [this, st] {
+    m_bJumpStarted = 1;
+    m_dSpeedY = st->m_dSpeed;
+    m_bJumping = 1;
+    m_bJumpCut = 1;
+    m_nAirSteps = 0;
+  };
+  if (SystemData.m_bCompat747ComJump) {
+    if (!m_bJumpStarted && !m_bInAir && !m_bJumpDisabled && !m_bImpacted) start();
+    return;
+  }
+  if (m_bJumpStarted) {
+    if (!m_bJumping && !m_bInAir) m_bJumpDisabled = m_bImpacted = 0;  // landed
+    return;
+  }
+  const bool blocked = SystemData.m_bCompat844EnemyJump ? m_bJumpDisabled != 0 : m_bJumping != 0;
+  if (!m_bInAir && !m_bJumpDisabled && !m_bImpacted && !blocked) {
+    start();
+    return;
+  }
+  const int scale = PlayStage.m_nSubSteps > 0 ? PlayStage.m_nSubSteps : 1;
+  if (++m_nJumpWait >= 4 * scale) {
+    // Gives up: the command ends without a jump.
+    m_bJumpStarted = 1;
+    m_bJumpDisabled = m_bImpacted = 0;
+  }
+}
+
 int cCharaCom::OverlapsRect(double l, double t, double r, double b) const {
   return m_dX <= r && l <= m_dRight && m_dY <= b && t <= m_dBottom ? 1 : 0;
 }

@@ -60,6 +60,9 @@ class cCharaCom : public cChara {
   // One frame: base speeds, flows, animation. 1 when the hit points are gone or the
   // character was removed by its flows.
   int UpdateFrame(int onlyKind5);
+  // One step of a running jump command: the jump starts when the character stands; a
+  // character that cannot jump gives up after four frames' worth of steps.
+  void UpdateJump(cMoveCmdState* state) override;
   int OverlapsRect(double left, double top, double right, double bottom) const;
 
   cItem m_Item;
@@ -70,6 +73,8 @@ class cCharaCom : public cChara {
   int m_bVisible = 0;
   int m_bAwake = 0;
   int m_bRemoved = 0;
+  int m_bJumpStarted = 0;  // the running jump command has started its jump (or given up)
+  int m_nJumpWait = 0;     // steps the command has waited to start
 };
 
 // The player character.

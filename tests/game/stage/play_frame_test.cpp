@@ -428,3 +428,55 @@ TEST_F(PlayFrameTest, ACharacterFallingOutOfTheStageDies) {
 }
 
 }  // namespace
+
+namespace {
+
+// A computer character at (column, row) whose one always-flow jumps `level` half blocks.
+cEdStage ComputerJumpStage(int column, int row, int level) {
+  cEdStage s = FloorStage(30, 2);
+  cEdChara com = MakePlacedChara(column, row, 1);
+  cFlow flow;
+  cFlowCmd cmd;
+  cmd.m_cKind = 10;
+  cmd.m_sTime = 30;
+  cmd.m_vParam = {0, 0, level, 0, 0};
+  flow.m_vCmd.push_back(cmd);
+  com.m_vFlow = {flow};
+  s.m_vChara.push_back(com);
+  return s;
+}
+
+TEST_F(PlayFrameTest, AComputerJumpsFromTheFloorButNotInTheAir) {
+  CmdHandlerTable[10] = TestJumpHandler;
+  {
+    g_jumps.clear();
+    cStageHarness h;
+    h.Load(ComputerJumpStage(10, 13, 6));
+    const double ground = Charas.front().m_dY;
+    double top = ground;
+    for (int f = 0; f < 100; ++f) {
+      Play(h, 1, Never);
+      top = std::min(top, Charas.front().m_dY);
+    }
+    EXPECT_NEAR(ground - top, 6 * 16, 4) << "a jump of six half blocks";
+  }
+  {
+    // Placed high: it falls while the command waits, gives up, and never jumps on landing.
+    g_jumps.clear();
+    cStageHarness h;
+    h.Load(ComputerJumpStage(10, 2, 6));
+    bool jumped = false;
+    int landedAt = -1;
+    for (int f = 0; f < 150; ++f) {
+      Play(h, 1, Never);
+      jumped = jumped || Charas.front().m_bJumping;
+      if (landedAt < 0 && !Charas.front().m_bInAir) landedAt = f;
+    }
+    EXPECT_GT(landedAt, 0) << "it landed during the run";
+    EXPECT_FALSE(jumped);
+    EXPECT_EQ(Charas.front().m_bJumpStarted, 1) << "given up";
+    EXPECT_EQ(Charas.front().m_bJumping, 0);
+  }
+}
+
+}  // namespace
