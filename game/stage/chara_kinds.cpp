@@ -62,6 +62,7 @@ void cCharaCom::Setup(int id, const cEdChara& data, const cItem* item, double x,
   cObject::Setup(id, record.m_cOperator, record.m_cPlayerNo, record.m_cForce, record.m_sGraphic,
                  nullptr, 0, offX, offY, w, h, kCellPixels, kCellPixels, record.m_cFaceRight,
                  record.m_cFlight, spawnParam);
+  SetExtraBoxes(record);
   SetScale(m_nScale, 1, 1);
   AddFlows(m_Data.m_vFlow, false, -1);
   m_bCarries = item ? 1 : 0;
@@ -80,6 +81,69 @@ void cCharaCom::Setup(int id, const cEdChara& data, const cItem* item, double x,
     default: break;
   }
   m_bWasAwake = 0;
+}
+
+void cCharaCom::SetExtraBoxes(const cEdChara& record) {
+  auto set = [](cHitBox& box, int left, int top, int w, int h) {
+    for (auto& rel : box.m_nRel) {
+      rel[0] = left;
+      rel[1] = top;
+      rel[2] = w;
+      rel[3] = h;
+    }
+  };
+  if (record.m_cActsAsBlock) {
+    set(m_BodyHitBox, 0, 0, 0, 0);
+    set(m_ShotHitBox, 0, 0, kCellPixels, kCellPixels);
+    return;
+  }
+  const cEdStage& s = PlayStage;
+  int w = 0, h = 0, bottom = 0;
+  switch (record.m_cBodyHitRange) {
+    case 0:
+      w = m_bFlying ? s.m_nEnCharaFlyW : s.m_nEnCharaWalkW;
+      h = m_bFlying ? s.m_nEnCharaFlyH : s.m_nEnCharaWalkH;
+      bottom = m_bFlying ? s.m_nEnCharaFlyPos : s.m_nEnCharaWalkPos;
+      break;
+    case 1: w = s.m_nEnShotW, h = s.m_nEnShotH; break;
+    case 2: w = s.m_nEnShotCharaW, h = s.m_nEnShotCharaH; break;
+    default: w = h = kCellPixels; break;
+  }
+  SetHitBox(bottom != 0, w, h);
+  set(m_ShotHitBox, 16 - (s.m_nEnShotW >> 1) - m_nPicOffX, 16 - (s.m_nEnShotH >> 1) - m_nPicOffY,
+      s.m_nEnShotW, s.m_nEnShotH);
+}
+
+void cCharaCom::OnScaleChanged(int scale) {
+  for (cHitBox* box : {&m_BodyHitBox, &m_ShotHitBox}) {
+    int* now = box->m_nRel[0];
+    const int* base = box->m_nRel[1];
+    if (m_Data.m_cActsAsBlock) {
+      now[0] = now[1] = 0;
+      now[2] = m_nW;
+      now[3] = m_nH;
+    } else {
+      for (int i = 0; i < 4; ++i) now[i] = scale * base[i];
+    }
+  }
+  OnMovedX();
+  OnMovedY();
+}
+
+void cCharaCom::UpdateRectX() {
+  const double d = SafeTrunc(m_dX);
+  for (cHitBox* box : {&m_BodyHitBox, &m_ShotHitBox}) {
+    box->m_dLeft = d + box->m_nRel[0][0];
+    box->m_dRight = box->m_dLeft + box->m_nRel[0][2] - 1;
+  }
+}
+
+void cCharaCom::UpdateRectY() {
+  const double d = SafeTrunc(m_dY);
+  for (cHitBox* box : {&m_BodyHitBox, &m_ShotHitBox}) {
+    box->m_dTop = d + box->m_nRel[0][1];
+    box->m_dBottom = box->m_dTop + box->m_nRel[0][3] - 1;
+  }
 }
 
 void cCharaCom::PlaceAtCell(int column, int row) {

@@ -43,6 +43,12 @@ class cCharaCom : public cChara {
   int OnMovedX() override { return ClampX(2); }
   int OnMovedY() override { return ClampY(2); }
   int RunFlows(bool deathOnly) override { return StepFlows(deathOnly, true); }
+  // The boxes against characters and against shots at a new scale (a block character's are
+  // its collision box), then both clamps.
+  void OnScaleChanged(int scale) override;
+  // The two boxes' stage rectangles from the truncated position.
+  void UpdateRectX() override;
+  void UpdateRectY() override;
   // Moves by impact or inertia and speed: 0 inside, 1 off the scroll range, 2 in the margin,
   // 4 held at the edge of the coordinate space (it is to vanish).
   int MoveX() override;
@@ -75,6 +81,11 @@ class cCharaCom : public cChara {
   int m_bRemoved = 0;
   int m_bJumpStarted = 0;  // the running jump command has started its jump (or given up)
   int m_nJumpWait = 0;     // steps the command has waited to start
+
+ private:
+  // The unscaled boxes against characters and against shots from the record's setting and
+  // the stage's enemy hit ranges.
+  void SetExtraBoxes(const cEdChara& record);
 };
 
 // The player character.

@@ -480,3 +480,48 @@ TEST_F(PlayFrameTest, AComputerJumpsFromTheFloorButNotInTheAir) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PlayFrameTest, ComputerBoxesAgainstCharactersAndShots) {
+  cEdStage s = FloorStage(30, 2);
+  s.m_nEnCharaWalkW = 20, s.m_nEnCharaWalkH = 24, s.m_nEnCharaWalkPos = 1;
+  s.m_nEnShotW = 10, s.m_nEnShotH = 12;
+  cEdChara walker = MakePlacedChara(8, 13, 1);
+  cEdChara shotSized = MakePlacedChara(10, 13, 1);
+  shotSized.m_cBodyHitRange = 1;
+  cEdChara block = MakePlacedChara(12, 13, 1);
+  block.m_cActsAsBlock = 1;
+  for (const cEdChara& c : {walker, shotSized, block}) s.m_vChara.push_back(c);
+  cStageHarness h;
+  h.Load(s);
+  ASSERT_EQ(Charas.size(), 3u);
+  auto it = Charas.begin();
+  const cCharaCom& w = *it++;
+  const cCharaCom& m = *it++;
+  cCharaCom& b = *it;
+  struct Expect {
+    const cHitBox& box;
+    double width, height;
+  };
+  // Sizes of the stage rectangles; the body box of a walker stands on the picture's bottom.
+  const Expect cases[] = {{w.m_BodyHitBox, 20, 24}, {w.m_ShotHitBox, 10, 12},
+                          {m.m_BodyHitBox, 10, 12}, {b.m_BodyHitBox, 0, 0},
+                          {b.m_ShotHitBox, 32, 32}};
+  for (const Expect& e : cases) {
+    EXPECT_EQ(e.box.m_dRight - e.box.m_dLeft + 1, e.width);
+    EXPECT_EQ(e.box.m_dBottom - e.box.m_dTop + 1, e.height);
+  }
+  const double pictureBottom = static_cast<int>(w.m_dY) - w.m_nPicOffY + 31;
+  EXPECT_EQ(w.m_BodyHitBox.m_dBottom, pictureBottom);
+  EXPECT_EQ((w.m_BodyHitBox.m_dLeft + w.m_BodyHitBox.m_dRight) / 2,
+            (w.m_ShotHitBox.m_dLeft + w.m_ShotHitBox.m_dRight) / 2)
+      << "both centred on the picture";
+  // Rescaled, a block character's boxes are its collision box.
+  b.SetScale(2, 1, 1);
+  EXPECT_EQ(b.m_ShotHitBox.m_nRel[0][2], b.m_nW);
+  EXPECT_EQ(b.m_BodyHitBox.m_nRel[0][3], b.m_nH);
+  EXPECT_EQ(b.m_ShotHitBox.m_dLeft, static_cast<int>(b.m_dX));
+}
+
+}  // namespace
