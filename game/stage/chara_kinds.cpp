@@ -166,10 +166,109 @@ void cCharaPlayer::Setup(int id, const cEdChara& data, double x, double y) {
   PlaceHitRange(w, h, flying ? s.m_nPlBlockFlyPos : s.m_nPlBlockWalkPos, &offX, &offY);
   cObject::Setup(id, record.m_cOperator, record.m_cPlayerNo, record.m_cForce, record.m_sGraphic,
                  nullptr, 0, offX, offY, w, h, kCellPixels, kCellPixels, 1, 0, 0);
-  SetMoveMode(record.m_cFlight);
+  SetMoveType(record.m_cFlight, 0, 0, 0);
+  m_nCountdown = 0;  // set-up is no change of the movement type
   SetScale(m_nScale, 1, 1);
-  m_nDir = record.m_cFaceRight;
+  m_nDir = m_nSavedDir = record.m_cFaceRight;
+  m_bSavedPos = m_bRestorePending = 0;
+  m_nJumpHold = 0;
+  m_bJumpExtend = 1;
+  m_bJumpHoldBlocked = 0;
+  m_nJumpBlock = 0;
+  m_vTouched.clear();
   AddFlows(m_Data.m_vFlow, false, -1);
+}
+
+namespace {
+void SetBox(cHitBox& box, int left, int top, int w, int h) {
+  for (auto& rel : box.m_nRel) {
+    rel[0] = left;
+    rel[1] = top;
+    rel[2] = w;
+    rel[3] = h;
+  }
+}
+}  // namespace
+
+void cCharaPlayer::SetMoveType(int type, int applyScale, int savePos, int restoreLater) {
+  const int oldSetting = m_Data.m_cFlight;
+  const int wasFlying = m_bFlying;
+  m_Data.m_cFlight = static_cast<int8_t>(type);
+  SetMoveMode(type);
+  if (savePos) {
+    m_bSavedPos = 1;
+    m_SavedBox[0] = m_dX;
+    m_SavedBox[1] = m_dY;
+    m_SavedBox[2] = m_dRight;
+    m_SavedBox[3] = m_dBottom;
+  }
+  if (oldSetting != type) {
+    m_nCountdown = 2;
+    if (restoreLater) m_bRestorePending = 1;
+  }
+  if (wasFlying && !m_bFlying) m_dSpeedX = m_dSpeedY = m_dInertiaX = m_dInertiaY = 0;
+  if (m_bFlying) m_bInAir = 1;
+
+  const cEdStage& s = PlayStage;
+  const bool flying = m_bFlying != 0;
+  int w = flying ? s.m_nPlBlockFlyW : s.m_nPlBlockWalkW;
+  int h = flying ? s.m_nPlBlockFlyH : s.m_nPlBlockWalkH;
+  int offX = 0, offY = 0;
+  PlaceHitRange(w, h, flying ? s.m_nPlBlockFlyPos : s.m_nPlBlockWalkPos, &offX, &offY);
+  m_nBaseW = m_nW = w;
+  m_nBaseH = m_nH = h;
+  m_nBasePicOffX = m_nPicOffX = offX;
+  m_nBasePicOffY = m_nPicOffY = offY;
+  m_nBasePicW = m_nPicW = m_nBasePicH = m_nPicH = kCellPixels;
+  int cw = 0, ch = 0, bottom = 0;
+  switch (m_Data.m_cBodyHitRange) {
+    case 0:
+      cw = flying ? s.m_nPlCharaFlyW : s.m_nPlCharaWalkW;
+      ch = flying ? s.m_nPlCharaFlyH : s.m_nPlCharaWalkH;
+      bottom = flying ? s.m_nPlCharaFlyPos : s.m_nPlCharaWalkPos;
+      break;
+    case 1: cw = s.m_nPlShotW, ch = s.m_nPlShotH; break;
+    case 2: cw = s.m_nPlShotCharaW, ch = s.m_nPlShotCharaH; break;
+    default: cw = ch = kCellPixels; break;
+  }
+  SetHitBox(bottom != 0, cw, ch);
+  SetBox(m_ShotHitBox, 16 - (s.m_nPlShotW >> 1) - offX, 16 - (s.m_nPlShotH >> 1) - offY,
+         s.m_nPlShotW, s.m_nPlShotH);
+  SetBox(m_ItemHitBox, 16 - (s.m_nPlItemW >> 1) - offX, 16 - (s.m_nPlItemH >> 1) - offY,
+         s.m_nPlItemW, s.m_nPlItemH);
+  if (applyScale) {
+    const int k = m_nScale;
+    m_nW *= k, m_nH *= k, m_nPicOffX *= k, m_nPicOffY *= k, m_nPicW *= k, m_nPicH *= k;
+    for (cHitBox* box : {&m_BodyHitBox, &m_ShotHitBox, &m_ItemHitBox})
+      for (int i = 0; i < 4; ++i) box->m_nRel[0][i] *= k;
+  }
+  m_dRight = m_dX + m_nW - 1;
+  m_dBottom = m_dY + m_nH - 1;
+  UpdateRectX();
+  UpdateRectY();
+}
+
+void cCharaPlayer::OnScaleChanged(int scale) {
+  for (cHitBox* box : {&m_BodyHitBox, &m_ShotHitBox, &m_ItemHitBox})
+    for (int i = 0; i < 4; ++i) box->m_nRel[0][i] = scale * box->m_nRel[1][i];
+  UpdateRectX();
+  UpdateRectY();
+}
+
+void cCharaPlayer::UpdateRectX() {
+  const double d = SafeTrunc(m_dX);
+  for (cHitBox* box : {&m_BodyHitBox, &m_ShotHitBox, &m_ItemHitBox}) {
+    box->m_dLeft = d + box->m_nRel[0][0];
+    box->m_dRight = box->m_dLeft + box->m_nRel[0][2] - 1;
+  }
+}
+
+void cCharaPlayer::UpdateRectY() {
+  const double d = SafeTrunc(m_dY);
+  for (cHitBox* box : {&m_BodyHitBox, &m_ShotHitBox, &m_ItemHitBox}) {
+    box->m_dTop = d + box->m_nRel[0][1];
+    box->m_dBottom = box->m_dTop + box->m_nRel[0][3] - 1;
+  }
 }
 
 int cCharaPlayer::OnMovedX() {

@@ -99,6 +99,15 @@ class cCharaPlayer : public cChara {
   int OnMovedX() override;
   int OnMovedY() override;
   int RunFlows(bool deathOnly) override { return StepFlows(deathOnly, false); }
+  // Walking (0) or flying (1..3) with the stage's player hit ranges for it: the collision box
+  // and the boxes against characters, shots and items (times the scale with `applyScale`).
+  // `savePos` keeps the position for RestoreSavedPos; a change of the setting protects the
+  // player for 2 frames, during which `restoreLater` lets RestoreSavedPos put it back.
+  void SetMoveType(int type, int applyScale, int savePos, int restoreLater);
+  // The three extra boxes at a new scale.
+  void OnScaleChanged(int scale) override;
+  void UpdateRectX() override;
+  void UpdateRectY() override;
   // Impact or inertia into the speed, the stage's speed limit, the move and the camera.
   int MoveX() override;
   // A walker fallen below the stage gives 7; a flyer is kept in the scroll range.
@@ -137,6 +146,7 @@ class cCharaPlayer : public cChara {
   int m_nFrameCount = 0;
   int m_nLastFrameCount = 0;
   cVector<int> m_vTouched;    // item ids
+  cHitBox m_ItemHitBox;       // the box against items
 };
 
 // The collision box of a 32 by 32 picture from a hit range: centred in x, at the bottom or

@@ -525,3 +525,46 @@ TEST_F(PlayFrameTest, ComputerBoxesAgainstCharactersAndShots) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PlayFrameTest, ThePlayersMovementTypeChangesItsBoxesAndProtectsItBriefly) {
+  cEdStage s = FloorStage(30, 4);
+  s.m_nPlBlockWalkW = 16, s.m_nPlBlockWalkH = 28;
+  s.m_nPlBlockFlyW = 24, s.m_nPlBlockFlyH = 20, s.m_nPlBlockFlyPos = 0;
+  s.m_nPlItemW = 8, s.m_nPlItemH = 6;
+  cStageHarness h;
+  h.Load(s);
+  Play(h, 10, Never);
+  cCharaPlayer& p = Players[0];
+  EXPECT_EQ(p.m_nW, 16);
+  EXPECT_EQ(p.m_nH, 28);
+  EXPECT_EQ(p.RestoreSavedPos(), 0) << "nothing protects a player at the start";
+  p.SetMoveType(1, 1, 1, 1);
+  EXPECT_EQ(p.m_bFlying, 1);
+  EXPECT_EQ(p.m_nW, 24);
+  EXPECT_EQ(p.m_nH, 20);
+  EXPECT_EQ(p.m_dRight - p.m_dX + 1, 24);
+  EXPECT_EQ(p.m_ItemHitBox.m_dRight - p.m_ItemHitBox.m_dLeft + 1, 8);
+  EXPECT_EQ(p.m_ItemHitBox.m_dBottom - p.m_ItemHitBox.m_dTop + 1, 6);
+  // Within the protection the saved position comes back once.
+  const double savedX = p.m_dX;
+  p.m_dX += 40;
+  EXPECT_EQ(p.RestoreSavedPos(), 1);
+  EXPECT_EQ(p.m_dX, savedX);
+  p.m_dX += 40;
+  EXPECT_EQ(p.RestoreSavedPos(), 1);
+  EXPECT_EQ(p.m_dX, savedX + 40) << "put back only once";
+  // Back to walking: speeds and inertia stop.
+  p.m_dSpeedX = p.m_dInertiaX = p.m_dSpeedY = p.m_dInertiaY = 2;
+  p.SetMoveType(0, 1, 0, 0);
+  EXPECT_EQ(p.m_dSpeedX, 0);
+  EXPECT_EQ(p.m_dInertiaX, 0);
+  EXPECT_EQ(p.m_dSpeedY, 0);
+  EXPECT_EQ(p.m_dInertiaY, 0);
+  // Two frames later the protection has run out.
+  Play(h, 2, Never);
+  EXPECT_EQ(p.RestoreSavedPos(), 0);
+}
+
+}  // namespace
