@@ -1,6 +1,8 @@
 // One play frame and its sub-steps.
 #include "game/stage/play_frame.h"
 
+#include <iterator>
+
 #include "game/data/game_globals.h"
 #include "game/engine/flow_frame.h"
 #include "game/stage/collision.h"

@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include <iterator>
+
 #include "foundation/fatal.h"
 #include "game/app/game_main.h"
 #include "game/app/input.h"
