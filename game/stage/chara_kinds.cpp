@@ -438,6 +438,16 @@ int cCharaPlayer::UpdateFrame(int onlyKind5) {
   return m_nHP <= 0 ? 1 : 0;
 }
 
+void cCharaPlayer::UpdateScreenPosSimple() {
+  const cStageCamera& cam = StageCamera();
+  m_nScrLeft = cam.x.m_bAuto ? SafeTrunc(m_dX) - SafeTrunc(cam.x.m_dPos) - m_nPicOffX
+                             : SafeTrunc(m_dX - cam.x.m_dPos - m_nPicOffX);
+  m_nScrRight = m_nScrLeft + m_nPicW - 1;
+  m_nScrTop = cam.y.m_bAuto ? SafeTrunc(m_dY) - SafeTrunc(cam.y.m_dPos) - m_nPicOffY
+                            : SafeTrunc(m_dY - cam.y.m_dPos - m_nPicOffY);
+  m_nScrBottom = m_nScrTop + m_nPicH - 1;
+}
+
 const cInput& cCharaPlayer::Input() const { return GameAt(Inputs, m_nAttr2); }
 
 int cCharaPlayer::RestoreSavedPos() {

@@ -118,6 +118,9 @@ class cCharaPlayer : public cChara {
   // One step of a running jump command: start, variable height, cut on release.
   void UpdateJump(cMoveCmdState* state) override;
 
+  // The screen rectangle of the picture from the camera; an automatically scrolling axis
+  // truncates the position and the camera apart, so the player does not shake against it.
+  void UpdateScreenPosSimple();
   // The input record of this player (Inputs element m_nAttr2).
   const cInput& Input() const;
   // 1 when the position saved by a movement-type change was put back (the change is

@@ -568,3 +568,29 @@ TEST_F(PlayFrameTest, ThePlayersMovementTypeChangesItsBoxesAndProtectsItBriefly)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PlayFrameTest, ThePlayersScreenRectangleTruncatesByTheCamerasMode) {
+  cStageHarness h;
+  h.Load(FloorStage(30, 4));
+  cCharaPlayer& p = Players[0];
+  struct Case {
+    int autoX;
+    double x, cam;
+    int left;
+  };
+  // 100.7 - 50.6 = 50.1 in one piece, but 100 - 50 apart while the camera scrolls by itself.
+  const Case cases[] = {{0, 100.7, 50.6, 50}, {1, 100.7, 50.6, 50}, {0, 100.2, 50.6, 49},
+                        {1, 100.2, 50.6, 50}};
+  for (const Case& c : cases) {
+    h.m_Play.m_Cam.x.m_bAuto = c.autoX;
+    h.m_Play.m_Cam.x.m_dPos = c.cam;
+    p.m_dX = c.x;
+    p.UpdateScreenPosSimple();
+    EXPECT_EQ(p.m_nScrLeft, c.left - p.m_nPicOffX) << c.autoX << " " << c.x;
+    EXPECT_EQ(p.m_nScrRight, p.m_nScrLeft + p.m_nPicW - 1);
+  }
+}
+
+}  // namespace
