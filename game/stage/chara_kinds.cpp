@@ -1,6 +1,8 @@
 // Set-up and placement of the run-time items and characters.
 #include "game/stage/chara_kinds.h"
 
+#include <algorithm>
+
 #include "game/data/game_globals.h"
 #include "game/engine/flow_engine.h"
 #include "game/engine/movement.h"
@@ -175,6 +177,7 @@ void cCharaPlayer::Setup(int id, const cEdChara& data, double x, double y) {
   m_bJumpExtend = 1;
   m_bJumpHoldBlocked = 0;
   m_nJumpBlock = 0;
+  BuildHitBoxView();
   m_vTouched.clear();
   AddFlows(m_Data.m_vFlow, false, -1);
 }
@@ -246,6 +249,25 @@ void cCharaPlayer::SetMoveType(int type, int applyScale, int savePos, int restor
   m_dBottom = m_dY + m_nH - 1;
   UpdateRectX();
   UpdateRectY();
+  BuildHitBoxView();
+}
+
+void cCharaPlayer::BuildHitBoxView() {
+  static const int kColours[8] = {208, 212, 216, 220, 224, 228, 232, 236};
+  const cEdStage& s = PlayStage;
+  auto colour = [](int n) { return kColours[n >= 0 && n < 8 ? n : 0]; };
+  m_vHitBoxView.clear();
+  m_vHitBoxView.push_back({0, s.m_nShowBlockRange, colour(s.m_nBlockRangeColor), m_nW, m_nH});
+  m_vHitBoxView.push_back({1, s.m_nShowItemRange, colour(s.m_nItemRangeColor),
+                           m_ItemHitBox.m_nRel[0][2], m_ItemHitBox.m_nRel[0][3]});
+  m_vHitBoxView.push_back({2, s.m_nShowCharaRange, colour(s.m_nCharaRangeColor),
+                           m_BodyHitBox.m_nRel[0][2], m_BodyHitBox.m_nRel[0][3]});
+  m_vHitBoxView.push_back({3, s.m_nShowShotRange, colour(s.m_nShotRangeColor),
+                           m_ShotHitBox.m_nRel[0][2], m_ShotHitBox.m_nRel[0][3]});
+  std::stable_sort(m_vHitBoxView.begin(), m_vHitBoxView.end(),
+                   [](const cHitBoxView& a, const cHitBoxView& b) {
+                     return a.m_nW * a.m_nH > b.m_nW * b.m_nH;
+                   });
 }
 
 void cCharaPlayer::OnScaleChanged(int scale) {

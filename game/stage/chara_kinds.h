@@ -88,6 +88,15 @@ class cCharaCom : public cChara {
   void SetExtraBoxes(const cEdChara& record);
 };
 
+// One box of the player's hit-box display: which box, the stage's show setting for it (0
+// hidden, 1 filled, 2 framed), the first of its four colours, and its size.
+struct cHitBoxView {
+  int m_nBox;  // 0 collision, 1 against items, 2 against characters, 3 against shots
+  int m_nShow;
+  int m_nColour;
+  int m_nW, m_nH;
+};
+
 // The player character.
 class cCharaPlayer : public cChara {
  public:
@@ -104,6 +113,9 @@ class cCharaPlayer : public cChara {
   // `savePos` keeps the position for RestoreSavedPos; a change of the setting protects the
   // player for 2 frames, during which `restoreLater` lets RestoreSavedPos put it back.
   void SetMoveType(int type, int applyScale, int savePos, int restoreLater);
+  // The hit-box display's four entries from the stage's settings, largest area first, so
+  // that smaller boxes are drawn over larger ones.
+  void BuildHitBoxView();
   // The three extra boxes at a new scale.
   void OnScaleChanged(int scale) override;
   void UpdateRectX() override;
@@ -150,6 +162,7 @@ class cCharaPlayer : public cChara {
   int m_nLastFrameCount = 0;
   cVector<int> m_vTouched;    // item ids
   cHitBox m_ItemHitBox;       // the box against items
+  cGameVector<cHitBoxView> m_vHitBoxView;
 };
 
 // The collision box of a 32 by 32 picture from a hit range: centred in x, at the bottom or

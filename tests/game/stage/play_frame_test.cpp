@@ -594,3 +594,28 @@ TEST_F(PlayFrameTest, ThePlayersScreenRectangleTruncatesByTheCamerasMode) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PlayFrameTest, TheHitBoxDisplayListsLargerBoxesFirst) {
+  cEdStage s = FloorStage(30, 4);
+  s.m_nPlBlockWalkW = 20, s.m_nPlBlockWalkH = 20;          // 400
+  s.m_nPlItemW = 30, s.m_nPlItemH = 30;                    // 900
+  s.m_nPlCharaWalkW = 10, s.m_nPlCharaWalkH = 10;          // 100
+  s.m_nPlShotW = 24, s.m_nPlShotH = 24;                    // 576
+  s.m_nShowItemRange = 2;
+  s.m_nItemRangeColor = 3;
+  s.m_nShowShotRange = 1;
+  cStageHarness h;
+  h.Load(s);
+  const cCharaPlayer& p = Players[0];
+  ASSERT_EQ(p.m_vHitBoxView.size(), 4u);
+  const int order[] = {1, 3, 0, 2};
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(p.m_vHitBoxView[i].m_nBox, order[i]) << i;
+  EXPECT_EQ(p.m_vHitBoxView[0].m_nShow, 2);
+  EXPECT_EQ(p.m_vHitBoxView[0].m_nColour, 220);
+  EXPECT_EQ(p.m_vHitBoxView[1].m_nShow, 1);
+  EXPECT_EQ(p.m_vHitBoxView[3].m_nShow, 0);
+}
+
+}  // namespace
