@@ -460,6 +460,34 @@ int cCharaPlayer::UpdateFrame(int onlyKind5) {
   return m_nHP <= 0 ? 1 : 0;
 }
 
+int cCharaPlayer::TakeItem(cEdItem& record) {
+  cEvalContext& ctx = EvalContext();
+  const cEvalContext saved = ctx;
+  cStepScale scale;
+  scale.steps = PlayStage.m_nSubSteps > 0 ? PlayStage.m_nSubSteps : 1;
+  int result = 0;
+  for (cFlowCmd& cmd : record.m_vCmd) {
+    cRunCmd run;
+    run.Init(&cmd, 0, scale);
+    const int type = FlowCmdType(cmd);
+    const CmdHandler handler = type >= 0 && type < kCmdTypeCount ? CmdHandlerTable[type] : nullptr;
+    ctx = cEvalContext();
+    ctx.m_lpChara = this;
+    ctx.m_lpCmd = &run;
+    const int r = handler ? handler(*this, run) : 0;
+    if (m_nHP <= 0) {
+      result = 2;
+      break;
+    }
+    if (r != 0) {
+      result = r;
+      break;
+    }
+  }
+  ctx = saved;
+  return result;
+}
+
 void cCharaPlayer::UpdateScreenPosSimple() {
   const cStageCamera& cam = StageCamera();
   m_nScrLeft = cam.x.m_bAuto ? SafeTrunc(m_dX) - SafeTrunc(cam.x.m_dPos) - m_nPicOffX

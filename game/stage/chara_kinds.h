@@ -130,6 +130,10 @@ class cCharaPlayer : public cChara {
   // One step of a running jump command: start, variable height, cut on release.
   void UpdateJump(cMoveCmdState* state) override;
 
+  // Takes an item: its commands run for this player in order, each through the command
+  // handler of its type. 2 as soon as the hit points are gone, else the first non-zero
+  // result of a command (1 clears the stage), else 0.
+  int TakeItem(cEdItem& record);
   // The screen rectangle of the picture from the camera; an automatically scrolling axis
   // truncates the position and the camera apart, so the player does not shake against it.
   void UpdateScreenPosSimple();
