@@ -17,6 +17,7 @@
 #include "foundation/version.h"
 #include "foundation/win32/hook.h"
 #include "game/app/game_wnd.h"
+#include "game/app/input.h"
 #include "game/app/scene_manager.h"
 #include "game/app/screen_mode.h"
 #include "game/app/system_ini_game.h"
@@ -25,6 +26,7 @@
 #include "game/data/checked_access.h"
 #include "game/data/database_load.h"
 #include "game/data/game_globals.h"
+#include "game/data/stage_data.h"
 #include "game/graphics/dd_colour.h"
 #include "game/graphics/dd_device.h"
 #include "game/graphics/dd_palette.h"
@@ -325,6 +327,18 @@ bool CreateGameWindow(HINSTANCE inst) {
 
 // ---- InitGame ----
 
+bool StartStageFile(const char* path) {
+  Progress.Reset(SystemData.m_nWorldCount);
+  // The loader shows why a file cannot be played.
+  if (!LoadStage(path, 1, LoadedStage, PlayerCharaData)) return false;
+  Progress.m_nWorld = Progress.m_nStage = 1;
+  // Lives of free play (mode 2); the editor's test play never runs out.
+  const bool infinite = g_bStartedByEditor || SystemData.m_vbInfiniteLives.At(2) != 0;
+  Progress.m_nStartLives = infinite ? kInfiniteLives : SystemData.m_vnInitialLives.At(2);
+  Progress.m_nLives = infinite ? kInfiniteLives : Progress.m_nStartLives - 1;
+  return true;
+}
+
 bool InitGame(const char* commandLine, int showCommand) {
   timeBeginPeriod(1);
   g_bTimerRaised = true;
@@ -369,6 +383,7 @@ bool InitGame(const char* commandLine, int showCommand) {
   }
   SceneManager.m_nFrameRate = 60;
   SceneManager.m_nFadeStep = 10;
+  for (cInput& in : Inputs) in.SetRepeat(18, 6);
 
   if (!ChooseScreen(MainWnd.m_hWnd)) return false;
 
@@ -428,6 +443,9 @@ bool InitGame(const char* commandLine, int showCommand) {
 
   if (!SetUpFonts()) return false;
 
+  for (cInput& in : Inputs) in.SetDefaultButtonMasks();
+  if (!ReadKeyConfig(ProjectPaths[kPathKeyConfig], KeyConfig)) SetDefaultKeyConfig(KeyConfig);
+
   LoadUserFile(FreeData, kFreeFile);
   LoadUserFile(ReplayData, kReplayListFile);
   LoadUserFile(OptionData, kOptionFile);
@@ -457,10 +475,14 @@ bool InitGame(const char* commandLine, int showCommand) {
       LogReportTrace("「%s」の読み込みに失敗しました！", SystemIni.FreeStage);
       SystemIni.FreeStage[0] = 0;
     } else {
-      // Stage play is not part of the program yet: the stage file stays named in
-      // "FreeStage" and the game starts at the title.
       std::memcpy(SystemIni.FreeStage, found, sizeof SystemIni.FreeStage);
       SystemIni.FreeStage[sizeof SystemIni.FreeStage - 1] = 0;
+      if (!StartStageFile(SystemIni.FreeStage)) return false;
+      SceneManager.m_nRankingWord = !SystemData.m_bFreeStageToTitle || g_bStartedByEditor ? 1 : 0;
+      SceneManager.m_nPlayKind = 2;
+      SceneManager.m_nGameMode = 3;
+      SceneManager.m_nCurrent = kSceneStage;
+      SceneManager.m_nPrevious = kSceneTitle;
     }
   }
   (void)commandLine;

@@ -43,6 +43,9 @@ bool CreateGameWindow(HINSTANCE inst);
 // The long initialisation on the main thread; true when the game can run. On false the
 // caller runs ShutdownGame, which releases whatever was acquired.
 bool InitGame(const char* commandLine, int showCommand);
+// Play from a stage file: the progress is reset and the stage (its newest numbered copy)
+// loaded into PlayStage and LoadedStage. False when it cannot be loaded.
+bool StartStageFile(const char* path);
 
 // The fixed transparent colour of the 24-bit bitmap format at `depth` bits: at 16 bits the
 // colour the bitmap copy and the load colour key take, at other depths the layer's transparent

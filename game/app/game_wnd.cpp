@@ -317,8 +317,10 @@ LRESULT cGameWnd::OnClose(HWND wnd) {
     data.SaveFile(kWindowFile);
   }
   if (thPause.m_hThread) {
-    // The pause loop ends first; stage play then closes the window again.
+    // The pause loop ends first; stage play then closes the window again. The game thread
+    // waits for the pause loop, so the scene stays.
     TraceText("WM_CLOSE thPause.m_hThread");
+    RequestStagePlayClose();
     PostThreadMessageA(thPause.m_dwThreadId, WM_QUIT, 0, 0);
     return 0;
   }

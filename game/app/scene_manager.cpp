@@ -15,8 +15,10 @@
 #include "foundation/timing.h"
 #include "game/app/game_main.h"
 #include "game/app/game_wnd.h"
+#include "game/app/input.h"
 #include "game/app/scene_slots.h"
 #include "game/app/system_ini_game.h"
+#include "game/app/user_data.h"
 #include "game/data/game_globals.h"
 #include "game/graphics/dd_blit.h"
 #include "game/graphics/dd_colour.h"
@@ -230,9 +232,14 @@ void WaitFrame() {
   while (!IsFrameDue(rate)) SleepMs(1);
 }
 
+void RequestStagePlayClose() {
+  if (StagePlay) StagePlay->m_bCloseRequest.store(1);
+}
+
 void UpdateInputs() {
-  // The input records and their polling arrive with the keyboard and joystick module; until
-  // then a frame reads no input.
+  const bool playing = SceneManager.m_nCurrent == kSceneStage && StagePlay &&
+                       StagePlay->m_nPhase == cSceneStage::kPhasePlay;
+  UpdateInputRecords(playing, SceneManager.m_nFrameRate, OptionData.m_bGamepad != 0);
 }
 
 bool ArrangePaletteBand(PALETTEENTRY* lpPalette, int nNumber) {

@@ -84,6 +84,9 @@ class cSceneManager {
 extern cSceneManager SceneManager;
 // The live stage-play scene while it exists, else null.
 extern cSceneStage* StagePlay;
+// The main window was closed while a sub-loop of stage play ran: the play phase closes it
+// again once the sub-loop has ended (nothing without a stage-play scene).
+void RequestStagePlayClose();
 
 // DirectDraw only: sleeps 1 ms at a time until the next frame is due.
 void WaitFrame();

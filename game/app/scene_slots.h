@@ -3,6 +3,7 @@
 #pragma once
 
 #include "game/app/scene_base.h"
+#include "game/stage/scene_stage.h"
 
 // Scene 0: the title picture, faded in and shown until the scene is left.
 class cSceneTitle : public cScene {
@@ -20,20 +21,14 @@ class cSceneTitle : public cScene {
                         &cScene::CallFadeOut};
 };
 
-// Scenes 1 to 5 and 7: empty until their screens are built.
+// Scenes 1 to 5 and 7: empty until their screens are built. Scene 6 is stage play
+// (game/stage/scene_stage.h).
 class cSceneWorldMap : public cScene {};
 class cSceneMapMenu : public cScene {};
 class cSceneChallenge : public cScene {};
 class cSceneFreeSelect : public cScene {};
 class cSceneReplaySelect : public cScene {};
 class cSceneOption : public cScene {};
-
-// Scene 6, stage play: empty until stage play is built. The frame step stores the frame
-// rate reached in it.
-class cSceneStage : public cScene {
- public:
-  int m_nMeasuredFps = 0;
-};
 
 // The built-in factory of the scene manager: the class of each id, null above 7.
 cScene* CreateScene(int nId);

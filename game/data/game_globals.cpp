@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "game/app/input.h"
+
 namespace {
 // Settings of one bitmap definition row; anything not named is 0 (video memory, no colour
 // key, own image, required, no mirroring).
@@ -140,6 +142,9 @@ cThread thRanking;
 cThread thStageLoad;
 
 cMenuCursor MenuCursor;
+
+cGameVector<cInput> Inputs(1);
+KEYCONFIGDATA KeyConfig = {};
 
 cVector<DDSURFACEDATA> StageBmpSurfaces;
 cVector<DDBMPDATA> StageBmpDefs;

@@ -1,8 +1,13 @@
 // Set-up and placement of the run-time items and characters.
 #include "game/stage/chara_kinds.h"
 
+#include <algorithm>
+
 #include "game/data/game_globals.h"
+#include "game/engine/flow_engine.h"
+#include "game/engine/movement.h"
 #include "game/stage/stage_camera.h"
+#include "game/stage/stage_play.h"
 
 namespace {
 int RecordScale(int8_t giant) { return giant > 0 ? giant : 1; }
@@ -59,6 +64,7 @@ void cCharaCom::Setup(int id, const cEdChara& data, const cItem* item, double x,
   cObject::Setup(id, record.m_cOperator, record.m_cPlayerNo, record.m_cForce, record.m_sGraphic,
                  nullptr, 0, offX, offY, w, h, kCellPixels, kCellPixels, record.m_cFaceRight,
                  record.m_cFlight, spawnParam);
+  SetExtraBoxes(record);
   SetScale(m_nScale, 1, 1);
   AddFlows(m_Data.m_vFlow, false, -1);
   m_bCarries = item ? 1 : 0;
@@ -68,8 +74,78 @@ void cCharaCom::Setup(int id, const cEdChara& data, const cItem* item, double x,
     m_Item = cItem();
     m_Item.m_nParam2 = 0;
   }
-  m_bIgnoreX = m_bIgnoreY = 0;
+  // Activation range: 0 on screen, 1 on screen in x only, 2 in y only, 3 anywhere.
+  switch (record.m_cActRange) {
+    case 0: m_bIgnoreX = 0, m_bIgnoreY = 0; break;
+    case 1: m_bIgnoreX = 0, m_bIgnoreY = 1; break;
+    case 2: m_bIgnoreX = 1, m_bIgnoreY = 0; break;
+    case 3: m_bIgnoreX = 1, m_bIgnoreY = 1; break;
+    default: break;
+  }
   m_bWasAwake = 0;
+}
+
+void cCharaCom::SetExtraBoxes(const cEdChara& record) {
+  auto set = [](cHitBox& box, int left, int top, int w, int h) {
+    for (auto& rel : box.m_nRel) {
+      rel[0] = left;
+      rel[1] = top;
+      rel[2] = w;
+      rel[3] = h;
+    }
+  };
+  if (record.m_cActsAsBlock) {
+    set(m_BodyHitBox, 0, 0, 0, 0);
+    set(m_ShotHitBox, 0, 0, kCellPixels, kCellPixels);
+    return;
+  }
+  const cEdStage& s = PlayStage;
+  int w = 0, h = 0, bottom = 0;
+  switch (record.m_cBodyHitRange) {
+    case 0:
+      w = m_bFlying ? s.m_nEnCharaFlyW : s.m_nEnCharaWalkW;
+      h = m_bFlying ? s.m_nEnCharaFlyH : s.m_nEnCharaWalkH;
+      bottom = m_bFlying ? s.m_nEnCharaFlyPos : s.m_nEnCharaWalkPos;
+      break;
+    case 1: w = s.m_nEnShotW, h = s.m_nEnShotH; break;
+    case 2: w = s.m_nEnShotCharaW, h = s.m_nEnShotCharaH; break;
+    default: w = h = kCellPixels; break;
+  }
+  SetHitBox(bottom != 0, w, h);
+  set(m_ShotHitBox, 16 - (s.m_nEnShotW >> 1) - m_nPicOffX, 16 - (s.m_nEnShotH >> 1) - m_nPicOffY,
+      s.m_nEnShotW, s.m_nEnShotH);
+}
+
+void cCharaCom::OnScaleChanged(int scale) {
+  for (cHitBox* box : {&m_BodyHitBox, &m_ShotHitBox}) {
+    int* now = box->m_nRel[0];
+    const int* base = box->m_nRel[1];
+    if (m_Data.m_cActsAsBlock) {
+      now[0] = now[1] = 0;
+      now[2] = m_nW;
+      now[3] = m_nH;
+    } else {
+      for (int i = 0; i < 4; ++i) now[i] = scale * base[i];
+    }
+  }
+  OnMovedX();
+  OnMovedY();
+}
+
+void cCharaCom::UpdateRectX() {
+  const double d = SafeTrunc(m_dX);
+  for (cHitBox* box : {&m_BodyHitBox, &m_ShotHitBox}) {
+    box->m_dLeft = d + box->m_nRel[0][0];
+    box->m_dRight = box->m_dLeft + box->m_nRel[0][2] - 1;
+  }
+}
+
+void cCharaCom::UpdateRectY() {
+  const double d = SafeTrunc(m_dY);
+  for (cHitBox* box : {&m_BodyHitBox, &m_ShotHitBox}) {
+    box->m_dTop = d + box->m_nRel[0][1];
+    box->m_dBottom = box->m_dTop + box->m_nRel[0][3] - 1;
+  }
 }
 
 void cCharaCom::PlaceAtCell(int column, int row) {
@@ -92,10 +168,129 @@ void cCharaPlayer::Setup(int id, const cEdChara& data, double x, double y) {
   PlaceHitRange(w, h, flying ? s.m_nPlBlockFlyPos : s.m_nPlBlockWalkPos, &offX, &offY);
   cObject::Setup(id, record.m_cOperator, record.m_cPlayerNo, record.m_cForce, record.m_sGraphic,
                  nullptr, 0, offX, offY, w, h, kCellPixels, kCellPixels, 1, 0, 0);
-  SetMoveMode(record.m_cFlight);
+  SetMoveType(record.m_cFlight, 0, 0, 0);
+  m_nCountdown = 0;  // set-up is no change of the movement type
   SetScale(m_nScale, 1, 1);
-  m_nDir = record.m_cFaceRight;
+  m_nDir = m_nSavedDir = record.m_cFaceRight;
+  m_bSavedPos = m_bRestorePending = 0;
+  m_nJumpHold = 0;
+  m_bJumpExtend = 1;
+  m_bJumpHoldBlocked = 0;
+  m_nJumpBlock = 0;
+  BuildHitBoxView();
+  m_vTouched.clear();
   AddFlows(m_Data.m_vFlow, false, -1);
+}
+
+namespace {
+void SetBox(cHitBox& box, int left, int top, int w, int h) {
+  for (auto& rel : box.m_nRel) {
+    rel[0] = left;
+    rel[1] = top;
+    rel[2] = w;
+    rel[3] = h;
+  }
+}
+}  // namespace
+
+void cCharaPlayer::SetMoveType(int type, int applyScale, int savePos, int restoreLater) {
+  const int oldSetting = m_Data.m_cFlight;
+  const int wasFlying = m_bFlying;
+  m_Data.m_cFlight = static_cast<int8_t>(type);
+  SetMoveMode(type);
+  if (savePos) {
+    m_bSavedPos = 1;
+    m_SavedBox[0] = m_dX;
+    m_SavedBox[1] = m_dY;
+    m_SavedBox[2] = m_dRight;
+    m_SavedBox[3] = m_dBottom;
+  }
+  if (oldSetting != type) {
+    m_nCountdown = 2;
+    if (restoreLater) m_bRestorePending = 1;
+  }
+  if (wasFlying && !m_bFlying) m_dSpeedX = m_dSpeedY = m_dInertiaX = m_dInertiaY = 0;
+  if (m_bFlying) m_bInAir = 1;
+
+  const cEdStage& s = PlayStage;
+  const bool flying = m_bFlying != 0;
+  int w = flying ? s.m_nPlBlockFlyW : s.m_nPlBlockWalkW;
+  int h = flying ? s.m_nPlBlockFlyH : s.m_nPlBlockWalkH;
+  int offX = 0, offY = 0;
+  PlaceHitRange(w, h, flying ? s.m_nPlBlockFlyPos : s.m_nPlBlockWalkPos, &offX, &offY);
+  m_nBaseW = m_nW = w;
+  m_nBaseH = m_nH = h;
+  m_nBasePicOffX = m_nPicOffX = offX;
+  m_nBasePicOffY = m_nPicOffY = offY;
+  m_nBasePicW = m_nPicW = m_nBasePicH = m_nPicH = kCellPixels;
+  int cw = 0, ch = 0, bottom = 0;
+  switch (m_Data.m_cBodyHitRange) {
+    case 0:
+      cw = flying ? s.m_nPlCharaFlyW : s.m_nPlCharaWalkW;
+      ch = flying ? s.m_nPlCharaFlyH : s.m_nPlCharaWalkH;
+      bottom = flying ? s.m_nPlCharaFlyPos : s.m_nPlCharaWalkPos;
+      break;
+    case 1: cw = s.m_nPlShotW, ch = s.m_nPlShotH; break;
+    case 2: cw = s.m_nPlShotCharaW, ch = s.m_nPlShotCharaH; break;
+    default: cw = ch = kCellPixels; break;
+  }
+  SetHitBox(bottom != 0, cw, ch);
+  SetBox(m_ShotHitBox, 16 - (s.m_nPlShotW >> 1) - offX, 16 - (s.m_nPlShotH >> 1) - offY,
+         s.m_nPlShotW, s.m_nPlShotH);
+  SetBox(m_ItemHitBox, 16 - (s.m_nPlItemW >> 1) - offX, 16 - (s.m_nPlItemH >> 1) - offY,
+         s.m_nPlItemW, s.m_nPlItemH);
+  if (applyScale) {
+    const int k = m_nScale;
+    m_nW *= k, m_nH *= k, m_nPicOffX *= k, m_nPicOffY *= k, m_nPicW *= k, m_nPicH *= k;
+    for (cHitBox* box : {&m_BodyHitBox, &m_ShotHitBox, &m_ItemHitBox})
+      for (int i = 0; i < 4; ++i) box->m_nRel[0][i] *= k;
+  }
+  m_dRight = m_dX + m_nW - 1;
+  m_dBottom = m_dY + m_nH - 1;
+  UpdateRectX();
+  UpdateRectY();
+  BuildHitBoxView();
+}
+
+void cCharaPlayer::BuildHitBoxView() {
+  static const int kColours[8] = {208, 212, 216, 220, 224, 228, 232, 236};
+  const cEdStage& s = PlayStage;
+  auto colour = [](int n) { return kColours[n >= 0 && n < 8 ? n : 0]; };
+  m_vHitBoxView.clear();
+  m_vHitBoxView.push_back({0, s.m_nShowBlockRange, colour(s.m_nBlockRangeColor), m_nW, m_nH});
+  m_vHitBoxView.push_back({1, s.m_nShowItemRange, colour(s.m_nItemRangeColor),
+                           m_ItemHitBox.m_nRel[0][2], m_ItemHitBox.m_nRel[0][3]});
+  m_vHitBoxView.push_back({2, s.m_nShowCharaRange, colour(s.m_nCharaRangeColor),
+                           m_BodyHitBox.m_nRel[0][2], m_BodyHitBox.m_nRel[0][3]});
+  m_vHitBoxView.push_back({3, s.m_nShowShotRange, colour(s.m_nShotRangeColor),
+                           m_ShotHitBox.m_nRel[0][2], m_ShotHitBox.m_nRel[0][3]});
+  std::stable_sort(m_vHitBoxView.begin(), m_vHitBoxView.end(),
+                   [](const cHitBoxView& a, const cHitBoxView& b) {
+                     return a.m_nW * a.m_nH > b.m_nW * b.m_nH;
+                   });
+}
+
+void cCharaPlayer::OnScaleChanged(int scale) {
+  for (cHitBox* box : {&m_BodyHitBox, &m_ShotHitBox, &m_ItemHitBox})
+    for (int i = 0; i < 4; ++i) box->m_nRel[0][i] = scale * box->m_nRel[1][i];
+  UpdateRectX();
+  UpdateRectY();
+}
+
+void cCharaPlayer::UpdateRectX() {
+  const double d = SafeTrunc(m_dX);
+  for (cHitBox* box : {&m_BodyHitBox, &m_ShotHitBox, &m_ItemHitBox}) {
+    box->m_dLeft = d + box->m_nRel[0][0];
+    box->m_dRight = box->m_dLeft + box->m_nRel[0][2] - 1;
+  }
+}
+
+void cCharaPlayer::UpdateRectY() {
+  const double d = SafeTrunc(m_dY);
+  for (cHitBox* box : {&m_BodyHitBox, &m_ShotHitBox, &m_ItemHitBox}) {
+    box->m_dTop = d + box->m_nRel[0][1];
+    box->m_dBottom = box->m_dTop + box->m_nRel[0][3] - 1;
+  }
 }
 
 int cCharaPlayer::OnMovedX() {
@@ -110,4 +305,293 @@ int cCharaPlayer::OnMovedY() {
   const int code = ClampY(m_bFlying ? 0 : 1);
   m_dBottom = m_nH + m_dY - 1;
   return code;
+}
+
+// ---- frame update and moves ---------------------------------------------------------------
+
+namespace {
+// The automatic scroll speed of an axis, 0 while the camera is held at a limit.
+double CarrySpeed(const cScrollAxis& a) { return a.m_bAtLimit ? 0.0 : a.m_dAutoSpeed; }
+
+// The speed an automatically scrolling camera gives a character that it carries.
+void AddScrollCarry(cChara& c) {
+  if (!c.m_bScrollCarried) return;
+  c.m_dSpeedX += CarrySpeed(StageCamera().x);
+  if (c.m_bFlying) c.m_dSpeedY += CarrySpeed(StageCamera().y);
+}
+
+// Clears the play state's current character when the update returns, whichever way.
+class cCurrentCharaScope {
+ public:
+  explicit cCurrentCharaScope(cChara* c) { SetCurrentChara(c); }
+  ~cCurrentCharaScope() { SetCurrentChara(nullptr); }
+};
+}  // namespace
+
+int cCharaCom::MoveX() {
+  if (m_dImpactX != 0) {
+    m_dSpeedX = m_dImpactX;
+  } else if (m_dInertiaX != 0) {
+    ApplyFriction(m_dInertiaX, m_bFrictionX);
+    m_dSpeedX += m_dInertiaX;
+  }
+  const int code = MoveBySpeedX(2);
+  OnMovedX();
+  return code == kClampEdge ? 4 : code;
+}
+
+int cCharaCom::MoveY() {
+  IntegrateImpactY();
+  if (m_dImpactY == 0 && m_bFlying && m_dInertiaY != 0) {
+    ApplyFriction(m_dInertiaY, m_bFrictionY);
+    m_dSpeedY += m_dInertiaY;
+  }
+  const int code = MoveBySpeedY(2);
+  OnMovedY();
+  if (m_bFlying) return code == kClampEdge || code == kClampEdgeBelow ? 8 : code;
+  return code == kClampMarginBelow || code == kClampEdgeBelow ? 7 : code;
+}
+
+int cCharaCom::UpdateVisibility(cVector<int8_t>& switches) {
+  m_bVisible = IsOnScreenAxes(m_bIgnoreX, m_bIgnoreY) ? 1 : 0;
+  if (m_bVisible && m_Data.m_cHasGroup) GameAt(switches, m_Data.m_sGroupNo) = 1;
+  return m_bVisible;
+}
+
+int cCharaCom::CheckAwake(cVector<int8_t>& switches) {
+  const bool walking = !m_bFlying;
+  const bool awake = m_bVisible || (m_Data.m_cHasGroup && GameAt(switches, m_Data.m_sGroupNo)) ||
+                     (walking && (m_bJumping || (m_bWasAwake && m_bInAir)));
+  if (!awake) return 0;
+  m_bWasAwake = 1;
+  // "Once true, true from then on": visible anywhere after the first wake.
+  if (m_Data.m_cActJudge == 1) m_bIgnoreX = m_bIgnoreY = 1;
+  UpdateScreenPos();
+  return 1;
+}
+
+int cCharaCom::UpdateFrame(int onlyKind5) {
+  cCurrentCharaScope current(this);
+  m_bFrictionX = m_bFrictionY = 1;
+  const int dead = StepFlows(onlyKind5 != 0, true);
+  if (m_bRemoved || m_bKilled) return 1;
+  AddScrollCarry(*this);
+  return dead || m_nHP <= 0 ? 1 : 0;
+}
+
+void cCharaCom::UpdateJump(cRunCmd* st) {
+  if (!st) return;
+  if (st->m_nStepCount == 0) {  // a jump command's first step
+    m_bJumpStarted = 0;
+    m_nJumpWait = 0;
+  }
+  auto start = [this, st] {
+    m_bJumpStarted = 1;
+    m_dSpeedY = st->m_dSpeed;
+    m_bJumping = 1;
+    m_bJumpCut = 1;
+    m_nAirSteps = 0;
+  };
+  if (SystemData.m_bCompat747ComJump) {
+    if (!m_bJumpStarted && !m_bInAir && !m_bJumpDisabled && !m_bImpacted) start();
+    return;
+  }
+  if (m_bJumpStarted) {
+    if (!m_bJumping && !m_bInAir) m_bJumpDisabled = m_bImpacted = 0;  // landed
+    return;
+  }
+  const bool blocked = SystemData.m_bCompat844EnemyJump ? m_bJumpDisabled != 0 : m_bJumping != 0;
+  if (!m_bInAir && !m_bJumpDisabled && !m_bImpacted && !blocked) {
+    start();
+    return;
+  }
+  const int scale = PlayStage.m_nSubSteps > 0 ? PlayStage.m_nSubSteps : 1;
+  if (++m_nJumpWait >= 4 * scale) {
+    // Gives up: the command ends without a jump.
+    m_bJumpStarted = 1;
+    m_bJumpDisabled = m_bImpacted = 0;
+  }
+}
+
+int cCharaCom::OverlapsRect(double l, double t, double r, double b) const {
+  return m_dX <= r && l <= m_dRight && m_dY <= b && t <= m_dBottom ? 1 : 0;
+}
+
+int cCharaPlayer::MoveX() {
+  if (m_dImpactX != 0) {
+    m_dSpeedX = m_dImpactX;
+  } else if (m_dInertiaX != 0) {
+    ApplyFriction(m_dInertiaX, m_bFrictionX);
+    m_dSpeedX += m_dInertiaX;
+  }
+  const double limit = PlayStage.m_dSpeedStep;
+  if (m_dSpeedX > limit) m_dSpeedX = limit;
+  if (m_dSpeedX < -limit) m_dSpeedX = -limit;
+  m_dX += m_dSpeedX;
+  OnMovedX();
+  return 0;
+}
+
+int cCharaPlayer::MoveY() {
+  IntegrateImpactY();
+  if (m_dImpactY == 0 && m_bFlying && m_dInertiaY != 0) {
+    ApplyFriction(m_dInertiaY, m_bFrictionY);
+    m_dSpeedY += m_dInertiaY;
+  }
+  const int code = MoveBySpeedY(m_bFlying ? 0 : 2);
+  OnMovedY();
+  if (!m_bFlying && (code == kClampMarginBelow || code == kClampEdgeBelow)) return 7;
+  return code;
+}
+
+int cCharaPlayer::UpdateFrame(int onlyKind5) {
+  cCurrentCharaScope current(this);
+  m_bFrictionX = m_bFrictionY = 1;
+  m_bJumpDone = 0;
+  if (m_nCountdown > 0 && --m_nCountdown == 0) m_bRestorePending = 0;
+  if (StepFlows(onlyKind5 != 0, false)) return 1;
+  AddScrollCarry(*this);
+  ++m_nFrameCount;
+  if (!m_bJumpDone) {
+    m_nJumpHold = 0;
+    m_bJumpExtend = 1;
+    m_nJumpBlock = 0;
+  }
+  return m_nHP <= 0 ? 1 : 0;
+}
+
+int cCharaPlayer::TakeItem(cEdItem& record) {
+  cEvalContext& ctx = EvalContext();
+  const cEvalContext saved = ctx;
+  cStepScale scale;
+  scale.steps = PlayStage.m_nSubSteps > 0 ? PlayStage.m_nSubSteps : 1;
+  int result = 0;
+  for (cFlowCmd& cmd : record.m_vCmd) {
+    cRunCmd run;
+    run.Init(&cmd, 0, scale);
+    const int type = FlowCmdType(cmd);
+    const CmdHandler handler = type >= 0 && type < kCmdTypeCount ? CmdHandlerTable[type] : nullptr;
+    ctx = cEvalContext();
+    ctx.m_lpChara = this;
+    ctx.m_lpCmd = &run;
+    const int r = handler ? handler(*this, run) : 0;
+    if (m_nHP <= 0) {
+      result = 2;
+      break;
+    }
+    if (r != 0) {
+      result = r;
+      break;
+    }
+  }
+  ctx = saved;
+  return result;
+}
+
+void cCharaPlayer::UpdateScreenPosSimple() {
+  const cStageCamera& cam = StageCamera();
+  m_nScrLeft = cam.x.m_bAuto ? SafeTrunc(m_dX) - SafeTrunc(cam.x.m_dPos) - m_nPicOffX
+                             : SafeTrunc(m_dX - cam.x.m_dPos - m_nPicOffX);
+  m_nScrRight = m_nScrLeft + m_nPicW - 1;
+  m_nScrTop = cam.y.m_bAuto ? SafeTrunc(m_dY) - SafeTrunc(cam.y.m_dPos) - m_nPicOffY
+                            : SafeTrunc(m_dY - cam.y.m_dPos - m_nPicOffY);
+  m_nScrBottom = m_nScrTop + m_nPicH - 1;
+}
+
+const cInput& cCharaPlayer::Input() const { return GameAt(Inputs, m_nAttr2); }
+
+int cCharaPlayer::RestoreSavedPos() {
+  if (m_nCountdown <= 0) return 0;
+  if (m_bRestorePending && m_bSavedPos) {
+    m_bRestorePending = 0;
+    m_dX = m_SavedBox[0];
+    m_dY = m_SavedBox[1];
+    m_dRight = m_SavedBox[2];
+    m_dBottom = m_SavedBox[3];
+  }
+  return 1;
+}
+
+bool cCharaPlayer::IsNotTouched(const cObject& item) const {
+  for (int id : m_vTouched)
+    if (id == item.m_nId) return false;
+  return true;
+}
+
+void cCharaPlayer::RemoveTouched(const cObject& item) {
+  for (size_t i = m_vTouched.size(); i-- > 0;)
+    if (m_vTouched[i] == item.m_nId) m_vTouched.erase(m_vTouched.begin() + i);
+}
+
+void cCharaPlayer::AddTouched(const cObject& item) {
+  if (IsNotTouched(item)) m_vTouched.push_back(item.m_nId);
+}
+
+void cCharaPlayer::UpdateJump(cRunCmd* st) {
+  if (!st || m_bFlying || m_bJumpDone) return;
+  const cRunFlow* flow = EvalContext().m_lpFlow;
+  const int type = st->m_lpCmd ? CmdParam(*st->m_lpCmd, 0) : 0;  // the jump kind
+  bool held = true;
+  if (type != 0) held = flow && !flow->m_vKeyCond.empty() && flow->m_vKeyCond.back() &&
+                        KeyConditionHoldsNow(*flow->m_vKeyCond.back(), Input(), m_nDir);
+  const int last = PlayStage.m_nSubSteps > 0 ? PlayStage.m_nSubSteps : 1;
+  const cRunCmd* run = EvalContext().m_lpCmd;
+  if (type == 2 && run && run->m_lpCmd) {
+    // The height from the inertial speed, interpolated from speed 0 up to the maximum.
+    const cFlowCmd& cmd = *run->m_lpCmd;
+    const double t10 = last * 10.0;
+    const double maxSpeed = CmdParam(cmd, 1) / t10, minSpeed = CmdParam(cmd, 3) / t10;
+    const int maxHeight = CmdParam(cmd, 2), minHeight = CmdParam(cmd, 4);
+    const double v = m_dInertiaX < 0 ? -m_dInertiaX : m_dInertiaX;
+    int height;
+    if (v >= maxSpeed) height = maxHeight;
+    else if (v <= minSpeed) height = minHeight;
+    else height = SafeTrunc((maxHeight - minHeight) * (v / maxSpeed) + minHeight);
+    st->m_dSpeed = JumpSpeed(height * 16.0, 1);
+  }
+  // The key may lengthen the jump while the player rises.
+  const int holdFrames = JumpSteps(st->m_dSpeed);
+  bool started = m_bJumpStarted != 0;
+  if (held && !m_bJumpHoldBlocked) {
+    ++m_nJumpHold;
+    bool cut = false;
+    if (m_nJumpHold >= holdFrames && m_bJumpExtend && !m_nJumpBlock &&
+        ((!m_bJumpCut && m_dSpeedY < 0) || m_bPendingStart)) {
+      m_bJumpCut = 1;
+      m_bJumpExtend = 0;
+      cut = true;
+    }
+    if (!cut && !m_bInAir && m_nJumpHold <= last && !(m_bJumpCut && !m_bPendingStart) &&
+        m_bJumpExtend && !m_nJumpBlock && m_dImpactY == 0 && !started && !m_bJumping) {
+      if (!m_bPendingStart || LiveStagePlay == nullptr ||
+          LiveStagePlay->m_nSubStep >= last) {
+        m_bJumping = 1;
+        m_dSpeedY = st->m_dSpeed;
+        m_bPendingStart = 0;
+        m_bJumpStarted = 1;
+        started = true;
+      }
+    }
+  } else {
+    if (m_nJumpHold > 0 && m_nJumpHold < holdFrames && !m_bJumpCut && !m_nJumpBlock &&
+        !m_bJumpHoldBlocked && m_dImpactY == 0) {
+      m_bPendingStart = 0;
+      if (m_dSpeedY < 0) m_dSpeedY *= 0.3;
+      m_bJumpCut = 1;
+    }
+    m_nJumpHold = 0;
+    m_bJumpExtend = 1;
+    m_nJumpBlock = 0;
+  }
+  // The jump has finished once the player has landed after it started.
+  if (started && !m_bJumping && !m_bInAir && m_dSpeedY >= 0) {
+    const bool keys = flow && !flow->m_vKeyCond.empty();
+    if (!keys || !held) {
+      m_nJumpHold = 0;
+      m_bJumpExtend = 1;
+      m_nJumpBlock = 0;
+      m_bJumpStarted = 0;
+    }
+  }
+  m_bJumpDone = 1;
 }

@@ -3,11 +3,12 @@
 //
 // The character base is cChara (game/engine/chara.h), whose movement and physics are in
 // game/engine/movement.h; the kinds add the boxes from the stage's hit ranges, the carried
-// item, and their flow step. The kinds' own moves, jumps and input are not part of these
-// classes yet.
+// item, their activation, their frame update (base speeds, flows, animation) and their moves;
+// the player also its jump and the items it has touched.
 #pragma once
 
 #include "game/engine/chara.h"
+#include "game/app/input.h"
 #include "game/stage/object.h"
 #include "model/chara.h"
 #include "model/item.h"
@@ -42,11 +43,58 @@ class cCharaCom : public cChara {
   int OnMovedX() override { return ClampX(2); }
   int OnMovedY() override { return ClampY(2); }
   int RunFlows(bool deathOnly) override { return StepFlows(deathOnly, true); }
+  // The boxes against characters and against shots at a new scale (a block character's are
+  // its collision box), then both clamps.
+  void OnScaleChanged(int scale) override;
+  // The two boxes' stage rectangles from the truncated position.
+  void UpdateRectX() override;
+  void UpdateRectY() override;
+  // Moves by impact or inertia and speed: 0 inside, 1 off the scroll range, 2 in the margin,
+  // 4 held at the edge of the coordinate space (it is to vanish).
+  int MoveX() override;
+  // As MoveX on y: a flyer held at the top or bottom edge gives 8, a walker fallen below the
+  // stage 7.
+  int MoveY() override;
+
+  // Visible for activation this frame (on screen on the axes not ignored); a visible
+  // character of a group sets its group's switch. 1 when visible.
+  int UpdateVisibility(cVector<int8_t>& switches);
+  // 1 when the character runs this frame: visible, its group's switch set, or a walker that
+  // is jumping or was awake and is in the air. Stay-active makes it visible anywhere from
+  // then on.
+  int CheckAwake(cVector<int8_t>& switches);
+  // One frame: base speeds, flows, animation. 1 when the hit points are gone or the
+  // character was removed by its flows.
+  int UpdateFrame(int onlyKind5);
+  // One step of a running jump command: the jump starts when the character stands; a
+  // character that cannot jump gives up after four frames' worth of steps.
+  void UpdateJump(cRunCmd* state) override;
+  int OverlapsRect(double left, double top, double right, double bottom) const;
 
   cItem m_Item;
   int m_bCarries = 0;
+  int m_nItemIconCount = 0;
   int m_bIgnoreX = 0, m_bIgnoreY = 0;
   int m_bWasAwake = 0;
+  int m_bVisible = 0;
+  int m_bAwake = 0;
+  int m_bRemoved = 0;
+  int m_bJumpStarted = 0;  // the running jump command has started its jump (or given up)
+  int m_nJumpWait = 0;     // steps the command has waited to start
+
+ private:
+  // The unscaled boxes against characters and against shots from the record's setting and
+  // the stage's enemy hit ranges.
+  void SetExtraBoxes(const cEdChara& record);
+};
+
+// One box of the player's hit-box display: which box, the stage's show setting for it (0
+// hidden, 1 filled, 2 framed), the first of its four colours, and its size.
+struct cHitBoxView {
+  int m_nBox;  // 0 collision, 1 against items, 2 against characters, 3 against shots
+  int m_nShow;
+  int m_nColour;
+  int m_nW, m_nH;
 };
 
 // The player character.
@@ -60,6 +108,65 @@ class cCharaPlayer : public cChara {
   int OnMovedX() override;
   int OnMovedY() override;
   int RunFlows(bool deathOnly) override { return StepFlows(deathOnly, false); }
+  // Walking (0) or flying (1..3) with the stage's player hit ranges for it: the collision box
+  // and the boxes against characters, shots and items (times the scale with `applyScale`).
+  // `savePos` keeps the position for RestoreSavedPos; a change of the setting protects the
+  // player for 2 frames, during which `restoreLater` lets RestoreSavedPos put it back.
+  void SetMoveType(int type, int applyScale, int savePos, int restoreLater);
+  // The hit-box display's four entries from the stage's settings, largest area first, so
+  // that smaller boxes are drawn over larger ones.
+  void BuildHitBoxView();
+  // The three extra boxes at a new scale.
+  void OnScaleChanged(int scale) override;
+  void UpdateRectX() override;
+  void UpdateRectY() override;
+  // Impact or inertia into the speed, the stage's speed limit, the move and the camera.
+  int MoveX() override;
+  // A walker fallen below the stage gives 7; a flyer is kept in the scroll range.
+  int MoveY() override;
+  // One frame: base speeds, flows, queued work, animation, the jump key's release. 1 when
+  // the hit points are gone.
+  int UpdateFrame(int onlyKind5);
+  // One step of a running jump command: start, variable height, cut on release.
+  void UpdateJump(cRunCmd* state) override;
+
+  // Takes an item: its commands run for this player in order, each through the command
+  // handler of its type. 2 as soon as the hit points are gone, else the first non-zero
+  // result of a command (1 clears the stage), else 0.
+  int TakeItem(cEdItem& record);
+  // The screen rectangle of the picture from the camera; an automatically scrolling axis
+  // truncates the position and the camera apart, so the player does not shake against it.
+  void UpdateScreenPosSimple();
+  // The input record of this player (Inputs element m_nAttr2).
+  const cInput& Input() const;
+  // 1 when the position saved by a movement-type change was put back (the change is
+  // younger than its countdown); 0 when nothing protects the player.
+  int RestoreSavedPos();
+  void SaveFacing() { m_nSavedDir = m_nDir; }
+  void CopyLastValue() { m_nLastFrameCount = m_nFrameCount; }
+  // Items touched and not yet released, by object id: an item removed from the stage can
+  // never be reached through this list.
+  bool IsNotTouched(const cObject& item) const;
+  void RemoveTouched(const cObject& item);
+  void AddTouched(const cObject& item);
+
+  int m_nSavedDir = 0;
+  int m_bSavedPos = 0;
+  double m_SavedBox[4] = {};
+  int m_bRestorePending = 0;
+  int m_nCountdown = 0;
+  int m_bJumpDone = 0;
+  int m_nJumpHold = 0;
+  int m_bJumpExtend = 1;
+  int m_bJumpHoldBlocked = 0;
+  int m_nJumpBlock = 0;       // first jump-blocking state
+  int m_bPendingStart = 0;    // a jump to start at the last sub-step of the frame
+  int m_bJumpStarted = 0;     // the running jump has started and not yet landed
+  int m_nFrameCount = 0;
+  int m_nLastFrameCount = 0;
+  cVector<int> m_vTouched;    // item ids
+  cHitBox m_ItemHitBox;       // the box against items
+  cGameVector<cHitBoxView> m_vHitBoxView;
 };
 
 // The collision box of a 32 by 32 picture from a hit range: centred in x, at the bottom or

@@ -7,6 +7,7 @@
 #include "foundation/fatal.h"
 #include "foundation/message_box.h"
 #include "game/app/game_wnd.h"
+#include "game/app/input.h"
 #include "game/app/scene_manager.h"
 #include "game/data/game_globals.h"
 #include "game/engine/flow_engine.h"
@@ -30,6 +31,22 @@ class cGameStageServices : public cStageServices {
   void SetFrameRate(int fps) override { SceneManager.m_nFrameRate = fps; }
   void PlaySystemSound(int slot) override { PlaySe(slot); }
 };
+
+// The key conditions of a flow against player 1's input: the last one must hold now; a flow
+// without its repeat flag starts once per press.
+bool KeyConditionsHold(cChara& chara, cRunFlow& flow) {
+  if (flow.m_vKeyCond.empty()) return true;
+  const cKeyCond* last = flow.m_vKeyCond.back();
+  const bool now = last && KeyConditionHoldsNow(*last, GameAt(Inputs, 0), chara.m_nDir);
+  if (flow.m_lpFlow && flow.m_lpFlow->m_cKeyRepeat) return now;
+  if (!now) {
+    flow.m_bKeyHeld = 0;
+    return false;
+  }
+  if (flow.m_bKeyHeld) return false;
+  flow.m_bKeyHeld = 1;
+  return true;
+}
 
 int BitLength(int v) {
   int n = 0;
@@ -72,6 +89,10 @@ void SetupAxis(cScrollAxis& a, int index, int view, int blocks, int dots) {
 }
 }  // namespace
 
+void SetCurrentChara(cChara* chara) {
+  if (LiveStagePlay) LiveStagePlay->m_lpCurrentChara = chara;
+}
+
 cStageServices& GameStageServices() {
   static cGameStageServices services;
   return services;
@@ -95,6 +116,7 @@ cStagePlay::cStagePlay(cStageServices& services)
   LiveStagePlay = this;
   SetStageCamera(&m_Cam);
   InstallFlowEngineSources();
+  SetKeyConditionCheck(KeyConditionsHold);
 }
 
 cStagePlay::~cStagePlay() {
@@ -102,6 +124,7 @@ cStagePlay::~cStagePlay() {
     LiveStagePlay = nullptr;
     SetStageCamera(nullptr);
     SetFlowConditionCheck(nullptr);
+    SetKeyConditionCheck(nullptr);
   }
 }
 
@@ -232,6 +255,10 @@ void cStagePlay::SetupStage(int restart, int newMusic) {
 
   m_nEndRequest = 0;
   m_ClearRequest = cStageClearRequest();
+  m_lpCurrentChara = nullptr;
+  m_bHpChangedByCommand = 0;
+  m_bHeldSuppress = 0;
+  m_nSecondCounter = 0;
   if (s.m_nTimeLimitOn) {
     m_nTimer = s.m_nTimeLimit;
     m_bTimerStopped = 0;

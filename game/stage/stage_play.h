@@ -85,7 +85,14 @@ class cStagePlay {
   int m_nSubStep = 0;
   int m_nSubStepCounter = 0;
   int m_bShowStatus = 0;
+  // The character whose frame update runs, or null (cleared on every return of it).
+  cChara* m_lpCurrentChara = nullptr;
+  int m_bHpChangedByCommand = 0;
+  int m_bHeldSuppress = 0;  // buttons stay cleared until all are released
+  int m_nSecondCounter = 0;  // frames towards the next second of the timer
 };
 
 // The live play state, or null.
 extern cStagePlay* LiveStagePlay;
+// The live play state's current character (nothing without a live play state).
+void SetCurrentChara(cChara* chara);

@@ -17,6 +17,8 @@
 #include "foundation/msgbox_layer.h"
 #include "foundation/timing.h"
 #include "game/app/game_wnd.h"
+#include "game/app/scene_manager.h"
+#include "game/app/scene_slots.h"
 #include "game/app/user_data.h"
 #include "game/data/game_globals.h"
 #include "game/graphics/dd_blit.h"
@@ -80,6 +82,24 @@ void CALLBACK CloseLater(HWND, UINT, UINT_PTR id, DWORD) {
   GetMenuStringA(GetSystemMenu(static_cast<HWND>(g_hMainWnd), FALSE), 1, text, sizeof text,
                  MF_BYCOMMAND);
   g_sZoomEntry = text;
+  KillTimer(nullptr, id);
+  PostMessageA(static_cast<HWND>(g_hMainWnd), WM_CLOSE, 0, 0);
+}
+
+// The stage-play state seen just before the window was closed.
+int g_nSceneSeen = -1;
+int g_nPhaseSeen = -2;
+int g_nPlayFramesSeen = -1;
+
+// As CloseLater, reading the stage-play scene first.
+void CALLBACK CloseStageLater(HWND, UINT, UINT_PTR id, DWORD) {
+  g_bAppActive.store(1);
+  if (++g_nTicks < 15) return;
+  g_nSceneSeen = SceneManager.m_nCurrent;
+  if (cSceneStage* scene = StagePlay) {
+    g_nPhaseSeen = scene->m_nPhase;
+    g_nPlayFramesSeen = scene->Play().m_nPlayFrame;
+  }
   KillTimer(nullptr, id);
   PostMessageA(static_cast<HWND>(g_hMainWnd), WM_CLOSE, 0, 0);
 }
@@ -177,6 +197,54 @@ TEST_F(GameStart, BothBackEndsStartPresentAndEnd) {
   EXPECT_TRUE(PeekMessageA(&msg, main, WM_CLOSE, WM_CLOSE, PM_REMOVE));
   DestroyWindow(main);
   g_hMainWnd = nullptr;
+}
+
+// A stage file on the editor's command line, or named by "FreeStage", is played at once:
+// the editor's test play skips the banners; a missing file starts at the title.
+TEST_F(GameStart, AStageFileOnTheCommandLineOrInSystemIniIsPlayed) {
+  struct Case {
+    const char* folder;
+    const char* freeStage;
+    const char* commandLine;
+    int showCommand;
+    int scene;
+    bool playing;
+  };
+  const Case cases[] = {
+      {"stage_arg", "", "data\\stg4\\Demo-1.stg4", SW_SHOW, kSceneStage, true},
+      {"stage_ini", "data\\stg4\\Demo-1.stg4", "", SW_SHOWNORMAL, kSceneStage, false},
+      {"stage_missing", "", "data\\stg4\\Nothing.stg4", SW_SHOW, kSceneTitle, false},
+  };
+  SetModelFatalStop(kStopDestroy);
+  for (const Case& c : cases) {
+    const std::string ini = std::string("Direct3D=0\nWindowMode=1\nVSync=0\nMidi_DirectMusic=0\n") +
+                            "FreeStage=" + c.freeStage + "\nExit\n";
+    cShippedProject project(c.folder, ini.c_str());
+    ASSERT_TRUE(project.ok) << c.folder;
+    MessageBoxTestMode({kIdYes});  // "data" is made from "default"
+    cTestEditorWindow editor;
+    g_nTicks = 0;
+    g_nSceneSeen = -1;
+    g_nPhaseSeen = -2;
+    g_nPlayFramesSeen = -1;
+    SetTimer(nullptr, 0, 100, CloseStageLater);
+    EXPECT_EQ(GameMain(GetModuleHandleA(nullptr), c.commandLine, c.showCommand), 0) << c.folder;
+    EXPECT_EQ(g_nSceneSeen, c.scene) << c.folder;
+    if (c.scene == kSceneStage && c.playing) {
+      EXPECT_EQ(g_nPhaseSeen, cSceneStage::kPhasePlay) << c.folder;
+      EXPECT_GT(g_nPlayFramesSeen, 0) << c.folder;
+    } else if (c.scene == kSceneStage) {
+      // 1.5 seconds: still fading in or showing the banners.
+      EXPECT_TRUE(g_nPhaseSeen == cSceneStage::kPhaseFadeIn ||
+                  g_nPhaseSeen == cSceneStage::kPhaseReady)
+          << c.folder << " " << g_nPhaseSeen;
+    }
+    EXPECT_EQ(g_bFatal, 0) << c.folder;
+    TakeRecordedMessageBoxes();
+    g_bStartedByEditor = 0;
+    SceneManager.m_nCurrent = kSceneTitle;
+    SceneManager.m_nPlayKind = 0;
+  }
 }
 
 // The frame-rate box of the started game, drawn onto the back buffer as the scene manager

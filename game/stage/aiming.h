@@ -1,0 +1,60 @@
+// Aiming, character searches and sight ranges: the geometry that move and target commands
+// use. Positions are screen pixels as doubles; the automatic scroll speeds come from the live
+// camera (StageCamera). Game thread only.
+#pragma once
+
+#include "foundation/containers.h"
+#include "game/engine/chara.h"
+
+// Game-wide choices of the aiming rules.
+struct cAimRules {
+  int m_bAddScroll = 0;     // add the automatic scroll to every aimed velocity
+  int m_bPlainOverlap = 0;  // sight ranges overlap without the height rule
+};
+
+// Direction codes of an aimed velocity: 1 leftwards, 2 rightwards, 0 neither.
+// Velocity from (sx, sy) towards (tx, ty) at `speed`; a negative speed flees diagonally
+// unless `noFlee`. `other` (may be null) is the target object: a target carried by the
+// automatic scroll is intercepted unless `keepScroll`. 1 when `testArrival` is set and the
+// target is within one step.
+int CalcAimVelocity(double& vx, double& vy, int& dirCode, const cObject* other, double sx,
+                    double sy, double tx, double ty, double speed, int keepScroll, int noFlee,
+                    int testArrival, const cAimRules& rules = cAimRules());
+int CalcAimVelocityX(double& vx, double& vy, int& dirCode, const cObject* other, double x,
+                     double tx, double speed, int keepScroll, int testArrival,
+                     const cAimRules& rules = cAimRules());
+int CalcAimVelocityY(double& vx, double& vy, int& dirCode, const cObject* other, double y,
+                     double ty, double speed, int keepScroll, int testArrival,
+                     const cAimRules& rules = cAimRules());
+
+// Filters of the character searches; a candidate whose removal is pending never passes.
+struct cCharaFilter {
+  int m_bGroupOn = 0;
+  int m_nGroup = 0;
+  int m_bVarOn = 0;
+  int m_nVarIndex = 0;
+  int m_nValue = 0;
+  int m_nCompare = 0;  // 0 ==, 1 !=, 2 >=, 3 <=, 4 >, 5 <, 6 multiple of, 7 not a multiple
+  int m_bExcludeIdOn = 0;
+  int m_nExcludedId = 0;
+  int m_bExcludeBlockCharas = 0;
+};
+bool PassesCharaFilter(const cChara& c, const cCharaFilter& f);
+
+// The candidate whose screen centre is nearest to (x, y) (|dx| + |dy|; the first of equals).
+// Mode 0: active on-screen candidates, else active off-screen ones; 1: all active; 2: active
+// on-screen ones. Null when none.
+cChara* FindNearestChara(double x, double y, const cVector<cChara*>& list, int mode,
+                         const cCharaFilter& filter);
+// The first candidate in list order that passes the filters.
+cChara* FindFirstChara(const cVector<cChara*>& list, const cCharaFilter& filter);
+
+// The sight range [lo, hi] of an object that starts at `start` with `size`: its centre, or
+// reaching `before` ahead of its start and `after` beyond its end; `whole` covers the object
+// when neither reaches out.
+void CalcSightRange(int& lo, int& hi, int start, int size, int before, int after, int whole);
+// 1 when the sight range meets [otherLo, otherHi] by `margin`; with `useHeightRule` an
+// object at least as tall as its picture is tested without the margin at the far end.
+int RangesOverlap(int start, int size, int otherLo, int otherHi, int margin, int before,
+                  int after, int whole, int useHeightRule, const cObject* obj,
+                  const cAimRules& rules = cAimRules());

@@ -1,0 +1,35 @@
+// One play frame of stage play: the stage timer, the frame's preparations and its sub-steps
+// (activity, life timers, camera, each object's frame update and moves with block
+// collision, vanish margins, defeats, the player's death and the stage clear).
+//
+// Works on the live play state (cStagePlay) and the program-wide lists (Players, Charas,
+// Items). The input of player 1 has been read and recorded by the caller. Game thread only.
+#pragma once
+
+#include "game/stage/stage_play.h"
+
+// How a frame or sub-step ended.
+enum : int {
+  kFrameGoOn = 0,        // the frame went on to its end; the play screen is drawn
+  kFrameCleared = 1,     // the stage is cleared
+  kFramePlayerDied = 2,  // player 1 died (its death display runs)
+  kFrameStopped = 3,     // the frame ended early; nothing else to do
+};
+
+// Played frames and play time in hundredths of a second, which stops at 99:59.99.
+void CountPlayTime(cStagePlay& play);
+// Once per second (every 60th call) the timer moves by `delta` within 0..999; true when it
+// reached 0. Nothing while the timer is stopped.
+bool TickStageTimer(cStagePlay& play, int delta);
+
+// The simulation of one frame after its input: play time, timer, preparations, then the
+// stage's sub-steps. The result says how it ended.
+int RunPlayFrame(cStagePlay& play);
+// One sub-step (play.m_nSubStep already set).
+int RunSubStep(cStagePlay& play);
+
+// The activity of every object for this sub-step: present characters active, their
+// visibility and awake flags; present items; player 1 always.
+void MarkActiveObjects(cStagePlay& play);
+// Takes a character out of the game: its links, its faction list, Charas.
+void RemoveChara(cStagePlay& play, cList<cCharaCom>::iterator it);

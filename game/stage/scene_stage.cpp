@@ -1,0 +1,269 @@
+// The stage-play scene and its phases.
+#include "game/stage/scene_stage.h"
+
+#include <windows.h>
+
+#include <iterator>
+
+#include "foundation/fatal.h"
+#include "game/app/game_main.h"
+#include "game/app/input.h"
+#include "game/app/scene_manager.h"
+#include "game/app/system_ini_game.h"
+#include "game/draw/draw_target.h"
+#include "game/draw/play_screen.h"
+#include "game/data/game_globals.h"
+#include "game/graphics/dd_blit.h"
+#include "game/graphics/dd_effects.h"
+#include "game/graphics/dd_surface.h"
+#include "game/stage/play_frame.h"
+
+namespace {
+
+constexpr int kWordPicture = 52;  // "bmp\Word.bmp"
+constexpr int kBannerFrames = 80;
+constexpr int kResultFrames = 200;
+constexpr int kSoundDecide = 1;
+constexpr int kSoundStageClear = 14;
+constexpr int kClearColour = 16;
+
+// Surfaces of the system table that stage play does not use: the palette, the debug
+// picture, the loading picture, the game-mode picture, the symbol picture and the three
+// world-map pictures.
+bool IsStageSurface(int n) {
+  return n != 0 && n != 1 && n != 45 && n != 49 && n != 51 && n != 53 && n != 54 && n != 55;
+}
+
+void PostClose() {
+  if (g_hMainWnd) PostMessageA(static_cast<HWND>(g_hMainWnd), WM_CLOSE, 0, 0);
+}
+
+void FailAndClose() {
+  g_bFatal = 1;
+  PostClose();
+}
+
+// The play screen of the scene's state on the back buffer.
+void DrawStageScreen(cSceneStage& scene, int objectsInPause, int frozen, int warnSound,
+                     int hintLine) {
+  cSurfaceTarget target(&BackBuffer);
+  cPlayScreenOptions options;
+  options.objectsInPause = objectsInPause;
+  options.frozen = frozen;
+  options.warnSound = warnSound;
+  options.hintTerm = hintLine ? HintLineTerm(scene.OneStagePlay(), 0, g_bStartedByEditor) : -1;
+  if (::DrawPlayScreen(scene.Play(), target, options)) scene.PlayerDeathShown();
+}
+
+PlayScreenDrawer g_pfnDrawer = nullptr;
+
+}  // namespace
+
+void SetPlayScreenDrawer(PlayScreenDrawer drawer) { g_pfnDrawer = drawer; }
+
+cSceneStage::cSceneStage(cStageServices& services)
+    : m_pPlay(new cStagePlay(services)),
+      m_aPhases{&cScene::CallFadeIn,
+                static_cast<Phase>(&cSceneStage::PhaseReady),
+                static_cast<Phase>(&cSceneStage::PhasePlay),
+                nullptr,
+                static_cast<Phase>(&cSceneStage::PhaseResult),
+                nullptr,
+                static_cast<Phase>(&cSceneStage::PhaseGameOver),
+                &cScene::CallFadeOut} {}
+
+cSceneStage::~cSceneStage() {
+  for (int n = 0; n < kBitmapCount; ++n)
+    if (IsStageSurface(n)) DDReleaseSurface(&SurfaceTable[n]);
+}
+
+bool cSceneStage::OneStagePlay() const { return SceneManager.m_nPlayKind == 2; }
+
+void cSceneStage::Frame() { RunPhases(m_aPhases, kPhaseCount); }
+
+void cSceneStage::Enter() {
+  ShowLoadingPicture();
+  const bool again = SceneManager.m_nPrevious == kSceneStage;
+  int numbers[kBitmapCount];
+  int count = 0;
+  for (int n = 0; n < kBitmapCount; ++n) {
+    if (!IsStageSurface(n)) continue;
+    if (again && (n < 56 || n > 63)) continue;  // a restart reloads the backgrounds only
+    numbers[count++] = n;
+  }
+  if (!DDLoadSurfaces(SurfaceTable, numbers, count)) {
+    FailAndClose();
+    return;
+  }
+  if (!again) {
+    ResetStageCounters();
+    UseLife();
+  }
+  m_pPlay->SetupStage(again ? 1 : 0, 1);
+  for (cInput& in : Inputs) {
+    in.ClearHistory();
+    in.ResetKeyLogs();
+    in.ClearDirection();
+    in.ClearButtons();
+  }
+  MenuCursor.Reset();
+  m_nStep = 0;
+}
+
+void cSceneStage::FadeIn() {
+  DrawPlayScreen(1, 1, 0, 1);
+  StepFadeIn();
+}
+
+void cSceneStage::PhaseReady() {
+  DrawPlayScreen(1, 1, 0, 1);
+  bool start = g_bStartedByEditor != 0;
+  if (!start && PlayStage.m_nShowStageX && ++m_nBanner < kBannerFrames) {
+    DDBltFast(&BackBuffer, 256, 224, 128, 32, &SurfaceTable[kWordPicture], 0, 0, 1);
+    DDDrawNumber(&BackBuffer, 384, 224, 32, 32, &SurfaceTable[kWordPicture], 0, 128, 1,
+                 Progress.m_nStage, 1, 0);
+    return;
+  }
+  if (!start && PlayStage.m_nShowReady && ++m_nBanner2 < kBannerFrames) {
+    DDBltFast(&BackBuffer, 280, 224, 80, 32, &SurfaceTable[kWordPicture], 160, 0, 1);
+    return;
+  }
+  if (!Players.empty()) Players[0].m_Anime.SetAnime(Players[0].m_bFlying ? 2 : 0, true);
+  m_nBanner = 0;
+  m_nStep = 0;
+  m_nPhase = kPhasePlay;
+}
+
+void cSceneStage::PhasePlay() {
+  if (m_bCloseRequest.load()) {
+    PostClose();
+    return;
+  }
+  cStagePlay& play = *m_pPlay;
+  cInput& in = GameAt(Inputs, 0);
+  if (!in.m_wButtons) play.m_bHeldSuppress = 0;
+  else if (play.m_bHeldSuppress) in.ClearButtons();
+  in.RecordHistory();
+  in.UpdateKeyLogs();
+  switch (RunPlayFrame(play)) {
+    case kFrameCleared: ClearStage(); return;
+    case kFramePlayerDied:
+    case kFrameStopped: return;
+    default: DrawPlayScreen(1, 0, 1, 1);
+  }
+}
+
+void cSceneStage::ClearStage() {
+  m_pPlay->m_Services.PlaySystemSound(kSoundStageClear);
+  AddStageTotals();
+  m_nStep = 0;
+  m_nPhase = kPhaseResult;
+}
+
+bool cSceneStage::UseLife() {
+  if (OneStagePlay() || Progress.m_nLives == kInfiniteLives) return true;
+  if (Progress.m_nLives >= 1) {
+    --Progress.m_nLives;
+    return true;
+  }
+  return false;
+}
+
+void cSceneStage::ResetStageCounters() {
+  Progress.m_nLives = Progress.m_nStartLives;
+  Progress.m_nScore = Progress.m_nTotalScore = 0;
+  Progress.m_nTimeLeft = Progress.m_nClearTime = 0;
+  Progress.m_nHpLeft = Progress.m_nSpLeft = 0;
+  m_pPlay->m_Cam.x.m_dPos = m_pPlay->m_Cam.y.m_dPos = 0;
+  m_pPlay->m_bHeldSuppress = 0;
+  m_pPlay->m_nTimer = 0;
+  m_nStep = 0;
+  m_nBanner = m_nBanner2 = 0;
+  if (OneStagePlay()) Progress.m_nStage = 1;
+}
+
+void cSceneStage::AddStageTotals() {
+  Progress.m_nTotalScore += Progress.m_nScore;
+  if (!m_pPlay->m_bTimerStopped) Progress.m_nTimeLeft += m_pPlay->m_nTimer;
+  Progress.m_nClearTime += m_pPlay->m_nPlayTime;
+  if (!Players.empty()) {
+    Progress.m_nHpLeft += Players[0].m_nHP;
+    Progress.m_nSpLeft += Players[0].m_nSP;
+  }
+}
+
+void cSceneStage::PlayerDeathShown() {
+  if (!UseLife()) {
+    m_nStep = 0;
+    m_nPhase = kPhaseGameOver;
+    return;
+  }
+  m_pPlay->SetupStage(1, 0);
+  m_nBanner = 0;
+  m_nStep = 0;
+  m_nPhase = kPhaseReady;
+}
+
+void cSceneStage::PhaseResult() {
+  const int noWait = PlayStage.m_nNoWaitAfterClear;
+  if (m_nStep == 0) {
+    m_nBanner = 0;
+    m_nStep = 1;
+  }
+  cInput& in = GameAt(Inputs, 0);
+  in.FilterEdges(1);
+  in.ApplyRepeat();
+  const bool leave = m_nBanner >= kResultFrames && (noWait || (in.m_wButtons & 1));
+  if (leave) {
+    if (!noWait) m_pPlay->m_Services.PlaySystemSound(kSoundDecide);
+    m_nNext = OneStagePlay() ? kSceneStage : kSceneTitle;
+    m_nBanner = 0;
+    m_nStep = 0;
+    m_nPhase = kPhaseFadeOut;
+    return;
+  }
+  DrawPlayScreen(1, 1, 0, 1);
+  if (!PlayStage.m_nShowClear) {
+    m_nBanner = kResultFrames;
+    return;
+  }
+  if (m_nBanner < kResultFrames) m_nBanner += 4;
+  if (m_nBanner < 100) {
+    DDBltSplit(&BackBuffer, 256, 192, 128, 32, 4, 100 - m_nBanner, &SurfaceTable[kWordPicture],
+               0, 64, 1, 1);
+  } else {
+    DDBltFast(&BackBuffer, 256, 192, 128, 32, &SurfaceTable[kWordPicture], 0, 64, 1);
+  }
+}
+
+void cSceneStage::PhaseGameOver() {
+  cInput& in = GameAt(Inputs, 0);
+  in.FilterEdges(1);
+  if (in.m_wButtons & 1) {
+    m_pPlay->m_Services.PlaySystemSound(kSoundDecide);
+    m_nNext = OneStagePlay() ? kSceneStage : kSceneTitle;
+    m_nPhase = kPhaseFadeOut;
+    return;
+  }
+  DrawPlayScreen(1, 1, 0, 1);
+  if (PlayStage.m_nShowGameOver)
+    DDBltFast(&BackBuffer, 248, 224, 144, 32, &SurfaceTable[kWordPicture], 0, 96, 1);
+}
+
+void cSceneStage::FadeOut() {
+  SceneManager.m_nNext = m_nNext;
+  if (OneStagePlay()) {
+    // One-stage play starts again from the stage file, read anew.
+    SceneManager.m_nNext = kSceneStage;
+  }
+  if (!StepFadeOut(kSceneStage)) return;
+  DDFillSurface(&BackBuffer, kClearColour);
+  if (OneStagePlay() && !StartStageFile(SystemIni.FreeStage)) FailAndClose();
+  SceneManager.m_nFrameRate = 60;
+  m_nPhase = -1;
+}
+
+void cSceneStage::DrawPlayScreen(int objectsInPause, int frozen, int warnSound, int hintLine) {
+  (g_pfnDrawer ? g_pfnDrawer : DrawStageScreen)(*this, objectsInPause, frozen, warnSound,
+                                                 hintLine);
+}

@@ -1,0 +1,80 @@
+// cSceneStage, scene 6: the screen on which a stage is played. It owns the play state of one
+// stage (cStagePlay), enters it (stage surfaces, stage set-up), and runs its phases once per
+// frame on the game thread: fade-in, the ready banners, play (one play frame), the result
+// with the CLEAR word, the game over, and the fade-out to the next scene.
+//
+// The play screen is drawn by DrawPlayScreen (game/draw/play_screen.h) unless a drawer is
+// installed (SetPlayScreenDrawer; tests record the calls). The banners and the phase words
+// are the scene's own.
+#pragma once
+
+#include <atomic>
+#include <memory>
+
+#include "game/app/scene_base.h"
+#include "game/stage/stage_play.h"
+
+class cSceneStage;
+
+// Draws the play screen of the scene's state onto the back buffer: objects also while
+// paused, frozen (display timers stand still), the timer's warning sound allowed, the hint
+// line. A drawer that sees the end of player 1's death display calls
+// cSceneStage::PlayerDeathShown.
+using PlayScreenDrawer = void (*)(cSceneStage& scene, int objectsInPause, int frozen,
+                                  int warnSound, int hintLine);
+// Installs the drawer (null: the play screen drawing).
+void SetPlayScreenDrawer(PlayScreenDrawer drawer);
+
+class cSceneStage : public cScene {
+ public:
+  enum ePhase {
+    kPhaseFadeIn = 0, kPhaseReady, kPhasePlay, kPhasePause, kPhaseResult, kPhaseContinue,
+    kPhaseGameOver, kPhaseFadeOut, kPhaseCount
+  };
+
+  explicit cSceneStage(cStageServices& services = GameStageServices());
+  ~cSceneStage() override;
+
+  void Frame() override;
+  void Enter() override;
+  void FadeIn() override;
+  void FadeOut() override;
+
+  // The phases between the two fades.
+  void PhaseReady();
+  void PhasePlay();
+  void PhaseResult();
+  void PhaseGameOver();
+
+  // The play screen through the installed drawer.
+  void DrawPlayScreen(int objectsInPause, int frozen, int warnSound, int hintLine);
+  // Player 1's death display has ended: the stage starts again while a life remains, else
+  // the game is over.
+  void PlayerDeathShown();
+  // The stage is cleared: the clear sound, the result phase.
+  void ClearStage();
+  // Whether another life may be played (one-stage play and infinite lives always may); a
+  // life is used up.
+  bool UseLife();
+  // A new play of the stage: the progress's lives and stage totals, the scene's counters.
+  void ResetStageCounters();
+  // The cleared stage's score, time, HP and SP added to the progress's totals.
+  void AddStageTotals();
+  // One-stage play: a stage file started from the command line or by the editor.
+  bool OneStagePlay() const;
+
+  cStagePlay& Play() { return *m_pPlay; }
+
+  int m_nMeasuredFps = 0;    // written by the frame step after each frame
+  int m_nSavedPhase = 0;
+  int m_nSavedStep = 0;
+  // The main window was closed while a sub-loop ran (written by the main thread).
+  std::atomic<int> m_bCloseRequest{0};
+  int m_nBanner = 0;
+  int m_nBanner2 = 0;
+  int m_nNext = 0;           // the scene that follows the fade-out
+
+ private:
+  std::unique_ptr<cStagePlay> m_pPlay;
+  Phase m_aPhases[kPhaseCount];
+};

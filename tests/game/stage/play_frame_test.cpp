@@ -1,0 +1,650 @@
+// One play frame in the headless harness: standing still, jumps by kind, the time limit,
+// the camera on the player, activation of computer characters, the play clock and the
+// current character after an update.
+#include "game/stage/play_frame.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+
+#include "game/app/input.h"
+#include "game/data/game_globals.h"
+#include "game/engine/flow_engine.h"
+#include "game/engine/movement.h"
+#include "game/stage/stage_harness.h"
+
+namespace {
+
+// A stage of w x 15 blocks with a solid floor on row 14 and the player at (column, 13).
+cEdStage FloorStage(int w, int column) {
+  cEdStage s = MakeTestStage(w, 15);
+  s.m_vChara[0].m_sCellX = static_cast<int16_t>(column);
+  s.m_vChara[0].m_sCellY = 13;
+  for (int c = 0; c < w; ++c) s.m_vBlock.push_back(MakePlacedBlock(c, 14, 1));
+  return s;
+}
+
+// Runs `frames` play frames with button 1 held in the frames `press` says; the results.
+cVector<int> Play(cStageHarness& h, int frames, const std::function<bool(int)>& press) {
+  cVector<int> results;
+  cVector<cStageInput> script(frames);
+  for (int i = 0; i < frames; ++i) script[i].buttons = press(i) ? 1 : 0;
+  h.Run(script, [&results](cStagePlay& play, const cStageInput& in) {
+    cInput& input = Inputs[0];
+    input.m_wDirection = static_cast<uint16_t>(in.dir);
+    input.m_wButtons = static_cast<uint16_t>(in.buttons);
+    input.RecordHistory();
+    input.UpdateKeyLogs();
+    results.push_back(RunPlayFrame(play));
+  });
+  return results;
+}
+
+bool Never(int) { return false; }
+
+// Input records as the test found them come back at its end.
+class PlayFrameTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_Saved = Inputs;
+    Inputs.assign(1, cInput());
+  }
+  void TearDown() override {
+    Inputs = m_Saved;
+    CmdHandlerTable[10] = m_SavedJump;
+  }
+  cGameVector<cInput> m_Saved;
+  CmdHandler m_SavedJump = CmdHandlerTable[10];
+};
+
+TEST_F(PlayFrameTest, ThePlayerStandsOnAFloorForSixHundredFramesWithoutDrifting) {
+  for (int level : {1, 5, 10}) {  // 1, 5 and 10 sub-steps a frame
+    cEdStage s = FloorStage(30, 4);
+    s.m_nHitLevel = level;
+    cStageHarness h;
+    h.Load(s);
+    Play(h, 30, Never);
+    const double x = Players[0].m_dX, y = Players[0].m_dY;
+    // Gravity pulls the feet into the floor line and landing puts them back within a pixel:
+    // the height keeps to that pixel for the whole run.
+    double low = y, high = y;
+    int results = 0;
+    for (int f = 0; f < 600; ++f) {
+      results += Play(h, 1, Never)[0] == kFrameGoOn;
+      low = std::min(low, Players[0].m_dY);
+      high = std::max(high, Players[0].m_dY);
+      EXPECT_EQ(Players[0].m_dX, x) << level;
+    }
+    EXPECT_EQ(results, 600) << level;
+    EXPECT_LE(high - low, 1.0) << level;
+    EXPECT_NEAR(Players[0].m_dY, y, 1.0) << level;
+    EXPECT_EQ(Players[0].m_bDead, 0);
+    // The feet rest on the floor's top line.
+    EXPECT_NEAR(Players[0].m_dBottom, (14 + kStageMargin) * kCellPixels - 1, 1.0) << level;
+  }
+}
+
+// A player whose one flow jumps while Z is pressed: kind, the largest and the smallest
+// height in half blocks.
+cEdStage JumpStage(int kind, int maxHeight, int minHeight) {
+  cEdStage s = FloorStage(30, 4);
+  cFlow flow;
+  cKeyCond z;
+  z.SetDefault();
+  z.m_vKey[11] = 1;
+  z.m_cPressOpen = 1;
+  flow.m_vKeyCond.push_back(z);
+  cFlowCmd cmd;
+  cmd.m_cKind = 10;
+  cmd.m_sTime = 30;  // three seconds: the whole jump
+  cmd.m_vParam = {kind, 0, maxHeight, 0, minHeight};
+  flow.m_vCmd.push_back(cmd);
+  s.m_vChara[0].m_vFlow = {flow};
+  return s;
+}
+
+// The highest rise of the player's feet in pixels while `press` holds Z.
+double Rise(int kind, int maxHeight, int minHeight, const std::function<bool(int)>& press) {
+  cStageHarness h;
+  h.Load(JumpStage(kind, maxHeight, minHeight));
+  Play(h, 20, Never);
+  const double ground = Players[0].m_dY;
+  double top = ground;
+  for (int f = 0; f < 150; ++f) {
+    Play(h, 1, [&](int) { return press(f); });
+    top = std::min(top, Players[0].m_dY);
+  }
+  EXPECT_NEAR(Players[0].m_dY, ground, 1.0) << "back on the floor";
+  return ground - top;
+}
+
+TEST_F(PlayFrameTest, JumpKindsReachTheirHeights) {
+  // A fixed jump reaches its level in half blocks (16 pixels each), whatever the key does.
+  const double fixed4 = Rise(0, 4, 0, [](int f) { return f == 0; });
+  EXPECT_NEAR(fixed4, 4 * 16, 4);
+  const double fixed8 = Rise(0, 8, 0, [](int f) { return f == 0; });
+  EXPECT_NEAR(fixed8, 8 * 16, 4);
+  // A key-held jump held all the way reaches the largest height; let go after one frame, its
+  // rise is cut.
+  const double held = Rise(1, 8, 2, [](int f) { return f < 60; });
+  EXPECT_NEAR(held, 8 * 16, 4);
+  const double tapped = Rise(1, 8, 2, [](int f) { return f == 0; });
+  EXPECT_GT(tapped, 0);
+  EXPECT_LT(tapped, held / 2);
+}
+
+TEST_F(PlayFrameTest, TheTimeLimitKillsThePlayerInTheFrameItRunsOut) {
+  cEdStage s = FloorStage(30, 4);
+  s.m_nTimeLimitOn = 1;
+  s.m_nTimeLimit = 2;
+  cStageHarness h;
+  h.Load(s);
+  EXPECT_EQ(h.m_Play.m_nTimer, 2);
+  const cVector<int> results = Play(h, 130, Never);
+  const auto died = std::find(results.begin(), results.end(), kFramePlayerDied);
+  ASSERT_NE(died, results.end());
+  EXPECT_EQ(died - results.begin(), 119) << "two seconds of 60 frames";
+  EXPECT_EQ(h.m_Play.m_nTimer, 0);
+  EXPECT_EQ(Players[0].m_bDead, 1);
+  EXPECT_NE(std::find(h.m_Services.m_vSounds.begin(), h.m_Services.m_vSounds.end(), 8),
+            h.m_Services.m_vSounds.end())
+      << "the player-death sound";
+  // A dead player stops the world: no second death, the timer stays at 0.
+  EXPECT_EQ(std::count(results.begin(), results.end(), kFramePlayerDied), 1);
+}
+
+TEST_F(PlayFrameTest, TheStageTimerKeepsItsRangeAndStopsWithoutALimit) {
+  cStageHarness h;
+  h.Load(FloorStage(30, 4));
+  cStagePlay& play = h.m_Play;
+  EXPECT_EQ(play.m_bTimerStopped, 1);
+  for (int i = 0; i < 120; ++i) EXPECT_FALSE(TickStageTimer(play, -1));
+  EXPECT_EQ(play.m_nTimer, kTimerOff);
+  play.m_bTimerStopped = 0;
+  play.m_nTimer = 999;
+  for (int i = 0; i < 60; ++i) TickStageTimer(play, 5);
+  EXPECT_EQ(play.m_nTimer, 999) << "a raised limit stays at 999";
+  play.m_nTimer = 1;
+  int ticks = 0;
+  while (!TickStageTimer(play, -1)) ++ticks;
+  EXPECT_EQ(ticks, 59);
+}
+
+TEST_F(PlayFrameTest, PlayTimeStopsAtItsLargestValue) {
+  cStageHarness h;
+  h.Load(FloorStage(30, 4));
+  cStagePlay& play = h.m_Play;
+  for (int i = 0; i < 60; ++i) CountPlayTime(play);
+  EXPECT_EQ(play.m_nPlayTime, 100);
+  play.m_nPlayedFrames = 359999;
+  play.m_nPlayTime = 599998;
+  CountPlayTime(play);
+  EXPECT_EQ(play.m_nPlayTime, 599998 + 1);
+  const int frames = play.m_nPlayedFrames;
+  CountPlayTime(play);
+  EXPECT_EQ(play.m_nPlayTime, 599999);
+  EXPECT_EQ(play.m_nPlayedFrames, frames) << "counting stops";
+}
+
+TEST_F(PlayFrameTest, TheCameraCentresThePlayerUntilTheStageEnds) {
+  struct Case {
+    int column;
+    bool centred;
+  };
+  const Case cases[] = {{50, true}, {2, false}, {97, false}};
+  for (const Case& c : cases) {
+    cStageHarness h;
+    h.Load(FloorStage(100, c.column));
+    Play(h, 5, Never);
+    const cCharaPlayer& p = Players[0];
+    const cScrollAxis& x = h.m_Play.m_Cam.x;
+    const double screenCentre = p.m_dX + (p.m_nW >> 1) - x.m_dPos;
+    if (c.centred) {
+      EXPECT_DOUBLE_EQ(screenCentre, 320.0 - (p.m_nW % 2 ? 0.5 : 0)) << c.column;
+    } else {
+      EXPECT_TRUE(x.m_dPos == x.m_nMin || x.m_dPos == x.m_nMax - kScreenW) << c.column;
+      EXPECT_NE(screenCentre, 320.0) << c.column;
+    }
+  }
+}
+
+TEST_F(PlayFrameTest, ComputerCharactersActivateByTheirRange) {
+  // The player at the left end sees columns 0 to 19; characters stand on the floor.
+  struct Case {
+    int column;
+    int range;  // 0 on screen, 1 x only, 2 y only, 3 anywhere
+    int judge;  // 1: once awake, awake from then on
+    int awake;
+  };
+  const Case cases[] = {{10, 0, 0, 1}, {60, 0, 0, 0}, {60, 1, 0, 0}, {60, 2, 0, 1},
+                        {60, 3, 0, 1}, {10, 1, 0, 1}};
+  for (const Case& c : cases) {
+    cEdStage s = FloorStage(80, 2);
+    cEdChara com = MakePlacedChara(c.column, 13, 1);
+    com.m_cActRange = static_cast<int8_t>(c.range);
+    com.m_cActJudge = static_cast<int8_t>(c.judge);
+    s.m_vChara.push_back(com);
+    cStageHarness h;
+    h.Load(s);
+    Play(h, 2, Never);
+    ASSERT_EQ(Charas.size(), 1u);
+    EXPECT_EQ(Charas.front().m_bAwake, c.awake) << c.column << " range " << c.range;
+  }
+}
+
+TEST_F(PlayFrameTest, AStayActiveCharacterStaysAwakeOffScreen) {
+  for (int judge : {0, 1}) {
+    cEdStage s = FloorStage(80, 2);
+    cEdChara com = MakePlacedChara(10, 13, 1);
+    com.m_cActJudge = static_cast<int8_t>(judge);
+    s.m_vChara.push_back(com);
+    cStageHarness h;
+    h.Load(s);
+    Play(h, 2, Never);
+    ASSERT_EQ(Charas.front().m_bAwake, 1);
+    // The character is carried far off screen.
+    cCharaCom& c = Charas.front();
+    c.m_dX += 60 * kCellPixels;
+    c.m_dRight += 60 * kCellPixels;
+    Play(h, 2, Never);
+    EXPECT_EQ(Charas.front().m_bAwake, judge) << "judge " << judge;
+  }
+}
+
+TEST_F(PlayFrameTest, AGroupSwitchWakesTheCharactersOfItsGroup) {
+  cEdStage s = FloorStage(80, 2);
+  cEdChara distant = MakePlacedChara(60, 13, 1);
+  distant.m_cHasGroup = 1;
+  distant.m_sGroupNo = 7;
+  cEdChara close = distant;
+  close.m_sCellX = 8;
+  cEdChara other = distant;
+  other.m_sGroupNo = 8;
+  s.m_vChara.push_back(distant);
+  s.m_vChara.push_back(close);
+  s.m_vChara.push_back(other);
+  cStageHarness h;
+  h.Load(s);
+  Play(h, 1, Never);
+  auto it = Charas.begin();
+  EXPECT_EQ(it->m_bAwake, 1) << "woken by the visible member of its group, seen later";
+  EXPECT_EQ((++it)->m_bAwake, 1);
+  EXPECT_EQ((++it)->m_bAwake, 0) << "another group";
+}
+
+// A command of the test that notes the current character and ends its character's life.
+const cChara* g_seenCurrent = nullptr;
+int FatalCommand(cChara& c, cRunCmd&) {
+  g_seenCurrent = LiveStagePlay ? LiveStagePlay->m_lpCurrentChara : nullptr;
+  c.m_nHP = 0;
+  return 0;
+}
+
+TEST_F(PlayFrameTest, TheCurrentCharacterIsClearedAfterEveryUpdate) {
+  const CmdHandler saved = CmdHandlerTable[2];
+  CmdHandlerTable[2] = FatalCommand;
+  cEdStage s = FloorStage(30, 4);
+  cEdChara com = MakePlacedChara(8, 13, 1);
+  cFlow flow;
+  cFlowCmd cmd;
+  cmd.m_cKind = 2;
+  cmd.m_sTime = 10;
+  flow.m_vCmd.push_back(cmd);
+  com.m_vFlow = {flow};
+  s.m_vChara.push_back(com);
+  cStageHarness h;
+  h.Load(s);
+  cCharaCom& c = Charas.front();
+  c.Trigger(kTimingAlways);
+  g_seenCurrent = nullptr;
+  // The update ends early: its command took the hit points.
+  EXPECT_EQ(c.UpdateFrame(0), 1);
+  EXPECT_EQ(g_seenCurrent, &c) << "set while its flows run";
+  EXPECT_EQ(h.m_Play.m_lpCurrentChara, nullptr) << "cleared on the early return";
+  EXPECT_EQ(Players[0].UpdateFrame(0), 0);
+  EXPECT_EQ(h.m_Play.m_lpCurrentChara, nullptr);
+  CmdHandlerTable[2] = saved;
+  // A removed character leaves no pointer behind.
+  h.m_Play.m_lpCurrentChara = &c;
+  RemoveChara(h.m_Play, Charas.begin());
+  EXPECT_EQ(h.m_Play.m_lpCurrentChara, nullptr);
+  EXPECT_TRUE(Charas.empty());
+  for (const auto& list : h.m_Play.m_vFactionCharas)
+    for (const cChara* p : list) EXPECT_NE(p, &c);
+}
+
+TEST_F(PlayFrameTest, TouchedItemsAreKeptByIdNotByAddress) {
+  cEdStage s = FloorStage(30, 4);
+  s.m_vItem.push_back(MakePlacedItem(6, 13));
+  s.m_vItem.push_back(MakePlacedItem(7, 13));
+  cStageHarness h;
+  h.Load(s);
+  cCharaPlayer& p = Players[0];
+  ASSERT_EQ(Items.size(), 2u);
+  const int firstId = Items.front().m_nId;
+  p.AddTouched(Items.front());
+  p.AddTouched(Items.front());
+  EXPECT_EQ(p.m_vTouched.size(), 1u);
+  EXPECT_FALSE(p.IsNotTouched(Items.front()));
+  EXPECT_TRUE(p.IsNotTouched(Items.back()));
+  // The item goes; a new one made in its place is not taken for it.
+  Items.pop_front();
+  cItem fresh;
+  fresh.m_nId = firstId + 100;
+  EXPECT_TRUE(p.IsNotTouched(fresh));
+  cItem same;
+  same.m_nId = firstId;
+  p.RemoveTouched(same);
+  EXPECT_TRUE(p.m_vTouched.empty());
+}
+
+TEST_F(PlayFrameTest, LifeTimersRemoveCharactersInTheRightSubStep) {
+  struct Case {
+    int remain;
+    int removedAfter;  // sub-steps; -1 never
+  };
+  const Case cases[] = {{0, 1}, {5, 6}, {kNoLifeLimit, -1}};
+  for (const Case& c : cases) {
+    cEdStage s = FloorStage(30, 4);
+    s.m_nHitLevel = 1;
+    s.m_vChara.push_back(MakePlacedChara(8, 13, 1));
+    cStageHarness h;
+    h.Load(s);
+    Charas.front().m_nRemain = c.remain;
+    int removed = -1;
+    for (int step = 1; step <= 10 && removed < 0; ++step) {
+      Play(h, 1, Never);
+      if (Charas.empty()) removed = step;
+    }
+    EXPECT_EQ(removed, c.removedAfter) << c.remain;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PlayFrameTest, ACharacterDefeatedByItsOwnUpdateGoesOrShowsItsDeath) {
+  for (int display : {0, 1}) {
+    const int saved = SystemData.m_bDeathEffectByCmd;
+    SystemData.m_bDeathEffectByCmd = display;
+    cEdStage s = FloorStage(30, 4);
+    s.m_vChara.push_back(MakePlacedChara(8, 13, 1));
+    s.m_vChara.push_back(MakePlacedChara(10, 13, 1));
+    cStageHarness h;
+    h.Load(s);
+    Charas.front().m_nHP = 0;  // its update reports the hit points gone
+    const cVector<int> results = Play(h, 1, Never);
+    EXPECT_EQ(results[0], kFrameGoOn) << "the next character follows";
+    const long sounds9 =
+        std::count(h.m_Services.m_vSounds.begin(), h.m_Services.m_vSounds.end(), 9);
+    if (display) {
+      ASSERT_EQ(Charas.size(), 2u);
+      EXPECT_EQ(Charas.front().m_bDead, 1) << "its death display runs";
+      EXPECT_EQ(sounds9, 1);
+    } else {
+      ASSERT_EQ(Charas.size(), 1u) << "removed at once";
+      EXPECT_EQ(Charas.front().m_bDead, 0) << "the other one stays";
+      EXPECT_EQ(sounds9, 0);
+    }
+    SystemData.m_bDeathEffectByCmd = saved;
+  }
+}
+
+TEST_F(PlayFrameTest, ACharacterFallingOutOfTheStageDies) {
+  cEdStage s = FloorStage(30, 4);
+  s.m_vBlock.clear();
+  for (int c = 0; c < 8; ++c) s.m_vBlock.push_back(MakePlacedBlock(c, 14, 1));
+  s.m_vChara.push_back(MakePlacedChara(12, 13, 1));  // over the gap
+  cStageHarness h;
+  h.Load(s);
+  int frames = 0;
+  while (!Charas.front().m_bDead && frames < 300) {
+    Play(h, 1, Never);
+    ++frames;
+  }
+  EXPECT_EQ(Charas.front().m_bDead, 1);
+  EXPECT_LT(frames, 300);
+  EXPECT_EQ(std::count(h.m_Services.m_vSounds.begin(), h.m_Services.m_vSounds.end(), 9), 1);
+  EXPECT_EQ(Players[0].m_bDead, 0) << "the player on its floor lives";
+}
+
+}  // namespace
+
+namespace {
+
+// A computer character at (column, row) whose one always-flow jumps `level` half blocks.
+cEdStage ComputerJumpStage(int column, int row, int level) {
+  cEdStage s = FloorStage(30, 2);
+  cEdChara com = MakePlacedChara(column, row, 1);
+  cFlow flow;
+  cFlowCmd cmd;
+  cmd.m_cKind = 10;
+  cmd.m_sTime = 30;
+  cmd.m_vParam = {0, 0, level, 0, 0};
+  flow.m_vCmd.push_back(cmd);
+  com.m_vFlow = {flow};
+  s.m_vChara.push_back(com);
+  return s;
+}
+
+TEST_F(PlayFrameTest, AComputerJumpsFromTheFloorButNotInTheAir) {
+  {
+    cStageHarness h;
+    h.Load(ComputerJumpStage(10, 13, 6));
+    const double ground = Charas.front().m_dY;
+    double top = ground;
+    for (int f = 0; f < 100; ++f) {
+      Play(h, 1, Never);
+      top = std::min(top, Charas.front().m_dY);
+    }
+    EXPECT_NEAR(ground - top, 6 * 16, 4) << "a jump of six half blocks";
+  }
+  {
+    // Placed high: it falls while the command waits and gives up; it does not jump in the
+    // air nor on landing while that command lasts.
+    cStageHarness h;
+    h.Load(ComputerJumpStage(10, 2, 6));
+    bool jumped = false;
+    int landedAt = -1;
+    for (int f = 0; f < 150 && landedAt < 0; ++f) {
+      Play(h, 1, Never);
+      jumped = jumped || Charas.front().m_bJumping;
+      if (!Charas.front().m_bInAir) landedAt = f;
+    }
+    EXPECT_GT(landedAt, 0) << "it landed during the run";
+    EXPECT_FALSE(jumped);
+    EXPECT_EQ(Charas.front().m_bJumpStarted, 1) << "given up";
+    EXPECT_EQ(Charas.front().m_bJumping, 0);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PlayFrameTest, ComputerBoxesAgainstCharactersAndShots) {
+  cEdStage s = FloorStage(30, 2);
+  s.m_nEnCharaWalkW = 20, s.m_nEnCharaWalkH = 24, s.m_nEnCharaWalkPos = 1;
+  s.m_nEnShotW = 10, s.m_nEnShotH = 12;
+  cEdChara walker = MakePlacedChara(8, 13, 1);
+  cEdChara shotSized = MakePlacedChara(10, 13, 1);
+  shotSized.m_cBodyHitRange = 1;
+  cEdChara block = MakePlacedChara(12, 13, 1);
+  block.m_cActsAsBlock = 1;
+  for (const cEdChara& c : {walker, shotSized, block}) s.m_vChara.push_back(c);
+  cStageHarness h;
+  h.Load(s);
+  ASSERT_EQ(Charas.size(), 3u);
+  auto it = Charas.begin();
+  const cCharaCom& w = *it++;
+  const cCharaCom& m = *it++;
+  cCharaCom& b = *it;
+  struct Expect {
+    const cHitBox& box;
+    double width, height;
+  };
+  // Sizes of the stage rectangles; the body box of a walker stands on the picture's bottom.
+  const Expect cases[] = {{w.m_BodyHitBox, 20, 24}, {w.m_ShotHitBox, 10, 12},
+                          {m.m_BodyHitBox, 10, 12}, {b.m_BodyHitBox, 0, 0},
+                          {b.m_ShotHitBox, 32, 32}};
+  for (const Expect& e : cases) {
+    EXPECT_EQ(e.box.m_dRight - e.box.m_dLeft + 1, e.width);
+    EXPECT_EQ(e.box.m_dBottom - e.box.m_dTop + 1, e.height);
+  }
+  const double pictureBottom = static_cast<int>(w.m_dY) - w.m_nPicOffY + 31;
+  EXPECT_EQ(w.m_BodyHitBox.m_dBottom, pictureBottom);
+  EXPECT_EQ((w.m_BodyHitBox.m_dLeft + w.m_BodyHitBox.m_dRight) / 2,
+            (w.m_ShotHitBox.m_dLeft + w.m_ShotHitBox.m_dRight) / 2)
+      << "both centred on the picture";
+  // Rescaled, a block character's boxes are its collision box.
+  b.SetScale(2, 1, 1);
+  EXPECT_EQ(b.m_ShotHitBox.m_nRel[0][2], b.m_nW);
+  EXPECT_EQ(b.m_BodyHitBox.m_nRel[0][3], b.m_nH);
+  EXPECT_EQ(b.m_ShotHitBox.m_dLeft, static_cast<int>(b.m_dX));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PlayFrameTest, ThePlayersMovementTypeChangesItsBoxesAndProtectsItBriefly) {
+  cEdStage s = FloorStage(30, 4);
+  s.m_nPlBlockWalkW = 16, s.m_nPlBlockWalkH = 28;
+  s.m_nPlBlockFlyW = 24, s.m_nPlBlockFlyH = 20, s.m_nPlBlockFlyPos = 0;
+  s.m_nPlItemW = 8, s.m_nPlItemH = 6;
+  cStageHarness h;
+  h.Load(s);
+  Play(h, 10, Never);
+  cCharaPlayer& p = Players[0];
+  EXPECT_EQ(p.m_nW, 16);
+  EXPECT_EQ(p.m_nH, 28);
+  EXPECT_EQ(p.RestoreSavedPos(), 0) << "nothing protects a player at the start";
+  p.SetMoveType(1, 1, 1, 1);
+  EXPECT_EQ(p.m_bFlying, 1);
+  EXPECT_EQ(p.m_nW, 24);
+  EXPECT_EQ(p.m_nH, 20);
+  EXPECT_EQ(p.m_dRight - p.m_dX + 1, 24);
+  EXPECT_EQ(p.m_ItemHitBox.m_dRight - p.m_ItemHitBox.m_dLeft + 1, 8);
+  EXPECT_EQ(p.m_ItemHitBox.m_dBottom - p.m_ItemHitBox.m_dTop + 1, 6);
+  // Within the protection the saved position comes back once.
+  const double savedX = p.m_dX;
+  p.m_dX += 40;
+  EXPECT_EQ(p.RestoreSavedPos(), 1);
+  EXPECT_EQ(p.m_dX, savedX);
+  p.m_dX += 40;
+  EXPECT_EQ(p.RestoreSavedPos(), 1);
+  EXPECT_EQ(p.m_dX, savedX + 40) << "put back only once";
+  // Back to walking: speeds and inertia stop.
+  p.m_dSpeedX = p.m_dInertiaX = p.m_dSpeedY = p.m_dInertiaY = 2;
+  p.SetMoveType(0, 1, 0, 0);
+  EXPECT_EQ(p.m_dSpeedX, 0);
+  EXPECT_EQ(p.m_dInertiaX, 0);
+  EXPECT_EQ(p.m_dSpeedY, 0);
+  EXPECT_EQ(p.m_dInertiaY, 0);
+  // Two frames later the protection has run out.
+  Play(h, 2, Never);
+  EXPECT_EQ(p.RestoreSavedPos(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PlayFrameTest, ThePlayersScreenRectangleTruncatesByTheCamerasMode) {
+  cStageHarness h;
+  h.Load(FloorStage(30, 4));
+  cCharaPlayer& p = Players[0];
+  struct Case {
+    int autoX;
+    double x, cam;
+    int left;
+  };
+  // 100.7 - 50.6 = 50.1 in one piece, but 100 - 50 apart while the camera scrolls by itself.
+  const Case cases[] = {{0, 100.7, 50.6, 50}, {1, 100.7, 50.6, 50}, {0, 100.2, 50.6, 49},
+                        {1, 100.2, 50.6, 50}};
+  for (const Case& c : cases) {
+    h.m_Play.m_Cam.x.m_bAuto = c.autoX;
+    h.m_Play.m_Cam.x.m_dPos = c.cam;
+    p.m_dX = c.x;
+    p.UpdateScreenPosSimple();
+    EXPECT_EQ(p.m_nScrLeft, c.left - p.m_nPicOffX) << c.autoX << " " << c.x;
+    EXPECT_EQ(p.m_nScrRight, p.m_nScrLeft + p.m_nPicW - 1);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PlayFrameTest, TheHitBoxDisplayListsLargerBoxesFirst) {
+  cEdStage s = FloorStage(30, 4);
+  s.m_nPlBlockWalkW = 20, s.m_nPlBlockWalkH = 20;          // 400
+  s.m_nPlItemW = 30, s.m_nPlItemH = 30;                    // 900
+  s.m_nPlCharaWalkW = 10, s.m_nPlCharaWalkH = 10;          // 100
+  s.m_nPlShotW = 24, s.m_nPlShotH = 24;                    // 576
+  s.m_nShowItemRange = 2;
+  s.m_nItemRangeColor = 3;
+  s.m_nShowShotRange = 1;
+  cStageHarness h;
+  h.Load(s);
+  const cCharaPlayer& p = Players[0];
+  ASSERT_EQ(p.m_vHitBoxView.size(), 4u);
+  const int order[] = {1, 3, 0, 2};
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(p.m_vHitBoxView[i].m_nBox, order[i]) << i;
+  EXPECT_EQ(p.m_vHitBoxView[0].m_nShow, 2);
+  EXPECT_EQ(p.m_vHitBoxView[0].m_nColour, 220);
+  EXPECT_EQ(p.m_vHitBoxView[1].m_nShow, 1);
+  EXPECT_EQ(p.m_vHitBoxView[3].m_nShow, 0);
+}
+
+}  // namespace
+
+namespace {
+
+int g_itemCommandsRun = 0;
+// Item command of the test: parameter 0 is what it does to the hit points, parameter 1 its
+// result.
+int TestItemCommand(cChara& c, cRunCmd& cmd) {
+  ++g_itemCommandsRun;
+  c.m_nHP += CmdParam(*cmd.m_lpCmd, 0);
+  return CmdParam(*cmd.m_lpCmd, 1);
+}
+
+TEST_F(PlayFrameTest, TakingAnItemRunsItsCommandsUntilOneEndsIt) {
+  const int type = 1 + kItemCmdTypeShift;
+  const CmdHandler saved = CmdHandlerTable[type];
+  CmdHandlerTable[type] = TestItemCommand;
+  cStageHarness h;
+  h.Load(FloorStage(30, 4));
+  cCharaPlayer& p = Players[0];
+  auto command = [](int hp, int result) {
+    cFlowCmd c;
+    c.m_cKind = 1;
+    c.m_cItemCmd = 1;
+    c.m_vParam = {hp, result};
+    return c;
+  };
+  struct Case {
+    cVector<cFlowCmd> cmds;
+    int result, run;
+  };
+  const Case cases[] = {
+      {{command(1, 0), command(1, 0)}, 0, 2},
+      {{command(-1000, 0), command(1, 0)}, 2, 1},  // the hit points are gone after the first
+      {{command(0, 1), command(1, 0)}, 1, 1},      // the first clears the stage
+      {{}, 0, 0},
+  };
+  for (const Case& c : cases) {
+    p.m_nHP = 10;
+    g_itemCommandsRun = 0;
+    cEdItem item;
+    item.m_vCmd = c.cmds;
+    EXPECT_EQ(p.TakeItem(item), c.result);
+    EXPECT_EQ(g_itemCommandsRun, c.run);
+  }
+  CmdHandlerTable[type] = saved;
+}
+
+}  // namespace

@@ -1,0 +1,242 @@
+// The stage-play scene's phases: the ready banners, play through the drawer, the result's
+// wait for decide, the death display's end, the game over, and the frame's input handling.
+#include "game/stage/scene_stage.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <algorithm>
+
+#include "foundation/fatal.h"
+#include "game/app/game_main.h"
+#include "game/app/input.h"
+#include "game/app/scene_manager.h"
+#include "game/data/game_globals.h"
+#include "game/stage/stage_harness.h"
+
+namespace {
+
+struct cDrawCall {
+  int objectsInPause, frozen, warnSound, hintLine;
+};
+cVector<cDrawCall> g_draws;
+void RecordDraw(cSceneStage&, int objectsInPause, int frozen, int warnSound, int hintLine) {
+  g_draws.push_back({objectsInPause, frozen, warnSound, hintLine});
+}
+
+// A scene over a small floor stage, entered without loading surfaces: the play state is set
+// up directly and the phase set by the test. What the program-wide state was comes back.
+class SceneStageTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_SavedPlay = PlayStage;
+    m_SavedLoaded = LoadedStage;
+    m_SavedPlayer = PlayerCharaData;
+    m_SavedInputs = Inputs;
+    m_SavedEditor = g_bStartedByEditor;
+    m_SavedKind = SceneManager.m_nPlayKind;
+    m_SavedProgress = Progress;
+    Inputs.assign(1, cInput());
+    g_bStartedByEditor = 0;
+    g_draws.clear();
+    SetPlayScreenDrawer(RecordDraw);
+  }
+  void TearDown() override {
+    SetPlayScreenDrawer(nullptr);
+    m_pScene.reset();
+    Players.clear();
+    Charas.clear();
+    Items.clear();
+    BlockTable.clear();
+    PlayStage = m_SavedPlay;
+    LoadedStage = m_SavedLoaded;
+    PlayerCharaData = m_SavedPlayer;
+    Inputs = m_SavedInputs;
+    g_bStartedByEditor = m_SavedEditor;
+    SceneManager.m_nPlayKind = m_SavedKind;
+    Progress = m_SavedProgress;
+  }
+  cSceneStage& Start(cEdStage s, int phase) {
+    for (int c = 0; c < s.m_nWidth; ++c) s.m_vBlock.push_back(MakePlacedBlock(c, 14, 1));
+    s.m_vChara[0].m_sCellX = 3;
+    s.m_vChara[0].m_sCellY = 13;
+    PlayStage = s;
+    LoadedStage = s;
+    PlayerCharaData = s.m_vChara.Get(0);
+    m_pScene.reset(new cSceneStage(m_Services));
+    m_pScene->Play().SetupStage(0, 1);
+    m_pScene->m_nPhase = phase;
+    return *m_pScene;
+  }
+  // Frames until the scene leaves `phase` (at most `limit`).
+  int FramesIn(int phase, int limit, uint16_t buttons = 0) {
+    int n = 0;
+    while (m_pScene->m_nPhase == phase && n < limit) {
+      Inputs[0].m_wButtons = n % 2 ? 0 : buttons;
+      m_pScene->Frame();
+      ++n;
+    }
+    return n;
+  }
+
+  cNullStageServices m_Services;
+  std::unique_ptr<cSceneStage> m_pScene;
+  cEdStage m_SavedPlay, m_SavedLoaded;
+  cEdChara m_SavedPlayer;
+  cGameVector<cInput> m_SavedInputs;
+  int m_SavedEditor = 0, m_SavedKind = 0;
+  cProgress m_SavedProgress;
+};
+
+cEdStage Banners(int stageX, int ready) {
+  cEdStage s = MakeTestStage(30, 15);
+  s.m_nShowStageX = stageX;
+  s.m_nShowReady = ready;
+  return s;
+}
+
+TEST_F(SceneStageTest, TheReadyBannersTakeEightyFramesEach) {
+  struct Case {
+    int stageX, ready, editor;
+    int frames;
+  };
+  const Case cases[] = {{0, 0, 0, 1}, {1, 0, 0, 80}, {0, 1, 0, 80}, {1, 1, 0, 159},
+                        {1, 1, 1, 1}};
+  for (const Case& c : cases) {
+    g_bStartedByEditor = c.editor;
+    Start(Banners(c.stageX, c.ready), cSceneStage::kPhaseReady);
+    EXPECT_EQ(FramesIn(cSceneStage::kPhaseReady, 400), c.frames)
+        << c.stageX << c.ready << c.editor;
+    EXPECT_EQ(m_pScene->m_nPhase, cSceneStage::kPhasePlay);
+    ASSERT_FALSE(g_draws.empty());
+    EXPECT_EQ(g_draws.back().frozen, 1) << "the ready screen is frozen";
+  }
+}
+
+TEST_F(SceneStageTest, PlayFramesDrawLiveAndAdvanceTheState) {
+  Start(Banners(0, 0), cSceneStage::kPhasePlay);
+  for (int i = 0; i < 10; ++i) m_pScene->Frame();
+  EXPECT_EQ(m_pScene->Play().m_nPlayFrame, 10);
+  ASSERT_EQ(g_draws.size(), 10u);
+  EXPECT_EQ(g_draws.back().frozen, 0);
+  EXPECT_EQ(g_draws.back().warnSound, 1);
+  EXPECT_EQ(m_pScene->m_nPhase, cSceneStage::kPhasePlay);
+}
+
+TEST_F(SceneStageTest, AButtonHeldWhenAMenuClosedWaitsForItsRelease) {
+  Start(Banners(0, 0), cSceneStage::kPhasePlay);
+  m_pScene->Play().m_bHeldSuppress = 1;
+  Inputs[0].m_wButtons = 1;
+  m_pScene->Frame();
+  EXPECT_EQ(Inputs[0].m_wButtons, 0) << "suppressed while held";
+  EXPECT_EQ(Inputs[0].m_vButtonLogs[1][0].m_nState, 0);
+  Inputs[0].m_wButtons = 0;
+  m_pScene->Frame();
+  EXPECT_EQ(m_pScene->Play().m_bHeldSuppress, 0);
+  Inputs[0].m_wButtons = 1;
+  m_pScene->Frame();
+  EXPECT_EQ(Inputs[0].m_vButtonLogs[1][0].m_nState, 1) << "a new press acts";
+}
+
+TEST_F(SceneStageTest, AClearAcceptsDecideFiftyFramesAfterItStarts) {
+  for (int clearWord : {1, 0}) {
+    cEdStage s = Banners(0, 0);
+    s.m_nShowClear = clearWord;
+    Start(s, cSceneStage::kPhasePlay);
+    Progress.m_nScore = 120;
+    Progress.m_nTotalScore = 1000;
+    Players[0].m_nHP = 3;
+    const int hpBefore = Progress.m_nHpLeft;
+    m_pScene->ClearStage();
+    EXPECT_EQ(m_pScene->m_nPhase, cSceneStage::kPhaseResult);
+    EXPECT_EQ(Progress.m_nTotalScore, 1120);
+    EXPECT_EQ(Progress.m_nHpLeft, hpBefore + 3);
+    EXPECT_NE(std::find(m_Services.m_vSounds.begin(), m_Services.m_vSounds.end(), 14),
+              m_Services.m_vSounds.end());
+    // Decide is pressed every other frame from the start.
+    const int frames = FramesIn(cSceneStage::kPhaseResult, 400, 1);
+    EXPECT_EQ(m_pScene->m_nPhase, cSceneStage::kPhaseFadeOut);
+    if (clearWord) EXPECT_EQ(frames, 51);
+    else EXPECT_LE(frames, 3);
+  }
+}
+
+TEST_F(SceneStageTest, TheEndOfTheDeathDisplayRestartsOrEndsTheGame) {
+  // One-stage play always has another life.
+  SceneManager.m_nPlayKind = 2;
+  Start(Banners(0, 0), cSceneStage::kPhasePlay);
+  const double startX = Players[0].m_dX;
+  Players[0].m_dX += 64;
+  Players[0].m_bDead = 1;
+  m_pScene->PlayerDeathShown();
+  EXPECT_EQ(m_pScene->m_nPhase, cSceneStage::kPhaseReady);
+  EXPECT_EQ(Players[0].m_bDead, 0) << "the stage was set up again";
+  EXPECT_EQ(Players[0].m_dX, startX);
+  // Elsewhere lives run out, unless they are infinite.
+  SceneManager.m_nPlayKind = 0;
+  Start(Banners(0, 0), cSceneStage::kPhasePlay);
+  Progress.m_nLives = kInfiniteLives;
+  m_pScene->PlayerDeathShown();
+  EXPECT_EQ(Progress.m_nLives, kInfiniteLives);
+  Progress.m_nLives = 1;
+  m_pScene->PlayerDeathShown();
+  EXPECT_EQ(m_pScene->m_nPhase, cSceneStage::kPhaseReady);
+  EXPECT_EQ(Progress.m_nLives, 0);
+  m_pScene->PlayerDeathShown();
+  EXPECT_EQ(m_pScene->m_nPhase, cSceneStage::kPhaseGameOver);
+  EXPECT_EQ(FramesIn(cSceneStage::kPhaseGameOver, 10), 10) << "waits for decide";
+  Inputs[0].m_wButtons = 1;
+  m_pScene->m_nPhase = cSceneStage::kPhaseGameOver;
+  m_pScene->Frame();
+  EXPECT_EQ(m_pScene->m_nPhase, cSceneStage::kPhaseFadeOut);
+  EXPECT_EQ(m_pScene->m_nNext, kSceneTitle);
+}
+
+TEST_F(SceneStageTest, ATimeOutEndsInTheDeathDisplayWithoutDrawingThatFrame) {
+  cEdStage s = Banners(0, 0);
+  s.m_nTimeLimitOn = 1;
+  s.m_nTimeLimit = 1;
+  Start(s, cSceneStage::kPhasePlay);
+  for (int i = 0; i < 60; ++i) m_pScene->Frame();
+  EXPECT_EQ(Players[0].m_bDead, 1);
+  EXPECT_EQ(g_draws.size(), 59u) << "the frame of the death is not drawn";
+}
+
+TEST_F(SceneStageTest, ThePlayScreenDrawingEndsTheDeathDisplay) {
+  SetPlayScreenDrawer(nullptr);
+  SceneManager.m_nPlayKind = 2;
+  Start(Banners(0, 0), cSceneStage::kPhasePlay);
+  Players[0].m_bDead = 1;
+  int frames = 0;
+  while (m_pScene->m_nPhase == cSceneStage::kPhasePlay && frames < 200) {
+    m_pScene->Frame();
+    ++frames;
+  }
+  EXPECT_EQ(m_pScene->m_nPhase, cSceneStage::kPhaseReady);
+  // The dying player stays until its frame count exceeds the frame rate (60).
+  EXPECT_EQ(frames, 61);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SceneStageTest, ACloseRequestClosesTheWindowInsteadOfPlaying) {
+  HWND main = CreateWindowExA(0, "STATIC", "main", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr,
+                              nullptr, GetModuleHandleA(nullptr), nullptr);
+  ASSERT_NE(main, nullptr);
+  void* const saved = g_hMainWnd;
+  g_hMainWnd = main;
+  Start(Banners(0, 0), cSceneStage::kPhasePlay);
+  m_pScene->Frame();
+  EXPECT_EQ(m_pScene->Play().m_nPlayFrame, 1);
+  m_pScene->m_bCloseRequest.store(1);
+  m_pScene->Frame();
+  EXPECT_EQ(m_pScene->Play().m_nPlayFrame, 1) << "no play frame";
+  MSG msg;
+  EXPECT_TRUE(PeekMessageA(&msg, main, WM_CLOSE, WM_CLOSE, PM_REMOVE));
+  g_hMainWnd = saved;
+  DestroyWindow(main);
+}
+
+}  // namespace
