@@ -50,11 +50,12 @@ COLORREF PaletteColour(int number) {
 
 cEdWndPos& Placement() { return g_EditConfig.m_WndPos[cEdEditConfig::kWndWorldMap]; }
 
-// Whether a press in event mode at the cell opens the world event dialog (placed-event edit
-// or edit-before-placing), in which case the dialog takes the undo snapshot itself.
-bool EventDialogWouldOpen(int x, int y) {
-  return (g_EditConfig.m_bEditPlacedEvent && g_WorldMap.HasEventAt(x, y)) ||
-         g_EditConfig.m_bEditBeforePlacing;
+// Whether a press in event mode at the cell is meant to edit the event placed there in the
+// world event dialog. That dialog is not part of this editor yet: such a press changes
+// nothing, and the "edit before placing" option places the working event as it stands (as
+// the dialog's OK without changes would).
+bool EditsPlacedEvent(int x, int y) {
+  return g_EditConfig.m_bEditPlacedEvent && g_WorldMap.HasEventAt(x, y);
 }
 
 }  // namespace
@@ -172,7 +173,7 @@ void cWorldMapWnd::PaintTool(UINT msg) {
   cWorldMapEdit& edit = g_WorldMapEdit;
   const bool eventMode = edit.m_nMode == 1;
   if (msg == WM_LBUTTONDOWN) {
-    if (!eventMode || !EventDialogWouldOpen(m_Cursor.x, m_Cursor.y)) TakeSnapshot();
+    if (!eventMode || !EditsPlacedEvent(m_Cursor.x, m_Cursor.y)) TakeSnapshot();
   }
   if (!m_Mouse.lDown) return;
   if (!eventMode) {
@@ -181,9 +182,7 @@ void cWorldMapWnd::PaintTool(UINT msg) {
     for (int i = 0; i < edit.m_nStampHeight && m_Cursor.y + i < g_WorldMap.m_nHeight; ++i) {
       for (int j = 0; j < edit.m_nStampWidth && m_Cursor.x + j < g_WorldMap.m_nWidth; ++j) {
         const int x = m_Cursor.x + j, y = m_Cursor.y + i;
-        // The two dialog options edit the event in the world event dialog, which is not part
-        // of this window yet: such a press changes nothing.
-        if (EventDialogWouldOpen(x, y)) continue;
+        if (EditsPlacedEvent(x, y)) continue;
         m_ScratchEvent = edit.m_WorkingEvent;
         PlaceWorldEvent(g_WorldMap, m_ScratchEvent, x, y, g_EditConfig.m_bNumberWorlds);
       }

@@ -71,8 +71,9 @@ class ProjectWindowsTest : public ::testing::Test {
     CommonPalette.SetDefault();
     g_EditConfig.SetDefault();
     g_bFatal = 0;
+    // Back to the test program's own mode: an empty script, boxes answered by default.
     TakeRecordedMessageBoxes();
-    MessageBoxNormalMode();
+    MessageBoxTestMode();
     SetCurrentDirectoryA("..");
   }
 
