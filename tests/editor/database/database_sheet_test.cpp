@@ -309,4 +309,50 @@ TEST_F(DatabaseSheetTest, NewAndClearWorkOnTheWorkingList) {
   EXPECT_EQ(page->m_vWork.At(0).m_strName, Database.m_vPicture.At(0).m_strName);
 }
 
+TEST_F(DatabaseSheetTest, TheListKeysCutAndPasteButKeepOneEntry) {
+  NamePictures({"a", "b", "c"});
+  cPictureDbPage* page = OpenPicturePage();
+  ASSERT_NE(page, nullptr);
+  const int listId = kPictureDbPageSpec.listId;
+  HWND list = GetDlgItem(page->m_hWnd, listId);
+  auto selectRows = [&](std::initializer_list<int> rows) {
+    SendMessageA(list, LB_SETSEL, FALSE, -1);
+    for (int row : rows) SendMessageA(list, LB_SETSEL, TRUE, row);
+    SendMessageA(list, LB_SETCARETINDEX, WPARAM(*rows.begin()), FALSE);
+    SendMessageA(page->m_hWnd, WM_COMMAND, MAKEWPARAM(listId, LBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(list));
+  };
+  auto key = [&](int command) {
+    SetFocus(list);
+    SendMessageA(page->m_hWnd, WM_COMMAND, WPARAM(command), 0);
+  };
+  // Ctrl+X with every shown entry selected removes all but the last of them.
+  selectRows({0, 1, 2});
+  key(40009);
+  ASSERT_EQ(page->m_vWork.size(), 2u);
+  EXPECT_EQ(page->m_vWork.At(1).m_strName, "c");
+  // Ctrl+X on the only shown entry removes nothing.
+  selectRows({0});
+  key(40009);
+  ASSERT_EQ(page->m_vWork.size(), 2u);
+  // That refused cut still copied "c"; after a copy of "c" as well, Ctrl+V puts the
+  // clipboard before the current row.
+  key(40001);
+  page->m_vWork.At(1).m_strName = "d";
+  page->m_List.ctrl.Refill();
+  selectRows({0});
+  key(40007);
+  ASSERT_EQ(page->m_vWork.size(), 3u);
+  EXPECT_EQ(page->m_vWork.At(1).m_strName, "c");
+  EXPECT_EQ(page->m_vWork.At(2).m_strName, "d");
+  // The hidden entry stayed where it was.
+  EXPECT_EQ(page->m_vWork.At(0).m_strName, Database.m_vPicture.At(0).m_strName);
+  // The trailing row shows a blank entry whose edits are not stored.
+  selectRows({2});
+  EXPECT_EQ(WindowText(GetDlgItem(page->m_hWnd, kDbNameEdit)), "");
+  Type(page, kDbNameEdit, "ignored");
+  ASSERT_EQ(page->m_vWork.size(), 3u);
+  for (int i = 1; i < 3; ++i) EXPECT_NE(page->m_vWork.At(i).m_strName, "ignored");
+}
+
 }  // namespace
