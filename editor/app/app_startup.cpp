@@ -13,8 +13,11 @@
 #include "editor/app/progress_dlg.h"
 #include "editor/app/sheet_measure.h"
 #include "editor/chara/chara_doc.h"
+#include "editor/database/database_sheet.h"
 #include "editor/stage/stage_wnd.h"
 #include "editor/stage/summary_names.h"
+#include "editor/worldmap/world_map_wnd.h"
+#include "foundation/clock.h"
 #include "foundation/fatal.h"
 #include "foundation/file_util.h"
 #include "foundation/message_box.h"
@@ -295,8 +298,13 @@ bool AppStartUp() {
 
 bool AppIdle() {
   if (!g_FrameWnd.m_pStageWnd) return true;
-  // Nothing animates without the database window: wait for the next message.
-  WaitMessage();
+  auto* database = static_cast<cDatabaseSheet*>(g_FrameWnd.m_pStageWnd->m_pDatabaseSheet);
+  if (database && database->PacesPreview()) {
+    // The animation pages' previews run at 60 frames a second without input.
+    while (!IsFrameDue(60)) SleepMs(1);
+  } else {
+    WaitMessage();
+  }
   if (g_bAppActive) {
     RECT desk{};
     GetClientRect(GetDesktopWindow(), &desk);
@@ -308,11 +316,19 @@ bool AppIdle() {
   cStageWnd* stage = g_FrameWnd.m_pStageWnd;
   if (g_bFocusRestore) {
     g_bFocusRestore = false;
-    if (g_FrameWnd.m_nFocusTarget == 0 && stage->m_hWnd) SetFocus(stage->m_hWnd);
+    if (g_FrameWnd.m_nFocusTarget == 0 && stage->m_hWnd) {
+      SetFocus(stage->m_hWnd);
+    } else if (g_FrameWnd.m_nFocusTarget == 1 && stage->m_pWorldMapWnd &&
+               stage->m_pWorldMapWnd->m_hWnd) {
+      SetFocus(stage->m_pWorldMapWnd->m_hWnd);
+    }
   }
   g_App.IdleAllWindows();
   stage = g_FrameWnd.m_pStageWnd;
-  if (stage) stage->RefreshPalettes();
+  if (!stage) return true;
+  database = static_cast<cDatabaseSheet*>(stage->m_pDatabaseSheet);
+  if (database) database->OnIdle(1);
+  stage->RefreshPalettes();
   return true;
 }
 

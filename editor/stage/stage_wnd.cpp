@@ -11,8 +11,12 @@
 
 #include "editor/app/editor_globals.h"
 #include "editor/app/progress_dlg.h"
+#include "editor/database/database_sheet.h"
+#include "editor/database/project_windows.h"
 #include "editor/stage/cell_draw.h"
 #include "editor/stage/palette_wnd.h"
+#include "editor/system/sys_data_sheet.h"
+#include "editor/worldmap/world_map_wnd.h"
 #include "foundation/fatal.h"
 #include "foundation/message_box.h"
 #include "foundation/project_paths.h"
@@ -123,6 +127,7 @@ cStageWnd::~cStageWnd() {
   if (m_pMeasureSheet && m_pApp) m_pApp->RemoveSheet(m_pMeasureSheet->m_pRegKey);
   delete m_pMeasureSheet;
   m_pMeasureSheet = nullptr;
+  CloseProjectWindows(this);
   StageDoc.SetView(nullptr);
   CloseAndUnregister();
   if (m_hSmallIcon) DestroyIcon(m_hSmallIcon);
@@ -525,6 +530,15 @@ void cStageWnd::OnCommand(WPARAM wp, LPARAM lp) {
     case kCmdGameTestPlayKey:
     case kCmdGameTestPlayButton:
       LaunchTestPlay(1);
+      break;
+    case kCmdDatabase:
+      OpenDatabaseWindow(this);
+      break;
+    case kCmdWorldMap:
+      OpenWorldMapWindow(this);
+      break;
+    case kCmdSystem:
+      OpenSysDataSheet(this);
       break;
     default:
       break;

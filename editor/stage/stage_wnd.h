@@ -9,6 +9,7 @@
 
 class cPaletteWnd;
 class cPropSheet;
+class cWorldMapWnd;
 
 // Resources of the stage editor window.
 constexpr int kStageWndResId = 104;
@@ -142,6 +143,21 @@ class cStageWnd : public cDlg, public cStageDocView, public cStageEditHost {
   int m_bMinimized = 0;
   // The dialog-unit measuring sheet while it exists; cleared by the application object.
   cPropSheet* m_pMeasureSheet = nullptr;
+
+  // The project windows opened from the menu (editor/database, editor/worldmap,
+  // editor/system). The two sheets are owner slots that the application object clears when
+  // a sheet closes; the world map window object stays until the next opening.
+  cPropSheet* m_pDatabaseSheet = nullptr;
+  cPropSheet* m_pSysDataSheet = nullptr;
+  cWorldMapWnd* m_pWorldMapWnd = nullptr;
+  // After the database window closed: the common palette and the open stage are validated
+  // against the changed data, this window and its palettes shown and every window enabled.
+  void OnDatabaseClosed();
+  // The same after the system settings sheet closed.
+  void OnSettingsChanged();
+  // After the world map editor closed: the stage editor is the front editor again, shown
+  // with its palettes, every window enabled.
+  void ReturnFromWorldMap();
 
  private:
   void ClearLayers(int kinds, const char* question);

@@ -1,0 +1,225 @@
+// The frame every list page of the database window shares: the entry list over a working copy
+// of one database list, its three buttons, the name edit and, on pages whose entries name a
+// file, the path edit, its chooser and the name-follows-file check.
+#pragma once
+
+#include <windows.h>
+#include <prsht.h>
+
+#include <string>
+
+#include "editor/app/input_dlg.h"
+#include "editor/controls/win32/ctrl_list.h"
+#include "editor/controls/win32/ctrl_simple.h"
+#include "editor/database/db_page_rules.h"
+#include "foundation/file_util.h"
+#include "foundation/win32/dlg.h"
+#include "foundation/win32/edit.h"
+#include "foundation/win32/file_dialogs.h"
+
+class cDbPageBase;
+// The first page's share of the sheet's work (database_sheet.cpp): the sheet's Apply on
+// PSN_APPLY (false keeps the sheet open) and the stage editor's closed step on WM_DESTROY.
+bool DbSheetApplyFromPage(cDbPageBase* page);
+void DbSheetClosedFromPage(cDbPageBase* page);
+
+// The non-template part: the page's sheet notices.
+class cDbPageBase : public cDlg {
+ public:
+  cDbPageBase(const DbPageSpec& spec, cDlg* parent, cApp* app)
+      : cDlg(spec.dlgId, parent, kWndSheetPage, app), m_Spec(spec) {}
+  ~cDbPageBase() override { CloseAndUnregister(); }
+
+  // Copies the working list into the database list; nothing before the page's window was
+  // ever made (its tab never shown).
+  virtual void StoreList() = 0;
+  virtual void OnSetActive() = 0;
+
+  LRESULT WindowProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) override {
+    const LRESULT base = BaseProc(wnd, msg, wp, lp);
+    if (msg == WM_NOTIFY) {
+      const UINT code = reinterpret_cast<NMHDR*>(lp)->code;
+      if (code == PSN_SETACTIVE) {
+        OnSetActive();
+        return 0;
+      }
+      if (code == PSN_APPLY && m_bSheetDuties) {
+        const bool written = DbSheetApplyFromPage(this);
+        SetWindowLongPtrA(wnd, DWLP_MSGRESULT,
+                          written ? PSNRET_NOERROR : PSNRET_INVALID_NOCHANGEPAGE);
+        return TRUE;
+      }
+    }
+    if (msg == WM_DESTROY && m_bSheetDuties) DbSheetClosedFromPage(this);
+    if (msg == WM_CONTEXTMENU) {
+      OnListMenu(reinterpret_cast<HWND>(wp), lp);
+      return TRUE;
+    }
+    return base;
+  }
+
+  // Tells the sheet that the page changed, which enables its Apply button.
+  void NotifyChanged() {
+    if (m_hSheet) SendMessageA(m_hSheet, PSM_CHANGED, reinterpret_cast<WPARAM>(m_hWnd), 0);
+  }
+
+  const DbPageSpec& m_Spec;
+  int m_bReady = 0;        // set at the end of OnInitDialog
+  int m_bSheetDuties = 0;  // the first page: applies the sheet and closes it
+
+ protected:
+  // A right click on the entry list: the row under the pointer becomes current and the
+  // list's popup menu opens there.
+  virtual void OnListMenu(HWND from, LPARAM screenPos) = 0;
+};
+
+// T: the entry record; Source: the database list's vector type.
+template <class T, class Source>
+class cDbListPage : public cDbPageBase {
+ public:
+  // `source`: the database list the page edits; `path` and `nameFromFile`: the entry's file
+  // members on pages whose entries name a file (null otherwise).
+  cDbListPage(const DbPageSpec& spec, Source* source, cDlg* parent, cApp* app,
+              std::string T::*path = nullptr, int T::*nameFromFile = nullptr)
+      : cDbPageBase(spec, parent, app), m_pSource(source), m_pPath(path),
+        m_pNameFromFile(nameFromFile) {
+    EnsureMinimumEntries(*m_pSource, spec.minimum);
+    m_vWork.assign(m_pSource->begin(), m_pSource->end());
+    // The list has no source of its own: the page copies the database list in and out, so
+    // that its rows come from the working list only.
+    m_List.param.Set(spec.listId, nullptr, &m_vWork, &m_Edit, 1, &RowText, 1, 1, spec.maximum,
+                     spec.hidden, 1, 0);
+    m_vEdit.resize(spec.fileEdit ? 2 : 1);
+    m_vEdit.At(0).param.Set(kDbNameEdit, &m_Edit.m_strName, kDbNameLength, 1);
+    if (spec.fileEdit) {
+      m_vEdit.At(1).param.Set(spec.fileEdit, &(m_Edit.*m_pPath), kDbPathLength, 0);
+      m_vCheck.resize(1);
+      m_vCheck.At(0).param.Set(kDbNameFromFileCheck, &(m_Edit.*m_pNameFromFile));
+    }
+    m_vButton.resize(spec.chooseButton ? 2 : 1);
+    m_vButton.At(0).param.Set(kDbCountButton);
+    if (spec.chooseButton) m_vButton.At(1).param.Set(spec.chooseButton);
+  }
+
+  void StoreList() override {
+    if (!m_hWnd) return;
+    m_pSource->assign(m_vWork.begin(), m_vWork.end());
+  }
+
+  void OnSetActive() override {
+    const int index = m_List.ctrl.GetCurDataIndex();
+    const int first = m_Spec.hidden;
+    if (index >= 0 && index < int(m_vWork.size())) {
+      m_Edit = m_vWork.At(index);
+    } else if (first < int(m_vWork.size())) {
+      m_Edit = m_vWork.At(first);
+    }
+  }
+
+  void OnInitDialog(WPARAM wp, LPARAM lp) override {
+    cDlg::OnInitDialog(wp, lp);
+    if (HWND picture = GetDlgItem(m_hWnd, kDbPicture)) ShowWindow(picture, SW_HIDE);
+    m_vWork.assign(m_pSource->begin(), m_pSource->end());
+    AttachCtrl(this, m_List);
+    AttachCtrls(m_vEdit);
+    AttachCtrls(m_vCheck);
+    AttachCtrls(m_vButton);
+    m_List.ctrl.SetAccelAndMenu(kDbListAccelId, kDbListMenuId, 0, 1);
+    OnSetActive();
+    m_List.ctrl.SetCurSel(0, 1);
+    UpdateCtrls();
+    SyncNameWithFile();
+    m_bReady = 1;
+  }
+
+  void OnCommand(WPARAM wp, LPARAM lp) override {
+    if (!BeforeCommand(wp)) return;
+    cDlg::OnCommand(wp, lp);
+    const int id = LOWORD(wp), code = HIWORD(wp);
+    auto& list = m_List.ctrl;
+    if (id == m_Spec.listId) {
+      if (code == LBN_SELCHANGE) {
+        list.OnSelChange();
+        RefreshOthers(0, &list);
+      }
+    } else if (id == kDbNewButton) {
+      if (list.Append()) RefreshOthers(0, &list);
+    } else if (id == kDbClearButton) {
+      if (list.Clear()) RefreshOthers(0, &list);
+    } else if (id == kDbCountButton) {
+      int count = int(m_vWork.size()) - m_Spec.hidden;
+      if (InputValue(this, m_pApp, &count, 1, m_Spec.maximum, "データ数",
+                     InputPlacement::On(&m_vButton.At(0).ctrl, 0))) {
+        list.SetCount(count);
+        RefreshOthers(0, &list);
+      }
+    } else if (id == m_Spec.chooseButton && m_Spec.chooseButton && code == BN_CLICKED) {
+      ChooseFile();
+    }
+    if (list.OnAccelCommand(unsigned(wp)) || list.OnMenuCommand(unsigned(wp))) {
+      RefreshOthers(0, &list);
+    }
+    if (m_bReady) {
+      SyncNameWithFile();
+      if (GetChangedCtrlId(wp)) {
+        for (int i = 0; i < int(m_Ctrls.size()); ++i) {
+          if (m_Ctrls.At(i)->m_nKind != kCtrlList) m_Ctrls.At(i)->UpdateData();
+        }
+        list.StoreEditBuffer();
+      }
+    }
+    RefreshLists();
+    NotifyChanged();
+  }
+
+  // With the check ticked the name is the file's and cannot be typed.
+  void SyncNameWithFile() {
+    if (!m_Spec.fileEdit || m_vCheck.empty()) return;
+    cCtrlEdit& name = m_vEdit.At(0).ctrl;
+    if (!m_vCheck.At(0).ctrl.GetCheck()) {
+      name.Enable(TRUE);
+      return;
+    }
+    name.Enable(FALSE);
+    std::string file, stem;
+    m_vEdit.At(1).ctrl.GetText(file);
+    if (NameFromFilePath(file, &stem)) name.SetText(stem);
+  }
+
+  cVector<T> m_vWork;
+  T m_Edit;
+  cCtrlItem<cCtrlList<T>> m_List;
+  cVector<cCtrlItem<cCtrlEdit>> m_vEdit;
+  cVector<cCtrlItem<cCtrlCheck<int>>> m_vCheck;
+  cVector<cCtrlItem<cCtrlButton>> m_vButton;
+
+ protected:
+  void OnListMenu(HWND from, LPARAM screenPos) override {
+    auto& list = m_List.ctrl;
+    if (!list.m_hWnd || from != list.m_hWnd || !list.m_hPopup) return;
+    POINT pt{short(LOWORD(screenPos)), short(HIWORD(screenPos))};
+    if (!list.SelectAtPoint(&pt)) return;
+    TrackPopupMenu(list.m_hPopup, TPM_RIGHTBUTTON, pt.x, pt.y, 0, m_hWnd, nullptr);
+  }
+
+ private:
+  static void RowText(std::string* text, int, T* entry) { *text = entry->m_strName; }
+
+  // The open-file dialog; a chosen file goes into the path edit as a path relative to the
+  // current folder (a file below it keeps the leading ".\"). A file that cannot be made
+  // relative is ignored.
+  void ChooseFile() {
+    char buffer[kDbPathLength] = "";
+    if (!FileDialog(m_hWnd, buffer, int(sizeof buffer), m_Spec.folder, m_Spec.title,
+                    m_Spec.filter, m_Spec.extension, 0, nullptr)) {
+      return;
+    }
+    std::string path = buffer;
+    if (!MakeRelativePathStr(path, 0)) return;
+    m_vEdit.At(1).ctrl.SetText(path);
+  }
+
+  Source* m_pSource;
+  std::string T::*m_pPath;
+  int T::*m_pNameFromFile;
+};

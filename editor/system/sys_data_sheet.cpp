@@ -1,0 +1,155 @@
+// The system settings sheet and the common behaviour of its pages.
+#include "editor/system/sys_data_sheet.h"
+
+#include <prsht.h>
+
+#include <new>
+
+#include "editor/app/editor_globals.h"
+#include "editor/database/database_sheet.h"
+#include "editor/stage/stage_wnd.h"
+#include "foundation/fatal.h"
+#include "foundation/message_box.h"
+#include "foundation/project_paths.h"
+#include "foundation/win32/app.h"
+#include "model/stage.h"
+
+const int kSysPageDlgIds[kSysPageCount] = {248, 277, 249, 250, 251, 272, 278, 282, 284, 286};
+
+cSysPage::cSysPage(int number, cDlg* parent, cApp* app)
+    : cDlg(kSysPageDlgIds[(number - 1) % kSysPageCount], parent, kWndSheetPage, app),
+      m_nNumber(number) {}
+
+cSysPage::~cSysPage() { CloseAndUnregister(); }
+
+bool cSysPage::HasSheetDuties() const {
+  return m_nNumber == 1 || m_nNumber == 2 || m_nNumber >= 7;
+}
+
+void cSysPage::OnInitDialog(WPARAM wp, LPARAM lp) {
+  cDlg::OnInitDialog(wp, lp);
+  AttachPageCtrls();
+  OnSetActive();
+  UpdateCtrls();
+  UpdateEnables();
+  m_bInit = 1;
+}
+
+void cSysPage::OnCommand(WPARAM wp, LPARAM lp) {
+  if (!BeforeCommand(wp)) return;
+  cDlg::OnCommand(wp, lp);
+  OnPageButton(LOWORD(wp));
+  if (m_bInit && GetChangedCtrlId(wp)) UpdateEnables();
+  if (m_hSheet) SendMessageA(m_hSheet, PSM_CHANGED, reinterpret_cast<WPARAM>(m_hWnd), 0);
+}
+
+LRESULT cSysPage::WindowProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
+  LRESULT handled = BaseProc(wnd, msg, wp, lp);
+  auto* sheet = static_cast<cSysDataSheet*>(m_pSheet);
+  switch (msg) {
+    case WM_DESTROY:
+      if (HasSheetDuties()) {
+        g_BgmManager.Stop();
+        if (sheet && sheet->m_pStage) sheet->m_pStage->OnSettingsChanged();
+      }
+      handled = 1;
+      break;
+    case WM_CLOSE:
+      Close(0);
+      handled = 1;
+      break;
+    case WM_NOTIFY: {
+      const UINT code = reinterpret_cast<NMHDR*>(lp)->code;
+      if (code == PSN_APPLY && HasSheetDuties()) {
+        // A failed write keeps the sheet open with what was typed.
+        const bool written = !sheet || sheet->Apply();
+        SetWindowLongPtrA(wnd, DWLP_MSGRESULT,
+                          written ? PSNRET_NOERROR : PSNRET_INVALID_NOCHANGEPAGE);
+        OnPaint();
+        return TRUE;
+      }
+      if (code == PSN_SETACTIVE) OnSetActive();
+      handled = 1;
+      break;
+    }
+    default:
+      break;
+  }
+  if (!handled) return 0;
+  OnPaint();
+  return handled;
+}
+
+cSysDataSheet::cSysDataSheet(int mode, cStageWnd* parent, cApp* app)
+    : cPropSheet(mode, parent, app), m_pStage(parent) {
+  m_pRegKey = this;
+  if (app) app->AddSheet(this, parent ? &parent->m_pSysDataSheet : nullptr);
+}
+
+cSysDataSheet::~cSysDataSheet() {
+  Destroy();
+  for (cSysPage*& page : m_pPage) {
+    delete page;
+    page = nullptr;
+  }
+}
+
+namespace {
+template <class Page>
+cSysPage* MakePage(cDlg* parent, cApp* app) {
+  return new (std::nothrow) Page(parent, app);
+}
+using PageMaker = cSysPage* (*)(cDlg*, cApp*);
+const PageMaker kPageMakers[kSysPageCount] = {
+    &MakePage<cSysGeneralDlg>, &MakePage<cSysModeDlg>,    &MakePage<cSysSoundDlg>,
+    &MakePage<cSysMenuDlg>,    &MakePage<cSysTermDlg>,    &MakePage<cSysIniDlg>,
+    &MakePage<cSysCompat7Dlg>, &MakePage<cSysCompat8Dlg>, &MakePage<cSysCompat9Dlg>,
+    &MakePage<cSysCompat10Dlg>};
+}  // namespace
+
+void cSysDataSheet::Create() {
+  for (int i = 0; i < kSysPageCount; ++i) {
+    m_pPage[i] = kPageMakers[i](m_pParent, m_pApp);
+    if (!m_pPage[i]) {
+      FatalOutOfMemory();
+      return;
+    }
+  }
+  for (cSysPage* page : m_pPage) m_Pages.push_back(page);
+  cPropSheet::Create();
+  if (m_hSheet) SetWindowTextA(m_hSheet, "システムの設定");
+}
+
+bool cSysDataSheet::Apply() {
+  for (cSysPage* page : m_pPage) {
+    if (page) page->UpdateData();
+  }
+  if (g_SysData.Save(0)) return true;
+  ErrorBoxFor(m_hSheet, "%s の保存に失敗しました！", ProjectPaths[kPathSystem]);
+  return false;
+}
+
+void OpenSysDataSheet(cStageWnd* stage) {
+  if (!stage) return;
+  g_App.ShowAllWindows(false);
+  g_App.EnableAllWindows(false);
+  if (auto* old = static_cast<cSysDataSheet*>(stage->m_pSysDataSheet)) {
+    stage->m_pSysDataSheet = nullptr;
+    delete old;
+  }
+  auto* sheet = new (std::nothrow) cSysDataSheet(1, stage, &g_App);
+  if (!sheet) {
+    FatalOutOfMemory();
+    return;
+  }
+  stage->m_pSysDataSheet = sheet;
+  sheet->Create();
+}
+
+void cStageWnd::OnSettingsChanged() {
+  NormalizeCommonPaletteEntries();
+  EdStage.Validate();
+  ShowToolWindows();
+  if (m_pApp) m_pApp->EnableAllWindows(true);
+  RefreshPalettes();
+}
