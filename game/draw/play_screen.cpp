@@ -161,14 +161,24 @@ void DrawBlocks(cStagePlay& play, cDrawTarget& target, int layer) {
       cBlockCell& cell = BlockTable[index];
       const cEdBlock& b = cell.m_Block;
       if ((b.m_cFront ? 1 : 0) != layer || b.m_cTransparent || !HasPresentBlock(cell)) continue;
-      cDrawSource src;
-      src.Build(kSourceStill, b.m_cGraphicKind, b.m_sGraphic, b.m_sFrame, 0, 0, sheets);
-      if (!src.HasSheet()) continue;
-      target.Blt(src.m_lpPrimary, c * kCellPixels - camX % kCellPixels,
-                 r * kCellPixels - camY % kCellPixels, kCellPixels, kCellPixels, src.m_nSrcX,
-                 src.m_nSrcY, kCellPixels, kCellPixels, 1, nullptr);
+      DrawBlockTile(b, target, c * kCellPixels - camX % kCellPixels,
+                    r * kCellPixels - camY % kCellPixels, sheets);
     }
   }
+}
+
+void DrawBlockTile(const cEdBlock& block, cDrawTarget& target, int x, int y,
+                   const cDrawSheets& sheets) {
+  cDrawSource src;
+  src.Build(kSourceStill, block.m_cGraphicKind, block.m_sGraphic, block.m_sFrame, 0, 0, sheets);
+  if (!src.HasSheet()) return;
+  target.Blt(src.m_lpPrimary, x, y, kCellPixels, kCellPixels, src.m_nSrcX, src.m_nSrcY,
+             kCellPixels, kCellPixels, 1, nullptr);
+  if (block.m_cMark != 1) return;
+  // Marks stand 15 to a column of the mark picture.
+  const int m = block.m_sMarkNo < 0 ? 0 : block.m_sMarkNo;
+  target.Blt(sheets.Entry(kSurfMark), x, y, kCellPixels, kCellPixels, m / 15 * kCellPixels,
+             m % 15 * kCellPixels, kCellPixels, kCellPixels, 1, nullptr);
 }
 
 int DrawPlayer(cDrawTarget& target, int frozen) {

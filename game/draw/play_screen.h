@@ -37,6 +37,10 @@ void ScrollBackgrounds();
 // 16 when no layer is visible or none was drawn. A layer whose picture is missing is not
 // drawn.
 void DrawBackgroundLayers(cStagePlay& play, cDrawTarget& target, int front);
+// One block's 32 x 32 tile at (x, y), with its mark when the mark is shown in play (kind 1);
+// a graphic that names no sheet draws nothing.
+void DrawBlockTile(const cEdBlock& block, cDrawTarget& target, int x, int y,
+                   const cDrawSheets& sheets);
 // The map blocks of `layer` (0 behind the objects, 1 in front) inside the screen.
 void DrawBlocks(cStagePlay& play, cDrawTarget& target, int layer);
 // Player 1; 1 when its death display ended.

@@ -628,13 +628,17 @@ TEST_F(EditorStartUp, BackupRunsOnlyOnAStartThatRestoredTheScale) {
   EXPECT_FALSE(Exists("e_data_backup"));
   EXPECT_EQ(CloseEditor(), 0);
 
-  // The next start restores it and, with an interval of 0 hours, backs up both folders.
+  // The next start restores it and, with an interval of 0 hours, backs up both folders and
+  // stores the minute of the backup (read around the start: it may cross a minute).
+  const int before = static_cast<int>(UpTimeMinutes());
   ASSERT_TRUE(AppStartUp());
+  const int after = static_cast<int>(UpTimeMinutes());
   EXPECT_TRUE(Exists("data_backup\\PrjOption.dat"));
   EXPECT_TRUE(Exists("e_data_backup\\SheetSize.dat"));
   cEdPrjOption stored;
   ASSERT_TRUE(stored.LoadFile("data\\PrjOption.dat"));
-  EXPECT_EQ(stored.m_nLastBackupMinute, static_cast<int>(UpTimeMinutes()));
+  EXPECT_GE(stored.m_nLastBackupMinute, before);
+  EXPECT_LE(stored.m_nLastBackupMinute, after);
   EXPECT_EQ(CloseEditor(), 0);
 
   // With the option off nothing more is copied.

@@ -337,3 +337,35 @@ TEST_F(PlayScreenTest, CountVisibleBlocks) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PlayScreenTest, BlockTilesDrawTheirMarkOnlyWhenShownInPlay) {
+  struct Case {
+    int markKind, markNo;
+    Lines expected;
+  } cases[] = {
+      // Mark 17: column 1, row 2 of the mark picture (15 marks to a column).
+      {1, 17, {"blt T2 (64,96 32x32) <- (0,32 32x32) f1", "blt T43 (64,96 32x32) <- (32,64 32x32) f1"}},
+      {1, 0, {"blt T2 (64,96 32x32) <- (0,32 32x32) f1", "blt T43 (64,96 32x32) <- (0,0 32x32) f1"}},
+      {0, 17, {"blt T2 (64,96 32x32) <- (0,32 32x32) f1"}},
+      {2, 17, {"blt T2 (64,96 32x32) <- (0,32 32x32) f1"}},  // in the editor only
+  };
+  for (const Case& c : cases) {
+    cEdBlock b = MakePlacedBlock(0, 0, 1);
+    b.m_cMark = static_cast<int8_t>(c.markKind);
+    b.m_sMarkNo = static_cast<int16_t>(c.markNo);
+    cRecordingTarget t;
+    DrawBlockTile(b, t, 64, 96, GameDrawSheets());
+    EXPECT_EQ(t.Lines(), c.expected) << c.markKind << " " << c.markNo;
+  }
+  // A graphic kind that names no sheet draws nothing, mark included.
+  cEdBlock none = MakePlacedBlock(0, 0, 1);
+  none.m_cGraphicKind = 9;
+  none.m_cMark = 1;
+  cRecordingTarget t;
+  DrawBlockTile(none, t, 0, 0, GameDrawSheets());
+  EXPECT_TRUE(t.Lines().empty());
+}
+
+}  // namespace
