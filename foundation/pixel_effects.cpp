@@ -492,6 +492,154 @@ float MixWeight(int strength) {
   return static_cast<float>(strength < 5 ? kWeights[strength] : 0) / 255.0f;
 }
 
+// One field of a Direct3D colour blend of strength 2 or more: the source field s and the
+// colour's field col mixed in single precision, truncated.
+uint32_t MixField(uint32_t s, uint32_t col, float k) {
+  return static_cast<uint32_t>(static_cast<float>(s) * k + static_cast<float>(col) * (1.0f - k));
+}
+
+// A field rule as integer arithmetic on 16-bit lanes: floor((v mul + add) / 65536) + base for
+// every v of 0..last, checked against the rule's value for each v.
+struct MixFit {
+  bool ok = false;
+  int mul = 0, add = 0, base = 0;
+};
+
+// `target` holds the rule's values for 0..last; `slope` is about how much each step adds.
+MixFit FitLine(const uint32_t* target, uint32_t last, double slope) {
+  MixFit fit;
+  if (last > 255) return fit;
+  for (uint32_t v = 0; v <= last; ++v) {
+    if (target[v] < target[0] || target[v] - target[0] > 0x7FFF) return fit;
+  }
+  // Multipliers near the slope's: for each, the additions that meet every value form an
+  // interval; the first non-empty one is taken.
+  const int64_t around = std::llround(slope * 65536.0);
+  for (int64_t step = 0; step <= 32; ++step) {
+    for (int64_t mul : {around - step, around + step}) {
+      if (mul < 0 || mul > 0xFFFF || (step == 0 && mul != around)) continue;
+      int64_t lo = 0, hi = 0xFFFF;
+      for (uint32_t v = 0; v <= last && lo <= hi; ++v) {
+        const int64_t t = target[v] - target[0], vm = v * mul;
+        lo = std::max(lo, t * 65536 - vm);
+        hi = std::min(hi, (t + 1) * 65536 - 1 - vm);
+      }
+      if (lo <= hi && target[0] <= 0x7FFF) {
+        fit.ok = true;
+        fit.mul = static_cast<int>(mul);
+        fit.add = static_cast<int>(lo);
+        fit.base = static_cast<int>(target[0]);
+        return fit;
+      }
+    }
+  }
+  return fit;
+}
+
+MixFit FitMix(uint32_t last, uint32_t col, float k) {
+  uint32_t target[256];
+  if (last > 255) return MixFit();
+  for (uint32_t v = 0; v <= last; ++v) target[v] = MixField(v, col, k);
+  return FitLine(target, last, k);
+}
+
+// Vectors of MixFit constants, lane by lane; MixFit8 applies them to eight 16-bit values.
+struct MixLanes {
+  __m128i mul, threshold, base;
+};
+
+void SetMixLanes(const MixFit* const lanes[8], MixLanes* out) {
+  alignas(16) int16_t mul[8], threshold[8], base[8];
+  for (int i = 0; i < 8; ++i) {
+    const MixFit& f = *lanes[i];
+    mul[i] = static_cast<int16_t>(f.mul);
+    // The low word carries into the high one when it exceeds 65535 - add (compared signed
+    // with the top bit flipped).
+    threshold[i] = static_cast<int16_t>((0xFFFF - f.add) ^ 0x8000);
+    base[i] = static_cast<int16_t>(f.base);
+  }
+  out->mul = _mm_load_si128(reinterpret_cast<const __m128i*>(mul));
+  out->threshold = _mm_load_si128(reinterpret_cast<const __m128i*>(threshold));
+  out->base = _mm_load_si128(reinterpret_cast<const __m128i*>(base));
+}
+
+inline __m128i MixFit8(__m128i v, const MixLanes& m) {
+  const __m128i high = _mm_mulhi_epu16(v, m.mul);
+  const __m128i low = _mm_mullo_epi16(v, m.mul);
+  const __m128i carry = _mm_cmpgt_epi16(_mm_xor_si128(low, _mm_set1_epi16(-0x8000)), m.threshold);
+  return _mm_add_epi16(_mm_sub_epi16(high, carry), m.base);
+}
+
+// The colour blend at 16 bits eight pixels at a time where every field's rule (`field(c, u)`
+// of the source field u after the addition) has an integer form on 16-bit lanes: each field
+// taken out, added to, clamped, put through its form and placed in the destination format.
+// False (nothing drawn) when some field has none.
+template <class Field>
+bool BlendFields16(const PixelSetup& setup, const FieldFormat& from, const FieldFormat& to,
+                   const uint32_t plus[3], int strength, bool key, Field field,
+                   const PixelBlock& dst, int x, int y, int w, int h, const PixelBlock& src,
+                   int sx, int sy, int flip, const ChannelMaps& maps, uint32_t alpha) {
+  struct Lane {
+    __m128i at, mask, plus, up;
+    MixLanes mix;
+  } lane[3];
+  const double stepDown = IsD3D(setup.layout)
+                              ? (strength == 1 ? 0.5 : MixWeight(strength))
+                              : std::ldexp(1.0, -std::min(strength, 30));
+  for (int c = 0; c < 3; ++c) {
+    const uint32_t m = MaxOf(from, c), tm = MaxOf(to, c);
+    if (m == 0 || m > 255 || tm > 255) return false;
+    uint32_t target[256];
+    for (uint32_t u = 0; u <= m; ++u) target[u] = field(c, u);
+    const MixFit fit = FitLine(target, m, stepDown * (tm + 1) / (m + 1));
+    if (!fit.ok) return false;
+    const MixFit* order[8] = {&fit, &fit, &fit, &fit, &fit, &fit, &fit, &fit};
+    SetMixLanes(order, &lane[c].mix);
+    const int fromShift[3] = {from.shiftR, from.shiftG, from.shiftB};
+    const int toShift[3] = {to.shiftR, to.shiftG, to.shiftB};
+    lane[c].at = _mm_cvtsi32_si128(fromShift[c]);
+    lane[c].mask = _mm_set1_epi16(static_cast<short>(m));
+    lane[c].plus = _mm_set1_epi16(static_cast<short>(plus[c]));
+    lane[c].up = _mm_cvtsi32_si128(toShift[c]);
+  }
+  const KeyTest transparent{setup.layout, setup.transColor};
+  auto one = [&](uint16_t& d, uint16_t s) {
+    if (key && transparent(s)) return;
+    d = static_cast<uint16_t>(Apply(maps, s) | alpha);
+  };
+  const Lane r = lane[0], g = lane[1], b = lane[2];
+  const __m128i alphaV = _mm_set1_epi16(static_cast<short>(alpha)), zero = _mm_setzero_si128();
+  auto put = [](__m128i s, const Lane& l, auto adding) {
+    __m128i v = _mm_and_si128(_mm_srl_epi16(s, l.at), l.mask);
+    if (adding) v = _mm_min_epi16(_mm_add_epi16(v, l.plus), l.mask);
+    return _mm_sll_epi16(MixFit8(v, l.mix), l.up);
+  };
+  auto run = [&](auto adding, auto transparent8) {
+    ForEachPairWide<uint16_t>(dst, x, y, w, h, src, sx, sy, flip, one, [&](__m128i s, __m128i d) {
+      const __m128i out = _mm_or_si128(_mm_or_si128(put(s, r, adding), put(s, g, adding)),
+                                       _mm_or_si128(put(s, b, adding), alphaV));
+      return Select(transparent8(s), d, out);
+    });
+  };
+  auto runKeyed = [&](auto adding) {
+    if (!key) {
+      run(adding, [zero](__m128i) { return zero; });
+    } else if (setup.layout == PixelLayout::kD3D16) {
+      const __m128i bits = _mm_set1_epi16(static_cast<short>(0xA000));
+      run(adding, [bits, zero](__m128i s) { return _mm_cmpeq_epi16(_mm_and_si128(s, bits), zero); });
+    } else {
+      const __m128i t = _mm_set1_epi16(static_cast<short>(setup.transColor));
+      run(adding, [t](__m128i s) { return _mm_cmpeq_epi16(s, t); });
+    }
+  };
+  if (plus[0] | plus[1] | plus[2]) {
+    runKeyed(std::true_type());
+  } else {
+    runKeyed(std::false_type());
+  }
+  return true;
+}
+
 }  // namespace
 
 bool PixelBlendColor(const PixelSetup& setup, const PixelBlock& dst, int x, int y, int w,
@@ -518,25 +666,34 @@ bool PixelBlendColor(const PixelSetup& setup, const PixelBlock& dst, int x, int 
   AddAmounts(from, add, plus);
   ChannelMaps maps;
   uint32_t keep = 0;  // bits of the source kept as they are
-  if (IsD3D(setup.layout)) {
-    // Colour in the destination's field units; strengths 2 to 4 mix in single precision.
-    const float k = MixWeight(strength);
-    BuildMaps(from, to, &maps, [&](int c, uint32_t v) {
-      const uint32_t m = MaxOf(from, c), tm = MaxOf(to, c);
-      const uint32_t added = std::min(v + plus[c], m);
-      const uint32_t s = ConvertField(added, m, tm);
+  const float k = MixWeight(strength);
+  // 16 bits: the destination field of channel c from the source field u after the addition.
+  auto field16 = [&](int c, uint32_t u) -> uint32_t {
+    const uint32_t m = MaxOf(from, c), tm = MaxOf(to, c);
+    if (IsD3D(setup.layout)) {
+      // Colour in the destination's field units; strengths 2 to 4 mix in single precision.
+      const uint32_t s = ConvertField(u, m, tm);
       const uint32_t col = colour[c] * tm / 255;
       if (strength == 1) return (s + col) >> 1;
-      return static_cast<uint32_t>(static_cast<float>(s) * k +
-                                   static_cast<float>(col) * (1.0f - k));
+      return MixField(s, col, k);
+    }
+    if (m == 0) return 0u;
+    const uint32_t col = colour[c] * 255 / m;
+    return std::min(HalveTowards(u * 255 / m, col, strength) * m / 255, m);
+  };
+  if (IsD3D(setup.layout) && !Is32(setup.layout)) {
+    BuildMaps(from, to, &maps, [&](int c, uint32_t v) {
+      return field16(c, std::min(v + plus[c], MaxOf(from, c)));
+    });
+  } else if (IsD3D(setup.layout)) {
+    BuildMaps(from, to, &maps, [&](int c, uint32_t v) {
+      const uint32_t s = std::min(v + plus[c], 255u), col = colour[c];
+      if (strength == 1) return (s + col) >> 1;
+      return MixField(s, col, k);
     });
   } else if (setup.layout == PixelLayout::kDD16) {
     BuildMaps(from, to, &maps, [&](int c, uint32_t v) {
-      const uint32_t m = MaxOf(from, c);
-      if (m == 0) return 0u;
-      const uint32_t ch = std::min(v + plus[c], m) * 255 / m;
-      const uint32_t col = colour[c] * 255 / m;
-      return std::min(HalveTowards(ch, col, strength) * m / 255, m);
+      return field16(c, std::min(v + plus[c], MaxOf(from, c)));
     });
   } else {  // DirectDraw 32: bytes halved towards the entry's, the fourth byte kept
     BuildMaps(from, to, &maps, [&](int c, uint32_t v) {
@@ -545,6 +702,10 @@ bool PixelBlendColor(const PixelSetup& setup, const PixelBlock& dst, int x, int 
     keep = 0xFF000000u;
   }
   const uint32_t alpha = ComputedAlpha(setup);
+  if (Is16(setup.layout) && BlendFields16(setup, from, to, plus, strength, key, field16, dst, x, y,
+                                          w, h, src, sx, sy, flip, maps, alpha)) {
+    return true;
+  }
   if (Is32(setup.layout)) {
     // The three byte tables copied beside the loop, where writes to the pixels cannot touch
     // them.
@@ -585,11 +746,33 @@ bool PixelBlendColor(const PixelSetup& setup, const PixelBlock& dst, int x, int 
         _mm_set1_epi32(static_cast<int>(colour[2] | colour[1] << 8 | colour[0] << 16));
     const __m128i colourBits = _mm_set1_epi32(0x00FFFFFF), byte = _mm_set1_epi32(0xFF);
     const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u)), zero = _mm_setzero_si128();
-    const float k = MixWeight(strength);
     const __m128 weight = _mm_set1_ps(k);
     __m128 colourPart[3];  // blue, green, red
     for (int c = 0; c < 3; ++c) {
       colourPart[c] = _mm_set1_ps(static_cast<float>(colour[2 - c]) * (1.0f - k));
+    }
+    // Strengths 2 and more as the integer form of each channel's mix where one fits every
+    // byte, the bytes on 16-bit lanes (blue, green, red, fourth), four pixels at a time.
+    MixFit fits[4];
+    bool fitted = strength > 1;
+    for (int c = 0; c < 3 && fitted; ++c) {
+      fits[c] = FitMix(255, colour[2 - c], k);
+      fitted = fits[c].ok;
+    }
+    if (fitted) {
+      MixLanes lanes;
+      const MixFit* order[8] = {&fits[0], &fits[1], &fits[2], &fits[3],
+                                &fits[0], &fits[1], &fits[2], &fits[3]};
+      SetMixLanes(order, &lanes);
+      ForEachPairWide<uint32_t>(dst, x, y, w, h, src, sx, sy, flip, one, [&](__m128i s, __m128i d) {
+        const __m128i v = _mm_adds_epu8(s, plusBytes);
+        const __m128i lo = MixFit8(_mm_unpacklo_epi8(v, zero), lanes);
+        const __m128i hi = MixFit8(_mm_unpackhi_epi8(v, zero), lanes);
+        const __m128i out =
+            _mm_or_si128(_mm_and_si128(_mm_packus_epi16(lo, hi), colourBits), opaque);
+        return key ? Select(_mm_cmpeq_epi32(_mm_srli_epi32(s, 24), zero), d, out) : out;
+      });
+      return true;
     }
     ForEachPairWide<uint32_t>(dst, x, y, w, h, src, sx, sy, flip, one, [&](__m128i s, __m128i d) {
       const __m128i v = _mm_adds_epu8(s, plusBytes);
@@ -618,7 +801,6 @@ bool PixelBlendColor(const PixelSetup& setup, const PixelBlock& dst, int x, int 
   if (setup.layout == PixelLayout::kD3D16 && convert.ok) {
     // Direct3D 16: the tables' arithmetic eight pixels at a time, fields on 16-bit lanes
     // (their mixes in float lanes); the conversion multiplies up and shifts down.
-    const float k = MixWeight(strength);
     const __m128 weight = _mm_set1_ps(k);
     const uint32_t tm[3] = {to.maxR, to.maxG, to.maxB};
     const int ts[3] = {to.shiftR, to.shiftG, to.shiftB};
@@ -632,13 +814,27 @@ bool PixelBlendColor(const PixelSetup& setup, const PixelBlock& dst, int x, int 
     }
     const __m128i alphaV = _mm_set1_epi16(static_cast<short>(alpha));
     const __m128i keyBits = _mm_set1_epi16(static_cast<short>(0xA000)), zero = _mm_setzero_si128();
+    // Strengths 2 and more as the integer form of each field's mix where one fits every
+    // value of the destination field.
+    MixFit fits[3];
+    MixLanes lanes[3];
+    bool fitted = strength > 1;
+    for (int c = 0; c < 3 && fitted; ++c) {
+      fits[c] = FitMix(tm[c], colour[c] * tm[c] / 255, k);
+      fitted = fits[c].ok;
+      const MixFit* order[8] = {&fits[c], &fits[c], &fits[c], &fits[c],
+                                &fits[c], &fits[c], &fits[c], &fits[c]};
+      if (fitted) SetMixLanes(order, &lanes[c]);
+    }
     ForEachPairWide<uint16_t>(dst, x, y, w, h, src, sx, sy, flip, one, [&](__m128i s, __m128i d) {
       __m128i out = alphaV;
       for (int c = 0; c < 3; ++c) {
         __m128i v = _mm_and_si128(_mm_srl_epi16(s, convert.at[c]), convert.mask[c]);
         v = _mm_min_epi16(_mm_add_epi16(v, plusV[c]), convert.mask[c]);
         v = _mm_srl_epi16(_mm_mullo_epi16(v, convert.mul[c]), convert.down[c]);
-        if (strength == 1) {
+        if (fitted) {
+          v = MixFit8(v, lanes[c]);
+        } else if (strength == 1) {
           v = _mm_srli_epi16(_mm_add_epi16(v, colV[c]), 1);
         } else {
           auto mix = [&](__m128i half) {

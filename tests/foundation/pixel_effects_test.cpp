@@ -1052,6 +1052,50 @@ TEST(PixelEffects, ScreenSizedAreasMatchTheKeptLoops) {
   }
 }
 
+TEST(PixelEffects, Direct3DMixesOfEveryColourMatchTheKeptLoops) {
+  // Strengths that mix in single precision, for every colour byte and every source field
+  // value (one pixel per value, with and without an addition), in each Direct3D format.
+  struct Case {
+    PixelLayout layout;
+    bool converted;
+    FieldFormat dstFormat;
+  };
+  const Case cases[] = {{PixelLayout::kD3D32, false, kArgb},
+                        {PixelLayout::kD3D16, false, kA1R5G5B5},
+                        {PixelLayout::kD3D16, true, kR5G6B5},
+                        {PixelLayout::kD3D16, true, kA1R5G5B5}};
+  const PixelColourAdd add = {3, 200, 40};
+  for (const Case& c : cases) {
+    PixelSetup s = LayoutSetup(c.layout, c.converted);
+    s.dstFormat = c.dstFormat;
+    const bool wide = c.layout == PixelLayout::kD3D32;
+    const int values = wide ? 256 : 32;
+    // Each field runs through every value, red, green and blue in different orders.
+    Surface src(values, 1, BytesOf(c.layout));
+    for (int i = 0; i < values; ++i) {
+      const int r = i, g = values - 1 - i, b = (i * 7) % values;
+      src.Set(i, 0, wide ? 0xFF000000u | r << 16 | g << 8 | b : 0x8000u | r << 10 | g << 5 | b);
+    }
+    const Surface dst0(values, 1, BytesOf(c.layout), 0);
+    for (int strength = 2; strength <= 5; ++strength) {
+      for (int v = 0; v < 256; ++v) {
+        const uint8_t entry[3] = {uint8_t(v), uint8_t(255 - v), uint8_t(v * 13)};
+        for (const PixelColourAdd* plus : {static_cast<const PixelColourAdd*>(nullptr), &add}) {
+          Surface fast = dst0, kept = dst0;
+          pixel_reference::PixelBlendColor(s, kept.Block(), 0, 0, values, 1, src.Block(), 0, 0,
+                                           false, entry, 0, nullptr, strength, plus);
+          PixelBlendColor(s, fast.Block(), 0, 0, values, 1, src.Block(), 0, 0, false, entry, 0,
+                          nullptr, strength, plus);
+          ExpectSame(kept, fast, std::string(Name(c.layout)) + " strength " +
+                                     std::to_string(strength) + " colour " + std::to_string(v) +
+                                     (plus ? " added" : ""));
+          if (HasFailure()) return;
+        }
+      }
+    }
+  }
+}
+
 TEST(PixelEffects, RandomRefusalsMatch) {
   // Arguments that draw nothing: all three agree on the result and leave the destination.
   RandomCase r(707);
