@@ -137,6 +137,29 @@ inline uint32_t Average4(uint32_t a, uint32_t b) {
   return (a & b) + (((a ^ b) & 0xFEFEFEFEu) >> 1);
 }
 
+// Sixteen bytes through a 256-entry table, two at a time from word lanes I..7 of `in`.
+template <int I = 0>
+inline __m128i MapBytes(__m128i in, const uint8_t* map, __m128i out = _mm_setzero_si128()) {
+  const int pair = _mm_extract_epi16(in, I);
+  out = _mm_insert_epi16(out, map[pair & 0xFF] | map[pair >> 8] << 8, I);
+  if constexpr (I < 7) {
+    return MapBytes<I + 1>(in, map, out);
+  } else {
+    return out;
+  }
+}
+
+// The entries of a 65536-entry table at the word lanes I..7 of `index`, on word lanes.
+template <int I = 0>
+inline __m128i MapWords(__m128i index, const uint8_t* table, __m128i out = _mm_setzero_si128()) {
+  out = _mm_insert_epi16(out, table[_mm_extract_epi16(index, I)], I);
+  if constexpr (I < 7) {
+    return MapWords<I + 1>(index, table, out);
+  } else {
+    return out;
+  }
+}
+
 // Runs fn(dst pixel, src pixel) over the clipped area, reading the source mirrored as asked.
 template <class P, class Fn>
 void ForEachPair(const PixelBlock& dst, int x, int y, int w, int h, const PixelBlock& src,
@@ -172,6 +195,11 @@ template <>
 inline __m128i Reverse<uint16_t>(__m128i v) {
   v = _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, 0x1B), 0x1B);
   return _mm_shuffle_epi32(v, 0x4E);
+}
+
+template <>
+inline __m128i Reverse<uint8_t>(__m128i v) {
+  return Reverse<uint16_t>(_mm_or_si128(_mm_slli_epi16(v, 8), _mm_srli_epi16(v, 8)));
 }
 
 inline __m128i Select(__m128i mask, __m128i a, __m128i b) {
@@ -318,10 +346,23 @@ bool PixelBltAlpha(const PixelSetup& setup, const PixelBlock& dst, int x, int y,
   switch (setup.layout) {
     case PixelLayout::kDD8: {
       if (!blendTable) return false;
-      ForEachPair<uint8_t>(dst, x, y, w, h, src, sx, sy, flip, [&](uint8_t& d, uint8_t s) {
-        if (key && s == 0) return;
-        d = d == 0 ? s : blendTable[d * 256 + s];
-      });
+      // Sixteen pixels at a time: the table entries of every pair looked up (their indices
+      // formed on 16-bit lanes), then the pixels chosen without branches.
+      const __m128i zero = _mm_setzero_si128();
+      ForEachPairWide<uint8_t>(
+          dst, x, y, w, h, src, sx, sy, flip,
+          [&](uint8_t& d, uint8_t s) {
+            if (key && s == 0) return;
+            d = d == 0 ? s : blendTable[d * 256 + s];
+          },
+          [&](__m128i s, __m128i d) {
+            // Index d * 256 + s of each pair on word lanes, pixels 0..7 and 8..15.
+            const __m128i blended =
+                _mm_packus_epi16(MapWords(_mm_unpacklo_epi8(s, d), blendTable),
+                                 MapWords(_mm_unpackhi_epi8(s, d), blendTable));
+            const __m128i out = Select(_mm_cmpeq_epi8(d, zero), s, blended);
+            return key ? Select(_mm_cmpeq_epi8(s, zero), d, out) : out;
+          });
       return true;
     }
     case PixelLayout::kD3D32: {
@@ -654,10 +695,20 @@ bool PixelBlendColor(const PixelSetup& setup, const PixelBlock& dst, int x, int 
     for (int v = 0; v < 256; ++v) {
       map[v] = WalkTable(blendTable, colourIndex & 0xFF, static_cast<uint8_t>(v), strength);
     }
-    ForEachPair<uint8_t>(dst, x, y, w, h, src, sx, sy, flip, [&](uint8_t& d, uint8_t s) {
-      if (key && transparent(s)) return;
-      d = map[s];
-    });
+    // Sixteen pixels at a time: the entries looked up, the transparent ones (equal to the
+    // key, which no index can be above 255) kept without branches.
+    const bool keyed = key && setup.transColor <= 0xFF;
+    const __m128i keyIndex = _mm_set1_epi8(static_cast<char>(setup.transColor));
+    ForEachPairWide<uint8_t>(
+        dst, x, y, w, h, src, sx, sy, flip,
+        [&](uint8_t& d, uint8_t s) {
+          if (key && transparent(s)) return;
+          d = map[s];
+        },
+        [&](__m128i s, __m128i d) {
+          const __m128i out = MapBytes(s, map);
+          return keyed ? Select(_mm_cmpeq_epi8(s, keyIndex), d, out) : out;
+        });
     return true;
   }
   const FieldFormat& from = SourceFormat(setup);
