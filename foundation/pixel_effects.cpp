@@ -1546,26 +1546,32 @@ void ClipReach(int64_t reach, int64_t c, int limit, int64_t* lo, int64_t* hi) {
 }
 
 // Source offsets of one lens row: for each u of [lo, hi] inside the disc, the horizontal
-// offset and the vertical ones of the rows +a and -a.
+// offset and the vertical ones of the rows +a and -a, as integers of type I.
+template <class I>
 struct LensRow {
   std::vector<double> qu, qv;  // |u| D / z and a D / z by |u|
-  std::vector<int64_t> u, vDown, vUp;
+  std::vector<uint8_t> flat;   // by |u|: whether z is 0
+  std::vector<I> u, vDown, vUp;
 };
 
 // Fills `row` for u over [lo, hi] at row distance a: trunc(u D / z + 0.5) with
 // z = sqrt(K² - u² - a²), the quotients taken once per |u|, two at a time in double lanes
 // (the same operations as one at a time); where z is 0 the offsets stay u and v.
-void LensOffsets(int64_t a, int64_t lo, int64_t hi, int64_t dist, int64_t kk, LensRow* row) {
+template <class I>
+void LensOffsets(int64_t a, int64_t lo, int64_t hi, int64_t dist, int64_t kk, LensRow<I>* row) {
   const int64_t blo = lo <= 0 && hi >= 0 ? 0 : std::min(std::abs(lo), std::abs(hi));
   const int64_t bhi = std::max(std::abs(lo), std::abs(hi));
   const size_t nb = static_cast<size_t>(bhi - blo + 1);
   row->qu.resize(nb + 1);
   row->qv.resize(nb + 1);
+  row->flat.resize(nb + 1);
   const __m128d distance = _mm_set1_pd(static_cast<double>(a * dist));
   for (size_t i = 0; i < nb; i += 2) {
     const int64_t b0 = blo + static_cast<int64_t>(i), b1 = b0 + 1;
-    const __m128d z = _mm_sqrt_pd(_mm_setr_pd(static_cast<double>(kk - b0 * b0 - a * a),
-                                              static_cast<double>(kk - b1 * b1 - a * a)));
+    const int64_t z0 = kk - b0 * b0 - a * a, z1 = kk - b1 * b1 - a * a;
+    row->flat[i] = z0 == 0;
+    row->flat[i + 1] = z1 == 0;
+    const __m128d z = _mm_sqrt_pd(_mm_setr_pd(static_cast<double>(z0), static_cast<double>(z1)));
     const __m128d du = _mm_setr_pd(static_cast<double>(b0 * dist), static_cast<double>(b1 * dist));
     _mm_storeu_pd(&row->qu[i], _mm_div_pd(du, z));
     _mm_storeu_pd(&row->qv[i], _mm_div_pd(distance, z));
@@ -1574,24 +1580,26 @@ void LensOffsets(int64_t a, int64_t lo, int64_t hi, int64_t dist, int64_t kk, Le
   row->u.resize(n);
   row->vDown.resize(n);
   row->vUp.resize(n);
+  // u runs over whole numbers here, as the caller checked they fit I.
+  const I first = static_cast<I>(lo), va = static_cast<I>(a), base = static_cast<I>(blo);
   for (size_t i = 0; i < n; ++i) {
-    const int64_t u = lo + static_cast<int64_t>(i);
-    const int64_t b = u < 0 ? -u : u;
-    if (kk - b * b - a * a == 0) {  // z is 0
+    const I u = static_cast<I>(first + static_cast<I>(i));
+    const size_t at = static_cast<size_t>((u < 0 ? -u : u) - base);
+    if (row->flat[at]) {
       row->u[i] = u;
-      row->vDown[i] = a;
-      row->vUp[i] = -a;
+      row->vDown[i] = va;
+      row->vUp[i] = static_cast<I>(-va);
       continue;
     }
-    const double qu = row->qu[static_cast<size_t>(b - blo)];
-    const double qv = row->qv[static_cast<size_t>(b - blo)];
-    row->u[i] = static_cast<int64_t>((u < 0 ? -qu : qu) + 0.5);
-    row->vDown[i] = static_cast<int64_t>(qv + 0.5);
-    row->vUp[i] = static_cast<int64_t>(-qv + 0.5);
+    const double qu = row->qu[at];
+    const double qv = row->qv[at];
+    row->u[i] = static_cast<I>((u < 0 ? -qu : qu) + 0.5);
+    row->vDown[i] = static_cast<I>(qv + 0.5);
+    row->vUp[i] = static_cast<I>(-qv + 0.5);
   }
 }
 
-template <class P, class Copy>
+template <class I, class P, class Copy>
 void LensLoop(const PixelSetup& setup, const PixelBlock& dst, int cx, int cy, int64_t r,
               int64_t dist, int64_t kk, const PixelBlock& src, int scx, int scy, bool key,
               bool clear, Copy copy) {
@@ -1603,7 +1611,9 @@ void LensLoop(const PixelSetup& setup, const PixelBlock& dst, int cx, int cy, in
   if (vhi < vlo) return;
   const int64_t alo = vlo <= 0 && vhi >= 0 ? 0 : std::min(std::abs(vlo), std::abs(vhi));
   const int64_t ahi = std::max(std::abs(vlo), std::abs(vhi));
-  LensRow offsets;
+  const I width = static_cast<I>(src.width), height = static_cast<I>(src.height);
+  const I centreX = static_cast<I>(scx), centreY = static_cast<I>(scy);
+  LensRow<I> offsets;
   for (int64_t a = alo; a <= ahi; ++a) {
     const int64_t reach = FloorSqrt(r2 - a * a);  // disc half-width of this row
     int64_t ulo, uhi;
@@ -1622,20 +1632,41 @@ void LensLoop(const PixelSetup& setup, const PixelBlock& dst, int cx, int cy, in
         for (int64_t u = std::max(dhi + 1, ulo); u <= uhi; ++u) row[u] = 0;
       }
       if (dhi < dlo) continue;
-      const int64_t* ou = offsets.u.data() - dlo;
-      const int64_t* ov = (sign > 0 ? offsets.vDown.data() : offsets.vUp.data()) - dlo;
-      for (int64_t u = dlo; u <= dhi; ++u) {
-        const int64_t px = scx + ou[u], py = scy + ov[u];
-        if (px >= 0 && px < src.width && py >= 0 && py < src.height) {
+      const I* ou = offsets.u.data();
+      const I* ov = sign > 0 ? offsets.vDown.data() : offsets.vUp.data();
+      P* out = row + dlo;
+      const I count = static_cast<I>(dhi - dlo + 1);
+      for (I i = 0; i < count; ++i) {
+        const I px = static_cast<I>(centreX + ou[i]), py = static_cast<I>(centreY + ov[i]);
+        if (px >= 0 && px < width && py >= 0 && py < height) {
           // Without a branch on the key: transparent pixels come in no predictable order.
           const uint32_t p = Row<const P>(src, static_cast<int>(py))[px];
-          const P kept = clear ? P{0} : row[u];
-          row[u] = key && transparent(p) ? kept : static_cast<P>(copy(p));
+          const P kept = clear ? P{0} : out[i];
+          out[i] = key && transparent(p) ? kept : static_cast<P>(copy(p));
           continue;
         }
-        if (clear) row[u] = 0;
+        if (clear) out[i] = 0;
       }
     }
+  }
+}
+
+// Whether every offset, source position and loop count of a lens fits 32 bits: offsets are
+// at most r D (z is 0 or at least 1), positions the centre plus an offset.
+bool LensFits32(int64_t r, int64_t dist, int scx, int scy) {
+  const int64_t limit = int64_t{1} << 30;
+  return r < limit && dist < limit && r * dist < limit && std::abs(int64_t{scx}) < limit &&
+         std::abs(int64_t{scy}) < limit;
+}
+
+template <class P, class Copy>
+void LensLoop(const PixelSetup& setup, const PixelBlock& dst, int cx, int cy, int64_t r,
+              int64_t dist, int64_t kk, const PixelBlock& src, int scx, int scy, bool key,
+              bool clear, Copy copy) {
+  if (LensFits32(r, dist, scx, scy)) {
+    LensLoop<int32_t, P>(setup, dst, cx, cy, r, dist, kk, src, scx, scy, key, clear, copy);
+  } else {
+    LensLoop<int64_t, P>(setup, dst, cx, cy, r, dist, kk, src, scx, scy, key, clear, copy);
   }
 }
 

@@ -978,6 +978,38 @@ TEST(PixelEffects, RandomLensesMatch) {
       });
 }
 
+TEST(PixelEffects, LensesWithLongOffsetsMatchTheKeptLoops) {
+  // Radius times distance past 2^30 and source centres far out: offsets and positions that
+  // need more than 32 bits, with the destination near the disc's centre and near its rim.
+  RandomCase r(515);
+  const struct {
+    int cx, cy, radius, dist, scx, scy;
+  } cases[] = {{32, 24, 40000, 30000, 40, 30},
+               {-39980, 20, 40000, 30000, 40000, 25},
+               {20, -39985, 40000, 30000, 30, 39990},
+               {-270, 20, 300, 100, 2147483600, 20},
+               {30, -270, 300, 100, 20, -2147483600},
+               {30, 20, 32768, 32768, 40, 30}};
+  for (PixelLayout l : kLayouts) {
+    const PixelSetup s = RandomSetup(r, l);
+    Surface src = RandomSurface(r.rng, s, 80, 60);
+    const Surface dst0 = RandomSurface(r.rng, s, 64, 48);
+    for (const auto& c : cases) {
+      for (bool clear : {false, true}) {
+        Surface fast = dst0, kept = dst0;
+        const bool keptResult = pixel_reference::PixelLens(s, kept.Block(), c.cx, c.cy, c.radius,
+                                                           c.dist, src.Block(), c.scx, c.scy,
+                                                           true, clear, nullptr);
+        EXPECT_EQ(keptResult, PixelLens(s, fast.Block(), c.cx, c.cy, c.radius, c.dist,
+                                        src.Block(), c.scx, c.scy, true, clear, nullptr));
+        ExpectSame(kept, fast, std::string(Name(l)) + " radius " + std::to_string(c.radius) +
+                                   " at " + std::to_string(c.scx) + "," + std::to_string(c.scy));
+      }
+    }
+    if (HasFailure()) return;
+  }
+}
+
 TEST(PixelEffects, RandomRotationsMatch) {
   Area a{};
   int cx = 0, cy = 0, px = 0, py = 0;
