@@ -1599,11 +1599,10 @@ void LensOffsets(int64_t a, int64_t lo, int64_t hi, int64_t dist, int64_t kk, Le
   }
 }
 
-template <class I, class P, class Copy>
-void LensLoop(const PixelSetup& setup, const PixelBlock& dst, int cx, int cy, int64_t r,
-              int64_t dist, int64_t kk, const PixelBlock& src, int scx, int scy, bool key,
-              bool clear, Copy copy) {
-  const KeyTest transparent{setup.layout, setup.transColor};
+// `skip(p)` tells the source pixels left out (the key's transparent ones).
+template <class I, class P, class Copy, class Skip>
+void LensLoop(const PixelBlock& dst, int cx, int cy, int64_t r, int64_t dist, int64_t kk,
+              const PixelBlock& src, int scx, int scy, bool clear, Copy copy, Skip skip) {
   const int64_t r2 = r * r;
   // Rows +a and -a share their source offsets but for the sign: walk a = |v|.
   int64_t vlo, vhi;
@@ -1642,7 +1641,7 @@ void LensLoop(const PixelSetup& setup, const PixelBlock& dst, int cx, int cy, in
           // Without a branch on the key: transparent pixels come in no predictable order.
           const uint32_t p = Row<const P>(src, static_cast<int>(py))[px];
           const P kept = clear ? P{0} : out[i];
-          out[i] = key && transparent(p) ? kept : static_cast<P>(copy(p));
+          out[i] = skip(p) ? kept : static_cast<P>(copy(p));
           continue;
         }
         if (clear) out[i] = 0;
@@ -1663,10 +1662,23 @@ template <class P, class Copy>
 void LensLoop(const PixelSetup& setup, const PixelBlock& dst, int cx, int cy, int64_t r,
               int64_t dist, int64_t kk, const PixelBlock& src, int scx, int scy, bool key,
               bool clear, Copy copy) {
-  if (LensFits32(r, dist, scx, scy)) {
-    LensLoop<int32_t, P>(setup, dst, cx, cy, r, dist, kk, src, scx, scy, key, clear, copy);
+  auto run = [&](auto skip) {
+    if (LensFits32(r, dist, scx, scy)) {
+      LensLoop<int32_t, P>(dst, cx, cy, r, dist, kk, src, scx, scy, clear, copy, skip);
+    } else {
+      LensLoop<int64_t, P>(dst, cx, cy, r, dist, kk, src, scx, scy, clear, copy, skip);
+    }
+  };
+  // The key's rule fixed for the whole loop.
+  const uint32_t trans = setup.transColor;
+  if (!key) {
+    run([](uint32_t) { return false; });
+  } else if (setup.layout == PixelLayout::kD3D16) {
+    run([](uint32_t p) { return (p & 0xA000) == 0; });
+  } else if (setup.layout == PixelLayout::kD3D32) {
+    run([](uint32_t p) { return (p >> 24) == 0; });
   } else {
-    LensLoop<int64_t, P>(setup, dst, cx, cy, r, dist, kk, src, scx, scy, key, clear, copy);
+    run([trans](uint32_t p) { return p == trans; });
   }
 }
 
