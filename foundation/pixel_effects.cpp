@@ -355,7 +355,7 @@ bool PixelBltAlpha(const PixelSetup& setup, const PixelBlock& dst, int x, int y,
             if (key && s == 0) return;
             d = d == 0 ? s : blendTable[d * 256 + s];
           },
-          [&](__m128i s, __m128i d) {
+          [=](__m128i s, __m128i d) {
             // Index d * 256 + s of each pair on word lanes, pixels 0..7 and 8..15.
             const __m128i blended =
                 _mm_packus_epi16(MapWords(_mm_unpacklo_epi8(s, d), blendTable),
@@ -375,7 +375,7 @@ bool PixelBltAlpha(const PixelSetup& setup, const PixelBlock& dst, int x, int y,
             if (key && (s >> 24) == 0) return;
             d = (Average4(s, d) & 0x00FFFFFFu) | 0xFF000000u;
           },
-          [&](__m128i s, __m128i d) {
+          [=](__m128i s, __m128i d) {
             const __m128i out =
                 _mm_or_si128(_mm_and_si128(Average4x4(s, d), colourBits), opaque);
             if (!key) return out;
@@ -393,7 +393,7 @@ bool PixelBltAlpha(const PixelSetup& setup, const PixelBlock& dst, int x, int y,
             if (key && s == trans) return;
             d = d == trans ? (d & 0xFF000000u) | (s & 0x00FFFFFFu) : Average4(s, d);
           },
-          [&](__m128i s, __m128i d) {
+          [=](__m128i s, __m128i d) {
             const __m128i over = Select(colourBits, s, d);  // onto the transparent colour
             const __m128i out = Select(_mm_cmpeq_epi32(d, transV), over, Average4x4(s, d));
             return key ? Select(_mm_cmpeq_epi32(s, transV), d, out) : out;
@@ -434,7 +434,7 @@ bool PixelBltAlpha(const PixelSetup& setup, const PixelBlock& dst, int x, int y,
               if (key && transparent(s)) return;
               d = average(s & fields, d & fields);
             },
-            [&](__m128i s, __m128i d) { return average8(s, d, _mm_and_si128(s, fieldsV)); });
+            [=](__m128i s, __m128i d) { return average8(s, d, _mm_and_si128(s, fieldsV)); });
         return true;
       }
       ChannelMaps conv;
@@ -448,7 +448,7 @@ bool PixelBltAlpha(const PixelSetup& setup, const PixelBlock& dst, int x, int y,
       const Convert16 convert(from, to);
       if (convert.ok) {
         ForEachPairWide<uint16_t>(dst, x, y, w, h, src, sx, sy, flip, one,
-                                  [&](__m128i s, __m128i d) { return average8(s, d, convert(s)); });
+                                  [=](__m128i s, __m128i d) { return average8(s, d, convert(s)); });
       } else {
         ForEachPair<uint16_t>(dst, x, y, w, h, src, sx, sy, flip, one);
       }
@@ -503,7 +503,7 @@ bool PixelBltAlpha(const PixelSetup& setup, const PixelBlock& dst, int x, int y,
       }
       const __m128i by255 = _mm_set1_epi16(static_cast<short>(DivideBy(255).mul));
       const __m128i by255Shift = _mm_cvtsi32_si128(DivideBy(255).shift);
-      ForEachPairWide<uint16_t>(dst, x, y, w, h, src, sx, sy, flip, one, [&](__m128i s, __m128i d) {
+      ForEachPairWide<uint16_t>(dst, x, y, w, h, src, sx, sy, flip, one, [=](__m128i s, __m128i d) {
         __m128i out = _mm_setzero_si128();
         for (int c = 0; c < 3; ++c) {
           auto spread = [&](__m128i p) {  // field * 255 / max
@@ -656,7 +656,7 @@ bool BlendFields16(const PixelSetup& setup, const FieldFormat& from, const Field
     return _mm_sll_epi16(MixFit8(v, l.mix), l.up);
   };
   auto run = [&](auto adding, auto transparent8) {
-    ForEachPairWide<uint16_t>(dst, x, y, w, h, src, sx, sy, flip, one, [&](__m128i s, __m128i d) {
+    ForEachPairWide<uint16_t>(dst, x, y, w, h, src, sx, sy, flip, one, [=](__m128i s, __m128i d) {
       const __m128i out = _mm_or_si128(_mm_or_si128(put(s, r, adding), put(s, g, adding)),
                                        _mm_or_si128(put(s, b, adding), alphaV));
       return Select(transparent8(s), d, out);
@@ -705,7 +705,7 @@ bool PixelBlendColor(const PixelSetup& setup, const PixelBlock& dst, int x, int 
           if (key && transparent(s)) return;
           d = map[s];
         },
-        [&](__m128i s, __m128i d) {
+        [=](__m128i s, __m128i d) {
           const __m128i out = MapBytes(s, map);
           return keyed ? Select(_mm_cmpeq_epi8(s, keyIndex), d, out) : out;
         });
@@ -782,7 +782,8 @@ bool PixelBlendColor(const PixelSetup& setup, const PixelBlock& dst, int x, int 
       const __m128i shift = _mm_cvtsi32_si128(steps), zero = _mm_setzero_si128();
       const __m128i colourBits = _mm_set1_epi32(0x00FFFFFF);
       const __m128i transV = _mm_set1_epi32(static_cast<int>(setup.transColor));
-      ForEachPairWide<uint32_t>(dst, x, y, w, h, src, sx, sy, flip, one, [&](__m128i s, __m128i d) {
+      // Constants held by value, where writes to the pixels cannot touch them.
+      ForEachPairWide<uint32_t>(dst, x, y, w, h, src, sx, sy, flip, one, [=](__m128i s, __m128i d) {
         const __m128i v = _mm_adds_epu8(s, plusBytes);
         const __m128i lo = _mm_srl_epi16(_mm_add_epi16(_mm_unpacklo_epi8(v, zero), toward), shift);
         const __m128i hi = _mm_srl_epi16(_mm_add_epi16(_mm_unpackhi_epi8(v, zero), toward), shift);
@@ -815,7 +816,7 @@ bool PixelBlendColor(const PixelSetup& setup, const PixelBlock& dst, int x, int 
       const MixFit* order[8] = {&fits[0], &fits[1], &fits[2], &fits[3],
                                 &fits[0], &fits[1], &fits[2], &fits[3]};
       SetMixLanes(order, &lanes);
-      ForEachPairWide<uint32_t>(dst, x, y, w, h, src, sx, sy, flip, one, [&](__m128i s, __m128i d) {
+      ForEachPairWide<uint32_t>(dst, x, y, w, h, src, sx, sy, flip, one, [=](__m128i s, __m128i d) {
         const __m128i v = _mm_adds_epu8(s, plusBytes);
         const __m128i lo = MixFit8(_mm_unpacklo_epi8(v, zero), lanes);
         const __m128i hi = MixFit8(_mm_unpackhi_epi8(v, zero), lanes);
@@ -825,7 +826,7 @@ bool PixelBlendColor(const PixelSetup& setup, const PixelBlock& dst, int x, int 
       });
       return true;
     }
-    ForEachPairWide<uint32_t>(dst, x, y, w, h, src, sx, sy, flip, one, [&](__m128i s, __m128i d) {
+    ForEachPairWide<uint32_t>(dst, x, y, w, h, src, sx, sy, flip, one, [=](__m128i s, __m128i d) {
       const __m128i v = _mm_adds_epu8(s, plusBytes);
       __m128i out;
       if (strength == 1) {
@@ -877,7 +878,7 @@ bool PixelBlendColor(const PixelSetup& setup, const PixelBlock& dst, int x, int 
                                 &fits[c], &fits[c], &fits[c], &fits[c]};
       if (fitted) SetMixLanes(order, &lanes[c]);
     }
-    ForEachPairWide<uint16_t>(dst, x, y, w, h, src, sx, sy, flip, one, [&](__m128i s, __m128i d) {
+    ForEachPairWide<uint16_t>(dst, x, y, w, h, src, sx, sy, flip, one, [=](__m128i s, __m128i d) {
       __m128i out = alphaV;
       for (int c = 0; c < 3; ++c) {
         __m128i v = _mm_and_si128(_mm_srl_epi16(s, convert.at[c]), convert.mask[c]);
@@ -925,7 +926,7 @@ bool PixelBlendColor(const PixelSetup& setup, const PixelBlock& dst, int x, int 
     const __m128i by255Shift = _mm_cvtsi32_si128(DivideBy(255).shift);
     const __m128i full = _mm_set1_epi16(255), shift = _mm_cvtsi32_si128(steps);
     const __m128i transV = _mm_set1_epi16(static_cast<short>(setup.transColor));
-    ForEachPairWide<uint16_t>(dst, x, y, w, h, src, sx, sy, flip, one, [&](__m128i s, __m128i d) {
+    ForEachPairWide<uint16_t>(dst, x, y, w, h, src, sx, sy, flip, one, [=](__m128i s, __m128i d) {
       __m128i out = _mm_setzero_si128();
       for (int c = 0; c < 3; ++c) {
         __m128i v = _mm_and_si128(_mm_srl_epi16(s, at[c]), m[c]);
