@@ -1344,13 +1344,13 @@ bool PixelBlur(const PixelSetup& setup, const PixelBlock& dst, int x, int y, int
                     plusG = _mm_set1_epi32(static_cast<int>(plus[1])),
                     plusR = _mm_set1_epi32(static_cast<int>(plus[0]));
       const __m128i top = _mm_set1_epi32(255), alphaBits = _mm_set1_epi32(static_cast<int>(alpha));
-      auto clampAdd = [&](__m128i v, __m128i more) {
+      auto clampAdd = [=](__m128i v, __m128i more) {
         v = _mm_add_epi32(v, more);
         const __m128i over = _mm_cmpgt_epi32(v, top);
         return _mm_or_si128(_mm_andnot_si128(over, v), _mm_and_si128(over, top));
       };
       const bool adding = (plus[0] | plus[1] | plus[2]) != 0;
-      auto write4 = [&](uint32_t* d, const __m128i avg[4], __m128i use, int n) {
+      auto write4 = [=](uint32_t* d, const __m128i avg[4], __m128i use, int n) {
         __m128i px;
         if (adding) {
           px = _mm_or_si128(clampAdd(avg[0], plusB), _mm_slli_epi32(clampAdd(avg[1], plusG), 8));
@@ -1398,7 +1398,7 @@ bool PixelBlur(const PixelSetup& setup, const PixelBlock& dst, int x, int y, int
       const __m128i bias = _mm_set1_epi32(0x8000), flipTop = _mm_set1_epi16(static_cast<short>(0x8000));
       const __m128i alphaV = _mm_set1_epi16(static_cast<short>(alpha));
       const bool adding = (plus[0] | plus[1] | plus[2]) != 0;
-      auto write4 = [&](uint16_t* d, const __m128i avg[4], __m128i use, int n) {
+      auto write4 = [=](uint16_t* d, const __m128i avg[4], __m128i use, int n) {
         if (n == 4 && convert.ok) {
           __m128i px = _mm_setzero_si128();
           for (int c = 0; c < 3; ++c) {
