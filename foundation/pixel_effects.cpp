@@ -137,6 +137,29 @@ inline uint32_t Average4(uint32_t a, uint32_t b) {
   return (a & b) + (((a ^ b) & 0xFEFEFEFEu) >> 1);
 }
 
+// Sixteen bytes through a 256-entry table, two at a time from word lanes I..7 of `in`.
+template <int I = 0>
+inline __m128i MapBytes(__m128i in, const uint8_t* map, __m128i out = _mm_setzero_si128()) {
+  const int pair = _mm_extract_epi16(in, I);
+  out = _mm_insert_epi16(out, map[pair & 0xFF] | map[pair >> 8] << 8, I);
+  if constexpr (I < 7) {
+    return MapBytes<I + 1>(in, map, out);
+  } else {
+    return out;
+  }
+}
+
+// The entries of a 65536-entry table at the word lanes I..7 of `index`, on word lanes.
+template <int I = 0>
+inline __m128i MapWords(__m128i index, const uint8_t* table, __m128i out = _mm_setzero_si128()) {
+  out = _mm_insert_epi16(out, table[_mm_extract_epi16(index, I)], I);
+  if constexpr (I < 7) {
+    return MapWords<I + 1>(index, table, out);
+  } else {
+    return out;
+  }
+}
+
 // Runs fn(dst pixel, src pixel) over the clipped area, reading the source mirrored as asked.
 template <class P, class Fn>
 void ForEachPair(const PixelBlock& dst, int x, int y, int w, int h, const PixelBlock& src,
@@ -172,6 +195,11 @@ template <>
 inline __m128i Reverse<uint16_t>(__m128i v) {
   v = _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, 0x1B), 0x1B);
   return _mm_shuffle_epi32(v, 0x4E);
+}
+
+template <>
+inline __m128i Reverse<uint8_t>(__m128i v) {
+  return Reverse<uint16_t>(_mm_or_si128(_mm_slli_epi16(v, 8), _mm_srli_epi16(v, 8)));
 }
 
 inline __m128i Select(__m128i mask, __m128i a, __m128i b) {
@@ -318,10 +346,23 @@ bool PixelBltAlpha(const PixelSetup& setup, const PixelBlock& dst, int x, int y,
   switch (setup.layout) {
     case PixelLayout::kDD8: {
       if (!blendTable) return false;
-      ForEachPair<uint8_t>(dst, x, y, w, h, src, sx, sy, flip, [&](uint8_t& d, uint8_t s) {
-        if (key && s == 0) return;
-        d = d == 0 ? s : blendTable[d * 256 + s];
-      });
+      // Sixteen pixels at a time: the table entries of every pair looked up (their indices
+      // formed on 16-bit lanes), then the pixels chosen without branches.
+      const __m128i zero = _mm_setzero_si128();
+      ForEachPairWide<uint8_t>(
+          dst, x, y, w, h, src, sx, sy, flip,
+          [&](uint8_t& d, uint8_t s) {
+            if (key && s == 0) return;
+            d = d == 0 ? s : blendTable[d * 256 + s];
+          },
+          [=](__m128i s, __m128i d) {
+            // Index d * 256 + s of each pair on word lanes, pixels 0..7 and 8..15.
+            const __m128i blended =
+                _mm_packus_epi16(MapWords(_mm_unpacklo_epi8(s, d), blendTable),
+                                 MapWords(_mm_unpackhi_epi8(s, d), blendTable));
+            const __m128i out = Select(_mm_cmpeq_epi8(d, zero), s, blended);
+            return key ? Select(_mm_cmpeq_epi8(s, zero), d, out) : out;
+          });
       return true;
     }
     case PixelLayout::kD3D32: {
@@ -334,7 +375,7 @@ bool PixelBltAlpha(const PixelSetup& setup, const PixelBlock& dst, int x, int y,
             if (key && (s >> 24) == 0) return;
             d = (Average4(s, d) & 0x00FFFFFFu) | 0xFF000000u;
           },
-          [&](__m128i s, __m128i d) {
+          [=](__m128i s, __m128i d) {
             const __m128i out =
                 _mm_or_si128(_mm_and_si128(Average4x4(s, d), colourBits), opaque);
             if (!key) return out;
@@ -352,7 +393,7 @@ bool PixelBltAlpha(const PixelSetup& setup, const PixelBlock& dst, int x, int y,
             if (key && s == trans) return;
             d = d == trans ? (d & 0xFF000000u) | (s & 0x00FFFFFFu) : Average4(s, d);
           },
-          [&](__m128i s, __m128i d) {
+          [=](__m128i s, __m128i d) {
             const __m128i over = Select(colourBits, s, d);  // onto the transparent colour
             const __m128i out = Select(_mm_cmpeq_epi32(d, transV), over, Average4x4(s, d));
             return key ? Select(_mm_cmpeq_epi32(s, transV), d, out) : out;
@@ -393,7 +434,7 @@ bool PixelBltAlpha(const PixelSetup& setup, const PixelBlock& dst, int x, int y,
               if (key && transparent(s)) return;
               d = average(s & fields, d & fields);
             },
-            [&](__m128i s, __m128i d) { return average8(s, d, _mm_and_si128(s, fieldsV)); });
+            [=](__m128i s, __m128i d) { return average8(s, d, _mm_and_si128(s, fieldsV)); });
         return true;
       }
       ChannelMaps conv;
@@ -407,7 +448,7 @@ bool PixelBltAlpha(const PixelSetup& setup, const PixelBlock& dst, int x, int y,
       const Convert16 convert(from, to);
       if (convert.ok) {
         ForEachPairWide<uint16_t>(dst, x, y, w, h, src, sx, sy, flip, one,
-                                  [&](__m128i s, __m128i d) { return average8(s, d, convert(s)); });
+                                  [=](__m128i s, __m128i d) { return average8(s, d, convert(s)); });
       } else {
         ForEachPair<uint16_t>(dst, x, y, w, h, src, sx, sy, flip, one);
       }
@@ -462,7 +503,7 @@ bool PixelBltAlpha(const PixelSetup& setup, const PixelBlock& dst, int x, int y,
       }
       const __m128i by255 = _mm_set1_epi16(static_cast<short>(DivideBy(255).mul));
       const __m128i by255Shift = _mm_cvtsi32_si128(DivideBy(255).shift);
-      ForEachPairWide<uint16_t>(dst, x, y, w, h, src, sx, sy, flip, one, [&](__m128i s, __m128i d) {
+      ForEachPairWide<uint16_t>(dst, x, y, w, h, src, sx, sy, flip, one, [=](__m128i s, __m128i d) {
         __m128i out = _mm_setzero_si128();
         for (int c = 0; c < 3; ++c) {
           auto spread = [&](__m128i p) {  // field * 255 / max
@@ -492,6 +533,154 @@ float MixWeight(int strength) {
   return static_cast<float>(strength < 5 ? kWeights[strength] : 0) / 255.0f;
 }
 
+// One field of a Direct3D colour blend of strength 2 or more: the source field s and the
+// colour's field col mixed in single precision, truncated.
+uint32_t MixField(uint32_t s, uint32_t col, float k) {
+  return static_cast<uint32_t>(static_cast<float>(s) * k + static_cast<float>(col) * (1.0f - k));
+}
+
+// A field rule as integer arithmetic on 16-bit lanes: floor((v mul + add) / 65536) + base for
+// every v of 0..last, checked against the rule's value for each v.
+struct MixFit {
+  bool ok = false;
+  int mul = 0, add = 0, base = 0;
+};
+
+// `target` holds the rule's values for 0..last; `slope` is about how much each step adds.
+MixFit FitLine(const uint32_t* target, uint32_t last, double slope) {
+  MixFit fit;
+  if (last > 255) return fit;
+  for (uint32_t v = 0; v <= last; ++v) {
+    if (target[v] < target[0] || target[v] - target[0] > 0x7FFF) return fit;
+  }
+  // Multipliers near the slope's: for each, the additions that meet every value form an
+  // interval; the first non-empty one is taken.
+  const int64_t around = std::llround(slope * 65536.0);
+  for (int64_t step = 0; step <= 32; ++step) {
+    for (int64_t mul : {around - step, around + step}) {
+      if (mul < 0 || mul > 0xFFFF || (step == 0 && mul != around)) continue;
+      int64_t lo = 0, hi = 0xFFFF;
+      for (uint32_t v = 0; v <= last && lo <= hi; ++v) {
+        const int64_t t = target[v] - target[0], vm = v * mul;
+        lo = std::max(lo, t * 65536 - vm);
+        hi = std::min(hi, (t + 1) * 65536 - 1 - vm);
+      }
+      if (lo <= hi && target[0] <= 0x7FFF) {
+        fit.ok = true;
+        fit.mul = static_cast<int>(mul);
+        fit.add = static_cast<int>(lo);
+        fit.base = static_cast<int>(target[0]);
+        return fit;
+      }
+    }
+  }
+  return fit;
+}
+
+MixFit FitMix(uint32_t last, uint32_t col, float k) {
+  uint32_t target[256];
+  if (last > 255) return MixFit();
+  for (uint32_t v = 0; v <= last; ++v) target[v] = MixField(v, col, k);
+  return FitLine(target, last, k);
+}
+
+// Vectors of MixFit constants, lane by lane; MixFit8 applies them to eight 16-bit values.
+struct MixLanes {
+  __m128i mul, threshold, base;
+};
+
+void SetMixLanes(const MixFit* const lanes[8], MixLanes* out) {
+  alignas(16) int16_t mul[8], threshold[8], base[8];
+  for (int i = 0; i < 8; ++i) {
+    const MixFit& f = *lanes[i];
+    mul[i] = static_cast<int16_t>(f.mul);
+    // The low word carries into the high one when it exceeds 65535 - add (compared signed
+    // with the top bit flipped).
+    threshold[i] = static_cast<int16_t>((0xFFFF - f.add) ^ 0x8000);
+    base[i] = static_cast<int16_t>(f.base);
+  }
+  out->mul = _mm_load_si128(reinterpret_cast<const __m128i*>(mul));
+  out->threshold = _mm_load_si128(reinterpret_cast<const __m128i*>(threshold));
+  out->base = _mm_load_si128(reinterpret_cast<const __m128i*>(base));
+}
+
+inline __m128i MixFit8(__m128i v, const MixLanes& m) {
+  const __m128i high = _mm_mulhi_epu16(v, m.mul);
+  const __m128i low = _mm_mullo_epi16(v, m.mul);
+  const __m128i carry = _mm_cmpgt_epi16(_mm_xor_si128(low, _mm_set1_epi16(-0x8000)), m.threshold);
+  return _mm_add_epi16(_mm_sub_epi16(high, carry), m.base);
+}
+
+// The colour blend at 16 bits eight pixels at a time where every field's rule (`field(c, u)`
+// of the source field u after the addition) has an integer form on 16-bit lanes: each field
+// taken out, added to, clamped, put through its form and placed in the destination format.
+// False (nothing drawn) when some field has none.
+template <class Field>
+bool BlendFields16(const PixelSetup& setup, const FieldFormat& from, const FieldFormat& to,
+                   const uint32_t plus[3], int strength, bool key, Field field,
+                   const PixelBlock& dst, int x, int y, int w, int h, const PixelBlock& src,
+                   int sx, int sy, int flip, const ChannelMaps& maps, uint32_t alpha) {
+  struct Lane {
+    __m128i at, mask, plus, up;
+    MixLanes mix;
+  } lane[3];
+  const double stepDown = IsD3D(setup.layout)
+                              ? (strength == 1 ? 0.5 : MixWeight(strength))
+                              : std::ldexp(1.0, -std::min(strength, 30));
+  for (int c = 0; c < 3; ++c) {
+    const uint32_t m = MaxOf(from, c), tm = MaxOf(to, c);
+    if (m == 0 || m > 255 || tm > 255) return false;
+    uint32_t target[256];
+    for (uint32_t u = 0; u <= m; ++u) target[u] = field(c, u);
+    const MixFit fit = FitLine(target, m, stepDown * (tm + 1) / (m + 1));
+    if (!fit.ok) return false;
+    const MixFit* order[8] = {&fit, &fit, &fit, &fit, &fit, &fit, &fit, &fit};
+    SetMixLanes(order, &lane[c].mix);
+    const int fromShift[3] = {from.shiftR, from.shiftG, from.shiftB};
+    const int toShift[3] = {to.shiftR, to.shiftG, to.shiftB};
+    lane[c].at = _mm_cvtsi32_si128(fromShift[c]);
+    lane[c].mask = _mm_set1_epi16(static_cast<short>(m));
+    lane[c].plus = _mm_set1_epi16(static_cast<short>(plus[c]));
+    lane[c].up = _mm_cvtsi32_si128(toShift[c]);
+  }
+  const KeyTest transparent{setup.layout, setup.transColor};
+  auto one = [&](uint16_t& d, uint16_t s) {
+    if (key && transparent(s)) return;
+    d = static_cast<uint16_t>(Apply(maps, s) | alpha);
+  };
+  const Lane r = lane[0], g = lane[1], b = lane[2];
+  const __m128i alphaV = _mm_set1_epi16(static_cast<short>(alpha)), zero = _mm_setzero_si128();
+  auto put = [](__m128i s, const Lane& l, auto adding) {
+    __m128i v = _mm_and_si128(_mm_srl_epi16(s, l.at), l.mask);
+    if (adding) v = _mm_min_epi16(_mm_add_epi16(v, l.plus), l.mask);
+    return _mm_sll_epi16(MixFit8(v, l.mix), l.up);
+  };
+  auto run = [&](auto adding, auto transparent8) {
+    ForEachPairWide<uint16_t>(dst, x, y, w, h, src, sx, sy, flip, one, [=](__m128i s, __m128i d) {
+      const __m128i out = _mm_or_si128(_mm_or_si128(put(s, r, adding), put(s, g, adding)),
+                                       _mm_or_si128(put(s, b, adding), alphaV));
+      return Select(transparent8(s), d, out);
+    });
+  };
+  auto runKeyed = [&](auto adding) {
+    if (!key) {
+      run(adding, [zero](__m128i) { return zero; });
+    } else if (setup.layout == PixelLayout::kD3D16) {
+      const __m128i bits = _mm_set1_epi16(static_cast<short>(0xA000));
+      run(adding, [bits, zero](__m128i s) { return _mm_cmpeq_epi16(_mm_and_si128(s, bits), zero); });
+    } else {
+      const __m128i t = _mm_set1_epi16(static_cast<short>(setup.transColor));
+      run(adding, [t](__m128i s) { return _mm_cmpeq_epi16(s, t); });
+    }
+  };
+  if (plus[0] | plus[1] | plus[2]) {
+    runKeyed(std::true_type());
+  } else {
+    runKeyed(std::false_type());
+  }
+  return true;
+}
+
 }  // namespace
 
 bool PixelBlendColor(const PixelSetup& setup, const PixelBlock& dst, int x, int y, int w,
@@ -506,10 +695,20 @@ bool PixelBlendColor(const PixelSetup& setup, const PixelBlock& dst, int x, int 
     for (int v = 0; v < 256; ++v) {
       map[v] = WalkTable(blendTable, colourIndex & 0xFF, static_cast<uint8_t>(v), strength);
     }
-    ForEachPair<uint8_t>(dst, x, y, w, h, src, sx, sy, flip, [&](uint8_t& d, uint8_t s) {
-      if (key && transparent(s)) return;
-      d = map[s];
-    });
+    // Sixteen pixels at a time: the entries looked up, the transparent ones (equal to the
+    // key, which no index can be above 255) kept without branches.
+    const bool keyed = key && setup.transColor <= 0xFF;
+    const __m128i keyIndex = _mm_set1_epi8(static_cast<char>(setup.transColor));
+    ForEachPairWide<uint8_t>(
+        dst, x, y, w, h, src, sx, sy, flip,
+        [&](uint8_t& d, uint8_t s) {
+          if (key && transparent(s)) return;
+          d = map[s];
+        },
+        [=](__m128i s, __m128i d) {
+          const __m128i out = MapBytes(s, map);
+          return keyed ? Select(_mm_cmpeq_epi8(s, keyIndex), d, out) : out;
+        });
     return true;
   }
   const FieldFormat& from = SourceFormat(setup);
@@ -518,25 +717,34 @@ bool PixelBlendColor(const PixelSetup& setup, const PixelBlock& dst, int x, int 
   AddAmounts(from, add, plus);
   ChannelMaps maps;
   uint32_t keep = 0;  // bits of the source kept as they are
-  if (IsD3D(setup.layout)) {
-    // Colour in the destination's field units; strengths 2 to 4 mix in single precision.
-    const float k = MixWeight(strength);
-    BuildMaps(from, to, &maps, [&](int c, uint32_t v) {
-      const uint32_t m = MaxOf(from, c), tm = MaxOf(to, c);
-      const uint32_t added = std::min(v + plus[c], m);
-      const uint32_t s = ConvertField(added, m, tm);
+  const float k = MixWeight(strength);
+  // 16 bits: the destination field of channel c from the source field u after the addition.
+  auto field16 = [&](int c, uint32_t u) -> uint32_t {
+    const uint32_t m = MaxOf(from, c), tm = MaxOf(to, c);
+    if (IsD3D(setup.layout)) {
+      // Colour in the destination's field units; strengths 2 to 4 mix in single precision.
+      const uint32_t s = ConvertField(u, m, tm);
       const uint32_t col = colour[c] * tm / 255;
       if (strength == 1) return (s + col) >> 1;
-      return static_cast<uint32_t>(static_cast<float>(s) * k +
-                                   static_cast<float>(col) * (1.0f - k));
+      return MixField(s, col, k);
+    }
+    if (m == 0) return 0u;
+    const uint32_t col = colour[c] * 255 / m;
+    return std::min(HalveTowards(u * 255 / m, col, strength) * m / 255, m);
+  };
+  if (IsD3D(setup.layout) && !Is32(setup.layout)) {
+    BuildMaps(from, to, &maps, [&](int c, uint32_t v) {
+      return field16(c, std::min(v + plus[c], MaxOf(from, c)));
+    });
+  } else if (IsD3D(setup.layout)) {
+    BuildMaps(from, to, &maps, [&](int c, uint32_t v) {
+      const uint32_t s = std::min(v + plus[c], 255u), col = colour[c];
+      if (strength == 1) return (s + col) >> 1;
+      return MixField(s, col, k);
     });
   } else if (setup.layout == PixelLayout::kDD16) {
     BuildMaps(from, to, &maps, [&](int c, uint32_t v) {
-      const uint32_t m = MaxOf(from, c);
-      if (m == 0) return 0u;
-      const uint32_t ch = std::min(v + plus[c], m) * 255 / m;
-      const uint32_t col = colour[c] * 255 / m;
-      return std::min(HalveTowards(ch, col, strength) * m / 255, m);
+      return field16(c, std::min(v + plus[c], MaxOf(from, c)));
     });
   } else {  // DirectDraw 32: bytes halved towards the entry's, the fourth byte kept
     BuildMaps(from, to, &maps, [&](int c, uint32_t v) {
@@ -545,6 +753,10 @@ bool PixelBlendColor(const PixelSetup& setup, const PixelBlock& dst, int x, int 
     keep = 0xFF000000u;
   }
   const uint32_t alpha = ComputedAlpha(setup);
+  if (Is16(setup.layout) && BlendFields16(setup, from, to, plus, strength, key, field16, dst, x, y,
+                                          w, h, src, sx, sy, flip, maps, alpha)) {
+    return true;
+  }
   if (Is32(setup.layout)) {
     // The three byte tables copied beside the loop, where writes to the pixels cannot touch
     // them.
@@ -570,7 +782,8 @@ bool PixelBlendColor(const PixelSetup& setup, const PixelBlock& dst, int x, int 
       const __m128i shift = _mm_cvtsi32_si128(steps), zero = _mm_setzero_si128();
       const __m128i colourBits = _mm_set1_epi32(0x00FFFFFF);
       const __m128i transV = _mm_set1_epi32(static_cast<int>(setup.transColor));
-      ForEachPairWide<uint32_t>(dst, x, y, w, h, src, sx, sy, flip, one, [&](__m128i s, __m128i d) {
+      // Constants held by value, where writes to the pixels cannot touch them.
+      ForEachPairWide<uint32_t>(dst, x, y, w, h, src, sx, sy, flip, one, [=](__m128i s, __m128i d) {
         const __m128i v = _mm_adds_epu8(s, plusBytes);
         const __m128i lo = _mm_srl_epi16(_mm_add_epi16(_mm_unpacklo_epi8(v, zero), toward), shift);
         const __m128i hi = _mm_srl_epi16(_mm_add_epi16(_mm_unpackhi_epi8(v, zero), toward), shift);
@@ -585,13 +798,35 @@ bool PixelBlendColor(const PixelSetup& setup, const PixelBlock& dst, int x, int 
         _mm_set1_epi32(static_cast<int>(colour[2] | colour[1] << 8 | colour[0] << 16));
     const __m128i colourBits = _mm_set1_epi32(0x00FFFFFF), byte = _mm_set1_epi32(0xFF);
     const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u)), zero = _mm_setzero_si128();
-    const float k = MixWeight(strength);
     const __m128 weight = _mm_set1_ps(k);
     __m128 colourPart[3];  // blue, green, red
     for (int c = 0; c < 3; ++c) {
       colourPart[c] = _mm_set1_ps(static_cast<float>(colour[2 - c]) * (1.0f - k));
     }
-    ForEachPairWide<uint32_t>(dst, x, y, w, h, src, sx, sy, flip, one, [&](__m128i s, __m128i d) {
+    // Strengths 2 and more as the integer form of each channel's mix where one fits every
+    // byte, the bytes on 16-bit lanes (blue, green, red, fourth), four pixels at a time.
+    MixFit fits[4];
+    bool fitted = strength > 1;
+    for (int c = 0; c < 3 && fitted; ++c) {
+      fits[c] = FitMix(255, colour[2 - c], k);
+      fitted = fits[c].ok;
+    }
+    if (fitted) {
+      MixLanes lanes;
+      const MixFit* order[8] = {&fits[0], &fits[1], &fits[2], &fits[3],
+                                &fits[0], &fits[1], &fits[2], &fits[3]};
+      SetMixLanes(order, &lanes);
+      ForEachPairWide<uint32_t>(dst, x, y, w, h, src, sx, sy, flip, one, [=](__m128i s, __m128i d) {
+        const __m128i v = _mm_adds_epu8(s, plusBytes);
+        const __m128i lo = MixFit8(_mm_unpacklo_epi8(v, zero), lanes);
+        const __m128i hi = MixFit8(_mm_unpackhi_epi8(v, zero), lanes);
+        const __m128i out =
+            _mm_or_si128(_mm_and_si128(_mm_packus_epi16(lo, hi), colourBits), opaque);
+        return key ? Select(_mm_cmpeq_epi32(_mm_srli_epi32(s, 24), zero), d, out) : out;
+      });
+      return true;
+    }
+    ForEachPairWide<uint32_t>(dst, x, y, w, h, src, sx, sy, flip, one, [=](__m128i s, __m128i d) {
       const __m128i v = _mm_adds_epu8(s, plusBytes);
       __m128i out;
       if (strength == 1) {
@@ -618,7 +853,6 @@ bool PixelBlendColor(const PixelSetup& setup, const PixelBlock& dst, int x, int 
   if (setup.layout == PixelLayout::kD3D16 && convert.ok) {
     // Direct3D 16: the tables' arithmetic eight pixels at a time, fields on 16-bit lanes
     // (their mixes in float lanes); the conversion multiplies up and shifts down.
-    const float k = MixWeight(strength);
     const __m128 weight = _mm_set1_ps(k);
     const uint32_t tm[3] = {to.maxR, to.maxG, to.maxB};
     const int ts[3] = {to.shiftR, to.shiftG, to.shiftB};
@@ -632,13 +866,27 @@ bool PixelBlendColor(const PixelSetup& setup, const PixelBlock& dst, int x, int 
     }
     const __m128i alphaV = _mm_set1_epi16(static_cast<short>(alpha));
     const __m128i keyBits = _mm_set1_epi16(static_cast<short>(0xA000)), zero = _mm_setzero_si128();
-    ForEachPairWide<uint16_t>(dst, x, y, w, h, src, sx, sy, flip, one, [&](__m128i s, __m128i d) {
+    // Strengths 2 and more as the integer form of each field's mix where one fits every
+    // value of the destination field.
+    MixFit fits[3];
+    MixLanes lanes[3];
+    bool fitted = strength > 1;
+    for (int c = 0; c < 3 && fitted; ++c) {
+      fits[c] = FitMix(tm[c], colour[c] * tm[c] / 255, k);
+      fitted = fits[c].ok;
+      const MixFit* order[8] = {&fits[c], &fits[c], &fits[c], &fits[c],
+                                &fits[c], &fits[c], &fits[c], &fits[c]};
+      if (fitted) SetMixLanes(order, &lanes[c]);
+    }
+    ForEachPairWide<uint16_t>(dst, x, y, w, h, src, sx, sy, flip, one, [=](__m128i s, __m128i d) {
       __m128i out = alphaV;
       for (int c = 0; c < 3; ++c) {
         __m128i v = _mm_and_si128(_mm_srl_epi16(s, convert.at[c]), convert.mask[c]);
         v = _mm_min_epi16(_mm_add_epi16(v, plusV[c]), convert.mask[c]);
         v = _mm_srl_epi16(_mm_mullo_epi16(v, convert.mul[c]), convert.down[c]);
-        if (strength == 1) {
+        if (fitted) {
+          v = MixFit8(v, lanes[c]);
+        } else if (strength == 1) {
           v = _mm_srli_epi16(_mm_add_epi16(v, colV[c]), 1);
         } else {
           auto mix = [&](__m128i half) {
@@ -678,7 +926,7 @@ bool PixelBlendColor(const PixelSetup& setup, const PixelBlock& dst, int x, int 
     const __m128i by255Shift = _mm_cvtsi32_si128(DivideBy(255).shift);
     const __m128i full = _mm_set1_epi16(255), shift = _mm_cvtsi32_si128(steps);
     const __m128i transV = _mm_set1_epi16(static_cast<short>(setup.transColor));
-    ForEachPairWide<uint16_t>(dst, x, y, w, h, src, sx, sy, flip, one, [&](__m128i s, __m128i d) {
+    ForEachPairWide<uint16_t>(dst, x, y, w, h, src, sx, sy, flip, one, [=](__m128i s, __m128i d) {
       __m128i out = _mm_setzero_si128();
       for (int c = 0; c < 3; ++c) {
         __m128i v = _mm_and_si128(_mm_srl_epi16(s, at[c]), m[c]);
@@ -1096,13 +1344,13 @@ bool PixelBlur(const PixelSetup& setup, const PixelBlock& dst, int x, int y, int
                     plusG = _mm_set1_epi32(static_cast<int>(plus[1])),
                     plusR = _mm_set1_epi32(static_cast<int>(plus[0]));
       const __m128i top = _mm_set1_epi32(255), alphaBits = _mm_set1_epi32(static_cast<int>(alpha));
-      auto clampAdd = [&](__m128i v, __m128i more) {
+      auto clampAdd = [=](__m128i v, __m128i more) {
         v = _mm_add_epi32(v, more);
         const __m128i over = _mm_cmpgt_epi32(v, top);
         return _mm_or_si128(_mm_andnot_si128(over, v), _mm_and_si128(over, top));
       };
       const bool adding = (plus[0] | plus[1] | plus[2]) != 0;
-      auto write4 = [&](uint32_t* d, const __m128i avg[4], __m128i use, int n) {
+      auto write4 = [=](uint32_t* d, const __m128i avg[4], __m128i use, int n) {
         __m128i px;
         if (adding) {
           px = _mm_or_si128(clampAdd(avg[0], plusB), _mm_slli_epi32(clampAdd(avg[1], plusG), 8));
@@ -1150,7 +1398,7 @@ bool PixelBlur(const PixelSetup& setup, const PixelBlock& dst, int x, int y, int
       const __m128i bias = _mm_set1_epi32(0x8000), flipTop = _mm_set1_epi16(static_cast<short>(0x8000));
       const __m128i alphaV = _mm_set1_epi16(static_cast<short>(alpha));
       const bool adding = (plus[0] | plus[1] | plus[2]) != 0;
-      auto write4 = [&](uint16_t* d, const __m128i avg[4], __m128i use, int n) {
+      auto write4 = [=](uint16_t* d, const __m128i avg[4], __m128i use, int n) {
         if (n == 4 && convert.ok) {
           __m128i px = _mm_setzero_si128();
           for (int c = 0; c < 3; ++c) {
@@ -1299,26 +1547,32 @@ void ClipReach(int64_t reach, int64_t c, int limit, int64_t* lo, int64_t* hi) {
 }
 
 // Source offsets of one lens row: for each u of [lo, hi] inside the disc, the horizontal
-// offset and the vertical ones of the rows +a and -a.
+// offset and the vertical ones of the rows +a and -a, as integers of type I.
+template <class I>
 struct LensRow {
   std::vector<double> qu, qv;  // |u| D / z and a D / z by |u|
-  std::vector<int64_t> u, vDown, vUp;
+  std::vector<uint8_t> flat;   // by |u|: whether z is 0
+  std::vector<I> u, vDown, vUp;
 };
 
 // Fills `row` for u over [lo, hi] at row distance a: trunc(u D / z + 0.5) with
 // z = sqrt(K² - u² - a²), the quotients taken once per |u|, two at a time in double lanes
 // (the same operations as one at a time); where z is 0 the offsets stay u and v.
-void LensOffsets(int64_t a, int64_t lo, int64_t hi, int64_t dist, int64_t kk, LensRow* row) {
+template <class I>
+void LensOffsets(int64_t a, int64_t lo, int64_t hi, int64_t dist, int64_t kk, LensRow<I>* row) {
   const int64_t blo = lo <= 0 && hi >= 0 ? 0 : std::min(std::abs(lo), std::abs(hi));
   const int64_t bhi = std::max(std::abs(lo), std::abs(hi));
   const size_t nb = static_cast<size_t>(bhi - blo + 1);
   row->qu.resize(nb + 1);
   row->qv.resize(nb + 1);
+  row->flat.resize(nb + 1);
   const __m128d distance = _mm_set1_pd(static_cast<double>(a * dist));
   for (size_t i = 0; i < nb; i += 2) {
     const int64_t b0 = blo + static_cast<int64_t>(i), b1 = b0 + 1;
-    const __m128d z = _mm_sqrt_pd(_mm_setr_pd(static_cast<double>(kk - b0 * b0 - a * a),
-                                              static_cast<double>(kk - b1 * b1 - a * a)));
+    const int64_t z0 = kk - b0 * b0 - a * a, z1 = kk - b1 * b1 - a * a;
+    row->flat[i] = z0 == 0;
+    row->flat[i + 1] = z1 == 0;
+    const __m128d z = _mm_sqrt_pd(_mm_setr_pd(static_cast<double>(z0), static_cast<double>(z1)));
     const __m128d du = _mm_setr_pd(static_cast<double>(b0 * dist), static_cast<double>(b1 * dist));
     _mm_storeu_pd(&row->qu[i], _mm_div_pd(du, z));
     _mm_storeu_pd(&row->qv[i], _mm_div_pd(distance, z));
@@ -1327,28 +1581,29 @@ void LensOffsets(int64_t a, int64_t lo, int64_t hi, int64_t dist, int64_t kk, Le
   row->u.resize(n);
   row->vDown.resize(n);
   row->vUp.resize(n);
+  // u runs over whole numbers here, as the caller checked they fit I.
+  const I first = static_cast<I>(lo), va = static_cast<I>(a), base = static_cast<I>(blo);
   for (size_t i = 0; i < n; ++i) {
-    const int64_t u = lo + static_cast<int64_t>(i);
-    const int64_t b = u < 0 ? -u : u;
-    if (kk - b * b - a * a == 0) {  // z is 0
+    const I u = static_cast<I>(first + static_cast<I>(i));
+    const size_t at = static_cast<size_t>((u < 0 ? -u : u) - base);
+    if (row->flat[at]) {
       row->u[i] = u;
-      row->vDown[i] = a;
-      row->vUp[i] = -a;
+      row->vDown[i] = va;
+      row->vUp[i] = static_cast<I>(-va);
       continue;
     }
-    const double qu = row->qu[static_cast<size_t>(b - blo)];
-    const double qv = row->qv[static_cast<size_t>(b - blo)];
-    row->u[i] = static_cast<int64_t>((u < 0 ? -qu : qu) + 0.5);
-    row->vDown[i] = static_cast<int64_t>(qv + 0.5);
-    row->vUp[i] = static_cast<int64_t>(-qv + 0.5);
+    const double qu = row->qu[at];
+    const double qv = row->qv[at];
+    row->u[i] = static_cast<I>((u < 0 ? -qu : qu) + 0.5);
+    row->vDown[i] = static_cast<I>(qv + 0.5);
+    row->vUp[i] = static_cast<I>(-qv + 0.5);
   }
 }
 
-template <class P, class Copy>
-void LensLoop(const PixelSetup& setup, const PixelBlock& dst, int cx, int cy, int64_t r,
-              int64_t dist, int64_t kk, const PixelBlock& src, int scx, int scy, bool key,
-              bool clear, Copy copy) {
-  const KeyTest transparent{setup.layout, setup.transColor};
+// `skip(p)` tells the source pixels left out (the key's transparent ones).
+template <class I, class P, class Copy, class Skip>
+void LensLoop(const PixelBlock& dst, int cx, int cy, int64_t r, int64_t dist, int64_t kk,
+              const PixelBlock& src, int scx, int scy, bool clear, Copy copy, Skip skip) {
   const int64_t r2 = r * r;
   // Rows +a and -a share their source offsets but for the sign: walk a = |v|.
   int64_t vlo, vhi;
@@ -1356,7 +1611,9 @@ void LensLoop(const PixelSetup& setup, const PixelBlock& dst, int cx, int cy, in
   if (vhi < vlo) return;
   const int64_t alo = vlo <= 0 && vhi >= 0 ? 0 : std::min(std::abs(vlo), std::abs(vhi));
   const int64_t ahi = std::max(std::abs(vlo), std::abs(vhi));
-  LensRow offsets;
+  const I width = static_cast<I>(src.width), height = static_cast<I>(src.height);
+  const I centreX = static_cast<I>(scx), centreY = static_cast<I>(scy);
+  LensRow<I> offsets;
   for (int64_t a = alo; a <= ahi; ++a) {
     const int64_t reach = FloorSqrt(r2 - a * a);  // disc half-width of this row
     int64_t ulo, uhi;
@@ -1375,20 +1632,54 @@ void LensLoop(const PixelSetup& setup, const PixelBlock& dst, int cx, int cy, in
         for (int64_t u = std::max(dhi + 1, ulo); u <= uhi; ++u) row[u] = 0;
       }
       if (dhi < dlo) continue;
-      const int64_t* ou = offsets.u.data() - dlo;
-      const int64_t* ov = (sign > 0 ? offsets.vDown.data() : offsets.vUp.data()) - dlo;
-      for (int64_t u = dlo; u <= dhi; ++u) {
-        const int64_t px = scx + ou[u], py = scy + ov[u];
-        if (px >= 0 && px < src.width && py >= 0 && py < src.height) {
+      const I* ou = offsets.u.data();
+      const I* ov = sign > 0 ? offsets.vDown.data() : offsets.vUp.data();
+      P* out = row + dlo;
+      const I count = static_cast<I>(dhi - dlo + 1);
+      for (I i = 0; i < count; ++i) {
+        const I px = static_cast<I>(centreX + ou[i]), py = static_cast<I>(centreY + ov[i]);
+        if (px >= 0 && px < width && py >= 0 && py < height) {
           // Without a branch on the key: transparent pixels come in no predictable order.
           const uint32_t p = Row<const P>(src, static_cast<int>(py))[px];
-          const P kept = clear ? P{0} : row[u];
-          row[u] = key && transparent(p) ? kept : static_cast<P>(copy(p));
+          const P kept = clear ? P{0} : out[i];
+          out[i] = skip(p) ? kept : static_cast<P>(copy(p));
           continue;
         }
-        if (clear) row[u] = 0;
+        if (clear) out[i] = 0;
       }
     }
+  }
+}
+
+// Whether every offset, source position and loop count of a lens fits 32 bits: offsets are
+// at most r D (z is 0 or at least 1), positions the centre plus an offset.
+bool LensFits32(int64_t r, int64_t dist, int scx, int scy) {
+  const int64_t limit = int64_t{1} << 30;
+  return r < limit && dist < limit && r * dist < limit && std::abs(int64_t{scx}) < limit &&
+         std::abs(int64_t{scy}) < limit;
+}
+
+template <class P, class Copy>
+void LensLoop(const PixelSetup& setup, const PixelBlock& dst, int cx, int cy, int64_t r,
+              int64_t dist, int64_t kk, const PixelBlock& src, int scx, int scy, bool key,
+              bool clear, Copy copy) {
+  auto run = [&](auto skip) {
+    if (LensFits32(r, dist, scx, scy)) {
+      LensLoop<int32_t, P>(dst, cx, cy, r, dist, kk, src, scx, scy, clear, copy, skip);
+    } else {
+      LensLoop<int64_t, P>(dst, cx, cy, r, dist, kk, src, scx, scy, clear, copy, skip);
+    }
+  };
+  // The key's rule fixed for the whole loop.
+  const uint32_t trans = setup.transColor;
+  if (!key) {
+    run([](uint32_t) { return false; });
+  } else if (setup.layout == PixelLayout::kD3D16) {
+    run([](uint32_t p) { return (p & 0xA000) == 0; });
+  } else if (setup.layout == PixelLayout::kD3D32) {
+    run([](uint32_t p) { return (p >> 24) == 0; });
+  } else {
+    run([trans](uint32_t p) { return p == trans; });
   }
 }
 

@@ -978,6 +978,38 @@ TEST(PixelEffects, RandomLensesMatch) {
       });
 }
 
+TEST(PixelEffects, LensesWithLongOffsetsMatchTheKeptLoops) {
+  // Radius times distance past 2^30 and source centres far out: offsets and positions that
+  // need more than 32 bits, with the destination near the disc's centre and near its rim.
+  RandomCase r(515);
+  const struct {
+    int cx, cy, radius, dist, scx, scy;
+  } cases[] = {{32, 24, 40000, 30000, 40, 30},
+               {-39980, 20, 40000, 30000, 40000, 25},
+               {20, -39985, 40000, 30000, 30, 39990},
+               {-270, 20, 300, 100, 2147483600, 20},
+               {30, -270, 300, 100, 20, -2147483600},
+               {30, 20, 32768, 32768, 40, 30}};
+  for (PixelLayout l : kLayouts) {
+    const PixelSetup s = RandomSetup(r, l);
+    Surface src = RandomSurface(r.rng, s, 80, 60);
+    const Surface dst0 = RandomSurface(r.rng, s, 64, 48);
+    for (const auto& c : cases) {
+      for (bool clear : {false, true}) {
+        Surface fast = dst0, kept = dst0;
+        const bool keptResult = pixel_reference::PixelLens(s, kept.Block(), c.cx, c.cy, c.radius,
+                                                           c.dist, src.Block(), c.scx, c.scy,
+                                                           true, clear, nullptr);
+        EXPECT_EQ(keptResult, PixelLens(s, fast.Block(), c.cx, c.cy, c.radius, c.dist,
+                                        src.Block(), c.scx, c.scy, true, clear, nullptr));
+        ExpectSame(kept, fast, std::string(Name(l)) + " radius " + std::to_string(c.radius) +
+                                   " at " + std::to_string(c.scx) + "," + std::to_string(c.scy));
+      }
+    }
+    if (HasFailure()) return;
+  }
+}
+
 TEST(PixelEffects, RandomRotationsMatch) {
   Area a{};
   int cx = 0, cy = 0, px = 0, py = 0;
@@ -1049,6 +1081,50 @@ TEST(PixelEffects, ScreenSizedAreasMatchTheKeptLoops) {
     PixelMosaic(s, fast.Block(), -1, 0, 256, 160, 5, src.Block(), 0, 0, key, &add);
     ExpectSame(kept, fast, what + " mosaic");
     if (HasFailure()) break;
+  }
+}
+
+TEST(PixelEffects, Direct3DMixesOfEveryColourMatchTheKeptLoops) {
+  // Strengths that mix in single precision, for every colour byte and every source field
+  // value (one pixel per value, with and without an addition), in each Direct3D format.
+  struct Case {
+    PixelLayout layout;
+    bool converted;
+    FieldFormat dstFormat;
+  };
+  const Case cases[] = {{PixelLayout::kD3D32, false, kArgb},
+                        {PixelLayout::kD3D16, false, kA1R5G5B5},
+                        {PixelLayout::kD3D16, true, kR5G6B5},
+                        {PixelLayout::kD3D16, true, kA1R5G5B5}};
+  const PixelColourAdd add = {3, 200, 40};
+  for (const Case& c : cases) {
+    PixelSetup s = LayoutSetup(c.layout, c.converted);
+    s.dstFormat = c.dstFormat;
+    const bool wide = c.layout == PixelLayout::kD3D32;
+    const int values = wide ? 256 : 32;
+    // Each field runs through every value, red, green and blue in different orders.
+    Surface src(values, 1, BytesOf(c.layout));
+    for (int i = 0; i < values; ++i) {
+      const int r = i, g = values - 1 - i, b = (i * 7) % values;
+      src.Set(i, 0, wide ? 0xFF000000u | r << 16 | g << 8 | b : 0x8000u | r << 10 | g << 5 | b);
+    }
+    const Surface dst0(values, 1, BytesOf(c.layout), 0);
+    for (int strength = 2; strength <= 5; ++strength) {
+      for (int v = 0; v < 256; ++v) {
+        const uint8_t entry[3] = {uint8_t(v), uint8_t(255 - v), uint8_t(v * 13)};
+        for (const PixelColourAdd* plus : {static_cast<const PixelColourAdd*>(nullptr), &add}) {
+          Surface fast = dst0, kept = dst0;
+          pixel_reference::PixelBlendColor(s, kept.Block(), 0, 0, values, 1, src.Block(), 0, 0,
+                                           false, entry, 0, nullptr, strength, plus);
+          PixelBlendColor(s, fast.Block(), 0, 0, values, 1, src.Block(), 0, 0, false, entry, 0,
+                          nullptr, strength, plus);
+          ExpectSame(kept, fast, std::string(Name(c.layout)) + " strength " +
+                                     std::to_string(strength) + " colour " + std::to_string(v) +
+                                     (plus ? " added" : ""));
+          if (HasFailure()) return;
+        }
+      }
+    }
   }
 }
 
