@@ -7,6 +7,7 @@
 // the result. Game thread only.
 #pragma once
 
+#include "game/draw/draw_source.h"
 #include "game/draw/draw_target.h"
 #include "game/draw/screen_tint.h"
 #include "game/stage/stage_play.h"
