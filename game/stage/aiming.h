@@ -8,24 +8,10 @@
 
 // Game-wide choices of the aiming rules.
 struct cAimRules {
-  int m_bAddScroll = 0;     // add the automatic scroll to every aimed velocity
   int m_bPlainOverlap = 0;  // sight ranges overlap without the height rule
 };
 
-// Direction codes of an aimed velocity: 1 leftwards, 2 rightwards, 0 neither.
-// Velocity from (sx, sy) towards (tx, ty) at `speed`; a negative speed flees diagonally
-// unless `noFlee`. `other` (may be null) is the target object: a target carried by the
-// automatic scroll is intercepted unless `keepScroll`. 1 when `testArrival` is set and the
-// target is within one step.
-int CalcAimVelocity(double& vx, double& vy, int& dirCode, const cObject* other, double sx,
-                    double sy, double tx, double ty, double speed, int keepScroll, int noFlee,
-                    int testArrival, const cAimRules& rules = cAimRules());
-int CalcAimVelocityX(double& vx, double& vy, int& dirCode, const cObject* other, double x,
-                     double tx, double speed, int keepScroll, int testArrival,
-                     const cAimRules& rules = cAimRules());
-int CalcAimVelocityY(double& vx, double& vy, int& dirCode, const cObject* other, double y,
-                     double ty, double speed, int keepScroll, int testArrival,
-                     const cAimRules& rules = cAimRules());
+// Aimed velocities are the object base's (cObject::CalcAimVelocity and its axis forms).
 
 // Filters of the character searches; a candidate whose removal is pending never passes.
 struct cCharaFilter {

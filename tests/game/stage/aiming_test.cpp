@@ -1,4 +1,5 @@
-// Aiming velocities with and without the automatic scroll, the character searches and their
+// Aiming velocities with and without the automatic scroll (the object base's aim), the
+// character searches and their
 // filters, and sight ranges.
 #include "game/stage/aiming.h"
 
@@ -21,6 +22,7 @@ class AimingTest : public ::testing::Test {
     m_Cam.y.m_dAutoSpeed = ay;
   }
   cStageCamera m_Cam;
+  cObject m_Self;  // the aiming object (its own position does not enter)
 };
 
 TEST_F(AimingTest, AimingTowardsAPointAtASpeed) {
@@ -38,7 +40,7 @@ TEST_F(AimingTest, AimingTowardsAPointAtASpeed) {
   for (const Case& c : cases) {
     double vx = 99, vy = 99;
     int dir = 99;
-    CalcAimVelocity(vx, vy, dir, nullptr, c.sx, c.sy, c.tx, c.ty, c.speed, 0, 0, 0);
+    m_Self.CalcAimVelocity(vx, vy, dir, nullptr, c.sx, c.sy, c.tx, c.ty, c.speed, 0, 0, 0);
     EXPECT_NEAR(vx, c.vx, 1e-9);
     EXPECT_NEAR(vy, c.vy, 1e-9);
     EXPECT_EQ(dir, c.dir);
@@ -46,7 +48,7 @@ TEST_F(AimingTest, AimingTowardsAPointAtASpeed) {
   // With noFlee a negative speed aims backwards along the line instead.
   double vx = 0, vy = 0;
   int dir = 0;
-  CalcAimVelocity(vx, vy, dir, nullptr, 0, 0, 30, 40, -5, 0, 1, 0);
+  m_Self.CalcAimVelocity(vx, vy, dir, nullptr, 0, 0, 30, 40, -5, 0, 1, 0);
   EXPECT_NEAR(vx, -3, 1e-9);
   EXPECT_NEAR(vy, -4, 1e-9);
 }
@@ -54,14 +56,14 @@ TEST_F(AimingTest, AimingTowardsAPointAtASpeed) {
 TEST_F(AimingTest, ArrivalIsWithinOneStep) {
   double vx = 0, vy = 0;
   int dir = 0;
-  EXPECT_EQ(CalcAimVelocity(vx, vy, dir, nullptr, 0, 0, 3, 3, 4, 0, 0, 1), 1);
-  EXPECT_EQ(CalcAimVelocity(vx, vy, dir, nullptr, 0, 0, 5, 3, 4, 0, 0, 1), 0);
-  EXPECT_EQ(CalcAimVelocity(vx, vy, dir, nullptr, 0, 0, 3, 3, 4, 0, 0, 0), 0);
-  EXPECT_EQ(CalcAimVelocityX(vx, vy, dir, nullptr, 0, 3, 4, 0, 1), 1);
+  EXPECT_EQ(m_Self.CalcAimVelocity(vx, vy, dir, nullptr, 0, 0, 3, 3, 4, 0, 0, 1), 1);
+  EXPECT_EQ(m_Self.CalcAimVelocity(vx, vy, dir, nullptr, 0, 0, 5, 3, 4, 0, 0, 1), 0);
+  EXPECT_EQ(m_Self.CalcAimVelocity(vx, vy, dir, nullptr, 0, 0, 3, 3, 4, 0, 0, 0), 0);
+  EXPECT_EQ(m_Self.CalcAimVelocityX(vx, vy, dir, nullptr, 0, 3, 4, 0, 1), 1);
   EXPECT_EQ(dir, 2);
   EXPECT_EQ(vx, 4);
   EXPECT_EQ(vy, 0);
-  EXPECT_EQ(CalcAimVelocityY(vx, vy, dir, nullptr, 10, 0, 4, 0, 1), 0);
+  EXPECT_EQ(m_Self.CalcAimVelocityY(vx, vy, dir, nullptr, 10, 0, 4, 0, 1), 0);
   EXPECT_EQ(vy, -4);
   EXPECT_EQ(vx, 0);
 }
@@ -73,26 +75,20 @@ TEST_F(AimingTest, TheScrollIsTakenOffOrInterceptedByTheTargetsKind) {
   double vx = 0, vy = 0;
   int dir = 0;
   // A target that stays in the stage: the scroll is taken off.
-  CalcAimVelocity(vx, vy, dir, &still, 0, 0, 0, 100, 2, 0, 0, 0);
+  m_Self.CalcAimVelocity(vx, vy, dir, &still, 0, 0, 0, 100, 2, 0, 0, 0);
   EXPECT_NEAR(vx, -1, 1e-9);
   EXPECT_NEAR(vy, 2, 1e-9);
   // A target carried along: the velocity of this speed that meets it.
-  CalcAimVelocity(vx, vy, dir, &carried, 0, 0, 0, 100, 2, 0, 0, 0);
+  m_Self.CalcAimVelocity(vx, vy, dir, &carried, 0, 0, 0, 100, 2, 0, 0, 0);
   const double t = 100 / vy;  // steps until the paths meet in y
   EXPECT_NEAR(vx * t, 0 + 1.0 * t, 1e-6) << "meets the target where it will be";
   // keepScroll: a carried target is aimed at plainly.
-  CalcAimVelocity(vx, vy, dir, &carried, 0, 0, 0, 100, 2, 1, 0, 0);
+  m_Self.CalcAimVelocity(vx, vy, dir, &carried, 0, 0, 0, 100, 2, 1, 0, 0);
   EXPECT_NEAR(vx, 0, 1e-9);
   // A camera held at its limit scrolls nothing.
   m_Cam.x.m_bAtLimit = 1;
-  CalcAimVelocity(vx, vy, dir, &still, 0, 0, 0, 100, 2, 0, 0, 0);
+  m_Self.CalcAimVelocity(vx, vy, dir, &still, 0, 0, 0, 100, 2, 0, 0, 0);
   EXPECT_NEAR(vx, 0, 1e-9);
-  // The add-scroll rule adds the scroll to every velocity.
-  m_Cam.x.m_bAtLimit = 0;
-  cAimRules add;
-  add.m_bAddScroll = 1;
-  CalcAimVelocity(vx, vy, dir, &still, 0, 0, 0, 100, 2, 0, 0, 0, add);
-  EXPECT_NEAR(vx, 1, 1e-9);
 }
 
 cCharaCom Candidate(int id, double cx, double cy, int active, int onScreen) {
