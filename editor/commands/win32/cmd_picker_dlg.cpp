@@ -3,6 +3,8 @@
 
 #include <new>
 
+#include "editor/commands/win32/basic_cmd_dlgs.h"
+#include "editor/commands/win32/message_dlg.h"
 #include "editor/commands/win32/move_dlgs.h"
 #include "foundation/fatal.h"
 #include "foundation/message_box.h"
@@ -26,6 +28,13 @@ cCmdDlg* NewCmdDlg(int dialogId, cDlg* picker, const cCmdEditInfo* info, cApp* a
     case kDlgMoveCharge: dlg = Make<cCmdChargeMoveDlg>(dialogId, picker, info, app, place); break;
     case kDlgMoveHoming: dlg = Make<cCmdHomingMoveDlg>(dialogId, picker, info, app, place); break;
     case kDlgMoveOffscreen: dlg = Make<cCmdOffscreenMoveDlg>(dialogId, picker, info, app, place); break;
+    case kDlgWait: dlg = Make<cCmdWaitDlg>(dialogId, picker, info, app, place); break;
+    case kDlgDisableMove: dlg = Make<cCmdDisableMoveDlg>(dialogId, picker, info, app, place); break;
+    case kDlgDirection: dlg = Make<cCmdDirectionDlg>(dialogId, picker, info, app, place); break;
+    case kDlgJump: dlg = Make<cCmdJumpDlg>(dialogId, picker, info, app, place); break;
+    case kDlgStageClear: dlg = Make<cCmdStageClearDlg>(dialogId, picker, info, app, place); break;
+    case kDlgGameWait: dlg = Make<cCmdGameWaitDlg>(dialogId, picker, info, app, place); break;
+    case kDlgMessage: dlg = Make<cCmdMessageDlg>(dialogId, picker, info, app, place); break;
     default: return nullptr;  // no dialog class for this kind yet
   }
   if (!dlg) FatalOutOfMemory();
