@@ -141,6 +141,7 @@ void cCmdDlg::OnInitDialog(WPARAM wp, LPARAM lp) {
   AttachCtrls(m_vParamCombo);
   AttachCtrls(m_vText);
   AttachCtrls(m_vButton);
+  AttachExtraCtrls();
   UpdateCtrls();
   OnCtrlChanged();
   m_bInit = 1;
@@ -193,7 +194,8 @@ cCtrl* cCmdDlg::FindBound(int id) {
   if (cCtrl* c = FindIn(m_vParamCombo, id)) return c;
   if (cCtrl* c = FindIn(m_vText, id)) return c;
   if (cCtrl* c = FindIn(m_vButton, id)) return c;
-  return FindIn(m_vStatic, id);
+  if (cCtrl* c = FindIn(m_vStatic, id)) return c;
+  return FindExtra(id);
 }
 
 int cCmdDlg::CtrlValue(int id) {

@@ -101,6 +101,10 @@ class cCmdDlg : public cDlg {
   // The dialog's enabling rules, run after initialisation and after every change of a
   // bound control; they read the controls, never the command.
   virtual void OnCtrlChanged() {}
+  // Controls a dialog binds beyond the table: attached before the controls are shown, and
+  // found by item id like the table's.
+  virtual void AttachExtraCtrls() {}
+  virtual cCtrl* FindExtra(int /*id*/) { return nullptr; }
   // OK's check: true writes the controls into the command and closes with IDOK.
   virtual bool AcceptOk() { return true; }
 

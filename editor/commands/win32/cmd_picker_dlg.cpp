@@ -4,6 +4,7 @@
 #include <new>
 
 #include "editor/commands/win32/basic_cmd_dlgs.h"
+#include "editor/commands/win32/flow_op_dlg.h"
 #include "editor/commands/win32/message_dlg.h"
 #include "editor/commands/win32/move_dlgs.h"
 #include "foundation/fatal.h"
@@ -34,6 +35,7 @@ cCmdDlg* NewCmdDlg(int dialogId, cDlg* picker, const cCmdEditInfo* info, cApp* a
     case kDlgJump: dlg = Make<cCmdJumpDlg>(dialogId, picker, info, app, place); break;
     case kDlgStageClear: dlg = Make<cCmdStageClearDlg>(dialogId, picker, info, app, place); break;
     case kDlgGameWait: dlg = Make<cCmdGameWaitDlg>(dialogId, picker, info, app, place); break;
+    case kDlgFlowOp: dlg = Make<cCmdFlowOpDlg>(dialogId, picker, info, app, place); break;
     case kDlgMessage: dlg = Make<cCmdMessageDlg>(dialogId, picker, info, app, place); break;
     default: return nullptr;  // no dialog class for this kind yet
   }
