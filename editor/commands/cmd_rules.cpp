@@ -119,3 +119,21 @@ CmdCtrlEffects MessageRules(const CmdCtrlReader& read) {
   fx.enable.push_back({kIdMsgId, read(kIdMsgHasId) != 0});
   return fx;
 }
+
+CmdCtrlEffects ItemFlowOpRules(const CmdCtrlReader& read) {
+  CmdCtrlEffects fx;
+  switch (read(kIdItemFlowOp)) {
+    case 0:  // add
+      fx.enable = {{kIdItemFlowLetter, false}, {kIdItemFlowEdit, true}};
+      break;
+    case 1:  // change
+      fx.enable = {{kIdItemFlowLetter, true}, {kIdItemFlowEdit, true}};
+      break;
+    case 2:  // delete
+      fx.enable = {{kIdItemFlowLetter, true}, {kIdItemFlowEdit, false}};
+      break;
+    default:
+      break;
+  }
+  return fx;
+}

@@ -48,3 +48,7 @@ CmdCtrlEffects JumpRules(const CmdCtrlReader& read);
 CmdCtrlEffects FlowOpRules(const CmdCtrlReader& read);
 CmdCtrlEffects StageClearRules(const CmdCtrlReader& read);
 CmdCtrlEffects MessageRules(const CmdCtrlReader& read);
+
+// Item flow change: the letter is for a change or a delete, the flows for an add or a change.
+enum : int { kIdItemFlowOp = 1178, kIdItemFlowLetter = 1096, kIdItemFlowEdit = 1179 };
+CmdCtrlEffects ItemFlowOpRules(const CmdCtrlReader& read);

@@ -133,4 +133,13 @@ TEST(CmdRulesTest, MessagePositionVariablesAndErase) {
   }
 }
 
+TEST(CmdRulesTest, ItemFlowChangeByOperation) {
+  struct Case { int op, letter, edit; } cases[] = {{0, 0, 1}, {1, 1, 1}, {2, 1, 0}, {3, -1, -1}};
+  for (const Case& c : cases) {
+    const CmdCtrlEffects fx = ItemFlowOpRules(Reader({{kIdItemFlowOp, c.op}}));
+    EXPECT_EQ(c.letter, fx.Enabled(kIdItemFlowLetter)) << c.op;
+    EXPECT_EQ(c.edit, fx.Enabled(kIdItemFlowEdit)) << c.op;
+  }
+}
+
 }  // namespace
