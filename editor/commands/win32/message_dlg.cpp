@@ -1,14 +1,12 @@
 // The message command dialog.
 #include "editor/commands/win32/message_dlg.h"
 
-#include "editor/app/input_dlg.h"
 #include "editor/commands/cmd_rules.h"
+#include "editor/commands/win32/var_rename.h"
 #include "editor/controls/win32/ctrl_find.h"
-#include "foundation/project_paths.h"
 #include "model/command_kinds.h"
 #include "model/gval_info.h"
 #include "model/numbered_names.h"
-#include "model/stage_doc.h"
 #include "model/stage.h"
 
 namespace {
@@ -46,28 +44,6 @@ void SetParam(cFlowCmd* cmd, int n, int value) {
 const cCmdDlgTable& MessageDlgTable() {
   static const cCmdDlgTable table = MakeTable();
   return table;
-}
-
-bool RenameVarByInput(cDlg* parent, cApp* app, int type, int n, cCtrl* anchor) {
-  if (n <= 0) {
-    MessageBeep(MB_OK);
-    return false;
-  }
-  const int count = type == 0 ? int(g_CommonVarInfo.size()) : int(EdStage.m_vVarInfo.size());
-  if (n >= count) return false;
-  cEdVarInfo& var = type == 0 ? g_CommonVarInfo[n] : EdStage.m_vVarInfo[n];
-  std::string name = var.m_strName;
-  if (InputString(parent, app, &name, 13, 1, "変数名の入力", anchor, 0) != IDOK) return false;
-  var.m_strName = name;
-  if (type == 0) {
-    // The common names belong to the project and are written at once; a failure leaves the
-    // name in memory for the write at shut-down.
-    SaveCommonVarInfo(g_CommonVarInfo, ProjectPaths[kPathGValInfo]);
-  } else {
-    // The stage's names are saved with the stage: mark it changed so that closing asks.
-    StageDoc.m_bStageChanged = 1;
-  }
-  return true;
 }
 
 cCmdMessageDlg::cCmdMessageDlg(int resId, cDlg* parent, int mode, const cCmdEditInfo* info,
@@ -113,7 +89,7 @@ void cCmdMessageDlg::RenameChosen(int type) {
   if (!combo) return;
   // No selection reads as 0 (base 1 less one) and beeps.
   if (!RenameVarByInput(this, m_pApp, type, combo->GetCurValue(),
-                        FindBound(type == 0 ? kIdMsgCommonRename : kIdMsgStageRename))) {
+                        FindBound(type == 0 ? kIdMsgCommonRename : kIdMsgStageRename), 1)) {
     return;
   }
   BuildVarTexts(m_vVarTexts[type], type);

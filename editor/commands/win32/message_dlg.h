@@ -14,12 +14,6 @@ constexpr int kDlgMessage = 239;
 // The binding table of the message dialog (the two variable combo boxes are bound apart).
 const cCmdDlgTable& MessageDlgTable();
 
-// Renames common (type 0) or stage (type 1) variable n through the text input dialog
-// anchored at `anchor`. A common name is written to "data\GValInfo.dat" at once; a stage
-// name changes the open stage, which is then marked changed. False, beeping, for n 0, and
-// false when the input is cancelled or n has no variable.
-bool RenameVarByInput(cDlg* parent, cApp* app, int type, int n, cCtrl* anchor);
-
 // New command: shown at the screen centre until the advance key, pausing the game, window
 // shown, time 30. OK makes the command parallel exactly when it does not pause.
 class cCmdMessageDlg : public cCmdDlg {

@@ -175,7 +175,9 @@ TEST_F(BasicCmdDlgTest, EveryBoundItemExistsWithItsClass) {
     }
     for (const auto& b : t.texts) EXPECT_EQ("Edit", ClassOf(Item(d, b.id))) << b.id;
     for (int id : t.buttons) EXPECT_EQ("Button", ClassOf(Item(d, id))) << id;
-    if (t.animeCombo) EXPECT_EQ(3, SendMessageA(Item(d, t.animeCombo), CB_GETCOUNT, 0, 0));
+    if (t.animeCombo) {
+      EXPECT_EQ(3, SendMessageA(Item(d, t.animeCombo), CB_GETCOUNT, 0, 0));
+    }
     if (t.soundCombo) {
       EXPECT_EQ(4, SendMessageA(Item(d, t.soundCombo), CB_GETCOUNT, 0, 0));
       EXPECT_EQ("なし", ComboText(d, t.soundCombo));
@@ -219,7 +221,9 @@ TEST_F(BasicCmdDlgTest, NewCommandsGetTheirDefaults) {
     ASSERT_EQ(c.params.size(), cmd.m_vParam.size());
     for (size_t i = 0; i < c.params.size(); ++i) EXPECT_EQ(c.params[i], cmd.m_vParam.At(int(i))) << i;
     EXPECT_EQ(c.resId == kDlgDisableMove, bool(cmd.m_spMove));
-    if (c.resId == kDlgMessage) EXPECT_EQ("", cmd.m_strText);
+    if (c.resId == kDlgMessage) {
+      EXPECT_EQ("", cmd.m_strText);
+    }
     delete d;
   }
   // The new direction change shows its rule.
