@@ -25,6 +25,20 @@ cVector<cCmdButtonDesc> MakeCharaPickerDescs() {
   return descs;
 }
 
+cVector<cCmdButtonDesc> MakeItemPickerDescs() {
+  cVector<cCmdButtonDesc> descs(kPickerDescCount);
+  for (int k = 1; k < kPickerDescCount; ++k) {
+    cCmdButtonDesc& d = descs.At(k);
+    d.m_wButtonId = uint16_t(k <= 32 ? 1266 + k : 1267 + k);
+    if (k < kItemKindCount) {
+      // Item kinds 2..24 are the character kinds 17..39.
+      d.m_wDialogId = k == 1 ? uint16_t(kItemFlowOpDialogId) : kKindDialogs[k + 15];
+      d.m_bEnabled = 1;
+    }
+  }
+  return descs;
+}
+
 int FindPickerKind(const cVector<cCmdButtonDesc>& descs, int itemId) {
   for (int k = 0; k < int(descs.size()); ++k) {
     const cCmdButtonDesc& d = descs.At(k);

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <new>
 
-#include "editor/app/input_dlg.h"
 #include "editor/chara/cond_text.h"
+#include "editor/commands/win32/var_rename.h"
 #include "editor/controls/win32/ctrl_find.h"
 #include "foundation/fatal.h"
 #include "foundation/message_box.h"
@@ -78,22 +78,8 @@ void cCondDlg::BuildVarNames(cVector<std::string>& out, int type) {
 }
 
 bool cCondDlg::RenameVar(int type, int n, cCtrl* anchor) {
-  if (n <= 0) {
-    MessageBeep(MB_OK);
-    return false;
-  }
-  std::string name;
-  if (type == 0) {
-    if (n >= int(g_CommonVarInfo.size())) return false;
-    name = g_CommonVarInfo[n].m_strName;
-  } else {
-    if (n >= int(EdStage.m_vVarInfo.size())) return false;
-    name = EdStage.m_vVarInfo[n].m_strName;
-  }
-  if (InputString(this, m_pApp, &name, 13, 1, "変数名の入力", anchor, 0) != IDOK) return false;
-  if (type == 0) g_CommonVarInfo[n].m_strName = name;
-  else EdStage.m_vVarInfo[n].m_strName = name;
-  return true;
+  // The callers decide when the common names are written.
+  return RenameVarByInput(this, m_pApp, type, n, anchor, 0);
 }
 
 cCtrlCombo<int8_t>* cCondDlg::Combo8(int id) { return FindIn(m_vCombo8, id); }

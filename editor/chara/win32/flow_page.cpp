@@ -13,6 +13,7 @@
 #include "editor/chara/win32/key_cond_dlg.h"
 #include "editor/commands/cmd_edit_info.h"
 #include "editor/commands/cmd_picker_table.h"
+#include "editor/commands/item_flow_edit.h"
 #include "editor/commands/win32/cmd_picker_dlg.h"
 #include "editor/stage/cell_draw.h"
 #include "model/command_kinds.h"
@@ -70,6 +71,14 @@ cFlowPage::cFlowPage(int resId, cDlg* parent, int kind, cApp* app)
   m_CmdList.ctrl.m_pfnMakeOwnerSub = &MakePicker;
   // The page edits the record the data window was opened on; pages in the palette modes step
   // through the first page's palette copy.
+  if (EditedItemFlows) {
+    // The flows an item's flow-change command carries: edited on a copy, written back on OK.
+    m_bItemFlows = 1;
+    cEdChara flows;
+    flows.m_vFlow = *EditedItemFlows;
+    Bind(&flows);
+    return;
+  }
   if (cCharaDataSheet* sheet = cCharaDataSheet::Current()) m_pPalette = sheet->PaletteCopy();
   const cEdChara* source = CharaDoc.Source();
   cEdChara start = source ? *source : cEdChara();
@@ -164,11 +173,12 @@ void cFlowPage::OnInitDialog(WPARAM wp, LPARAM lp) {
   m_KeyList.ctrl.SetPopupMenu(117, 40108, 40109, 40110, 0, 0, 0, 40112);
   m_CmdList.ctrl.SetAccel(112, 40098, 40091, 40096, 0, 0, 0, 40102);
   m_CmdList.ctrl.SetPopupMenu(177, 40115, 40116, 40117, 0, 0, 0, 40120);
-  // The character setting: the window's own buttons decide.
-  FindIn(m_vButton, 1000)->Show(false);
-  FindIn(m_vButton, 1001)->Show(false);
+  // The character setting: the window's own buttons decide; the item's flows are a dialog
+  // of their own with OK and Cancel.
+  FindIn(m_vButton, 1000)->Show(m_bItemFlows != 0);
+  FindIn(m_vButton, 1001)->Show(m_bItemFlows != 0);
   const int mode = CharaDoc.m_nSource;
-  if (mode == kSrcStagePalette || mode == kSrcCommonPalette) {
+  if (!m_bItemFlows && (mode == kSrcStagePalette || mode == kSrcCommonPalette)) {
     FindIn(m_vStatic, kFlowNumber)->SetTextF("No.%d", int(CharaDoc.m_nEntry));
   } else {
     FindIn(m_vStatic, kFlowNumber)->Show(false);
@@ -180,7 +190,16 @@ void cFlowPage::OnInitDialog(WPARAM wp, LPARAM lp) {
   ShowCurrentFlow();
   UpdateInheritGroup();
   UpdateEnabling();
+  ShowItemFlowRequest();
   m_bInit = 1;
+}
+
+void cFlowPage::ShowItemFlowRequest() {
+  if (!m_bItemFlows || ItemFlowOpRequest.op != kItemFlowChange) return;
+  // A change replaces the flows of one letter: the letter is fixed.
+  auto* id = static_cast<cCtrlCombo<int8_t>*>(FindIn(m_vCombo, kFlowIdCombo));
+  id->SetCurValue(int8_t(ItemFlowOpRequest.letter));
+  id->Enable(FALSE);
 }
 
 void cFlowPage::UpdateInheritGroup() {
@@ -385,6 +404,18 @@ void cFlowPage::OnCommand(WPARAM wp, LPARAM lp) {
   if (!BeforeCommand(wp)) return;
   cDlg::OnCommand(wp, lp);
   const int id = LOWORD(wp), code = HIWORD(wp);
+  if (m_bItemFlows && (id == 1000 || id == 1001)) {
+    if (id == 1000) {
+      for (cCtrl* c : m_Ctrls) {
+        if (c->m_nKind != kCtrlList) c->UpdateData();
+      }
+      StoreFlow();
+      UpdateData();
+      if (EditedItemFlows) *EditedItemFlows = m_Chara.m_vFlow;
+    }
+    Close(id == 1000 ? IDOK : 0);
+    return;
+  }
   bool handled = true;
   switch (id) {
     case kFlowList:
@@ -392,18 +423,21 @@ void cFlowPage::OnCommand(WPARAM wp, LPARAM lp) {
         m_FlowList.ctrl.OnSelChange();
         ShowCurrentFlow();
         UpdateEnabling();
+        ShowItemFlowRequest();
       }
       break;
     case kFlowInsert:
       if (m_FlowList.ctrl.Insert()) {
         ShowCurrentFlow();
         UpdateEnabling();
+        ShowItemFlowRequest();
       }
       break;
     case kFlowDelete:
       if (m_FlowList.ctrl.Delete(-1, 0)) {
         ShowCurrentFlow();
         UpdateEnabling();
+        ShowItemFlowRequest();
       }
       break;
     case kFlowCondInsert: case 40106: case 40034: InsertCond(); break;

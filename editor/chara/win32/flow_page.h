@@ -36,7 +36,9 @@ constexpr int kFlowInheritGroup = 36;
 
 class cFlowPage : public cDlg {
  public:
-  // A page of the character data window (kind kWndSheetPage) over the window's record.
+  // A page of the character data window (kind kWndSheetPage) over the window's record; while
+  // an item's flow-change command has its flows open (EditedItemFlows), a modal dialog over
+  // a copy of those flows instead, which OK writes back.
   cFlowPage(int resId, cDlg* parent, int kind, cApp* app);
   ~cFlowPage() override;
 
@@ -73,8 +75,11 @@ class cFlowPage : public cDlg {
   void RunChangeHandlers();
 
   static cFlowPage* Current();
+  // With a flow change requested: the requested letter shown in the fixed flow ID box.
+  void ShowItemFlowRequest();
 
   cEdVector<cEdChara>* m_pPalette = nullptr;  // the palette copy stepped through; not owned
+  int m_bItemFlows = 0;  // 1: editing the flows of an item's flow-change command
   cEdChara m_Chara;
   cVector<cFlow> m_vWorkFlows;
   cFlow m_EditFlow;

@@ -3,6 +3,7 @@
 
 #include "editor/app/editor_globals.h"
 #include "editor/commands/db_item_texts.h"
+#include "editor/commands/win32/db_combo.h"
 #include "editor/controls/win32/ctrl_find.h"
 #include "model/create_shared.h"
 #include "model/database_global.h"
@@ -71,7 +72,8 @@ void cCmdDlg::Bind(const cCmdDlgTable& table) {
     const cCmdCheckBind& b = table.checks[i];
     m_vCheck.At(int(i)).param.Set(b.id, field(b.cmd, b.move));
   }
-  m_vComboTexts.assign(table.combos.size(), cVector<std::string>());
+  // Every word table's texts live here; the vector is sized once so that they never move.
+  m_vComboTexts.assign(table.combos.size() + table.paramCombos.size(), cVector<std::string>());
   m_vCombo.resize(table.combos.size());
   for (size_t i = 0; i < table.combos.size(); ++i) {
     const cCmdComboBind& b = table.combos[i];
@@ -85,6 +87,43 @@ void cCmdDlg::Bind(const cCmdDlgTable& table) {
     m_vCombo16.resize(1);
     m_vCombo16.At(0).param.Set(table.animeCombo, &m_pCmd->m_sAnime, &m_vAnimeTexts, 0);
   }
+  if (table.soundCombo) {
+    MakeDbItemTexts(m_vSoundTexts, Database.m_vSound, "なし", 0, 2, 0);
+    m_vCombo16.resize(m_vCombo16.size() + 1);
+    m_vCombo16.At(int(m_vCombo16.size()) - 1)
+        .param.Set(table.soundCombo, &m_pCmd->m_sSe, &m_vSoundTexts, 0);
+    m_nSoundCombo = table.soundCombo;
+  }
+  // The parameter vector has its kind's length from here on, so element pointers stay valid.
+  const int params = int(m_pCmd->m_vParam.size());
+  auto param = [&](int n) { return n < params ? &m_pCmd->m_vParam.At(n) : nullptr; };
+  m_vParamEdit.resize(table.paramEdits.size());
+  for (size_t i = 0; i < table.paramEdits.size(); ++i) {
+    const cCmdParamEditBind& b = table.paramEdits[i];
+    m_vParamEdit.At(int(i)).param.Set(b.id, param(b.param), b.min, b.max, b.spin, 1);
+  }
+  m_vParamCheck.resize(table.paramChecks.size());
+  for (size_t i = 0; i < table.paramChecks.size(); ++i) {
+    m_vParamCheck.At(int(i)).param.Set(table.paramChecks[i].id, param(table.paramChecks[i].param));
+  }
+  m_vParamCombo.resize(table.paramCombos.size());
+  for (size_t i = 0; i < table.paramCombos.size(); ++i) {
+    const cCmdParamComboBind& b = table.paramCombos[i];
+    cVector<std::string>& words = m_vComboTexts[table.combos.size() + i];
+    for (int w = 0; b.words && b.words[w][0]; ++w) words.push_back(b.words[w]);
+    m_vParamCombo.At(int(i)).param.Set(b.id, param(b.param), &words, 0);
+  }
+  m_vText.resize(table.texts.size());
+  for (size_t i = 0; i < table.texts.size(); ++i) {
+    const cCmdTextBind& b = table.texts[i];
+    cCtrlEdit::Param& p = m_vText.At(int(i)).param;
+    p.Set(b.id, &m_pCmd->m_strText, 0, 1);
+    p.maxLength = 0;
+    p.perLine = b.perLine;
+    p.maxLines = b.maxLines;
+  }
+  m_vButton.resize(table.buttons.size());
+  for (size_t i = 0; i < table.buttons.size(); ++i) m_vButton.At(int(i)).param.Set(table.buttons[i]);
   m_vStatic.resize(table.statics.size());
   for (size_t i = 0; i < table.statics.size(); ++i) m_vStatic.At(int(i)).param.Set(table.statics[i]);
 }
@@ -97,6 +136,12 @@ void cCmdDlg::OnInitDialog(WPARAM wp, LPARAM lp) {
   AttachCtrls(m_vCombo);
   AttachCtrls(m_vCombo16);
   AttachCtrls(m_vStatic);
+  AttachCtrls(m_vParamEdit);
+  AttachCtrls(m_vParamCheck);
+  AttachCtrls(m_vParamCombo);
+  AttachCtrls(m_vText);
+  AttachCtrls(m_vButton);
+  AttachExtraCtrls();
   UpdateCtrls();
   OnCtrlChanged();
   m_bInit = 1;
@@ -116,6 +161,9 @@ void cCmdDlg::OnCommand(WPARAM wp, LPARAM lp) {
       Close(0);
       break;
     default:
+      if (m_nSoundCombo && LOWORD(wp) == m_nSoundCombo && HIWORD(wp) == CBN_SELCHANGE) {
+        PlayDbSound(m_hWnd, m_vCombo16, m_nSoundCombo);
+      }
       break;
   }
   if (m_bInit && GetChangedCtrlId(wp)) OnCtrlChanged();
@@ -141,7 +189,13 @@ cCtrl* cCmdDlg::FindBound(int id) {
   if (cCtrl* c = FindIn(m_vCheck, id)) return c;
   if (cCtrl* c = FindIn(m_vCombo, id)) return c;
   if (cCtrl* c = FindIn(m_vCombo16, id)) return c;
-  return FindIn(m_vStatic, id);
+  if (cCtrl* c = FindIn(m_vParamEdit, id)) return c;
+  if (cCtrl* c = FindIn(m_vParamCheck, id)) return c;
+  if (cCtrl* c = FindIn(m_vParamCombo, id)) return c;
+  if (cCtrl* c = FindIn(m_vText, id)) return c;
+  if (cCtrl* c = FindIn(m_vButton, id)) return c;
+  if (cCtrl* c = FindIn(m_vStatic, id)) return c;
+  return FindExtra(id);
 }
 
 int cCmdDlg::CtrlValue(int id) {
@@ -151,8 +205,54 @@ int cCmdDlg::CtrlValue(int id) {
   if (auto* c = static_cast<cCtrlCombo<int8_t>*>(FindIn(m_vCombo, id))) return c->GetCurValue();
   if (auto* c = static_cast<cCtrlCombo<int16_t>*>(FindIn(m_vCombo16, id))) return c->GetCurValue();
   if (cCtrl* c = FindIn(m_vCheck, id)) return c->GetCheck();
+  if (auto* e = static_cast<cCtrlEditVal<int32_t>*>(FindIn(m_vParamEdit, id))) {
+    return ClampValue(e->ParseText(), e->m_Min, e->m_Max);
+  }
+  if (auto* c = static_cast<cCtrlCombo<int32_t>*>(FindIn(m_vParamCombo, id))) {
+    return c->GetCurValue();
+  }
+  if (cCtrl* c = FindIn(m_vParamCheck, id)) return c->GetCheck();
   ReportMissingCtrl(unsigned(id));
   return 0;
+}
+
+void cCmdDlg::SetItemValue(int id, int value) {
+  cCtrl* c = FindBound(id);
+  if (!c) {
+    ReportMissingCtrl(unsigned(id));
+    return;
+  }
+  if (!c->m_hWnd) return;
+  switch (c->m_nKind) {
+    case kCtrlCheck:
+      SendMessageA(c->m_hWnd, BM_SETCHECK, WPARAM(value), 0);
+      break;
+    case kCtrlCombo:
+      if (auto* p = static_cast<cCtrlCombo<int32_t>*>(FindIn(m_vParamCombo, id))) {
+        p->SetCurValue(value);
+      } else if (auto* c8 = static_cast<cCtrlCombo<int8_t>*>(FindIn(m_vCombo, id))) {
+        c8->SetCurValue(int8_t(value));
+      } else if (auto* c16 = static_cast<cCtrlCombo<int16_t>*>(FindIn(m_vCombo16, id))) {
+        c16->SetCurValue(int16_t(value));
+      }
+      break;
+    default:
+      if (auto* e = static_cast<cCtrlEditVal<int32_t>*>(FindIn(m_vParamEdit, id))) {
+        e->SetValue(value);
+      } else if (auto* e16 = static_cast<cCtrlEditVal<int16_t>*>(FindIn(m_vEdit, id))) {
+        e16->SetValue(int16_t(value));
+      }
+      break;
+  }
+}
+
+void cCmdDlg::ApplyEffects(const CmdCtrlEffects& fx) {
+  for (const auto& v : fx.values) SetItemValue(v.first, v.second);
+  for (const auto& e : fx.enable) EnableItem(e.first, e.second);
+}
+
+CmdCtrlReader cCmdDlg::Reader() {
+  return [this](int id) { return CtrlValue(id); };
 }
 
 void cCmdDlg::EnableItem(int id, bool enable) {
@@ -172,7 +272,9 @@ void cCmdDlg::ShowItem(int id, bool show) {
 }
 
 void cCmdDlg::UncheckItem(int id) {
-  if (cCtrl* c = FindIn(m_vCheck, id)) {
+  cCtrl* c = FindIn(m_vCheck, id);
+  if (!c) c = FindIn(m_vParamCheck, id);
+  if (c) {
     if (c->m_hWnd) SendMessageA(c->m_hWnd, BM_SETCHECK, BST_UNCHECKED, 0);
   } else {
     ReportMissingCtrl(unsigned(id));

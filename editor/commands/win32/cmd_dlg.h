@@ -10,10 +10,12 @@
 #include <vector>
 
 #include "editor/commands/cmd_edit_info.h"
+#include "editor/commands/cmd_rules.h"
 #include "editor/controls/win32/ctrl_combo.h"
 #include "editor/controls/win32/ctrl_edit_val.h"
 #include "editor/controls/win32/ctrl_simple.h"
 #include "foundation/win32/dlg.h"
+#include "foundation/win32/edit.h"
 #include "model/move.h"
 #include "model/flow.h"
 
@@ -41,8 +43,31 @@ struct cCmdComboBind {  // option texts from a word table; the value is the posi
   const char* const* words;
 };
 
+// Controls bound to an element of the command's parameter vector (32-bit).
+struct cCmdParamEditBind {  // value edit with its up-down partner, step 1
+  int id, spin;
+  int param;
+  int min, max;
+};
+struct cCmdParamCheckBind {
+  int id;
+  int param;
+};
+struct cCmdParamComboBind {  // option texts from a word table; the value is the position
+  int id;
+  int param;
+  const char* const* words;
+};
+// A text edit bound to the command's text: at most `maxLines` lines of `perLine`
+// characters, a double-byte character counting as one.
+struct cCmdTextBind {
+  int id;
+  int perLine, maxLines;
+};
+
 // The controls of one dialog. `animeCombo` (0: none) is bound to the command's anime with
-// the Anime database's texts ("なし（変更しない）" first).
+// the Anime database's texts ("なし（変更しない）" first), `soundCombo` (0: none) to its sound
+// with the Sound database's texts ("なし" first); choosing a sound plays it.
 struct cCmdDlgTable {
   std::vector<cCmdEditBind> edits;
   std::vector<cCmdDoubleBind> doubles;
@@ -50,6 +75,12 @@ struct cCmdDlgTable {
   std::vector<cCmdComboBind> combos;
   int animeCombo = 0;
   std::vector<int> statics;
+  std::vector<cCmdParamEditBind> paramEdits;
+  std::vector<cCmdParamCheckBind> paramChecks;
+  std::vector<cCmdParamComboBind> paramCombos;
+  int soundCombo = 0;  // bound to the command's sound with the Sound database's texts
+  std::vector<cCmdTextBind> texts;
+  std::vector<int> buttons;  // push buttons the dialog handles itself
   bool UsesMove() const;
 };
 
@@ -70,6 +101,10 @@ class cCmdDlg : public cDlg {
   // The dialog's enabling rules, run after initialisation and after every change of a
   // bound control; they read the controls, never the command.
   virtual void OnCtrlChanged() {}
+  // Controls a dialog binds beyond the table: attached before the controls are shown, and
+  // found by item id like the table's.
+  virtual void AttachExtraCtrls() {}
+  virtual cCtrl* FindExtra(int /*id*/) { return nullptr; }
   // OK's check: true writes the controls into the command and closes with IDOK.
   virtual bool AcceptOk() { return true; }
 
@@ -84,6 +119,12 @@ class cCmdDlg : public cDlg {
   void ShowItem(int id, bool show);
   void UncheckItem(int id);
   void SetItemText(int id, const std::string& text);
+  // Gives a bound check box, combo box or value edit a value, as if the user had set it.
+  void SetItemValue(int id, int value);
+  // Runs the result of a dialog's rules over its controls.
+  void ApplyEffects(const CmdCtrlEffects& fx);
+  // Reads the controls for the rules.
+  CmdCtrlReader Reader();
   // The control bound to an item, or null.
   cCtrl* FindBound(int id);
 
@@ -97,6 +138,13 @@ class cCmdDlg : public cDlg {
   cVector<cCtrlItem<cCtrlStatic>> m_vStatic;
   std::vector<cVector<std::string>> m_vComboTexts;  // sized once, before binding
   cVector<std::string> m_vAnimeTexts;
+  cVector<cCtrlItem<cCtrlEditVal<int32_t>>> m_vParamEdit;
+  cVector<cCtrlItem<cCtrlCheck<int32_t>>> m_vParamCheck;
+  cVector<cCtrlItem<cCtrlCombo<int32_t>>> m_vParamCombo;
+  cVector<cCtrlItem<cCtrlEdit>> m_vText;
+  cVector<cCtrlItem<cCtrlButton>> m_vButton;
+  cVector<std::string> m_vSoundTexts;
+  int m_nSoundCombo = 0;
 
  protected:
   // Fills the binding records from the table. A table with move fields gives a command that

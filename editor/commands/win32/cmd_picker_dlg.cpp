@@ -3,6 +3,10 @@
 
 #include <new>
 
+#include "editor/commands/win32/basic_cmd_dlgs.h"
+#include "editor/commands/win32/flow_op_dlg.h"
+#include "editor/commands/win32/item_flow_op_dlg.h"
+#include "editor/commands/win32/message_dlg.h"
 #include "editor/commands/win32/move_dlgs.h"
 #include "foundation/fatal.h"
 #include "foundation/message_box.h"
@@ -26,6 +30,15 @@ cCmdDlg* NewCmdDlg(int dialogId, cDlg* picker, const cCmdEditInfo* info, cApp* a
     case kDlgMoveCharge: dlg = Make<cCmdChargeMoveDlg>(dialogId, picker, info, app, place); break;
     case kDlgMoveHoming: dlg = Make<cCmdHomingMoveDlg>(dialogId, picker, info, app, place); break;
     case kDlgMoveOffscreen: dlg = Make<cCmdOffscreenMoveDlg>(dialogId, picker, info, app, place); break;
+    case kDlgWait: dlg = Make<cCmdWaitDlg>(dialogId, picker, info, app, place); break;
+    case kDlgDisableMove: dlg = Make<cCmdDisableMoveDlg>(dialogId, picker, info, app, place); break;
+    case kDlgDirection: dlg = Make<cCmdDirectionDlg>(dialogId, picker, info, app, place); break;
+    case kDlgJump: dlg = Make<cCmdJumpDlg>(dialogId, picker, info, app, place); break;
+    case kDlgStageClear: dlg = Make<cCmdStageClearDlg>(dialogId, picker, info, app, place); break;
+    case kDlgGameWait: dlg = Make<cCmdGameWaitDlg>(dialogId, picker, info, app, place); break;
+    case kDlgFlowOp: dlg = Make<cCmdFlowOpDlg>(dialogId, picker, info, app, place); break;
+    case kItemFlowOpDialogId: dlg = Make<cItemFlowOpDlg>(dialogId, picker, info, app, place); break;
+    case kDlgMessage: dlg = Make<cCmdMessageDlg>(dialogId, picker, info, app, place); break;
     default: return nullptr;  // no dialog class for this kind yet
   }
   if (!dlg) FatalOutOfMemory();
@@ -34,9 +47,13 @@ cCmdDlg* NewCmdDlg(int dialogId, cDlg* picker, const cCmdEditInfo* info, cApp* a
 
 cCmdPickerDlg::cCmdPickerDlg(int resId, cDlg* parent, int kind, const cCmdEditInfo* info,
                              cApp* app, cWnd* place, int centre)
-    : cDlg(resId, parent, kind, app, place, centre), m_pPlace(place) {
+    : cCmdPickerDlg(0, resId, parent, kind, info, app, place, centre) {}
+
+cCmdPickerDlg::cCmdPickerDlg(int itemCmd, int resId, cDlg* parent, int kind,
+                             const cCmdEditInfo* info, cApp* app, cWnd* place, int centre)
+    : cDlg(resId, parent, kind, app, place, centre), m_nItemCmd(itemCmd), m_pPlace(place) {
   if (info) m_Info = *info;
-  m_vDesc = MakeCharaPickerDescs();
+  m_vDesc = itemCmd ? MakeItemPickerDescs() : MakeCharaPickerDescs();
   m_vButton.resize(kPickerButtonCount);
   for (int n = 0; n < kPickerButtonCount; ++n) {
     m_vButton.At(n).param.Set(m_vDesc.At(n + 1).m_wButtonId);
@@ -62,7 +79,7 @@ void cCmdPickerDlg::OnInitDialog(WPARAM wp, LPARAM lp) {
   for (int n = 0; n < kPickerButtonCount; ++n) {
     cCtrlButton& button = m_vButton.At(n).ctrl;
     if (m_vDesc.At(n + 1).m_bEnabled) {
-      button.SetText(CmdKindName(0, n + 1));
+      button.SetText(CmdKindName(m_nItemCmd, n + 1));
     } else {
       button.Show(false);
     }
@@ -81,7 +98,7 @@ void cCmdPickerDlg::OnCommand(WPARAM wp, LPARAM lp) {
   cDlg::OnCommand(wp, lp);
   const int k = FindPickerKind(m_vDesc, LOWORD(wp));
   if (k == 0 || !m_Info.m_lpCmd) return;
-  m_Info.m_lpCmd->m_cItemCmd = 0;
+  m_Info.m_lpCmd->m_cItemCmd = int8_t(m_nItemCmd);
   m_Info.m_lpCmd->m_cKind = int8_t(k);
   Close(OpenCmdDlg(k));
 }

@@ -38,11 +38,28 @@ class cCmdPickerDlg : public cDlg {
   static cCmdPickerDlg* Current();
 
   cCmdEditInfo m_Info;
+  int m_nItemCmd = 0;  // 1: the item command list (its kinds count in the item table)
   cVector<cCmdButtonDesc> m_vDesc;
   cVector<cCtrlItem<cCtrlButton>> m_vButton;
   cCmdDlg* m_pSlot[kFlowKindCount] = {};  // the open edit dialog of each kind
 
+ protected:
+  // The item command list's construction: the item kinds' descriptors and names.
+  cCmdPickerDlg(int itemCmd, int resId, cDlg* parent, int kind, const cCmdEditInfo* info,
+                cApp* app, cWnd* place, int centre);
+
  private:
   cWnd* m_pPlace = nullptr;
   cCmdPickerDlg* m_pPrevCurrent = nullptr;
+};
+
+// The item command list (dialog 216): the picker over the 24 item kinds. Kind 1, the flow
+// change, opens dialog 217; the others the dialogs of the character commands of the same
+// name. It does not ask its parent to redraw.
+class cItemCmdListDlg : public cCmdPickerDlg {
+ public:
+  cItemCmdListDlg(int resId, cDlg* parent, int kind, const cCmdEditInfo* info, cApp* app,
+                  cWnd* place, int centre)
+      : cCmdPickerDlg(1, resId, parent, kind, info, app, place, centre) {}
+  void OnPaint() override {}
 };

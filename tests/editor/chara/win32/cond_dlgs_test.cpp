@@ -14,6 +14,7 @@
 #include "model/command_kinds.h"
 #include "model/gval_info.h"
 #include "model/stage.h"
+#include "model/stage_doc.h"
 
 namespace {
 
@@ -223,6 +224,7 @@ TEST_F(CondDlgTest, RenamingAVariableRenamesItAndWritesOnlyTheCommonNames) {
   g_CommonVarInfo.resize(kCommonVarCount);
   for (const Case& k : cases) {
     DeleteFileA("data\\GValInfo.dat");
+    StageDoc.m_bStageChanged = 0;
     cCond c;
     c.m_cKind = int8_t(k.resId == kDlgCondCommonVar ? kCondCommonVar : kCondStageVar);
     c.m_sVar = 3;
@@ -237,8 +239,11 @@ TEST_F(CondDlgTest, RenamingAVariableRenamesItAndWritesOnlyTheCommonNames) {
     EXPECT_EQ(ItemText(d, k.combo, 2), "003 扉X") << k.resId;
     EXPECT_EQ(GetFileAttributesA("data\\GValInfo.dat") != INVALID_FILE_ATTRIBUTES, k.writes)
         << k.resId;
+    // A stage's rename is saved with the stage: it must be marked changed.
+    EXPECT_EQ(k.writes ? 0 : 1, StageDoc.m_bStageChanged) << k.resId;
     delete d;
   }
+  StageDoc.m_bStageChanged = 0;
   g_CommonVarInfo = savedCommon;
   EdStage.SetDefault();
   DeleteFileA("data\\GValInfo.dat");
