@@ -232,6 +232,8 @@ void cStagePlay::SetupStage(int restart, int newMusic) {
 
   m_nEndRequest = 0;
   m_ClearRequest = cStageClearRequest();
+  m_ScrEffect = cScrEffect();
+  m_lstEffect.clear();
   if (s.m_nTimeLimitOn) {
     m_nTimer = s.m_nTimeLimit;
     m_bTimerStopped = 0;

@@ -11,6 +11,8 @@
 
 #include "foundation/containers.h"
 #include "game/data/checked_access.h"
+#include "game/data/effect_states.h"
+#include "game/draw/effect_inst.h"
 #include "game/stage/chara_kinds.h"
 #include "game/stage/stage_camera.h"
 #include "script/stage_clear.h"
@@ -85,6 +87,8 @@ class cStagePlay {
   int m_nSubStep = 0;
   int m_nSubStepCounter = 0;
   int m_bShowStatus = 0;
+  cScrEffect m_ScrEffect;         // the screen effect in force (none without a record)
+  cEffectInstList m_lstEffect;    // running effect animations, oldest first
 };
 
 // The live play state, or null.

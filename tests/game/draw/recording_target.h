@@ -96,6 +96,9 @@ class cRecordingTarget : public cDrawTarget {
       return "T" + std::to_string(s - SurfaceTable);
     if (own && s >= own->data() && s < own->data() + own->size())
       return "own" + std::to_string(s - own->data());
+    if (!EffectSurfaces.empty() && s >= EffectSurfaces.data() &&
+        s < EffectSurfaces.data() + EffectSurfaces.size())
+      return "E" + std::to_string(s - EffectSurfaces.data());
     return "?";
   }
 
