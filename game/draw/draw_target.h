@@ -10,6 +10,32 @@
 
 class Font;
 
+// One transformation of the whole 640 x 480 frame drawn so far (the screen effects): the
+// frame is copied to a work surface, cleared to colour 16 unless `keep` is set, and the copy
+// drawn back transformed.
+enum : int {
+  kFrameMove = 0,     // the copy at (x, y); with `keep` the uncovered strip becomes colour 16
+  kFrameSplit = 1,    // bands of `band` pixels (columns with `column`) shifted by +-amount
+  kFrameWave = 2,     // `count` waves of amplitude `amount` at phase `phase`, rows of `band`
+  kFrameRotate = 3,   // rotated by `amount` degrees about (320, 240)
+  kFrameCircle = 4,   // only the disc of radius `amount` about (x, y) within w x h half
+                      // extents, in rows of `band`
+  kFrameStretch = 5,  // the source rectangle (sx, sy, sw, sh) stretched onto (x, y, w, h)
+  kFrameLens = 6,     // a lens of radius `count` and strength `amount` about (x, y)
+  kFrameMosaic = 7,   // cells of `band` pixels
+};
+struct cFrameTransform {
+  int op = kFrameMove;
+  int keep = 0;
+  int x = 0, y = 0, w = 640, h = 480;
+  int sx = 0, sy = 0, sw = 640, sh = 480;
+  int band = 1;
+  int column = 0;
+  int count = 0;
+  double amount = 0;
+  double phase = 0;
+};
+
 class cDrawTarget {
  public:
   virtual ~cDrawTarget() = default;
@@ -30,6 +56,8 @@ class cDrawTarget {
   // cells of cellW x cellH), right-aligned in a field of `digits` cells.
   virtual void Number(DDSURFACEDATA* sheet, int x, int y, int cellW, int cellH, int sheetX,
                       int sheetY, int value, int digits) = 0;
+  // Transforms the frame drawn so far.
+  virtual void TransformFrame(const cFrameTransform& t) = 0;
 };
 
 // Draws into a surface of the graphics layer (the back buffer in play).
@@ -44,6 +72,7 @@ class cSurfaceTarget : public cDrawTarget {
   void Number(DDSURFACEDATA* sheet, int x, int y, int cellW, int cellH, int sheetX, int sheetY,
               int value, int digits) override;
   void Tint(int level, uint8_t red, uint8_t green, uint8_t blue) override;
+  void TransformFrame(const cFrameTransform& t) override;
 
   DDSURFACEDATA* m_lpDst;
 };

@@ -68,6 +68,18 @@ class cRecordingTarget : public cDrawTarget {
     ops.push_back(op);
   }
 
+  void TransformFrame(const cFrameTransform& t) override {
+    cDrawOp op;
+    op.what = "frame";
+    op.x = t.x, op.y = t.y, op.w = t.w, op.h = t.h, op.sx = t.sx, op.sy = t.sy, op.sw = t.sw,
+    op.sh = t.sh, op.flags = t.op;
+    char b[160];
+    std::snprintf(b, sizeof b, "keep %d band %d column %d count %d amount %g phase %g", t.keep,
+                  t.band, t.column, t.count, t.amount, t.phase);
+    op.text = b;
+    ops.push_back(op);
+  }
+
   // One line per operation, for comparisons and failure messages.
   std::vector<std::string> Lines() const {
     std::vector<std::string> out;
@@ -80,6 +92,9 @@ class cRecordingTarget : public cDrawTarget {
         std::snprintf(b, sizeof b, "text (%d,%d) %s", o.x, o.y, o.text.c_str());
       } else if (o.what == "tint") {
         std::snprintf(b, sizeof b, "tint %d %s", o.flags, o.text.c_str());
+      } else if (o.what == "frame") {
+        std::snprintf(b, sizeof b, "frame op%d (%d,%d %dx%d) <- (%d,%d %dx%d) %s", o.flags, o.x,
+                      o.y, o.w, o.h, o.sx, o.sy, o.sw, o.sh, o.text.c_str());
       } else if (o.what == "number") {
         std::snprintf(b, sizeof b, "number %s (%d,%d) %d", o.src.c_str(), o.x, o.y, o.flags);
       } else {
