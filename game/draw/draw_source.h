@@ -44,6 +44,7 @@ enum : int {
   kSurfWord = 52,
   kSurfBackground = 56,    // eight layers
   kSurfShotWork = 64,      // facing left; 65 facing right
+  kSurfScreenWork = 68,    // 640 x 480, the screen effects' copy of the frame
 };
 
 // Where the sheets come from, and the settings that choose among them.

@@ -1,6 +1,11 @@
 // Drawing onto a graphics-layer surface.
 #include "game/draw/draw_target.h"
 
+#include <algorithm>
+#include <cstdlib>
+
+#include "game/data/game_globals.h"
+#include "game/draw/draw_source.h"
 #include "game/graphics/dd_colour.h"
 #include "game/graphics/dd_device.h"
 #include "game/graphics/dd_effects.h"
@@ -41,15 +46,22 @@ void cSurfaceTarget::Tint(int level, uint8_t red, uint8_t green, uint8_t blue) {
 }
 
 void cSurfaceTarget::TransformFrame(const cFrameTransform& t) {
-  // The copy goes to the work surface, which is the frame's size.
-  DDSURFACEDATA* work = &WorkSD;
+  // The copy goes to the screen effects' work surface of the frame's size (the device's own
+  // work surface while that one is not made).
+  DDSURFACEDATA* work = &SurfaceTable[kSurfScreenWork];
+  if (!work->lpDT && !work->lpDD) work = &WorkSD;
+  if (!work->lpDT && !work->lpDD) return;
   if (!m_lpDst || m_lpDst == work) return;
   DDBltFast(work, 0, 0, 640, 480, m_lpDst, 0, 0, 0);
   if (!t.keep) DDFillSurface(m_lpDst, 16);
   DDSetAlphaOp(static_cast<D3DTEXTUREOP>(1));
   switch (t.op) {
     case kFrameMove:
-      DDBltFast(m_lpDst, t.x, t.y, 640, 480, work, 0, 0, 0);
+      // Clipped here: DirectDraw refuses a fast blit that reaches past the surface.
+      if (t.x > -640 && t.x < 640 && t.y > -480 && t.y < 480) {
+        DDBltFast(m_lpDst, std::max(0, t.x), std::max(0, t.y), 640 - std::abs(t.x),
+                  480 - std::abs(t.y), work, std::max(0, -t.x), std::max(0, -t.y), 0);
+      }
       if (t.keep && t.x > 0) DDFillRect(m_lpDst, 0, 0, t.x, 480, 16);
       if (t.keep && t.x < 0) DDFillRect(m_lpDst, 640 + t.x, 0, -t.x, 480, 16);
       if (t.keep && t.y > 0) DDFillRect(m_lpDst, 0, 0, 640, t.y, 16);

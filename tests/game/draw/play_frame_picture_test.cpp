@@ -12,6 +12,7 @@
 #include "game/data/game_globals.h"
 #include "game/data/stage_data.h"
 #include "game/draw/play_screen.h"
+#include "game/graphics/dd_device.h"
 #include "game/graphics/dd_palette.h"
 #include "game/graphics/dd_surface.h"
 #include "game/graphics/graphics_fixture.h"
@@ -137,6 +138,81 @@ TEST_P(PlayFramePictureTest, DemoStageFrame) {
   const cCharaPlayer& p = Players[0];
   EXPECT_GT(Differing(backOnly, frame, p.m_nScrLeft, p.m_nScrTop, 32, 32), 100) << "the player";
   EXPECT_GT(Differing(backOnly, frame, 0, 416, 640, 64), 640 * 32) << "the ground blocks";
+}
+
+TEST_P(PlayFramePictureTest, DemoStageScreenEffects) {
+  std::string failed;
+  ASSERT_TRUE(WritePictures(".", &failed)) << failed;
+  for (const std::string& f : DefaultDataList())
+    std::filesystem::create_directories(std::filesystem::path(f).parent_path());
+  ASSERT_TRUE(WriteDefaultData(".", &failed)) << failed;
+  std::filesystem::copy("default", "data", std::filesystem::copy_options::recursive);
+  // Entries 1 to 3: a shake across, a rotation of 30 degrees, a mosaic of 8-pixel cells.
+  Database.m_vScrEffect.assign(4, cEdScrEffect());
+  const int kinds[] = {0, 2, 9, 13};
+  const int params[][3] = {{0, 0, 0}, {10, 12, 2}, {10, 30, 30}, {10, 8, 8}};
+  for (int i = 1; i < 4; ++i) {
+    Database.m_vScrEffect[i].m_nKind = kinds[i];
+    for (int p = 0; p < 3; ++p) Database.m_vScrEffect[i].m_nParam[p] = params[i][p];
+  }
+  FillSpareEffectLists();
+  BuildScrEffectStates(EffectTemplatesB[0], EffectTemplatesB[1]);
+  const std::string path = "data\\stg4\\Demo-1." + StageFileExtension();
+  ASSERT_EQ(LoadStage(path.c_str(), 0, LoadedStage, PlayerCharaData), 1);
+  const cEdStage demo = PlayStage;
+  const int entries[] = {2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16,
+                         17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32,
+                         33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 47, 50, 52, 64, 65, 68};
+  ASSERT_TRUE(DDSetTransmit("bmp\\plt\\Palette.bmp"));
+  ASSERT_TRUE(DDLoadSurfaces(SurfaceTable, entries, static_cast<int>(std::size(entries))));
+  ASSERT_EQ(0, DDCreateSurfaceFromFile(&SurfaceTable[56], "bmp\\Back.bmp", 0, 32, 0, 0, 0, 0,
+                                       0, 0, 0));
+  cStageHarness h;
+  h.Load(demo);
+  cEdBgLayer& back = PlayStage.m_vBgLayer[0];
+  back.m_nShown = 1, back.m_nUseColor = 0, back.m_nFront = 0;
+  back.m_dScrollX = back.m_dScrollY = 0.5;
+  cSurfaceTarget target(&BackBuffer);
+  cPlayScreenOptions o;
+  o.frozen = 1;
+  auto Draw = [&]() {
+    Clear(kBlue);
+    DrawPlayScreen(h.m_Play, target, o);
+    DDSetVirBackBuffer(false);
+    return ReadFrame();
+  };
+  const std::vector<uint32_t> plain = Draw();
+
+  const char* names[] = {"", "shake", "rotate", "mosaic"};
+  std::vector<uint32_t> frames[4];
+  for (int i = 1; i < 4; ++i) {
+    h.m_Play.m_ScrEffect.Start(i, 0, 0);
+    if (i == 1) h.m_Play.m_ScrEffect.m_dValue2 = 12;  // the shake at its right end
+    frames[i] = Draw();
+    g_lpSaved = &frames[i];
+    WriteBitmap24(std::string("screen_effect_") + names[i] + "_" + (UseD3D() ? "d3d" : "dd") +
+                      ".bmp",
+                  640, 480, SavedPixel);
+    EXPECT_GT(Differing(plain, frames[i], 0, 40, 640, 400), 1000) << names[i];
+  }
+  // The shake moved the picture 12 pixels to the right and filled the strip it uncovered.
+  int moved = 0, kept = 0;
+  for (int y = 40; y < 440; y += 7)
+    for (int x = 0; x < 620; x += 5) {
+      ++kept;
+      if (frames[1][y * 640 + x + 12] == plain[y * 640 + x]) ++moved;
+    }
+  EXPECT_EQ(moved, kept);
+  const uint32_t strip = frames[1][200 * 640 + 3];
+  for (int y = 40; y < 440; y += 13)
+    for (int x = 0; x < 12; ++x) EXPECT_EQ(frames[1][y * 640 + x], strip) << x << "," << y;
+  // The mosaic's cells are one colour each.
+  int uneven = 0;
+  for (int cy = 8; cy < 55; ++cy)
+    for (int cx = 0; cx < 80; ++cx)
+      for (int k = 1; k < 8; ++k)
+        if (frames[3][(cy * 8 + k) * 640 + cx * 8 + k] != frames[3][cy * 8 * 640 + cx * 8]) ++uneven;
+  EXPECT_EQ(uneven, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, PlayFramePictureTest, testing::Bool(), BackendName);
