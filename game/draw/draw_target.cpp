@@ -97,3 +97,96 @@ void cSurfaceTarget::TransformFrame(const cFrameTransform& t) {
   }
   DDResetAlphaOp();
 }
+
+namespace {
+// The tint of an effect routine that takes none of its own (Direct3D only).
+class cTintScope {
+ public:
+  explicit cTintScope(const DDBLTCOLOR* tint) : m_bOn(tint != nullptr) {
+    if (!m_bOn) return;
+    DDSetVertexColor(tint->dwVertexColor);
+    DDSetColorOp(static_cast<D3DTEXTUREOP>(tint->nColorOp));
+  }
+  ~cTintScope() {
+    if (!m_bOn) return;
+    DDResetVertexColor();
+    DDResetColorOp();
+  }
+
+ private:
+  bool m_bOn;
+};
+
+// The large work surface: entry 71 (1024 x 1024, system memory); null when not made.
+DDSURFACEDATA* LargeWork() {
+  DDSURFACEDATA* s = &SurfaceTable[kSurfLargeWork];
+  return s->lpDT || s->lpDD ? s : nullptr;
+}
+}  // namespace
+
+void cSurfaceTarget::SpriteEffect(const cSpriteFx& f) {
+  if (!m_lpDst || !f.src || f.w <= 0 || f.h <= 0) return;
+  switch (f.op) {
+    case kSpriteBurst: {
+      cTintScope tint(f.tint);
+      DDBltBurst(m_lpDst, f.x, f.y, f.w, f.h, f.src, f.sx, f.sy, f.a, 1);
+      break;
+    }
+    case kSpriteSplit: {
+      cTintScope tint(f.tint);
+      DDBltSplit(m_lpDst, f.x, f.y, f.w, f.h, f.a, f.b, f.src, f.sx, f.sy, 1, f.column);
+      break;
+    }
+    case kSpriteWave: {
+      cTintScope tint(f.tint);
+      DDBltWave(m_lpDst, f.x, f.y, f.w, f.h, f.a, f.amount, f.phase, f.b, f.src, f.sx, f.sy, 1,
+                f.column);
+      break;
+    }
+    case kSpriteRotate: {
+      cTintScope tint(f.tint);
+      DDRotate(m_lpDst, f.x + f.w / 2, f.y + f.h / 2, f.w, f.h, f.w / 2, f.h / 2, f.a, f.src,
+               f.sx, f.sy, 1);
+      break;
+    }
+    case kSpriteFold: {
+      if (!f.src2) break;
+      cTintScope tint(f.tint);
+      DDBltFold(m_lpDst, f.x, f.y, f.w, f.h, f.src, f.sx, f.sy, f.src2, f.sx, f.sy, f.sw, f.sh,
+                1, f.a, 0);
+      break;
+    }
+    case kSpriteCircle:
+      DDBltCircle(m_lpDst, f.x + f.w / 2, f.y + f.h / 2, f.w / 2, f.h / 2, f.a, f.b, f.src,
+                  f.sx + f.w / 2, f.sy + f.h / 2, 1);
+      break;
+    case kSpriteLens: {
+      // The lens reads around the cel, so the cel goes alone into the large work surface,
+      // cleared over the lens's square (clipped to the surface).
+      DDSURFACEDATA* work = LargeWork();
+      if (!work || f.a <= 0) break;
+      const int side = std::min(4 * f.a, std::min(work->nWidth, work->nHeight));
+      DDFillRect(work, 0, 0, side, side, 0);
+      DDBltFast(work, 0, 0, std::min(f.w, work->nWidth), std::min(f.h, work->nHeight), f.src,
+                f.sx, f.sy, 0);
+      DDLens(m_lpDst, f.x + f.w / 2 + f.sw, f.y + f.h / 2 + f.sh, f.a, f.b, work,
+             f.w / 2 + f.sw, f.h / 2 + f.sh, 1, 0, f.tint);
+      break;
+    }
+    case kSpriteBlend:
+      DDBlendColor(m_lpDst, f.x, f.y, f.w, f.h, f.src, f.sx, f.sy, 1, PaletteTable, BlendTable,
+                   f.a, f.b, f.tint);
+      break;
+    case kSpriteHalf:
+      DDBltHalf(m_lpDst, f.x, f.y, f.w, f.h, f.src, f.sx, f.sy, 1, BlendTable);
+      break;
+    case kSpriteMosaic:
+      DDMosaic(m_lpDst, f.x, f.y, f.w, f.h, f.a, f.src, f.sx, f.sy, 1, f.tint);
+      break;
+    case kSpriteBlur:
+      DDBlur(m_lpDst, f.x, f.y, f.w, f.h, f.a, f.a, f.src, f.sx, f.sy, 1, f.tint);
+      break;
+    default:
+      break;
+  }
+}

@@ -36,6 +36,35 @@ struct cFrameTransform {
   double phase = 0;
 };
 
+// One character cel drawn through a per-pixel or composite effect: the w x h cel at
+// (sx, sy) of `src` onto (x, y), with its colour key. `a`, `b`, `amount`, `phase` and
+// `column` are the effect's own values (see each kind).
+enum : int {
+  kSpriteBurst = 0,     // quarters pushed out by a
+  kSpriteSplit = 1,     // stripes of a pixels shifted by +-b (columns with `column`)
+  kSpriteWave = 2,      // a waves of amplitude `amount` at `phase`, bands of b
+  kSpriteRotate = 3,    // turned by a degrees about its middle
+  kSpriteFold = 4,      // turned into depth by phase a; `src2` the other facing's sheet,
+                        // (sw, sh) the cel's size on the sheets
+  kSpriteCircle = 5,    // only the disc of radius a about its middle, bands of b
+  kSpriteLens = 6,      // lens of radius a and distance b about its middle moved by (sw, sh)
+  kSpriteBlend = 7,     // mixed with palette colour a at level b
+  kSpriteHalf = 8,      // half-transparent
+  kSpriteMosaic = 9,    // cells of a pixels
+  kSpriteBlur = 10,     // box blur of strength a
+};
+struct cSpriteFx {
+  int op = kSpriteBurst;
+  DDSURFACEDATA* src = nullptr;
+  DDSURFACEDATA* src2 = nullptr;
+  int x = 0, y = 0, w = 0, h = 0;
+  int sx = 0, sy = 0, sw = 0, sh = 0;
+  int a = 0, b = 0;
+  int column = 0;
+  double amount = 0, phase = 0;
+  const DDBLTCOLOR* tint = nullptr;
+};
+
 class cDrawTarget {
  public:
   virtual ~cDrawTarget() = default;
@@ -58,6 +87,8 @@ class cDrawTarget {
                       int sheetY, int value, int digits) = 0;
   // Transforms the frame drawn so far.
   virtual void TransformFrame(const cFrameTransform& t) = 0;
+  // Draws a character cel through an effect.
+  virtual void SpriteEffect(const cSpriteFx& fx) = 0;
 };
 
 // Draws into a surface of the graphics layer (the back buffer in play).
@@ -73,6 +104,7 @@ class cSurfaceTarget : public cDrawTarget {
               int value, int digits) override;
   void Tint(int level, uint8_t red, uint8_t green, uint8_t blue) override;
   void TransformFrame(const cFrameTransform& t) override;
+  void SpriteEffect(const cSpriteFx& fx) override;
 
   DDSURFACEDATA* m_lpDst;
 };

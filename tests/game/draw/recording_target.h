@@ -80,6 +80,20 @@ class cRecordingTarget : public cDrawTarget {
     ops.push_back(op);
   }
 
+  void SpriteEffect(const cSpriteFx& f) override {
+    cDrawOp op;
+    op.what = "sprite";
+    op.src = Name(f.src);
+    op.x = f.x, op.y = f.y, op.w = f.w, op.h = f.h, op.sx = f.sx, op.sy = f.sy, op.sw = f.sw,
+    op.sh = f.sh, op.flags = f.op;
+    op.tinted = f.tint != nullptr;
+    char b[160];
+    std::snprintf(b, sizeof b, "a %d b %d column %d amount %g phase %g%s", f.a, f.b, f.column,
+                  f.amount, f.phase, f.src2 ? (" other " + Name(f.src2)).c_str() : "");
+    op.text = b;
+    ops.push_back(op);
+  }
+
   // One line per operation, for comparisons and failure messages.
   std::vector<std::string> Lines() const {
     std::vector<std::string> out;
@@ -92,6 +106,10 @@ class cRecordingTarget : public cDrawTarget {
         std::snprintf(b, sizeof b, "text (%d,%d) %s", o.x, o.y, o.text.c_str());
       } else if (o.what == "tint") {
         std::snprintf(b, sizeof b, "tint %d %s", o.flags, o.text.c_str());
+      } else if (o.what == "sprite") {
+        std::snprintf(b, sizeof b, "sprite op%d %s (%d,%d %dx%d) <- (%d,%d %dx%d) %s%s", o.flags,
+                      o.src.c_str(), o.x, o.y, o.w, o.h, o.sx, o.sy, o.sw, o.sh, o.text.c_str(),
+                      o.tinted ? " tint" : "");
       } else if (o.what == "frame") {
         std::snprintf(b, sizeof b, "frame op%d (%d,%d %dx%d) <- (%d,%d %dx%d) %s", o.flags, o.x,
                       o.y, o.w, o.h, o.sx, o.sy, o.sw, o.sh, o.text.c_str());
