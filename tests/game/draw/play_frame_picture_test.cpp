@@ -215,6 +215,75 @@ TEST_P(PlayFramePictureTest, DemoStageScreenEffects) {
   EXPECT_EQ(uneven, 0);
 }
 
+TEST_P(PlayFramePictureTest, DemoStageDisplayEffects) {
+  std::string failed;
+  ASSERT_TRUE(WritePictures(".", &failed)) << failed;
+  for (const std::string& f : DefaultDataList())
+    std::filesystem::create_directories(std::filesystem::path(f).parent_path());
+  ASSERT_TRUE(WriteDefaultData(".", &failed)) << failed;
+  std::filesystem::copy("default", "data", std::filesystem::copy_options::recursive);
+  // Entry k has kind k with values that show at once.
+  const int params[17][5] = {{10}, {10, 6, 32}, {10, 4, 32, 4}, {10, 4, 32, 4},
+                             {10, 6, 32, 2, 2}, {10, 6, 32, 2, 2}, {10, 1}, {10, 30, 1440},
+                             {10, 30, 1440}, {10, 20, 256}, {10, 12, 0, 2}, {10, 56, 64},
+                             {10, 40, 5, 0, 0}, {10, 2, 2, 20}, {10, 9999}, {10, 4, 8},
+                             {10, 2, 4}};
+  Database.m_vCharaEffect.assign(17, cEdCharaEffect());
+  for (int k = 0; k < 17; ++k) {
+    Database.m_vCharaEffect[k].m_nKind = k;
+    for (int p = 0; p < 5; ++p) Database.m_vCharaEffect[k].m_nParam[p] = params[k][p];
+  }
+  FillSpareEffectLists();
+  BuildCharaEffectStates(EffectTemplatesA[0], EffectTemplatesA[1]);
+  const std::string path = "data\\stg4\\Demo-1." + StageFileExtension();
+  ASSERT_EQ(LoadStage(path.c_str(), 0, LoadedStage, PlayerCharaData), 1);
+  const cEdStage demo = PlayStage;
+  const int entries[] = {2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16,
+                         17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32,
+                         33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 47, 50, 52, 64, 65, 71};
+  ASSERT_TRUE(DDSetTransmit("bmp\\plt\\Palette.bmp"));
+  ASSERT_TRUE(DDLoadSurfaces(SurfaceTable, entries, static_cast<int>(std::size(entries))));
+  ASSERT_EQ(0, DDCreateSurfaceFromFile(&SurfaceTable[56], "bmp\\Back.bmp", 0, 32, 0, 0, 0, 0,
+                                       0, 0, 0));
+  cStageHarness h;
+  h.Load(demo);
+  cEdBgLayer& back = PlayStage.m_vBgLayer[0];
+  back.m_nShown = 1, back.m_nUseColor = 0, back.m_nFront = 0;
+  back.m_dScrollX = back.m_dScrollY = 0.5;
+  cSurfaceTarget target(&BackBuffer);
+  cPlayScreenOptions o;
+  o.frozen = 1;
+  ASSERT_FALSE(Players.empty());
+  cCharaPlayer& p = Players[0];
+  auto Draw = [&]() {
+    Clear(kBlue);
+    DrawPlayScreen(h.m_Play, target, o);
+    return ReadFrame();
+  };
+  p.m_CharaEffect.Start(0, 0, 0);
+  const std::vector<uint32_t> plain = Draw();
+  const int x = p.m_nScrLeft, y = p.m_nScrTop;
+  for (int k = 1; k < 17; ++k) {
+    p.m_CharaEffect.Start(k, 0, 0);
+    if (k == 6) p.m_CharaEffect.m_nWork[1] = 1;  // the blink in its shown half
+    const std::vector<uint32_t> frame = Draw();
+    if (k == 1 || k == 7 || k == 12) {
+      g_lpSaved = &frame;
+      WriteBitmap24("display_effect_" + std::to_string(k) + "_" + (UseD3D() ? "d3d" : "dd") +
+                        ".bmp",
+                    640, 480, SavedPixel);
+    }
+    // Everything but the character's surroundings stays as the plain frame shows it.
+    EXPECT_EQ(Differing(plain, frame, 0, 100, 640, 200), 0) << "kind " << k;
+    const int changed = Differing(plain, frame, x - 40, y - 40, 112, 112);
+    if (k == 6) {
+      EXPECT_EQ(changed, 0) << "a shown blink is the plain cel";
+    } else {
+      EXPECT_GT(changed, 20) << "kind " << k;
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, PlayFramePictureTest, testing::Bool(), BackendName);
 
 }  // namespace
