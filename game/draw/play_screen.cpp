@@ -12,6 +12,7 @@
 #include "game/draw/chara_draw.h"
 #include "game/draw/draw_source.h"
 #include "game/draw/effect_inst.h"
+#include "game/draw/picture.h"
 #include "game/draw/screen_effect.h"
 #include "game/graphics/dd_device.h"
 #include "game/engine/chara.h"
@@ -312,6 +313,7 @@ int DrawPlayScreen(cStagePlay& play, cDrawTarget& target, const cPlayScreenOptio
   }
   const cEffectSheets effectSheets = GameEffectSheets();
   const double scrollX = play.m_Cam.x.m_dPos, scrollY = play.m_Cam.y.m_dPos;
+  DrawPictures(play.m_lstPicture, 0, target, o.frozen, play.m_Cam);
   DrawEffectLayer(play.m_lstEffect, kEffectLayerBack, target, o.frozen, scrollX, scrollY,
                   effectSheets);
   DrawBlocks(play, target, 0);
@@ -325,6 +327,7 @@ int DrawPlayScreen(cStagePlay& play, cDrawTarget& target, const cPlayScreenOptio
   }
   DrawBlocks(play, target, 1);
   DrawBackgroundLayers(play, target, 1);
+  DrawPictures(play.m_lstPicture, 1, target, o.frozen, play.m_Cam);
   DrawEffectLayer(play.m_lstEffect, kEffectLayerFront, target, o.frozen, scrollX, scrollY,
                   effectSheets);
   DrawScreenEffect(play, target, o.frozen);

@@ -98,6 +98,7 @@ cStagePlay::cStagePlay(cStageServices& services)
 }
 
 cStagePlay::~cStagePlay() {
+  ClearPictures(m_lstPicture);
   if (LiveStagePlay == this) {
     LiveStagePlay = nullptr;
     SetStageCamera(nullptr);
@@ -234,6 +235,7 @@ void cStagePlay::SetupStage(int restart, int newMusic) {
   m_ClearRequest = cStageClearRequest();
   m_ScrEffect = cScrEffect();
   m_lstEffect.clear();
+  ClearPictures(m_lstPicture);
   if (s.m_nTimeLimitOn) {
     m_nTimer = s.m_nTimeLimit;
     m_bTimerStopped = 0;

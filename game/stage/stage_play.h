@@ -13,6 +13,7 @@
 #include "game/data/checked_access.h"
 #include "game/data/effect_states.h"
 #include "game/draw/effect_inst.h"
+#include "game/draw/picture.h"
 #include "game/stage/chara_kinds.h"
 #include "game/stage/stage_camera.h"
 #include "script/stage_clear.h"
@@ -89,6 +90,7 @@ class cStagePlay {
   int m_bShowStatus = 0;
   cScrEffect m_ScrEffect;         // the screen effect in force (none without a record)
   cEffectInstList m_lstEffect;    // running effect animations, oldest first
+  cPictureList m_lstPicture;      // pictures shown, oldest first
 };
 
 // The live play state, or null.
