@@ -9,6 +9,7 @@
 #include "game/app/game_wnd.h"
 #include "game/app/scene_manager.h"
 #include "game/data/game_globals.h"
+#include "game/data/stage_bitmaps.h"
 #include "game/engine/flow_engine.h"
 #include "game/engine/flow_frame.h"
 #include "game/stage/conditions.h"
@@ -236,6 +237,8 @@ void cStagePlay::SetupStage(int restart, int newMusic) {
   m_ScrEffect = cScrEffect();
   m_lstEffect.clear();
   ClearPictures(m_lstPicture);
+  ClearPictureSurfaces();
+  ClearTextPictures();
   if (s.m_nTimeLimitOn) {
     m_nTimer = s.m_nTimeLimit;
     m_bTimerStopped = 0;
