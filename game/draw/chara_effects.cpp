@@ -34,24 +34,24 @@ struct cFx {
     return src->m_bNativeScale ? src->m_cScale != Giant() : Giant() > 1;
   }
   const DDBLTCOLOR* Tint() const { return src->m_bTint ? &src->m_Tint : nullptr; }
-  // The effect's cel on the screen, from the primary sheet.
-  cSpriteFx Sprite(int op) const {
+  // The effect's cel on the screen from `sheet` (the primary or the secondary sheet); a
+  // giant character's cel is stretched from the stretch sheet into a work surface first.
+  cSpriteFx Sprite(int op, DDSURFACEDATA* sheet) const {
     cSpriteFx f;
     f.op = op;
-    f.src = src->m_lpPrimary;
+    f.src = sheet;
     f.x = c.m_nScrLeft, f.y = c.m_nScrTop, f.w = c.m_nPicW, f.h = c.m_nPicH;
     f.sx = src->m_nSrcX, f.sy = src->m_nSrcY;
     f.tint = Tint();
+    if (Stretched()) {
+      f.src = src->m_lpStretch;
+      f.celW = src->m_cScale * c.m_nBasePicW;
+      f.celH = src->m_cScale * c.m_nBasePicH;
+    }
     return f;
   }
-  // A giant character's cel is drawn plainly under the pixel effects: their sources are
-  // cels of the sheet's size.
-  bool DrawnPlainly() const {
-    if (!Drawing()) return false;
-    if (!Stretched()) return false;
-    DrawCelPlain(c, *target, *src);
-    return true;
-  }
+  // The giant level that scales distances drawn from the work surface (1 otherwise).
+  int WorkScale() const { return Stretched() ? Giant() : 1; }
   int Advance() const { return noStep ? 0 : c.m_CharaEffect.Step(); }
 };
 
@@ -63,20 +63,20 @@ int FxNone(cFx& f) {
 }
 
 int FxBurst(cFx& f) {
-  if (f.Drawing() && !f.DrawnPlainly()) {
-    cSpriteFx s = f.Sprite(kSpriteBurst);
-    s.a = static_cast<int>(f.Value());
+  if (f.Drawing()) {
+    cSpriteFx s = f.Sprite(kSpriteBurst, f.src->m_lpPrimary);
+    s.a = static_cast<int>(f.WorkScale() * f.Value());
     f.target->SpriteEffect(s);
   }
   return f.Advance();
 }
 
 int FxSplit(cFx& f, int column) {
-  if (f.Drawing() && !f.DrawnPlainly()) {
-    cSpriteFx s = f.Sprite(kSpriteSplit);
+  if (f.Drawing()) {
+    cSpriteFx s = f.Sprite(kSpriteSplit, f.src->m_lpPrimary);
     const int parts = AtLeast1(f.P(4));
     s.a = (f.c.m_nPicH + parts - 1) / parts;  // from the height in both directions
-    s.b = static_cast<int>(f.Value());
+    s.b = static_cast<int>(f.WorkScale() * f.Value());
     s.column = column;
     f.target->SpriteEffect(s);
   }
@@ -85,11 +85,11 @@ int FxSplit(cFx& f, int column) {
 
 int FxWave(cFx& f, int column) {
   cCharaEffect& st = f.c.m_CharaEffect;
-  if (f.Drawing() && !f.DrawnPlainly()) {
-    cSpriteFx s = f.Sprite(kSpriteWave);
+  if (f.Drawing()) {
+    cSpriteFx s = f.Sprite(kSpriteWave, f.src->m_lpPrimary);
     s.a = f.P(4);
-    s.b = AtLeast1(f.P(5));
-    s.amount = f.Value();
+    s.b = f.WorkScale() * AtLeast1(f.P(5));
+    s.amount = f.WorkScale() * f.Value();
     s.phase = st.m_nWork[0];
     s.column = column;
     f.target->SpriteEffect(s);
@@ -118,9 +118,8 @@ int FxBlink(cFx& f) {
 }
 
 int FxRotate(cFx& f) {
-  if (f.Drawing() && !f.DrawnPlainly()) {
-    cSpriteFx s = f.Sprite(kSpriteRotate);
-    s.src = f.src->m_lpSecondary;
+  if (f.Drawing()) {
+    cSpriteFx s = f.Sprite(kSpriteRotate, f.src->m_lpSecondary);
     s.a = static_cast<int>(f.Value());
     f.target->SpriteEffect(s);
   }
@@ -129,8 +128,9 @@ int FxRotate(cFx& f) {
 
 int FxRotateDepth(cFx& f) {
   if (f.Drawing()) {
-    cSpriteFx s = f.Sprite(kSpriteFold);
+    cSpriteFx s = f.Sprite(kSpriteFold, f.src->m_lpStretch);
     s.src = f.src->m_lpStretch;
+    s.celW = s.celH = 0;  // the fold stretches from the sheets itself
     s.src2 = f.src->m_lpStretchOther;
     s.sw = f.src->m_cScale * f.c.m_nBasePicW;
     s.sh = f.src->m_cScale * f.c.m_nBasePicH;
@@ -141,10 +141,10 @@ int FxRotateDepth(cFx& f) {
 }
 
 int FxCircle(cFx& f) {
-  if (f.Drawing() && !f.DrawnPlainly()) {
-    cSpriteFx s = f.Sprite(kSpriteCircle);
-    s.a = static_cast<int>(f.Value());
-    s.b = AtLeast1(f.P(4));
+  if (f.Drawing()) {
+    cSpriteFx s = f.Sprite(kSpriteCircle, f.src->m_lpPrimary);
+    s.a = static_cast<int>(f.WorkScale() * f.Value());
+    s.b = f.WorkScale() * AtLeast1(f.P(4));
     f.target->SpriteEffect(s);
   }
   return f.Advance();
@@ -172,21 +172,20 @@ int FxEnlarge(cFx& f) {
 }
 
 int FxLens(cFx& f) {
-  if (f.Drawing() && !f.DrawnPlainly()) {
-    cSpriteFx s = f.Sprite(kSpriteLens);
+  if (f.Drawing()) {
+    cSpriteFx s = f.Sprite(kSpriteLens, f.src->m_lpPrimary);
     const int dx = f.P(4) * f.Giant(), dy = f.P(5) * f.Giant();
     s.sw = dx, s.sh = dy;
     s.a = static_cast<int>(kSqrt2 * (f.c.m_nPicW / 2 + std::max(std::abs(dx), std::abs(dy))));
-    s.b = static_cast<int>(f.Value());
+    s.b = static_cast<int>(f.Value()) * f.WorkScale();
     f.target->SpriteEffect(s);
   }
   return f.Advance();
 }
 
 int FxColourChange(cFx& f) {
-  if (f.Drawing() && !f.DrawnPlainly()) {
-    cSpriteFx s = f.Sprite(kSpriteBlend);
-    s.src = f.src->m_lpSecondary;
+  if (f.Drawing()) {
+    cSpriteFx s = f.Sprite(kSpriteBlend, f.src->m_lpSecondary);
     s.a = f.P(4) & 0xFF;
     s.b = AtLeast1(static_cast<int>(f.Value()));
     s.tint = nullptr;
@@ -196,9 +195,8 @@ int FxColourChange(cFx& f) {
 }
 
 int FxTranslucent(cFx& f) {
-  if (f.Drawing() && !f.c.m_CharaEffect.m_nWork[1] && !f.DrawnPlainly()) {
-    cSpriteFx s = f.Sprite(kSpriteHalf);
-    s.src = f.src->m_lpSecondary;
+  if (f.Drawing() && !f.c.m_CharaEffect.m_nWork[1]) {
+    cSpriteFx s = f.Sprite(kSpriteHalf, f.src->m_lpSecondary);
     s.tint = nullptr;
     f.target->SpriteEffect(s);
   }
@@ -206,9 +204,8 @@ int FxTranslucent(cFx& f) {
 }
 
 int FxMosaic(cFx& f) {
-  if (f.Drawing() && !f.DrawnPlainly()) {
-    cSpriteFx s = f.Sprite(kSpriteMosaic);
-    s.src = f.src->m_lpSecondary;
+  if (f.Drawing()) {
+    cSpriteFx s = f.Sprite(kSpriteMosaic, f.src->m_lpSecondary);
     s.a = AtLeast1(static_cast<int>(f.Value()));
     f.target->SpriteEffect(s);
   }
@@ -216,10 +213,9 @@ int FxMosaic(cFx& f) {
 }
 
 int FxBlur(cFx& f) {
-  if (f.Drawing() && !f.DrawnPlainly()) {
+  if (f.Drawing()) {
     const int b = AtLeast1(static_cast<int>(f.Value()));
-    cSpriteFx s = f.Sprite(kSpriteBlur);
-    s.src = f.src->m_lpSecondary;
+    cSpriteFx s = f.Sprite(kSpriteBlur, f.src->m_lpSecondary);
     s.a = b;
     if (g_DD.nBpp == 8) {
       // 8-bit colour has no blur: a blend towards palette colour 31 stands for it.

@@ -6,6 +6,7 @@
 
 #include "game/data/game_globals.h"
 #include "game/draw/draw_source.h"
+#include "game/graphics/dd_batch.h"
 #include "game/graphics/dd_colour.h"
 #include "game/graphics/dd_device.h"
 #include "game/graphics/dd_effects.h"
@@ -124,8 +125,25 @@ DDSURFACEDATA* LargeWork() {
 }
 }  // namespace
 
-void cSurfaceTarget::SpriteEffect(const cSpriteFx& f) {
-  if (!m_lpDst || !f.src || f.w <= 0 || f.h <= 0) return;
+void cSurfaceTarget::SpriteEffect(const cSpriteFx& fx) {
+  if (!m_lpDst || !fx.src || fx.w <= 0 || fx.h <= 0) return;
+  cSpriteFx f = fx;
+  if (fx.celW > 0 && fx.celH > 0) {
+    // The stretched cel goes into the work surface first, outside the open draw batch, so
+    // that it is complete before the effect reads it.
+    DDSURFACEDATA* work = LargeWork();
+    if (!work || fx.w > work->nWidth || fx.h > work->nHeight) return;
+    DDSuspendBatch();
+    DDFillRect(work, 0, 0, fx.w, fx.h, 0);
+    if (fx.tint) {
+      DDBltColor(work, 0, 0, fx.w, fx.h, fx.src, fx.sx, fx.sy, fx.celW, fx.celH, 0, fx.tint);
+    } else {
+      DDBlt(work, 0, 0, fx.w, fx.h, fx.src, fx.sx, fx.sy, fx.celW, fx.celH, 0);
+    }
+    DDResumeBatch();
+    f.src = work;
+    f.sx = f.sy = 0;
+  }
   switch (f.op) {
     case kSpriteBurst: {
       cTintScope tint(f.tint);
@@ -166,9 +184,11 @@ void cSurfaceTarget::SpriteEffect(const cSpriteFx& f) {
       DDSURFACEDATA* work = LargeWork();
       if (!work || f.a <= 0) break;
       const int side = std::min(4 * f.a, std::min(work->nWidth, work->nHeight));
-      DDFillRect(work, 0, 0, side, side, 0);
-      DDBltFast(work, 0, 0, std::min(f.w, work->nWidth), std::min(f.h, work->nHeight), f.src,
-                f.sx, f.sy, 0);
+      if (f.src != work) {
+        DDFillRect(work, 0, 0, side, side, 0);
+        DDBltFast(work, 0, 0, std::min(f.w, work->nWidth), std::min(f.h, work->nHeight),
+                  f.src, f.sx, f.sy, 0);
+      }
       DDLens(m_lpDst, f.x + f.w / 2 + f.sw, f.y + f.h / 2 + f.sh, f.a, f.b, work,
              f.w / 2 + f.sw, f.h / 2 + f.sh, 1, 0, f.tint);
       break;

@@ -63,6 +63,9 @@ struct cSpriteFx {
   int column = 0;
   double amount = 0, phase = 0;
   const DDBLTCOLOR* tint = nullptr;
+  // A giant character: the cel is (sx, sy, celW, celH) of `src`, first drawn stretched to
+  // w x h into a work surface, which the effect then reads from (0, 0). 0: read `src`.
+  int celW = 0, celH = 0;
 };
 
 class cDrawTarget {

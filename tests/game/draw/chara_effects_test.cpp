@@ -102,6 +102,32 @@ TEST_F(CharaEffectsTest, EachKindDrawsThroughItsEffect) {
   EXPECT_TRUE(LogLines().empty());
 }
 
+TEST_F(CharaEffectsTest, AGiantCharacterIsStretchedIntoWorkFirst) {
+  // Giant level 2: the 32 x 32 cel of the stretch sheet drawn at 64 x 64 into work, and the
+  // distances of the effect doubled.
+  c.m_nScale = 2;
+  c.m_nPicW = c.m_nPicH = 64;
+  src.Build(kSourceChara, 1, 17, 0, 1, 0, GameDrawSheets());
+  struct Case {
+    const char* name;
+    int kind;
+    std::vector<int> params;
+    std::string want;
+  };
+  const Case cases[] = {
+      {"burst", 1, {5, 6, 32}, "sprite op0 T25 (100,50 64x64) <- (0,64 0x0) a 12 b 0 column 0 amount 0 phase 0 cel 32x32"},
+      {"wave", 4, {5, 6, 32, 2, 3}, "sprite op2 T25 (100,50 64x64) <- (0,64 0x0) a 2 b 6 column 0 amount 12 phase 0 cel 32x32"},
+      {"circle", 10, {5, 20, 0, 2}, "sprite op5 T25 (100,50 64x64) <- (0,64 0x0) a 40 b 4 column 0 amount 0 phase 0 cel 32x32"},
+      {"mosaic", 15, {10, 4, 8}, "sprite op9 T25 (100,50 64x64) <- (0,64 0x0) a 4 b 0 column 0 amount 0 phase 0 cel 32x32"},
+  };
+  for (const Case& k : cases) {
+    Start(k.kind, k.params);
+    const std::vector<std::string> lines = Frame();
+    ASSERT_EQ(lines.size(), 1u) << k.name;
+    EXPECT_EQ(lines[0], k.want) << k.name;
+  }
+}
+
 TEST_F(CharaEffectsTest, BurstEndsInTheFramePassingItsEnd) {
   Start(1, {5, 0, 32});
   std::vector<int> spread;

@@ -282,6 +282,22 @@ TEST_P(PlayFramePictureTest, DemoStageDisplayEffects) {
       EXPECT_GT(changed, 20) << "kind " << k;
     }
   }
+  // A giant player (level 2) is stretched into the work surface first.
+  p.m_nScale = 2;
+  p.m_nPicW = p.m_nPicH = 64;
+  p.m_CharaEffect.Start(0, 0, 0);
+  const std::vector<uint32_t> giant = Draw();
+  for (int k : {1, 10, 15}) {
+    p.m_CharaEffect.Start(k, 0, 0);
+    const std::vector<uint32_t> frame = Draw();
+    EXPECT_EQ(Differing(giant, frame, 0, 100, 640, 200), 0) << "giant kind " << k;
+    EXPECT_GT(Differing(giant, frame, x - 40, y - 40, 144, 144), 20) << "giant kind " << k;
+    if (k == 1) {
+      g_lpSaved = &frame;
+      WriteBitmap24(std::string("display_effect_giant_1_") + (UseD3D() ? "d3d" : "dd") + ".bmp",
+                    640, 480, SavedPixel);
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, PlayFramePictureTest, testing::Bool(), BackendName);

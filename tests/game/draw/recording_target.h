@@ -88,8 +88,11 @@ class cRecordingTarget : public cDrawTarget {
     op.sh = f.sh, op.flags = f.op;
     op.tinted = f.tint != nullptr;
     char b[160];
-    std::snprintf(b, sizeof b, "a %d b %d column %d amount %g phase %g%s", f.a, f.b, f.column,
-                  f.amount, f.phase, f.src2 ? (" other " + Name(f.src2)).c_str() : "");
+    const std::string cel =
+        f.celW ? " cel " + std::to_string(f.celW) + "x" + std::to_string(f.celH) : "";
+    std::snprintf(b, sizeof b, "a %d b %d column %d amount %g phase %g%s%s", f.a, f.b, f.column,
+                  f.amount, f.phase, f.src2 ? (" other " + Name(f.src2)).c_str() : "",
+                  cel.c_str());
     op.text = b;
     ops.push_back(op);
   }
