@@ -8,6 +8,7 @@
 #include "game/data/checked_access.h"
 #include "game/data/game_globals.h"
 #include "game/data/system_text.h"
+#include "game/draw/chara_effects.h"
 #include "game/draw/draw_source.h"
 #include "game/draw/draw_target.h"
 #include "game/engine/chara.h"
@@ -20,34 +21,6 @@ namespace {
 constexpr int kCell = 32;
 constexpr int kEndOfAnime = -4;
 constexpr int kDefaultFrameRate = 60;
-
-// The plain draw of a character from its draw source: stretched onto its on-screen
-// rectangle when its scale differs from the sheet's, else a copy of its size.
-void DrawPlain(const cChara& c, cDrawTarget& target, const cDrawSource& src) {
-  if (!src.HasSheet()) return;
-  const int giant = c.m_nScale < 1 ? 1 : c.m_nScale;
-  const bool stretch = src.m_bNativeScale ? src.m_cScale != giant : giant > 1;
-  const DDBLTCOLOR* tint = src.m_bTint ? &src.m_Tint : nullptr;
-  if (stretch) {
-    target.Blt(src.m_lpStretch, c.m_nScrLeft, c.m_nScrTop, c.m_nPicW, c.m_nPicH, src.m_nSrcX,
-               src.m_nSrcY, src.m_cScale * c.m_nBasePicW, src.m_cScale * c.m_nBasePicH, 1, tint);
-  } else {
-    target.Blt(src.m_lpPrimary, c.m_nScrLeft, c.m_nScrTop, c.m_nPicW, c.m_nPicH, src.m_nSrcX,
-               src.m_nSrcY, c.m_nPicW, c.m_nPicH, 1, tint);
-  }
-}
-
-// The display effect of the character: draws (when `draw`) and advances it (unless
-// `noStep`); 1 when it ended. Entry 0 and kind 0 are the plain draw, which never ends. The
-// other kinds draw plainly while their timing runs.
-int RunDisplayEffect(cChara& c, cDrawTarget* target, const cDrawSource* src, int noStep,
-                     int draw) {
-  if (draw && target && src) DrawPlain(c, *target, *src);
-  if (c.m_CharaEffect.m_sIndex == 0) return 0;
-  const cEdCharaEffect& e = GameAt(Database.m_vCharaEffect, c.m_CharaEffect.m_sIndex);
-  if (e.m_nKind == 0 || noStep) return 0;
-  return c.m_CharaEffect.Step();
-}
 
 // Ends the display effect when its handler reported the end.
 int EndEffectIf(cChara& c, int ended) {
@@ -126,7 +99,7 @@ int cChara::GetCelOffset(cDrawSource* source) const {
 }
 
 int cChara::StepEffectOnly(int noStep) {
-  return EndEffectIf(*this, RunDisplayEffect(*this, nullptr, nullptr, noStep, 0));
+  return EndEffectIf(*this, RunCharaFx(*this, nullptr, nullptr, noStep, 0));
 }
 
 void cChara::Draw(cDrawTarget& target, int noStep) {
@@ -148,7 +121,7 @@ void cChara::Draw(cDrawTarget& target, int noStep) {
   cDrawSource src;
   const int offset = GetCelOffset(&src);
   src.Build(kSourceChara, m_Data.m_cGraphicKind, m_Data.m_sGraphic, offset, m_nDir, cel, sheets);
-  EndEffectIf(*this, RunDisplayEffect(*this, &target, &src, noStep, 1));
+  EndEffectIf(*this, RunCharaFx(*this, &target, &src, noStep, 1));
   if (m_Data.m_cMark != 1) return;
   const int m = m_Data.m_sMarkNo < 0 ? 0 : m_Data.m_sMarkNo;
   const int sx = m / 15 * kCell, sy = m % 15 * kCell;
@@ -169,10 +142,10 @@ int cChara::DrawDying(cDrawTarget& target, int noStep) {
   const bool effect = m_CharaEffect.m_sIndex != 0;
   if (IsComputer(*this)) {
     if (!effect) return 1;
-    return EndEffectIf(*this, RunDisplayEffect(*this, &target, &src, noStep, 1));
+    return EndEffectIf(*this, RunCharaFx(*this, &target, &src, noStep, 1));
   }
   if (effect) {
-    EndEffectIf(*this, RunDisplayEffect(*this, &target, &src, noStep, 1));
+    EndEffectIf(*this, RunCharaFx(*this, &target, &src, noStep, 1));
     return 0;
   }
   if (noStep) return 0;

@@ -44,6 +44,8 @@ enum : int {
   kSurfWord = 52,
   kSurfBackground = 56,    // eight layers
   kSurfShotWork = 64,      // facing left; 65 facing right
+  kSurfScreenWork = 68,    // 640 x 480, the screen effects' copy of the frame
+  kSurfLargeWork = 71,     // 1024 x 1024, display effects that read around the cel
 };
 
 // Where the sheets come from, and the settings that choose among them.

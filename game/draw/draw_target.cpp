@@ -1,8 +1,16 @@
 // Drawing onto a graphics-layer surface.
 #include "game/draw/draw_target.h"
 
+#include <algorithm>
+#include <cstdlib>
+
+#include "game/data/game_globals.h"
+#include "game/draw/draw_source.h"
+#include "game/graphics/dd_batch.h"
 #include "game/graphics/dd_colour.h"
+#include "game/graphics/dd_device.h"
 #include "game/graphics/dd_effects.h"
+#include "game/graphics/dd_pixel_effects.h"
 #include "game/graphics/dd_text.h"
 
 void cSurfaceTarget::Blt(DDSURFACEDATA* src, int x, int y, int w, int h, int sx, int sy,
@@ -36,4 +44,169 @@ void cSurfaceTarget::Number(DDSURFACEDATA* sheet, int x, int y, int cellW, int c
 void cSurfaceTarget::Tint(int level, uint8_t red, uint8_t green, uint8_t blue) {
   if (level >= 255) return;
   DDChangeColor(m_lpDst, 0, 0, 640, 480, level, red, green, blue);
+}
+
+void cSurfaceTarget::TransformFrame(const cFrameTransform& t) {
+  // The copy goes to the screen effects' work surface of the frame's size (the device's own
+  // work surface while that one is not made).
+  DDSURFACEDATA* work = &SurfaceTable[kSurfScreenWork];
+  if (!work->lpDT && !work->lpDD) work = &WorkSD;
+  if (!work->lpDT && !work->lpDD) return;
+  if (!m_lpDst || m_lpDst == work) return;
+  DDBltFast(work, 0, 0, 640, 480, m_lpDst, 0, 0, 0);
+  if (!t.keep) DDFillSurface(m_lpDst, 16);
+  DDSetAlphaOp(static_cast<D3DTEXTUREOP>(1));
+  switch (t.op) {
+    case kFrameMove:
+      // Clipped here: DirectDraw refuses a fast blit that reaches past the surface.
+      if (t.x > -640 && t.x < 640 && t.y > -480 && t.y < 480) {
+        DDBltFast(m_lpDst, std::max(0, t.x), std::max(0, t.y), 640 - std::abs(t.x),
+                  480 - std::abs(t.y), work, std::max(0, -t.x), std::max(0, -t.y), 0);
+      }
+      if (t.keep && t.x > 0) DDFillRect(m_lpDst, 0, 0, t.x, 480, 16);
+      if (t.keep && t.x < 0) DDFillRect(m_lpDst, 640 + t.x, 0, -t.x, 480, 16);
+      if (t.keep && t.y > 0) DDFillRect(m_lpDst, 0, 0, 640, t.y, 16);
+      if (t.keep && t.y < 0) DDFillRect(m_lpDst, 0, 480 + t.y, 640, -t.y, 16);
+      break;
+    case kFrameSplit:
+      DDBltSplit(m_lpDst, 0, 0, 640, 480, t.band, static_cast<int>(t.amount), work, 0, 0, 0,
+                 t.column);
+      break;
+    case kFrameWave:
+      DDBltWave(m_lpDst, 0, 0, 640, 480, t.count, t.amount, t.phase, t.band, work, 0, 0, 0,
+                t.column);
+      break;
+    case kFrameRotate:
+      DDRotate(m_lpDst, 320, 240, 640, 480, 320, 240, t.amount, work, 0, 0, 0);
+      break;
+    case kFrameCircle:
+      DDBltCircle(m_lpDst, t.x, t.y, t.w, t.h, static_cast<int>(t.amount), t.band, work, t.x,
+                  t.y, 0);
+      break;
+    case kFrameStretch:
+      DDBlt(m_lpDst, t.x, t.y, t.w, t.h, work, t.sx, t.sy, t.sw, t.sh, 0);
+      break;
+    case kFrameLens:
+      DDLens(m_lpDst, t.x, t.y, t.count, static_cast<int>(t.amount), work, t.x, t.y, 0, 0,
+             nullptr);
+      break;
+    case kFrameMosaic:
+      DDMosaic(m_lpDst, 0, 0, 640, 480, t.band, work, 0, 0, 0, nullptr);
+      break;
+    default:
+      break;
+  }
+  DDResetAlphaOp();
+}
+
+namespace {
+// The tint of an effect routine that takes none of its own (Direct3D only).
+class cTintScope {
+ public:
+  explicit cTintScope(const DDBLTCOLOR* tint) : m_bOn(tint != nullptr) {
+    if (!m_bOn) return;
+    DDSetVertexColor(tint->dwVertexColor);
+    DDSetColorOp(static_cast<D3DTEXTUREOP>(tint->nColorOp));
+  }
+  ~cTintScope() {
+    if (!m_bOn) return;
+    DDResetVertexColor();
+    DDResetColorOp();
+  }
+
+ private:
+  bool m_bOn;
+};
+
+// The large work surface: entry 71 (1024 x 1024, system memory); null when not made.
+DDSURFACEDATA* LargeWork() {
+  DDSURFACEDATA* s = &SurfaceTable[kSurfLargeWork];
+  return s->lpDT || s->lpDD ? s : nullptr;
+}
+}  // namespace
+
+void cSurfaceTarget::SpriteEffect(const cSpriteFx& fx) {
+  if (!m_lpDst || !fx.src || fx.w <= 0 || fx.h <= 0) return;
+  cSpriteFx f = fx;
+  if (fx.celW > 0 && fx.celH > 0) {
+    // The stretched cel goes into the work surface first, outside the open draw batch, so
+    // that it is complete before the effect reads it.
+    DDSURFACEDATA* work = LargeWork();
+    if (!work || fx.w > work->nWidth || fx.h > work->nHeight) return;
+    DDSuspendBatch();
+    DDFillRect(work, 0, 0, fx.w, fx.h, 0);
+    if (fx.tint) {
+      DDBltColor(work, 0, 0, fx.w, fx.h, fx.src, fx.sx, fx.sy, fx.celW, fx.celH, 0, fx.tint);
+    } else {
+      DDBlt(work, 0, 0, fx.w, fx.h, fx.src, fx.sx, fx.sy, fx.celW, fx.celH, 0);
+    }
+    DDResumeBatch();
+    f.src = work;
+    f.sx = f.sy = 0;
+  }
+  switch (f.op) {
+    case kSpriteBurst: {
+      cTintScope tint(f.tint);
+      DDBltBurst(m_lpDst, f.x, f.y, f.w, f.h, f.src, f.sx, f.sy, f.a, 1);
+      break;
+    }
+    case kSpriteSplit: {
+      cTintScope tint(f.tint);
+      DDBltSplit(m_lpDst, f.x, f.y, f.w, f.h, f.a, f.b, f.src, f.sx, f.sy, 1, f.column);
+      break;
+    }
+    case kSpriteWave: {
+      cTintScope tint(f.tint);
+      DDBltWave(m_lpDst, f.x, f.y, f.w, f.h, f.a, f.amount, f.phase, f.b, f.src, f.sx, f.sy, 1,
+                f.column);
+      break;
+    }
+    case kSpriteRotate: {
+      cTintScope tint(f.tint);
+      DDRotate(m_lpDst, f.x + f.w / 2, f.y + f.h / 2, f.w, f.h, f.w / 2, f.h / 2, f.a, f.src,
+               f.sx, f.sy, 1);
+      break;
+    }
+    case kSpriteFold: {
+      if (!f.src2) break;
+      cTintScope tint(f.tint);
+      DDBltFold(m_lpDst, f.x, f.y, f.w, f.h, f.src, f.sx, f.sy, f.src2, f.sx, f.sy, f.sw, f.sh,
+                1, f.a, 0);
+      break;
+    }
+    case kSpriteCircle:
+      DDBltCircle(m_lpDst, f.x + f.w / 2, f.y + f.h / 2, f.w / 2, f.h / 2, f.a, f.b, f.src,
+                  f.sx + f.w / 2, f.sy + f.h / 2, 1);
+      break;
+    case kSpriteLens: {
+      // The lens reads around the cel, so the cel goes alone into the large work surface,
+      // cleared over the lens's square (clipped to the surface).
+      DDSURFACEDATA* work = LargeWork();
+      if (!work || f.a <= 0) break;
+      const int side = std::min(4 * f.a, std::min(work->nWidth, work->nHeight));
+      if (f.src != work) {
+        DDFillRect(work, 0, 0, side, side, 0);
+        DDBltFast(work, 0, 0, std::min(f.w, work->nWidth), std::min(f.h, work->nHeight),
+                  f.src, f.sx, f.sy, 0);
+      }
+      DDLens(m_lpDst, f.x + f.w / 2 + f.sw, f.y + f.h / 2 + f.sh, f.a, f.b, work,
+             f.w / 2 + f.sw, f.h / 2 + f.sh, 1, 0, f.tint);
+      break;
+    }
+    case kSpriteBlend:
+      DDBlendColor(m_lpDst, f.x, f.y, f.w, f.h, f.src, f.sx, f.sy, 1, PaletteTable, BlendTable,
+                   f.a, f.b, f.tint);
+      break;
+    case kSpriteHalf:
+      DDBltHalf(m_lpDst, f.x, f.y, f.w, f.h, f.src, f.sx, f.sy, 1, BlendTable);
+      break;
+    case kSpriteMosaic:
+      DDMosaic(m_lpDst, f.x, f.y, f.w, f.h, f.a, f.src, f.sx, f.sy, 1, f.tint);
+      break;
+    case kSpriteBlur:
+      DDBlur(m_lpDst, f.x, f.y, f.w, f.h, f.a, f.a, f.src, f.sx, f.sy, 1, f.tint);
+      break;
+    default:
+      break;
+  }
 }

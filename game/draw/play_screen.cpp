@@ -11,6 +11,10 @@
 #include "game/data/system_text.h"
 #include "game/draw/chara_draw.h"
 #include "game/draw/draw_source.h"
+#include "game/draw/effect_inst.h"
+#include "game/draw/picture.h"
+#include "game/draw/screen_effect.h"
+#include "game/graphics/dd_device.h"
 #include "game/engine/chara.h"
 
 namespace {
@@ -307,6 +311,9 @@ void DrawTimer(cStagePlay& play, cDrawTarget& target, int warnSound) {
 }
 
 int DrawPlayScreen(cStagePlay& play, cDrawTarget& target, const cPlayScreenOptions& o) {
+  // Under Direct3D a screen effect reads back the frame, so it is drawn off the real back
+  // buffer meanwhile.
+  if (play.m_ScrEffect.Kind() != 0 && lpDTCon) DDSetVirBackBuffer(true);
   if (!o.pausePhase) ScrollBackgrounds();
   DrawBackgroundLayers(play, target, 0);
   if (!o.objectsInPause && o.pausePhase && SystemData.m_bHideObjectsOnPause) {
@@ -314,6 +321,11 @@ int DrawPlayScreen(cStagePlay& play, cDrawTarget& target, const cPlayScreenOptio
     if (o.tint) o.tint->Draw(target, o.frozen);
     return 0;
   }
+  const cEffectSheets effectSheets = GameEffectSheets();
+  const double scrollX = play.m_Cam.x.m_dPos, scrollY = play.m_Cam.y.m_dPos;
+  DrawPictures(play.m_lstPicture, 0, target, o.frozen, play.m_Cam);
+  DrawEffectLayer(play.m_lstEffect, kEffectLayerBack, target, o.frozen, scrollX, scrollY,
+                  effectSheets);
   DrawBlocks(play, target, 0);
   int playerEnded = 0;
   const int layers = PlayStage.m_nUseZ ? kDepthLayers : 1;
@@ -325,6 +337,10 @@ int DrawPlayScreen(cStagePlay& play, cDrawTarget& target, const cPlayScreenOptio
   }
   DrawBlocks(play, target, 1);
   DrawBackgroundLayers(play, target, 1);
+  DrawPictures(play.m_lstPicture, 1, target, o.frozen, play.m_Cam);
+  DrawEffectLayer(play.m_lstEffect, kEffectLayerFront, target, o.frozen, scrollX, scrollY,
+                  effectSheets);
+  DrawScreenEffect(play, target, o.frozen);
   DrawStatusWindow(play, target);
   DrawTimer(play, target, o.warnSound);
   if (o.hintTerm >= 0 && o.hintTerm < static_cast<int>(SystemData.m_vstrTerm.size())) {

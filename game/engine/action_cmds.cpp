@@ -6,6 +6,7 @@
 #include "game/engine/chara.h"
 #include "game/engine/flow_engine.h"
 #include "game/engine/flow_ops.h"
+#include "game/graphics/dd_device.h"
 #include "game/stage/stage_play.h"
 #include "model/command_kinds.h"
 
@@ -39,6 +40,10 @@ void RegisterActionHandlers() {
       {kCmdFlowOp, CmdFlowOperation},
       {kCmdStageClear, CmdStageClear},
       {kCmdGraphic, RunWorker<DoChangeGraphic>},
+      {kCmdAnimeSet, RunWorker<DoChangeAnimeSet>},
+      {kCmdAnime, RunWorker<DoRunAnime>},
+      {kCmdCharaEffect, RunWorker<DoRunCharaEffect>},
+      {kCmdScrEffect, RunWorker<DoRunScrEffect>},
       {kCmdScreenColor, RunWorker<DoScreenColor>},
       {kCmdBackground, RunWorker<DoChangeBackground>},
       {kCmdSound, RunWorker<DoPlaySe>},
@@ -90,6 +95,42 @@ int DoChangeGraphic(cChara& chara, const cFlowCmd& cmd) {
   chara.m_nParam2 = graphic;
   chara.m_Data.m_sGraphic = graphic;
   chara.m_Data.m_sGraphicOffset = static_cast<int16_t>(CmdParamAt(cmd, 2));
+  return 0;
+}
+
+int DoChangeAnimeSet(cChara& chara, const cFlowCmd& cmd) {
+  chara.SetAnimeSet(static_cast<int16_t>(CmdParamAt(cmd, 0)), false);
+  return 0;
+}
+
+int DoRunAnime(cChara& chara, const cFlowCmd& cmd) {
+  const int anime = CmdParamAt(cmd, 0);
+  if (CmdParamAt(cmd, 1)) {  // "このアニメを終了する"
+    chara.RemoveAnimes(anime);
+    return 0;
+  }
+  cFlowAnime a;
+  a.m_nAnime = anime;
+  const cRunFlow* flow = EvalContext().m_lpFlow;
+  a.m_nFlowSerial = flow ? flow->m_nSerial : -1;
+  a.m_Player.SetSequences(cVector<cAnimeSeq>(1, GameAt(AnimeSequences, anime)));
+  chara.m_lstAnime.push_front(std::move(a));
+  chara.m_lstAnime.front().m_Player.SetAnime(0, true);
+  return 0;
+}
+
+int DoRunCharaEffect(cChara& chara, const cFlowCmd& cmd) {
+  chara.m_CharaEffect.Start(static_cast<int16_t>(CmdParamAt(cmd, 0)), CmdParamAt(cmd, 1),
+                            CmdParamAt(cmd, 2));
+  return 0;
+}
+
+int DoRunScrEffect(cChara&, const cFlowCmd& cmd) {
+  if (!LiveStagePlay) return 0;
+  cScrEffect& effect = LiveStagePlay->m_ScrEffect;
+  effect.Start(static_cast<int16_t>(CmdParamAt(cmd, 0)), CmdParamAt(cmd, 1), CmdParamAt(cmd, 2));
+  // Drawing goes back to the real back buffer once no screen effect is in force.
+  if (effect.Kind() == 0 && lpDTCon && lpDTCon->bVirBackBuffer) DDSetVirBackBuffer(false);
   return 0;
 }
 

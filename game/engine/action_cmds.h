@@ -40,6 +40,13 @@ void SetScreenColorSink(ScreenColorSink sink);
 
 // Workers (character, command); each returns 0.
 int DoChangeGraphic(cChara& chara, const cFlowCmd& cmd);
+// The animation set (not forced); an animation started (a flow animation of the current run
+// flow, newest first) or, with param 1, every one of that number ended; the character's
+// display effect and the play state's screen effect started (number, execution type, loop).
+int DoChangeAnimeSet(cChara& chara, const cFlowCmd& cmd);
+int DoRunAnime(cChara& chara, const cFlowCmd& cmd);
+int DoRunCharaEffect(cChara& chara, const cFlowCmd& cmd);
+int DoRunScrEffect(cChara& chara, const cFlowCmd& cmd);
 int DoScreenColor(cChara& chara, const cFlowCmd& cmd);
 int DoChangeBackground(cChara& chara, const cFlowCmd& cmd);
 int DoPlaySe(cChara& chara, const cFlowCmd& cmd);

@@ -621,9 +621,12 @@ void cChara::AssignRunFlows(const cVector<cRunFlow>& other) {
 void cChara::StartScheduledAnimations() {
   for (const cRunFlow& r : m_vRunFlow) {
     if (!r.m_bRunning || r.m_bPaused) continue;
-    for (const cAnimeSchedule& e : r.m_vSchedule)
+    for (const cAnimeSchedule& e : r.m_vSchedule) {
+      // An animation number past the table has nothing to play.
+      if (e.m_sAnime < 0 || e.m_sAnime >= static_cast<int>(AnimeSequences.size())) continue;
       if (e.m_nStart == r.m_nFrame)
         m_lstAnime.push_front(MakeScheduledAnime(e, AnimeSequences, r.m_nSerial));
+    }
   }
 }
 

@@ -26,19 +26,23 @@ bool OperateFlow(int op, cChara& owner, int index, const cChara& self) {
   switch (op) {
     case kFlowOpStart:
       owner.EndRunFlow(flow);
+      owner.RemoveFlowAnimes(flow.m_nSerial);
       owner.StartRunFlow(flow);
       flow.m_bStopStepping = 1;
       break;
     case kFlowOpEnd:
       owner.EndRunFlow(flow);
+      owner.RemoveFlowAnimes(flow.m_nSerial);
       flow.m_bStopStepping = 1;
       break;
     case kFlowOpPause:
       flow.Pause();
+      owner.PauseFlowAnimes(flow.m_nSerial);
       flow.m_bStopStepping = 1;
       break;
     case kFlowOpResume:
       flow.Resume();
+      owner.ResumeFlowAnimes(flow.m_nSerial);
       break;
     case kFlowOpDelete:
       if (&owner == &self) {
@@ -51,6 +55,7 @@ bool OperateFlow(int op, cChara& owner, int index, const cChara& self) {
       return false;
     case kFlowOpStop:
       owner.StopRunFlowForever(flow);
+      owner.RemoveFlowAnimes(flow.m_nSerial);
       flow.m_bStopStepping = 1;
       break;
     default:

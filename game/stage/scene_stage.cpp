@@ -13,6 +13,7 @@
 #include "game/draw/draw_target.h"
 #include "game/draw/play_screen.h"
 #include "game/data/game_globals.h"
+#include "game/data/stage_bitmaps.h"
 #include "game/graphics/dd_blit.h"
 #include "game/graphics/dd_effects.h"
 #include "game/graphics/dd_surface.h"
@@ -84,6 +85,7 @@ void cSceneStage::Frame() { RunPhases(m_aPhases, kPhaseCount); }
 void cSceneStage::Enter() {
   ShowLoadingPicture();
   const bool again = SceneManager.m_nPrevious == kSceneStage;
+  PrepareBackgroundBitmaps(PlayStage.m_vBgLayer, BitmapTable);
   int numbers[kBitmapCount];
   int count = 0;
   for (int n = 0; n < kBitmapCount; ++n) {
@@ -96,6 +98,12 @@ void cSceneStage::Enter() {
     return;
   }
   if (!again) {
+    // The stage's own pictures: shot frames re-laid, dedicated character, sword and effect
+    // bitmaps (a file that fails is logged and loading goes on).
+    RelayShotSheet();
+    LoadCharaBitmaps();
+    LoadSwordBitmaps();
+    LoadEffectBitmaps();
     ResetStageCounters();
     UseLife();
   }

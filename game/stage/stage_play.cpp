@@ -10,6 +10,7 @@
 #include "game/app/input.h"
 #include "game/app/scene_manager.h"
 #include "game/data/game_globals.h"
+#include "game/data/stage_bitmaps.h"
 #include "game/engine/flow_engine.h"
 #include "game/engine/flow_frame.h"
 #include "game/stage/conditions.h"
@@ -120,6 +121,7 @@ cStagePlay::cStagePlay(cStageServices& services)
 }
 
 cStagePlay::~cStagePlay() {
+  ClearPictures(m_lstPicture);
   if (LiveStagePlay == this) {
     LiveStagePlay = nullptr;
     SetStageCamera(nullptr);
@@ -259,6 +261,11 @@ void cStagePlay::SetupStage(int restart, int newMusic) {
   m_bHpChangedByCommand = 0;
   m_bHeldSuppress = 0;
   m_nSecondCounter = 0;
+  m_ScrEffect = cScrEffect();
+  m_lstEffect.clear();
+  ClearPictures(m_lstPicture);
+  ClearPictureSurfaces();
+  ClearTextPictures();
   if (s.m_nTimeLimitOn) {
     m_nTimer = s.m_nTimeLimit;
     m_bTimerStopped = 0;

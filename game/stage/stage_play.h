@@ -11,6 +11,9 @@
 
 #include "foundation/containers.h"
 #include "game/data/checked_access.h"
+#include "game/data/effect_states.h"
+#include "game/draw/effect_inst.h"
+#include "game/draw/picture.h"
 #include "game/stage/chara_kinds.h"
 #include "game/stage/stage_camera.h"
 #include "script/stage_clear.h"
@@ -90,6 +93,9 @@ class cStagePlay {
   int m_bHpChangedByCommand = 0;
   int m_bHeldSuppress = 0;  // buttons stay cleared until all are released
   int m_nSecondCounter = 0;  // frames towards the next second of the timer
+  cScrEffect m_ScrEffect;         // the screen effect in force (none without a record)
+  cEffectInstList m_lstEffect;    // running effect animations, oldest first
+  cPictureList m_lstPicture;      // pictures shown, oldest first
 };
 
 // The live play state, or null.

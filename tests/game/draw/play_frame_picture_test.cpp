@@ -12,6 +12,7 @@
 #include "game/data/game_globals.h"
 #include "game/data/stage_data.h"
 #include "game/draw/play_screen.h"
+#include "game/graphics/dd_device.h"
 #include "game/graphics/dd_palette.h"
 #include "game/graphics/dd_surface.h"
 #include "game/graphics/graphics_fixture.h"
@@ -137,6 +138,166 @@ TEST_P(PlayFramePictureTest, DemoStageFrame) {
   const cCharaPlayer& p = Players[0];
   EXPECT_GT(Differing(backOnly, frame, p.m_nScrLeft, p.m_nScrTop, 32, 32), 100) << "the player";
   EXPECT_GT(Differing(backOnly, frame, 0, 416, 640, 64), 640 * 32) << "the ground blocks";
+}
+
+TEST_P(PlayFramePictureTest, DemoStageScreenEffects) {
+  std::string failed;
+  ASSERT_TRUE(WritePictures(".", &failed)) << failed;
+  for (const std::string& f : DefaultDataList())
+    std::filesystem::create_directories(std::filesystem::path(f).parent_path());
+  ASSERT_TRUE(WriteDefaultData(".", &failed)) << failed;
+  std::filesystem::copy("default", "data", std::filesystem::copy_options::recursive);
+  // Entries 1 to 3: a shake across, a rotation of 30 degrees, a mosaic of 8-pixel cells.
+  Database.m_vScrEffect.assign(4, cEdScrEffect());
+  const int kinds[] = {0, 2, 9, 13};
+  const int params[][3] = {{0, 0, 0}, {10, 12, 2}, {10, 30, 30}, {10, 8, 8}};
+  for (int i = 1; i < 4; ++i) {
+    Database.m_vScrEffect[i].m_nKind = kinds[i];
+    for (int p = 0; p < 3; ++p) Database.m_vScrEffect[i].m_nParam[p] = params[i][p];
+  }
+  FillSpareEffectLists();
+  BuildScrEffectStates(EffectTemplatesB[0], EffectTemplatesB[1]);
+  const std::string path = "data\\stg4\\Demo-1." + StageFileExtension();
+  ASSERT_EQ(LoadStage(path.c_str(), 0, LoadedStage, PlayerCharaData), 1);
+  const cEdStage demo = PlayStage;
+  const int entries[] = {2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16,
+                         17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32,
+                         33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 47, 50, 52, 64, 65, 68};
+  ASSERT_TRUE(DDSetTransmit("bmp\\plt\\Palette.bmp"));
+  ASSERT_TRUE(DDLoadSurfaces(SurfaceTable, entries, static_cast<int>(std::size(entries))));
+  ASSERT_EQ(0, DDCreateSurfaceFromFile(&SurfaceTable[56], "bmp\\Back.bmp", 0, 32, 0, 0, 0, 0,
+                                       0, 0, 0));
+  cStageHarness h;
+  h.Load(demo);
+  cEdBgLayer& back = PlayStage.m_vBgLayer[0];
+  back.m_nShown = 1, back.m_nUseColor = 0, back.m_nFront = 0;
+  back.m_dScrollX = back.m_dScrollY = 0.5;
+  cSurfaceTarget target(&BackBuffer);
+  cPlayScreenOptions o;
+  o.frozen = 1;
+  auto Draw = [&]() {
+    Clear(kBlue);
+    DrawPlayScreen(h.m_Play, target, o);
+    DDSetVirBackBuffer(false);
+    return ReadFrame();
+  };
+  const std::vector<uint32_t> plain = Draw();
+
+  const char* names[] = {"", "shake", "rotate", "mosaic"};
+  std::vector<uint32_t> frames[4];
+  for (int i = 1; i < 4; ++i) {
+    h.m_Play.m_ScrEffect.Start(i, 0, 0);
+    if (i == 1) h.m_Play.m_ScrEffect.m_dValue2 = 12;  // the shake at its right end
+    frames[i] = Draw();
+    g_lpSaved = &frames[i];
+    WriteBitmap24(std::string("screen_effect_") + names[i] + "_" + (UseD3D() ? "d3d" : "dd") +
+                      ".bmp",
+                  640, 480, SavedPixel);
+    EXPECT_GT(Differing(plain, frames[i], 0, 40, 640, 400), 1000) << names[i];
+  }
+  // The shake moved the picture 12 pixels to the right and filled the strip it uncovered.
+  int moved = 0, kept = 0;
+  for (int y = 40; y < 440; y += 7)
+    for (int x = 0; x < 620; x += 5) {
+      ++kept;
+      if (frames[1][y * 640 + x + 12] == plain[y * 640 + x]) ++moved;
+    }
+  EXPECT_EQ(moved, kept);
+  const uint32_t strip = frames[1][200 * 640 + 3];
+  for (int y = 40; y < 440; y += 13)
+    for (int x = 0; x < 12; ++x) EXPECT_EQ(frames[1][y * 640 + x], strip) << x << "," << y;
+  // The mosaic's cells are one colour each.
+  int uneven = 0;
+  for (int cy = 8; cy < 55; ++cy)
+    for (int cx = 0; cx < 80; ++cx)
+      for (int k = 1; k < 8; ++k)
+        if (frames[3][(cy * 8 + k) * 640 + cx * 8 + k] != frames[3][cy * 8 * 640 + cx * 8]) ++uneven;
+  EXPECT_EQ(uneven, 0);
+}
+
+TEST_P(PlayFramePictureTest, DemoStageDisplayEffects) {
+  std::string failed;
+  ASSERT_TRUE(WritePictures(".", &failed)) << failed;
+  for (const std::string& f : DefaultDataList())
+    std::filesystem::create_directories(std::filesystem::path(f).parent_path());
+  ASSERT_TRUE(WriteDefaultData(".", &failed)) << failed;
+  std::filesystem::copy("default", "data", std::filesystem::copy_options::recursive);
+  // Entry k has kind k with values that show at once.
+  const int params[17][5] = {{10}, {10, 6, 32}, {10, 4, 32, 4}, {10, 4, 32, 4},
+                             {10, 6, 32, 2, 2}, {10, 6, 32, 2, 2}, {10, 1}, {10, 30, 1440},
+                             {10, 30, 1440}, {10, 20, 256}, {10, 12, 0, 2}, {10, 56, 64},
+                             {10, 40, 5, 0, 0}, {10, 2, 2, 20}, {10, 9999}, {10, 4, 8},
+                             {10, 2, 4}};
+  Database.m_vCharaEffect.assign(17, cEdCharaEffect());
+  for (int k = 0; k < 17; ++k) {
+    Database.m_vCharaEffect[k].m_nKind = k;
+    for (int p = 0; p < 5; ++p) Database.m_vCharaEffect[k].m_nParam[p] = params[k][p];
+  }
+  FillSpareEffectLists();
+  BuildCharaEffectStates(EffectTemplatesA[0], EffectTemplatesA[1]);
+  const std::string path = "data\\stg4\\Demo-1." + StageFileExtension();
+  ASSERT_EQ(LoadStage(path.c_str(), 0, LoadedStage, PlayerCharaData), 1);
+  const cEdStage demo = PlayStage;
+  const int entries[] = {2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16,
+                         17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32,
+                         33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 47, 50, 52, 64, 65, 71};
+  ASSERT_TRUE(DDSetTransmit("bmp\\plt\\Palette.bmp"));
+  ASSERT_TRUE(DDLoadSurfaces(SurfaceTable, entries, static_cast<int>(std::size(entries))));
+  ASSERT_EQ(0, DDCreateSurfaceFromFile(&SurfaceTable[56], "bmp\\Back.bmp", 0, 32, 0, 0, 0, 0,
+                                       0, 0, 0));
+  cStageHarness h;
+  h.Load(demo);
+  cEdBgLayer& back = PlayStage.m_vBgLayer[0];
+  back.m_nShown = 1, back.m_nUseColor = 0, back.m_nFront = 0;
+  back.m_dScrollX = back.m_dScrollY = 0.5;
+  cSurfaceTarget target(&BackBuffer);
+  cPlayScreenOptions o;
+  o.frozen = 1;
+  ASSERT_FALSE(Players.empty());
+  cCharaPlayer& p = Players[0];
+  auto Draw = [&]() {
+    Clear(kBlue);
+    DrawPlayScreen(h.m_Play, target, o);
+    return ReadFrame();
+  };
+  p.m_CharaEffect.Start(0, 0, 0);
+  const std::vector<uint32_t> plain = Draw();
+  const int x = p.m_nScrLeft, y = p.m_nScrTop;
+  for (int k = 1; k < 17; ++k) {
+    p.m_CharaEffect.Start(k, 0, 0);
+    if (k == 6) p.m_CharaEffect.m_nWork[1] = 1;  // the blink in its shown half
+    const std::vector<uint32_t> frame = Draw();
+    if (k == 1 || k == 7 || k == 12) {
+      g_lpSaved = &frame;
+      WriteBitmap24("display_effect_" + std::to_string(k) + "_" + (UseD3D() ? "d3d" : "dd") +
+                        ".bmp",
+                    640, 480, SavedPixel);
+    }
+    // Everything but the character's surroundings stays as the plain frame shows it.
+    EXPECT_EQ(Differing(plain, frame, 0, 100, 640, 200), 0) << "kind " << k;
+    const int changed = Differing(plain, frame, x - 40, y - 40, 112, 112);
+    if (k == 6) {
+      EXPECT_EQ(changed, 0) << "a shown blink is the plain cel";
+    } else {
+      EXPECT_GT(changed, 20) << "kind " << k;
+    }
+  }
+  // A giant player (level 2) is stretched into the work surface first.
+  p.m_nScale = 2;
+  p.m_nPicW = p.m_nPicH = 64;
+  p.m_CharaEffect.Start(0, 0, 0);
+  const std::vector<uint32_t> giant = Draw();
+  for (int k : {1, 10, 15}) {
+    p.m_CharaEffect.Start(k, 0, 0);
+    const std::vector<uint32_t> frame = Draw();
+    EXPECT_EQ(Differing(giant, frame, 0, 100, 640, 200), 0) << "giant kind " << k;
+    EXPECT_GT(Differing(giant, frame, x - 40, y - 40, 144, 144), 20) << "giant kind " << k;
+    if (k == 1) {
+      g_lpSaved = &frame;
+      WriteBitmap24(std::string("display_effect_giant_1_") + (UseD3D() ? "d3d" : "dd") + ".bmp",
+                    640, 480, SavedPixel);
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, PlayFramePictureTest, testing::Bool(), BackendName);

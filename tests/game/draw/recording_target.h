@@ -68,6 +68,35 @@ class cRecordingTarget : public cDrawTarget {
     ops.push_back(op);
   }
 
+  void TransformFrame(const cFrameTransform& t) override {
+    cDrawOp op;
+    op.what = "frame";
+    op.x = t.x, op.y = t.y, op.w = t.w, op.h = t.h, op.sx = t.sx, op.sy = t.sy, op.sw = t.sw,
+    op.sh = t.sh, op.flags = t.op;
+    char b[160];
+    std::snprintf(b, sizeof b, "keep %d band %d column %d count %d amount %g phase %g", t.keep,
+                  t.band, t.column, t.count, t.amount, t.phase);
+    op.text = b;
+    ops.push_back(op);
+  }
+
+  void SpriteEffect(const cSpriteFx& f) override {
+    cDrawOp op;
+    op.what = "sprite";
+    op.src = Name(f.src);
+    op.x = f.x, op.y = f.y, op.w = f.w, op.h = f.h, op.sx = f.sx, op.sy = f.sy, op.sw = f.sw,
+    op.sh = f.sh, op.flags = f.op;
+    op.tinted = f.tint != nullptr;
+    char b[160];
+    const std::string cel =
+        f.celW ? " cel " + std::to_string(f.celW) + "x" + std::to_string(f.celH) : "";
+    std::snprintf(b, sizeof b, "a %d b %d column %d amount %g phase %g%s%s", f.a, f.b, f.column,
+                  f.amount, f.phase, f.src2 ? (" other " + Name(f.src2)).c_str() : "",
+                  cel.c_str());
+    op.text = b;
+    ops.push_back(op);
+  }
+
   // One line per operation, for comparisons and failure messages.
   std::vector<std::string> Lines() const {
     std::vector<std::string> out;
@@ -80,6 +109,13 @@ class cRecordingTarget : public cDrawTarget {
         std::snprintf(b, sizeof b, "text (%d,%d) %s", o.x, o.y, o.text.c_str());
       } else if (o.what == "tint") {
         std::snprintf(b, sizeof b, "tint %d %s", o.flags, o.text.c_str());
+      } else if (o.what == "sprite") {
+        std::snprintf(b, sizeof b, "sprite op%d %s (%d,%d %dx%d) <- (%d,%d %dx%d) %s%s", o.flags,
+                      o.src.c_str(), o.x, o.y, o.w, o.h, o.sx, o.sy, o.sw, o.sh, o.text.c_str(),
+                      o.tinted ? " tint" : "");
+      } else if (o.what == "frame") {
+        std::snprintf(b, sizeof b, "frame op%d (%d,%d %dx%d) <- (%d,%d %dx%d) %s", o.flags, o.x,
+                      o.y, o.w, o.h, o.sx, o.sy, o.sw, o.sh, o.text.c_str());
       } else if (o.what == "number") {
         std::snprintf(b, sizeof b, "number %s (%d,%d) %d", o.src.c_str(), o.x, o.y, o.flags);
       } else {
@@ -96,6 +132,9 @@ class cRecordingTarget : public cDrawTarget {
       return "T" + std::to_string(s - SurfaceTable);
     if (own && s >= own->data() && s < own->data() + own->size())
       return "own" + std::to_string(s - own->data());
+    if (!EffectSurfaces.empty() && s >= EffectSurfaces.data() &&
+        s < EffectSurfaces.data() + EffectSurfaces.size())
+      return "E" + std::to_string(s - EffectSurfaces.data());
     return "?";
   }
 

@@ -8,12 +8,14 @@
 
 #include <string>
 
+#include "game/data/database_load.h"
 #include "game/data/game_globals.h"
 #include "game/engine/chara.h"
 #include "game/engine/flow_engine.h"
 #include "game/engine/flow_frame.h"
 #include "game/stage/stage_harness.h"
 #include "model/command_kinds.h"
+#include "model/database_global.h"
 #include "script/param_table.h"
 #include "support/report_log_fixture.h"
 
@@ -339,3 +341,143 @@ TEST_F(ActionCmdsTest, AnArrangementRewritesTheNextCommand) {
 }
 
 }  // namespace
+
+// Three entries of each effect list, kinds 0, 1 and 9, and their prepared states.
+void PutEffects() {
+  Database.m_vCharaEffect.assign(3, cEdCharaEffect());
+  Database.m_vScrEffect.assign(3, cEdScrEffect());
+  for (int i = 1; i < 3; ++i) {
+    Database.m_vCharaEffect[i].m_nKind = i == 1 ? 1 : 9;
+    Database.m_vScrEffect[i].m_nKind = i == 1 ? 4 : 9;
+    for (int p = 0; p < 4; ++p) {
+      Database.m_vCharaEffect[i].m_nParam[p] = 1 + p * 10;
+      Database.m_vScrEffect[i].m_nParam[p] = 1 + p * 10;
+    }
+  }
+  FillSpareEffectLists();
+  BuildCharaEffectStates(EffectTemplatesA[0], EffectTemplatesA[1]);
+  BuildScrEffectStates(EffectTemplatesB[0], EffectTemplatesB[1]);
+}
+
+TEST_F(ActionCmdsTest, EffectsStartOnTheCharacterAndTheScreen) {
+  struct Case {
+    const char* name;
+    cVector<int32_t> params;
+    int index, execType, loop, reversed;
+  };
+  const Case cases[] = {
+      {"forwards", {1, 0, 0}, 1, 0, 0, 0},
+      {"backwards with loop", {2, 1, 1}, 2, 1, 1, 1},
+      {"there and back", {2, 2, 0}, 2, 2, 0, 0},
+      {"16-bit number", {65536 + 1, 0, 1}, 1, 0, 1, 0},
+  };
+  PutEffects();
+  for (const Case& c : cases) {
+    Load(1, {});
+    cFlowCmd chara = Cmd(kCmdCharaEffect, c.params);
+    RunOne(Players[0], chara);
+    const cCharaEffect& ce = Players[0].m_CharaEffect;
+    EXPECT_EQ(ce.m_sIndex, c.index) << c.name;
+    EXPECT_EQ(ce.m_nExecType, c.execType) << c.name;
+    EXPECT_EQ(ce.m_bLoop, c.loop) << c.name;
+    EXPECT_EQ(ce.m_bReversed, c.reversed) << c.name;
+    EXPECT_EQ(ce.m_pData, c.reversed ? &Database.m_vSpareCharaEffect[c.index]
+                                     : &Database.m_vCharaEffect[c.index])
+        << c.name;
+
+    cFlowCmd screen = Cmd(kCmdScrEffect, c.params);
+    ASSERT_EQ(LiveStagePlay, &h.m_Play);
+    RunOne(Players[0], screen);
+    const cScrEffect& se = h.m_Play.m_ScrEffect;
+    EXPECT_EQ(se.m_nIndex, c.index) << c.name;
+    EXPECT_EQ(se.m_nExecType, c.execType) << c.name;
+    EXPECT_EQ(se.m_bLoop, c.loop) << c.name;
+    EXPECT_EQ(se.Kind(), c.index == 1 ? 4 : 9) << c.name;
+  }
+  // Stage set-up ends the screen effect in force.
+  Load(1, {});
+  EXPECT_EQ(h.m_Play.m_ScrEffect.Kind(), 0);
+  Database.SetDefault();
+  EffectTemplatesA[0].clear();
+  EffectTemplatesA[1].clear();
+  EffectTemplatesB[0].clear();
+  EffectTemplatesB[1].clear();
+}
+
+TEST_F(ActionCmdsTest, AnimationSetAndRunAnimation) {
+  const cGameVector<cAnimeSeq> savedTable = AnimeSequences;
+  // Animation n shows cell 10 n for one tenth of a second, then ends.
+  AnimeSequences.clear();
+  for (int n = 0; n < 3; ++n) AnimeSequences.push_back({{10 * n, 6, 0}, {-4, 0, 0}});
+  Load(1, {Flow({Cmd(kCmdWait, {}, 5)})});
+  cChara& p = Players[0];
+  p.StartRunFlow(p.m_vRunFlow[0]);
+  const int serial = p.m_vRunFlow[0].m_nSerial;
+  p.m_lstAnime.clear();
+
+  cFlowCmd run2 = Cmd(kCmdAnime, {2, 0});
+  RunOne(p, run2);
+  cFlowCmd run1 = Cmd(kCmdAnime, {1, 0});
+  RunOne(p, run1);
+  RunOne(p, run2);
+  ASSERT_EQ(p.m_lstAnime.size(), 3u);
+  const cFlowAnime& front = p.m_lstAnime.front();
+  EXPECT_EQ(front.m_nAnime, 2);
+  EXPECT_EQ(front.m_nFlowSerial, serial);
+  EXPECT_EQ(front.m_bInChoice, 0);
+  EXPECT_EQ(front.m_nCountdown, 0);
+  EXPECT_EQ(front.m_bPaused, 0);
+  ASSERT_EQ(front.m_Player.Sequences().size(), 1u);
+  EXPECT_EQ(front.m_Player.GetCell(), 20);
+  EXPECT_EQ(std::next(p.m_lstAnime.begin())->m_nAnime, 1);
+
+  // Ending animation 2 removes both of them.
+  cFlowCmd end2 = Cmd(kCmdAnime, {2, 1});
+  RunOne(p, end2);
+  ASSERT_EQ(p.m_lstAnime.size(), 1u);
+  EXPECT_EQ(p.m_lstAnime.front().m_nAnime, 1);
+
+  // Without a current flow the serial is -1; a number past the table reports and plays
+  // entry 0.
+  p.m_vRunFlow.clear();
+  cFlowCmd bad = Cmd(kCmdAnime, {7, 0});
+  RunOne(p, bad);
+  EXPECT_EQ(p.m_lstAnime.front().m_nFlowSerial, -1);
+  EXPECT_EQ(p.m_lstAnime.front().m_nAnime, 7);
+  EXPECT_EQ(p.m_lstAnime.front().m_Player.GetCell(), 0);
+  ASSERT_FALSE(LogLines().empty());
+  EXPECT_EQ(LogLines().back(), "err V[7] ( 3 , 12 )");
+  AnimeSequences = savedTable;
+}
+
+TEST_F(ActionCmdsTest, AnimationSetChange) {
+  const auto savedSets = Database.m_vAnimeSet;
+  // Set n: every slot shows cell 100 n.
+  Database.m_vAnimeSet.assign(3, cEdAnimeSet());
+  for (int n = 0; n < 3; ++n) {
+    cEdAnime a;
+    cEdAnimeFrame f;
+    f.m_nCel = 100 * n;
+    a.m_vFrame.assign(1, f);
+    Database.m_vAnimeSet[n].m_vSlot.assign(4, a);
+  }
+  struct Case {
+    const char* name;
+    int32_t param;
+    int16_t set;
+    int cell;
+  };
+  const Case cases[] = {{"set 2", 2, 2, 200}, {"set 1", 1, 1, 100},
+                        {"16-bit number", 65536 + 2, 2, 200}};
+  for (const Case& c : cases) {
+    Load(1, {});
+    cChara& p = Players[0];
+    p.SetAnimeSet(0, true);
+    cFlowCmd cmd = Cmd(kCmdAnimeSet, {c.param});
+    RunOne(p, cmd);
+    EXPECT_EQ(p.m_Data.m_sAnimeSet, c.set) << c.name;
+    ASSERT_EQ(p.m_Anime.Sequences().size(), 4u) << c.name;
+    EXPECT_EQ(p.m_Anime.Sequences()[0][0].cell, c.cell) << c.name;
+  }
+  Database.m_vAnimeSet = savedSets;
+}

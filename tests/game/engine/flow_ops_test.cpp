@@ -322,3 +322,52 @@ TEST_F(FlowOpsTest, StageClearWithoutAPathShowsTheErrorAndGoesOn) {
 }
 
 }  // namespace
+
+TEST_F(FlowOpsTest, OperationsCarryTheFlowsAnimations) {
+  // Flow 1 of the player (ID 2) owns two animations, flow 0 one; the animation of flow 1
+  // numbered 8 has used up its time. Letters: number, then P when paused.
+  auto Animes = [](const cChara& c) {
+    std::string s;
+    for (const cFlowAnime& a : c.m_lstAnime) {
+      s += std::to_string(a.m_nAnime);
+      if (a.m_bPaused) s += 'P';
+      s += ' ';
+    }
+    return s;
+  };
+  struct Case {
+    const char* name;
+    cVector<cFlowCmd> cmds;
+    int oldPause;  // the switch for the pause of old versions
+    std::string want;
+  };
+  const Case cases[] = {
+      {"restart removes them", {FlowOp(0, 2, 2, 0)}, 0, "5 "},
+      {"end removes them", {FlowOp(1, 2, 2, 0)}, 0, "5 "},
+      {"pause", {FlowOp(2, 2, 2, 0)}, 0, "7P 8P 5 "},
+      {"old pause drops the finished one", {FlowOp(2, 2, 2, 0)}, 1, "7P 5 "},
+      {"resume", {FlowOp(2, 2, 2, 0), FlowOp(3, 2, 2, 0)}, 0, "7 8 5 "},
+      {"stop for good removes them", {FlowOp(5, 2, 2, 0)}, 0, "5 "},
+      {"delete on itself keeps them until removal", {FlowOp(4, 2, 2, 0)}, 0, "7 8 5 "},
+  };
+  for (const Case& c : cases) {
+    Load({Flow(1, kLong), Flow(2, kLong)}, {});
+    StartAll(Players[0]);
+    SystemData.m_bCompat903FlowPause = c.oldPause;
+    const int serial0 = Players[0].m_vRunFlow[0].m_nSerial;
+    const int serial1 = Players[0].m_vRunFlow[1].m_nSerial;
+    ASSERT_NE(serial0, serial1);
+    cFlowAnimeList& list = Players[0].m_lstAnime;
+    list.clear();
+    for (int n : {7, 8, 5}) {
+      cFlowAnime a;
+      a.m_nAnime = n;
+      a.m_nFlowSerial = n == 5 ? serial0 : serial1;
+      a.m_nCountdown = n == 8 ? 0 : 3;
+      list.push_back(a);
+    }
+    for (cFlowCmd cmd : c.cmds) RunOne(Players[0], 0, cmd);
+    EXPECT_EQ(Animes(Players[0]), c.want) << c.name;
+  }
+  SystemData.m_bCompat903FlowPause = 0;
+}
