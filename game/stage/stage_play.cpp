@@ -11,6 +11,7 @@
 #include "game/data/game_globals.h"
 #include "game/engine/flow_engine.h"
 #include "game/engine/flow_frame.h"
+#include "game/engine/shot.h"
 #include "game/stage/conditions.h"
 #include "game/stage/spawn.h"
 #include "model/game_stage.h"
@@ -111,6 +112,7 @@ void cStagePlay::SetupStage(int restart, int newMusic) {
 
   // Lists: the faction lists point into Charas, so they go first.
   for (auto& list : m_vFactionCharas) list.clear();
+  StageShots().Clear();  // shots point into the characters
   Charas.clear();
   Items.clear();
 
