@@ -17,6 +17,7 @@
 #include "model/shot.h"
 
 class cChara;
+class cDrawTarget;
 
 constexpr int kCmdKindShot = 11;
 constexpr int kCmdKindSword = 12;
@@ -70,6 +71,9 @@ class cShot : public cObject {
   void Unlink();
   // The screen rectangle from the position and the camera.
   void UpdateScreenRect();
+  // Draws the shot's cel or the sword's current cel (game/draw/shot_draw.cpp); a transparent
+  // shot draws nothing. With `paused` the shot's animation does not advance.
+  void Draw(cDrawTarget& target, int paused);
   // The hit list holds `c`.
   bool HasHit(const cChara* c) const;
 
