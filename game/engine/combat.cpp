@@ -76,12 +76,13 @@ int ShotsAgainstCharas(cStagePlay& play, cShotList& shots) {
     if (shots.m_vForce[i].empty()) continue;
     for (int j = 0; j < kFactionCount; ++j) {
       if (j == i || play.m_vFactionCharas[j].empty()) continue;
+      // Copies: a hit may remove shots, and a defeat's item may change the lists.
       const cVector<cShot*> list = shots.m_vForce[i];
+      const cVector<cChara*> charas = play.m_vFactionCharas[j];
       for (cShot* s : list) {
         if (s->m_bRemove) continue;
         if (onScreenOnly && !s->IsOnScreen()) continue;
         bool vanish = false;
-        const cVector<cChara*> charas = play.m_vFactionCharas[j];
         for (cChara* c : charas) {
           if (!Eligible(*c, onScreenOnly) || c->m_Data.m_cInvincible == 2) continue;
           if (!ShotTouches(*s, *c) || s->HasHit(c)) continue;

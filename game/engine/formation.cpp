@@ -48,11 +48,7 @@ void SpawnFromFormation(cFire& f, cShotParam& p) {
   switch (f.kind) {
     case kCmdKindShot: {
       if (!f.shots || !LiveStagePlay) return;
-      cShot shot;
-      shot.Setup(LiveStagePlay->m_nShotCounter, f.user, kCmdKindShot, f.rec, p);
-      cShot& added = AddShot(*f.shots, shot);
-      ++LiveStagePlay->m_nShotCounter;
-      LinkNewShot(added);
+      SpawnShot(*f.shots, LiveStagePlay->m_nShotCounter++, f.user, kCmdKindShot, f.rec, p);
       return;
     }
     case 13:

@@ -415,10 +415,17 @@ std::list<cShot>::iterator RemoveShot(cShotList& list, std::list<cShot>::iterato
 }
 
 void StepShots(cShotList& list, bool firstStepOfFrame) {
+  // Removed shots leave the list at once; the force lists, which hold the shots in list
+  // order, are rebuilt once at the end, so a mass removal stays linear.
+  bool removed = false;
+  const auto remove = [&](std::list<cShot>::iterator it) {
+    removed = true;
+    return list.m_lst.erase(it);
+  };
   for (auto it = list.m_lst.begin(); it != list.m_lst.end();) {
     cShot& s = *it;
     if (s.Move()) {
-      it = RemoveShot(list, it);
+      it = remove(it);
       continue;
     }
     if (!s.m_bMovesY) s.m_dSpeedY += PlayStage.m_dGravityStep;
@@ -428,14 +435,27 @@ void StepShots(cShotList& list, bool firstStepOfFrame) {
       s.m_bOnScreen = s.IsOnScreen();
       const int area = s.m_nAttr1 == 0 ? 3 : 4;
       if (s.IsPastVanishLine(PlayStage.m_VanishArea[area])) {
-        it = RemoveShot(list, it);
+        it = remove(it);
         continue;
       }
     }
     if (s.HitsBlock()) {
-      it = RemoveShot(list, it);
+      it = remove(it);
       continue;
     }
     ++it;
   }
+  if (!removed) return;
+  for (auto& v : list.m_vForce) v.clear();
+  for (cShot& s : list.m_lst) GameAt(list.m_vForce, s.m_nAttr3).push_back(&s);
+}
+
+cShot& SpawnShot(cShotList& list, int id, cChara& owner, int kind, cEdShot& record,
+                 const cShotParam& p) {
+  list.m_lst.emplace_back();
+  cShot& added = list.m_lst.back();
+  added.Setup(id, owner, kind, record, p);
+  GameAt(list.m_vForce, added.m_nAttr3).push_back(&added);
+  LinkNewShot(added);
+  return added;
 }

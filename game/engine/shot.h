@@ -123,6 +123,10 @@ cShotList& StageShots();
 
 // Appends a copy of `shot` and its force entry; the new element.
 cShot& AddShot(cShotList& list, const cShot& shot);
+// Sets up a new shot in place at the end of the list, enters it in its force's list and
+// links it (the same as a set-up shot copied in with AddShot, without the copy).
+cShot& SpawnShot(cShotList& list, int id, cChara& owner, int kind, cEdShot& record,
+                 const cShotParam& p);
 // Links of a new shot: a target for movement types 3 and 6, the owner always.
 void LinkNewShot(cShot& shot);
 // Removes a shot from its force list and the list; the following element.

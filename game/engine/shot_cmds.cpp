@@ -72,11 +72,7 @@ int CmdSword(cChara& c, cRunCmd& st) {
     p.m_nHitW = sword.m_vFrame[0].m_nWidth;
     p.m_nHitH = sword.m_vFrame[0].m_nHeight;
   }
-  cShot shot;
-  shot.Setup(LiveStagePlay->m_nShotCounter, c, kCmdKindSword, *rec, p);
-  cShot& added = AddShot(StageShots(), shot);
-  ++LiveStagePlay->m_nShotCounter;
-  LinkNewShot(added);
+  SpawnShot(StageShots(), LiveStagePlay->m_nShotCounter++, c, kCmdKindSword, *rec, p);
   return 0;
 }
 
