@@ -564,3 +564,44 @@ TEST_F(ShotTest, SummonsWithANegativePaletteIndexSummonNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ShotTest, BlockSummonStoresTheChangeInBlocksIntoA) {
+  cEdBlock block = MakePlacedBlock(0, 0, 1);
+  PlayStage.m_Palette.m_vBlock.push_back(block);
+  const int index = static_cast<int>(PlayStage.m_Palette.m_vBlock.size()) - 1;
+  cFlowCmd cmd;
+  cmd.m_cKind = kCmdSummonBlock;
+  cmd.m_vParam.assign(1, 1);  // store the result
+  cEdShot r = Record(0, 2, 6);  // two blocks side by side above the user
+  r.m_cSummonPalette = 1;
+  r.m_sSummonIndex = static_cast<int16_t>(index);
+  cmd.m_spShot.reset(new cEdShot(r));
+  int32_t vars[2] = {99, 99};
+  EvalContext().m_lpResult = vars;
+  const int before = CountPresentBlocks();
+  struct Case {
+    int mode;
+    int stored;
+  };
+  for (const Case& c : {Case{0, 2}, Case{0, 0}, Case{1, -2}}) {
+    cmd.m_spShot->m_cSummonType = static_cast<int8_t>(c.mode);
+    cRunCmd st;
+    st.m_lpCmd = &cmd;
+    CmdSummonBlock(user(), st);
+    EXPECT_EQ(vars[0], c.stored) << c.mode;
+  }
+  EXPECT_EQ(CountPresentBlocks(), before);
+  // Without the store flag A stays.
+  cmd.m_vParam.assign(1, 0);
+  vars[0] = 77;
+  cRunCmd st;
+  st.m_lpCmd = &cmd;
+  CmdSummonBlock(user(), st);
+  EXPECT_EQ(vars[0], 77);
+  EvalContext().m_lpResult = nullptr;
+  PlayStage.m_Palette.m_vBlock.pop_back();
+}
+
+}  // namespace
