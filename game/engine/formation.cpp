@@ -504,11 +504,31 @@ int ShotOffsetY(const cEdShot& r, int clone, int facing) {
   return facing == 1 && r.m_cMirrorY ? -v : v;
 }
 
-double AimAngle(double x, double y, cChara& user, const cEdShot& rec, cShotParam&) {
+double AimAngle(double x, double y, cChara& user, const cEdShot& rec, cShotParam& p) {
   cChara* t = GameAt(user.m_vTarget, rec.m_cAimTarget);
   if (!t) return user.m_nDir == 1 ? 180 : 0;
   t->UpdateScreenPos();
   const cStageCamera& cam = StageCamera();
+  const bool scrolling = (cam.x.m_dAutoSpeed != 0 && !cam.x.m_bAtLimit) ||
+                         (cam.y.m_dAutoSpeed != 0 && !cam.y.m_bAtLimit);
+  if (scrolling && !rec.m_cScrollSync && t->m_bScrollCarried) {
+    // A target carried by the scroll is intercepted: the velocity of a shot of this record
+    // that does not follow the scroll.
+    cEdShot plain = rec;
+    plain.m_cScrollSync = 0;
+    cShot probe;
+    probe.Setup(0, user, kCmdKindShot, plain, p);
+    const double d = ShotTimeScale();
+    const double c = rec.m_sSpeed + rec.m_sSpeedClone * probe.m_sParam;
+    const int tw = t->m_nScrRight - t->m_nScrLeft + 1, th = t->m_nScrBottom - t->m_nScrTop + 1;
+    double vx = 0, vy = 0;
+    int dirCode = 0;
+    probe.CalcAimVelocity(vx, vy, dirCode, t, x - I(cam.x.m_dPos), y - I(cam.y.m_dPos),
+                          t->m_nScrLeft + tw / 2, t->m_nScrTop + th / 2, c * 0.1 / d, 0, 1, 0);
+    probe.Unlink();
+    p.m_dSpeed = std::sqrt(vx * vx + vy * vy) * d;
+    return std::atan2(vy, vx) * 57.29577951308232 + 180;
+  }
   const int tw = t->m_nScrRight - t->m_nScrLeft + 1, th = t->m_nScrBottom - t->m_nScrTop + 1;
   const double dx = I(cam.x.m_dPos) + tw / 2 + t->m_nScrLeft - x;
   const double dy = I(cam.y.m_dPos) + th / 2 + t->m_nScrTop - y;

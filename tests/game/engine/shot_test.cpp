@@ -605,3 +605,51 @@ TEST_F(ShotTest, BlockSummonStoresTheChangeInBlocksIntoA) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ShotTest, AimAngleTowardsTheTargetAndAroundTheAutomaticScroll) {
+  cCharaCom target;
+  target.Setup(98, user().m_Data, nullptr, 0, 0, 0);
+  target.m_nW = target.m_nH = 32;
+  target.m_nPicOffX = target.m_nPicOffY = 0;  // the screen rectangle is the box
+  target.m_nPicW = target.m_nPicH = 32;
+  user().SetTargetSlot(0, &target);
+  h.m_Play.m_Cam.x.m_dPos = std::floor(h.m_Play.m_Cam.x.m_dPos);
+  h.m_Play.m_Cam.y.m_dPos = std::floor(h.m_Play.m_Cam.y.m_dPos);
+  const cStageCamera& cam = StageCamera();
+  const double px = cam.x.m_dPos + 100, py = cam.y.m_dPos + 100;
+  const auto place = [&](double sx, double sy) {
+    target.m_dX = cam.x.m_dPos + sx;
+    target.m_dY = cam.y.m_dPos + sy;
+    target.m_dRight = target.m_dX + 31;
+    target.m_dBottom = target.m_dY + 31;
+  };
+  cEdShot r = Record(0, 1, 2);
+  cShotParam p;
+  p.m_dSpeed = 4;
+  // Right of the point: 180; below: 270; left: 0 (each + 0.5 for the callers' truncation).
+  place(284, 84);
+  EXPECT_NEAR(AimAngle(px, py, user(), r, p), 180.5, 1e-9);
+  place(84, 284);
+  EXPECT_NEAR(AimAngle(px, py, user(), r, p), 270.5, 1e-9);
+  place(-116, 84);
+  EXPECT_NEAR(std::fmod(AimAngle(px, py, user(), r, p), 360), 0.5, 1e-9);
+  // With the screen scrolling and the target carried by it, a shot that does not follow
+  // the scroll leads the target: another angle, and the speed of that course.
+  place(284, 284);
+  EXPECT_NEAR(AimAngle(px, py, user(), r, p), 225.5, 1e-9);
+  target.m_bScrollCarried = 1;
+  h.m_Play.m_Cam.x.m_dAutoSpeed = 2;
+  h.m_Play.m_Cam.x.m_bAtLimit = 0;
+  const double led = AimAngle(px, py, user(), r, p);
+  EXPECT_GT(std::fabs(led - 225.5), 1);
+  EXPECT_GT(p.m_dSpeed, 0);
+  // A scroll-synced record aims straight as without the scroll.
+  r.m_cScrollSync = 1;
+  EXPECT_NEAR(AimAngle(px, py, user(), r, p), 225.5, 1e-9);
+  h.m_Play.m_Cam.x.m_dAutoSpeed = 0;
+  user().SetTargetSlot(0, nullptr);
+}
+
+}  // namespace
