@@ -654,9 +654,17 @@ void cChara::AssignRunFlows(const cVector<cRunFlow>& other) {
 void cChara::StartScheduledAnimations() {
   for (const cRunFlow& r : m_vRunFlow) {
     if (!r.m_bRunning || r.m_bPaused) continue;
-    for (const cAnimeSchedule& e : r.m_vSchedule)
-      if (e.m_nStart == r.m_nFrame)
-        m_lstAnime.push_front(MakeScheduledAnime(e, AnimeSequences, r.m_nSerial));
+    for (const cAnimeSchedule& e : r.m_vSchedule) {
+      if (e.m_nStart != r.m_nFrame) continue;
+      // A number past the animation table is reported and plays nothing.
+      const int count = static_cast<int>(AnimeSequences.size());
+      if (e.m_sAnime < 0 || e.m_sAnime >= count) {
+        ReportBadPosition('V', e.m_sAnime, count, ReportedElementSize<cAnimeSeq>::value,
+                          kStopPostClose);
+        continue;
+      }
+      m_lstAnime.push_front(MakeScheduledAnime(e, AnimeSequences, r.m_nSerial));
+    }
   }
 }
 
