@@ -334,6 +334,7 @@ int DrawPlayScreen(cStagePlay& play, cDrawTarget& target, const cPlayScreenOptio
       playerEnded = DrawPlayer(target, o.frozen);
     DrawItems(target, z);
     DrawCharas(target, z, o.frozen);
+    DrawShots(target, z, o.frozen);
   }
   DrawBlocks(play, target, 1);
   DrawBackgroundLayers(play, target, 1);

@@ -48,6 +48,8 @@ void DrawBlocks(cStagePlay& play, cDrawTarget& target, int layer);
 int DrawPlayer(cDrawTarget& target, int frozen);
 // One character; true when its death display ended (the caller removes it).
 bool DrawChara(cChara& chara, cDrawTarget& target, int frozen);
+// The stage's shots and swords of depth layer `z` (game/draw/shot_draw.cpp).
+void DrawShots(cDrawTarget& target, int z, int frozen);
 // The status window with the shown items of the System data, when the stage shows it.
 void DrawStatusWindow(cStagePlay& play, cDrawTarget& target);
 // Map cells inside the margin whose block exists and whose appearance conditions hold.

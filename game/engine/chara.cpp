@@ -7,6 +7,7 @@
 #include "game/data/game_globals.h"
 #include "game/engine/flow_engine.h"
 #include "game/engine/movement.h"
+#include "game/engine/shot.h"
 #include "game/stage/stage_camera.h"
 #include "game/stage/stage_play.h"
 #include "model/database_global.h"
@@ -68,6 +69,7 @@ cChara::cChara(cChara&& other) noexcept : cObject(other) {
   ReplaceSelf(&other);
   LinkOutgoing();
   RepointIncoming(&other);
+  TakeShotLinks(other);
   other.UnlinkAll();
 }
 
@@ -90,6 +92,7 @@ cChara& cChara::operator=(cChara&& other) noexcept {
   ReplaceSelf(&other);
   LinkOutgoing();
   RepointIncoming(&other);
+  TakeShotLinks(other);
   other.UnlinkAll();
   return *this;
 }
@@ -322,7 +325,37 @@ void cChara::LinkDefaults(cChara* parent) {
   if (parent) AddLink(parent, this, kLinkParent);
 }
 
+void cChara::AddShotLink(cShot* shot, int role) {
+  const cShotLink link{shot, role};
+  if (std::find(m_vLinkedShot.begin(), m_vLinkedShot.end(), link) == m_vLinkedShot.end())
+    m_vLinkedShot.push_back(link);
+}
+
+void cChara::RemoveShotLink(cShot* shot, int role) {
+  const cShotLink link{shot, role};
+  auto it = std::find(m_vLinkedShot.begin(), m_vLinkedShot.end(), link);
+  if (it != m_vLinkedShot.end()) m_vLinkedShot.erase(it);
+}
+
+void cChara::UnlinkShots() {
+  for (const cShotLink& l : m_vLinkedShot) {
+    if (l.role == kShotLinkTarget && l.shot->m_lpTarget == this) l.shot->m_lpTarget = nullptr;
+    if (l.role == kShotLinkOwner && l.shot->m_lpOwner == this) l.shot->m_lpOwner = nullptr;
+  }
+  m_vLinkedShot.clear();
+}
+
+void cChara::TakeShotLinks(cChara& from) {
+  m_vLinkedShot = from.m_vLinkedShot;
+  from.m_vLinkedShot.clear();
+  for (const cShotLink& l : m_vLinkedShot) {
+    if (l.shot->m_lpTarget == &from) l.shot->m_lpTarget = this;
+    if (l.shot->m_lpOwner == &from) l.shot->m_lpOwner = this;
+  }
+}
+
 void cChara::UnlinkAll() {
+  UnlinkShots();
   for (const cLink& l : m_vLinkedBy) {
     if (l.kind == kLinkParent) {
       if (l.other->m_lpParent == this) l.other->m_lpParent = nullptr;

@@ -22,6 +22,7 @@
 #include "script/run_flow.h"
 
 class cDrawSource;
+class cShot;
 class cDrawTarget;
 class cItem;
 
@@ -218,6 +219,34 @@ class cChara : public cObject {
   cVector<cLink> m_vLinkedBy;
   int32_t m_bSummonAttack = 0;
   int8_t m_cSummonAttackFlow = 0;
+
+  // ---- shots that point at this character (game/engine/shot.h) ----
+  struct cShotLink {
+    cShot* shot;
+    int32_t role;  // kShotLinkTarget or kShotLinkOwner
+    bool operator==(const cShotLink& o) const { return shot == o.shot && role == o.role; }
+  };
+  cVector<cShotLink> m_vLinkedShot;
+  // The link is entered once.
+  void AddShotLink(cShot* shot, int role);
+  void RemoveShotLink(cShot* shot, int role);
+  // Clears this character from every shot that points at it.
+  void UnlinkShots();
+  // A move: the shots that point at `from` point here instead.
+  void TakeShotLinks(cChara& from);
+
+  // ---- damage (game/engine/damage.cpp) ----
+  void SetBlowImmunity();
+  void SetHitImmunity(int attacker);
+  void StepImmunity();
+  bool IsImmune() const;
+  bool IsImmuneTo(int attacker) const;
+  // Damage, hit effect and impact of a body hit by `attacker`; 1 when the HP reached 0.
+  int TakeCharaHit(cChara& attacker, int& damage, int& impact);
+  void TriggerCharaHit(cChara& attacker, int damage, int impact);
+  // The same for a shot or sword.
+  int TakeShotHit(cShot& shot, int& damage, int& impact);
+  void TriggerShotHit(cShot& shot, int damage, int impact);
 
   // ---- data and flows ----
   cEdChara m_Data;

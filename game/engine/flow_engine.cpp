@@ -7,6 +7,7 @@
 #include "game/engine/action_cmds.h"
 #include "game/engine/chara.h"
 #include "game/engine/movement.h"
+#include "game/engine/shot_cmds.h"
 #include "game/stage/conditions.h"
 #include "game/stage/stage_play.h"
 #include "model/database_global.h"
@@ -22,6 +23,7 @@ void SetupCmdTables() {
   // Each command family registers its handlers and set-up hooks here, one line per family.
   RegisterMoveHandlers(CmdHandlerTable, CmdInitTable);
   RegisterActionHandlers();
+  RegisterShotHandlers();
 }
 
 namespace {

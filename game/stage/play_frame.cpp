@@ -4,7 +4,9 @@
 #include <iterator>
 
 #include "game/data/game_globals.h"
+#include "game/engine/combat.h"
 #include "game/engine/flow_frame.h"
+#include "game/engine/shot.h"
 #include "game/stage/collision.h"
 #include "game/stage/conditions.h"
 
@@ -246,6 +248,10 @@ void MarkActiveObjects(cStagePlay& play) {
   }
 }
 
+int GiveBlockItemPass(cStagePlay&, cCharaPlayer& p) { return GiveBlockItem(p); }
+int CombatPass(cStagePlay& play, cCharaPlayer&) { return ResolveCombat(play, StageShots()); }
+int PickUpPass(cStagePlay&, cCharaPlayer& p) { return PickUpItems(p); }
+
 int RunSubStep(cStagePlay& play) {
   cCharaPlayer* pp = Player1();
   if (!pp) return kFrameGoOn;
@@ -276,14 +282,25 @@ int RunSubStep(cStagePlay& play) {
   p.CopyLastValue();
   play.m_Cam.x.Step();
   play.m_Cam.y.Step();
+  if (lives) {
+    int r = StepComputers(play, p, true);
+    if (r != kFrameGoOn) return r;
+    r = StepPlayer(play, p);
+    if (r != kFrameGoOn) return r;
+    r = StepComputers(play, p, false);
+    if (r != kFrameGoOn) return r;
+  }
+  // Shots fly in every sub-step, also while the player is dying.
+  StepShots(StageShots(), play.m_nSubStep == 1);
   if (!lives) return kFrameGoOn;
-  int r = StepComputers(play, p, true);
-  if (r != kFrameGoOn) return r;
-  r = StepPlayer(play, p);
-  if (r != kFrameGoOn) return r;
-  r = StepComputers(play, p, false);
-  if (r != kFrameGoOn) return r;
   if (play.m_nSubStep == 1) RemoveVanished(play);
+  // Block items, the contacts between factions, then item pick-up: 1 clears the stage,
+  // 2 is the player's death.
+  for (int (*pass)(cStagePlay&, cCharaPlayer&) : {GiveBlockItemPass, CombatPass, PickUpPass}) {
+    const int r = pass(play, p);
+    if (r == 1) return kFrameCleared;
+    if (r == 2) return PlayerDies(play, p);
+  }
   return kFrameGoOn;
 }
 

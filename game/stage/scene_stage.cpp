@@ -98,12 +98,11 @@ void cSceneStage::Enter() {
     return;
   }
   if (!again) {
-    // The stage's own pictures: shot frames re-laid, dedicated character, sword and effect
-    // bitmaps (a file that fails is logged and loading goes on).
+    // The stage's own pictures: shot frames re-laid, dedicated character and sword bitmaps
+    // (a file that fails is logged and loading goes on).
     RelayShotSheet();
     LoadCharaBitmaps();
     LoadSwordBitmaps();
-    LoadEffectBitmaps();
     ResetStageCounters();
     UseLife();
   }

@@ -11,8 +11,11 @@
 #include "game/app/scene_manager.h"
 #include "game/data/game_globals.h"
 #include "game/data/stage_bitmaps.h"
+#include "game/draw/effect_inst.h"
+#include "game/engine/damage.h"
 #include "game/engine/flow_engine.h"
 #include "game/engine/flow_frame.h"
+#include "game/engine/shot.h"
 #include "game/stage/conditions.h"
 #include "game/stage/spawn.h"
 #include "model/game_stage.h"
@@ -47,6 +50,15 @@ bool KeyConditionsHold(cChara& chara, cRunFlow& flow) {
   if (flow.m_bKeyHeld) return false;
   flow.m_bKeyHeld = 1;
   return true;
+}
+
+// Hit effects of shots, swords and body attacks start at the contact of the two boxes in the
+// live play state's effect list.
+void StartPlayHitEffect(int effect, double l1, double t1, double r1, double b1, double l2,
+                        double t2, double r2, double b2, int giant) {
+  if (!LiveStagePlay) return;
+  StartContactEffect(*LiveStagePlay, effect, cEffectRect{l1, t1, r1, b1},
+                     cEffectRect{l2, t2, r2, b2}, static_cast<int8_t>(giant));
 }
 
 int BitLength(int v) {
@@ -118,6 +130,7 @@ cStagePlay::cStagePlay(cStageServices& services)
   SetStageCamera(&m_Cam);
   InstallFlowEngineSources();
   SetKeyConditionCheck(KeyConditionsHold);
+  SetHitEffectStarter(StartPlayHitEffect);
 }
 
 cStagePlay::~cStagePlay() {
@@ -127,6 +140,7 @@ cStagePlay::~cStagePlay() {
     SetStageCamera(nullptr);
     SetFlowConditionCheck(nullptr);
     SetKeyConditionCheck(nullptr);
+    SetHitEffectStarter(nullptr);
   }
 }
 
@@ -136,6 +150,7 @@ void cStagePlay::SetupStage(int restart, int newMusic) {
 
   // Lists: the faction lists point into Charas, so they go first.
   for (auto& list : m_vFactionCharas) list.clear();
+  StageShots().Clear();  // shots point into the characters
   Charas.clear();
   Items.clear();
 

@@ -12,6 +12,9 @@
 #include "game/data/game_globals.h"
 #include "game/data/stage_data.h"
 #include "game/draw/play_screen.h"
+#include "game/engine/combat.h"
+#include "game/engine/formation.h"
+#include "game/engine/shot.h"
 #include "game/graphics/dd_device.h"
 #include "game/graphics/dd_palette.h"
 #include "game/graphics/dd_surface.h"
@@ -80,32 +83,38 @@ class PlayFramePictureTest : public GraphicsTest {
     DDSetTransmit(255, 0, 255);
     GraphicsTest::TearDown();
   }
+  // Writes the generated pictures and data, loads the database, the demo stage and the
+  // surfaces of a frame, and creates the fonts.
+  void LoadDemo(cEdStage& demoOut) {
+    std::string failed;
+    ASSERT_TRUE(WritePictures(".", &failed)) << failed;
+    for (const std::string& f : DefaultDataList())
+      std::filesystem::create_directories(std::filesystem::path(f).parent_path());
+    ASSERT_TRUE(WriteDefaultData(".", &failed)) << failed;
+    std::filesystem::copy("default", "data", std::filesystem::copy_options::recursive);
+    ASSERT_TRUE(LoadGameDatabase());
+    const std::string path = "data\\stg4\\Demo-1." + StageFileExtension();
+    ASSERT_EQ(LoadStage(path.c_str(), 0, LoadedStage, PlayerCharaData), 1);
+    demoOut = PlayStage;
+
+    const int entries[] = {2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16,
+                           17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32,
+                           33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 47, 50, 52, 64, 65};
+    ASSERT_TRUE(DDSetTransmit("bmp\\plt\\Palette.bmp"));
+    ASSERT_TRUE(DDLoadSurfaces(SurfaceTable, entries, static_cast<int>(std::size(entries))));
+    ASSERT_EQ(0, DDCreateSurfaceFromFile(&SurfaceTable[56], "bmp\\Back.bmp", 0, 32, 0, 0, 0, 0,
+                                         0, 0, 0));
+    PaletteTable[241] = {255, 255, 255, 0};  // the fonts' text colour: white
+    Fonts[0].Create("ＭＳ ゴシック", 0, 10, 10, 10, 241, 0, nullptr, 0, 240, nullptr, 0);
+    Fonts[1].Create("ＭＳ ゴシック", 0, 16, 16, 16, 241, 0, nullptr, 0, 240, nullptr, 0);
+  }
   cVector<cEdStatusItem> m_SavedStatus;
 };
 
 TEST_P(PlayFramePictureTest, DemoStageFrame) {
-  std::string failed;
-  ASSERT_TRUE(WritePictures(".", &failed)) << failed;
-  for (const std::string& f : DefaultDataList())
-    std::filesystem::create_directories(std::filesystem::path(f).parent_path());
-  ASSERT_TRUE(WriteDefaultData(".", &failed)) << failed;
-  std::filesystem::copy("default", "data", std::filesystem::copy_options::recursive);
-  ASSERT_TRUE(LoadGameDatabase());
-  const std::string path = "data\\stg4\\Demo-1." + StageFileExtension();
-  ASSERT_EQ(LoadStage(path.c_str(), 0, LoadedStage, PlayerCharaData), 1);
-  const cEdStage demo = PlayStage;
-
-  const int entries[] = {2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16,
-                         17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32,
-                         33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 47, 50, 52, 64, 65};
-  ASSERT_TRUE(DDSetTransmit("bmp\\plt\\Palette.bmp"));
-  ASSERT_TRUE(DDLoadSurfaces(SurfaceTable, entries, static_cast<int>(std::size(entries))));
-  ASSERT_EQ(0, DDCreateSurfaceFromFile(&SurfaceTable[56], "bmp\\Back.bmp", 0, 32, 0, 0, 0, 0,
-                                       0, 0, 0));
-  PaletteTable[241] = {255, 255, 255, 0};  // the fonts' text colour: white
-  Fonts[0].Create("ＭＳ ゴシック", 0, 10, 10, 10, 241, 0, nullptr, 0, 240, nullptr, 0);
-  Fonts[1].Create("ＭＳ ゴシック", 0, 16, 16, 16, 241, 0, nullptr, 0, 240, nullptr, 0);
-
+  cEdStage demo;
+  LoadDemo(demo);
+  if (HasFatalFailure()) return;
   cStageHarness h;
   h.Load(demo);
   cStagePlay& play = h.m_Play;
@@ -298,6 +307,87 @@ TEST_P(PlayFramePictureTest, DemoStageDisplayEffects) {
                     640, 480, SavedPixel);
     }
   }
+}
+
+// An enemy of the demo stage fires an aimed shot at the player: the frame drawn while it
+// flies shows it ("demo_shots_<back end>.bmp"), and its hit costs the player HP.
+TEST_P(PlayFramePictureTest, DemoStageShotHitsThePlayer) {
+  cEdStage demo;
+  LoadDemo(demo);
+  if (HasFatalFailure()) return;
+  cStageHarness h;
+  h.Load(demo);
+  cStagePlay& play = h.m_Play;
+  ASSERT_FALSE(Players.empty());
+  ASSERT_FALSE(Charas.empty());
+  cCharaPlayer& p = Players[0];
+  cCharaCom& enemy = Charas.front();
+  // The enemy stands on the screen 200 pixels right of the player.
+  enemy.m_dX = p.m_dX + 200;
+  enemy.m_dRight = enemy.m_dX + enemy.m_nW - 1;
+  enemy.m_dY = p.m_dY;
+  enemy.m_dBottom = enemy.m_dY + enemy.m_nH - 1;
+  enemy.m_nDir = 0;
+  enemy.SetTargetSlot(0, &p);
+  PlayStage.m_nNoDamageOffScreen = 0;
+  for (cChara* c : {static_cast<cChara*>(&p), static_cast<cChara*>(&enemy)}) c->m_bActive = 1;
+  // The characters' boxes against shots are their collision boxes here.
+  const auto boxes = [](cChara& c) {
+    c.m_ShotHitBox.m_dLeft = c.m_dX, c.m_ShotHitBox.m_dTop = c.m_dY;
+    c.m_ShotHitBox.m_dRight = c.m_dRight, c.m_ShotHitBox.m_dBottom = c.m_dBottom;
+    c.m_BodyHitBox = c.m_ShotHitBox;
+    c.m_BodyHitBox.m_dLeft = c.m_BodyHitBox.m_dRight = -100;  // no body contact
+  };
+  p.m_Data.m_nHp = p.m_nHP = 100;
+  cEdShot r;
+  r.m_cFormation = 2;  // a fan of three aimed shots
+  r.m_cCount = 3;
+  r.m_sFormParam[0] = 10;
+  r.m_cAim = 1;
+  r.m_sSpeed = 40;
+  r.m_nPower = 7;
+  r.m_sGraphic = 1;
+  r.m_cPierceBlock = 1;
+  // A faction of its own, so that the shots count against the player's.
+  r.m_cSameForce = 0;
+  r.m_cForce = static_cast<int8_t>((p.m_nAttr3 + 1) % 8);
+  FireShot(StageShots(), enemy, r);
+  ASSERT_EQ(StageShots().m_lst.size(), 3u);
+
+  cSurfaceTarget target(&BackBuffer);
+  Clear(kBlue);
+  cPlayScreenOptions o;
+  o.frozen = 1;
+  StageShots().Clear();
+  DrawPlayScreen(play, target, o);
+  const std::vector<uint32_t> without = ReadFrame();
+  FireShot(StageShots(), enemy, r);
+  int hitFrame = -1;
+  for (int f = 0; f < 120 && hitFrame < 0; ++f) {
+    for (int s = 0; s < PlayStage.m_nSubSteps; ++s) {
+      play.m_nSubStep = s;
+      StepShots(StageShots(), s == 0);
+      for (cChara* c : {static_cast<cChara*>(&p), static_cast<cChara*>(&enemy)}) boxes(*c);
+      ResolveCombat(play, StageShots());
+      if (p.m_nHP < 100) hitFrame = f;
+    }
+    if (f == 10) {
+      ASSERT_FALSE(StageShots().m_lst.empty());
+      Clear(kBlue);
+      DrawPlayScreen(play, target, o);
+      const std::vector<uint32_t> with = ReadFrame();
+      g_lpSaved = &with;
+      WriteBitmap24(std::string("demo_shots_") + (UseD3D() ? "d3d" : "dd") + ".bmp", 640, 480,
+                    SavedPixel);
+      const cShot& s = StageShots().m_lst.front();
+      const int sx = static_cast<int>(s.m_dX - play.m_Cam.x.m_dPos);
+      const int sy = static_cast<int>(s.m_dY - play.m_Cam.y.m_dPos);
+      EXPECT_GT(Differing(without, with, sx, sy, 16, 16), 20) << "a shot is drawn";
+    }
+  }
+  EXPECT_GT(hitFrame, 10);
+  EXPECT_EQ(p.m_nHP, 93);
+  StageShots().Clear();
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, PlayFramePictureTest, testing::Bool(), BackendName);

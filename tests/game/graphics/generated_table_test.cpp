@@ -22,6 +22,9 @@ TEST_P(GraphicsTest, TheGameBitmapTableLoadsEveryGeneratedPicture) {
   DDRelease();
   const bool started = DDInit(UseD3D(), m_hWnd, 640, 480, 32, false, 1, 1, 60, false,
                               SurfaceTable, BitmapTable, kBitmapCount);
+  // Entries 56 to 63 wait for the stage's background files: an earlier stage may have named
+  // its layers there.
+  for (int i = 56; i < 64; ++i) BitmapTable[i].szFileName[0] = 0;
   std::vector<int> entries;
   for (int i = 0; i < kBitmapCount; ++i) {
     const char* file = BitmapTable[i].szFileName;

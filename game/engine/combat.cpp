@@ -1,0 +1,254 @@
+// The three combat passes of a sub-step.
+#include "game/engine/combat.h"
+
+#include <algorithm>
+
+#include "game/data/game_globals.h"
+#include "game/engine/chara.h"
+#include "game/engine/damage.h"
+#include "game/engine/shot.h"
+#include "game/stage/collision.h"
+#include "game/stage/stage_play.h"
+
+namespace {
+
+constexpr int kSoundDamage = 7;
+constexpr int kSoundEnemyDeath = 9;
+constexpr int kTrigCharaHit = 6;
+constexpr int kTrigShotHit = 9;
+constexpr int kTrigAttackHit = 24;
+
+int Running = 0;
+
+struct cRunningScope {
+  cRunningScope() { Running = 1; }
+  ~cRunningScope() { Running = 0; }
+};
+
+bool BoxesOverlap(const cHitBox& a, const cHitBox& b) {
+  return RectsOverlap(a.m_dLeft, a.m_dTop, a.m_dRight, a.m_dBottom, b.m_dLeft, b.m_dTop,
+                      b.m_dRight, b.m_dBottom) != 0;
+}
+
+bool ShotTouches(const cShot& s, const cChara& c) {
+  const cHitBox& b = c.m_ShotHitBox;
+  return RectsOverlap(s.m_dHitL, s.m_dHitT, s.m_dHitR, s.m_dHitB, b.m_dLeft, b.m_dTop,
+                      b.m_dRight, b.m_dBottom) != 0;
+}
+
+bool Harmful(const cShot& s) {
+  return s.m_Data.m_nPower != 0 || s.m_Data.m_cImpact != 0 || s.m_Data.m_cItemPalette != 0;
+}
+
+void Remove(cShotList& shots, const cShot* s) {
+  for (auto it = shots.m_lst.begin(); it != shots.m_lst.end(); ++it)
+    if (&*it == s) {
+      RemoveShot(shots, it);
+      return;
+    }
+}
+
+// The item a shot gives on hit to the first player; 0 or the take's result.
+int GiveShotItem(cStagePlay& play, const cShot& s) {
+  const cEdPalette& palette = s.m_Data.m_cItemPalette == 2 ? PlayStage.m_Palette : CommonPalette;
+  const int index = s.m_Data.m_sItemIndex;
+  if (index < 0 || index >= static_cast<int>(palette.m_vItem.size()) || Players.empty())
+    return 0;
+  cItem item;
+  item.Setup(play.m_nItemCounter++, palette.m_vItem[index], 0);
+  item.m_bActive = 1;
+  return GiveItemToPlayer(item, Players[0]);
+}
+
+bool Eligible(const cChara& c, bool onScreenOnly) {
+  return c.m_bActive && !c.m_bDead && (!onScreenOnly || c.IsOnScreen());
+}
+
+int Defeat(cStagePlay& play, cChara& c) {
+  if (c.m_nAttr1 == 1) play.m_Services.PlaySystemSound(kSoundEnemyDeath);
+  return DefeatCharacter(c);
+}
+
+// Pass 1: shots of one faction against the characters of the others.
+int ShotsAgainstCharas(cStagePlay& play, cShotList& shots) {
+  const bool onScreenOnly = PlayStage.m_nNoDamageOffScreen != 0;
+  for (int i = 0; i < kFactionCount; ++i) {
+    if (shots.m_vForce[i].empty()) continue;
+    for (int j = 0; j < kFactionCount; ++j) {
+      if (j == i || play.m_vFactionCharas[j].empty()) continue;
+      // Copies: a hit may remove shots, and a defeat's item may change the lists.
+      const cVector<cShot*> list = shots.m_vForce[i];
+      const cVector<cChara*> charas = play.m_vFactionCharas[j];
+      for (cShot* s : list) {
+        if (s->m_bRemove) continue;
+        if (onScreenOnly && !s->IsOnScreen()) continue;
+        bool vanish = false;
+        for (cChara* c : charas) {
+          if (!Eligible(*c, onScreenOnly) || c->m_Data.m_cInvincible == 2) continue;
+          if (!ShotTouches(*s, *c) || s->HasHit(c)) continue;
+          const bool harmful = Harmful(*s);
+          if (harmful && c->IsImmune()) continue;
+          const bool goesOn = harmful || !SystemData.m_bCompat759NullShot;
+          FireHitTrigger(*c, kTrigShotHit, s->m_lpOwner, 0);
+          if (s->m_lpOwner && s->m_bAttack)
+            FireHitTrigger(*s->m_lpOwner, kTrigAttackHit, c, s->m_cAttackFlow);
+          if (goesOn) {
+            int damage = 0, impact = 0;
+            const int k = c->TakeShotHit(*s, damage, impact);
+            c->TriggerShotHit(*s, damage, impact);
+            if (k) {
+              const int r = Defeat(play, *c);
+              if (r == 1 || r == 2) return r;
+            } else {
+              play.m_Services.PlaySystemSound(kSoundDamage);
+              if (harmful || SystemData.m_bCompat759NullShot) c->SetBlowImmunity();
+            }
+          }
+          if (s->m_bIsShot) {
+            const bool pierce = c->m_Data.m_cActsAsBlock ? s->m_Data.m_cPierceBlockChara
+                                                         : s->m_Data.m_cPierceChara;
+            if (pierce) s->m_lstHit.push_back(c);
+            else vanish = true;
+          } else {
+            s->m_lstHit.push_back(c);
+          }
+          if (s->m_Data.m_cItemPalette != 0) {
+            const int r = GiveShotItem(play, *s);
+            if (r) return r;
+          }
+        }
+        if (vanish && !s->m_bRemove) Remove(shots, s);
+      }
+    }
+  }
+  return 0;
+}
+
+// Pass 2: body contact between characters of two factions.
+int BodyContact(cStagePlay& play) {
+  const bool onScreenOnly = PlayStage.m_nNoDamageOffScreen != 0;
+  const auto bodyAttack = [](const cChara& c) {
+    return c.m_Data.m_nBodyPower != 0 || c.m_Data.m_cBodyImpact != 0;
+  };
+  const auto contact = [](cChara& hit, cChara& by) {
+    if (by.m_lpParent && by.m_bSummonAttack) {
+      FireHitTrigger(hit, kTrigCharaHit, by.m_lpParent, 0);
+      FireHitTrigger(*by.m_lpParent, kTrigAttackHit, &hit, by.m_cSummonAttackFlow);
+    } else {
+      FireHitTrigger(hit, kTrigCharaHit, &by, 0);
+    }
+  };
+  for (int i = 0; i < kFactionCount; ++i) {
+    if (play.m_vFactionCharas[i].empty()) continue;
+    for (int j = i + 1; j < kFactionCount; ++j) {
+      if (play.m_vFactionCharas[j].empty()) continue;
+      const cVector<cChara*> qs = play.m_vFactionCharas[i];
+      const cVector<cChara*> cs = play.m_vFactionCharas[j];
+      for (cChara* q : qs) {
+        for (cChara* c : cs) {
+          if (!Eligible(*q, onScreenOnly) || !Eligible(*c, onScreenOnly)) continue;
+          if (q->m_Data.m_cActsAsBlock || c->m_Data.m_cActsAsBlock) continue;
+          if (!BoxesOverlap(q->m_BodyHitBox, c->m_BodyHitBox)) continue;
+          const bool bq = q->IsImmuneTo(c->m_nId);
+          const bool bc = c->IsImmuneTo(q->m_nId);
+          if (!bq) contact(*q, *c);
+          if (!bc) contact(*c, *q);
+          const bool qTakes = !bq && bodyAttack(*c);
+          const bool cTakes = !bc && bodyAttack(*q);
+          int kq = 0, kc = 0, dq = 0, iq = 0, dc = 0, ic = 0;
+          if (SystemData.m_bCompat759DamageOrder) {
+            if (qTakes) {
+              kq = q->TakeCharaHit(*c, dq, iq);
+              q->TriggerCharaHit(*c, dq, iq);
+            }
+            if (cTakes) {
+              kc = c->TakeCharaHit(*q, dc, ic);
+              c->TriggerCharaHit(*q, dc, ic);
+            }
+          } else {
+            if (qTakes) kq = q->TakeCharaHit(*c, dq, iq);
+            if (cTakes) kc = c->TakeCharaHit(*q, dc, ic);
+            if (qTakes) q->TriggerCharaHit(*c, dq, iq);
+            if (cTakes) c->TriggerCharaHit(*q, dc, ic);
+          }
+          if (qTakes || cTakes) play.m_Services.PlaySystemSound(kSoundDamage);
+          if (qTakes) {
+            if (kq) {
+              const int r = Defeat(play, *q);
+              if (r == 1 || r == 2) return r;
+            } else {
+              q->SetHitImmunity(c->m_nId);
+            }
+          }
+          if (cTakes) {
+            if (kc) {
+              const int r = Defeat(play, *c);
+              if (r == 1 || r == 2) return r;
+            } else {
+              c->SetHitImmunity(q->m_nId);
+            }
+          }
+        }
+      }
+    }
+  }
+  return 0;
+}
+
+// Pass 3: shots against shots of two factions.
+void ShotsAgainstShots(cShotList& shots) {
+  const auto overlap = [](const cShot& a, const cShot& b) {
+    return RectsOverlap(a.m_dX, a.m_dY, a.m_dRight, a.m_dBottom, b.m_dX, b.m_dY, b.m_dRight,
+                        b.m_dBottom) != 0;
+  };
+  for (int j = 0; j < kFactionCount; ++j) {
+    if (shots.m_vForce[j].empty()) continue;
+    for (int k = j + 1; k < kFactionCount; ++k) {
+      if (shots.m_vForce[k].empty()) continue;
+      const cVector<cShot*> ss = shots.m_vForce[j];
+      for (cShot* s : ss) {
+        bool vanish = false;
+        cVector<cShot*> us = shots.m_vForce[k];
+        for (cShot*& u : us) {
+          if (!u || !overlap(*s, *u)) continue;
+          const bool sv = s->m_Data.m_cVanishByShot != 0, uv = u->m_Data.m_cVanishByShot != 0;
+          if (!sv && !uv) continue;
+          bool sGoes = sv, uGoes = uv;
+          if (sv && uv) {
+            const int8_t a = s->m_Data.m_cVanishValue, b = u->m_Data.m_cVanishValue;
+            sGoes = a <= b;
+            uGoes = b <= a;
+          }
+          if (sGoes) vanish = true;
+          if (uGoes) {
+            Remove(shots, u);
+            u = nullptr;
+          }
+        }
+        if (vanish) Remove(shots, s);
+      }
+    }
+  }
+}
+
+}  // namespace
+
+int CombatRunning() { return Running; }
+
+int ResolveCombat(cStagePlay& play, cShotList& shots) {
+  cRunningScope running;
+  const int step = play.m_nSubStep;
+  const bool checkShots = PlayStage.m_nShotPrecision == 0 ||
+                          (step >= 0 && step < static_cast<int>(play.m_vSubStepFlags.size()) &&
+                           play.m_vSubStepFlags[step] == 1);
+  if (checkShots) {
+    const int r = ShotsAgainstCharas(play, shots);
+    if (r) return r;
+  }
+  for (auto it = shots.m_lst.begin(); it != shots.m_lst.end();)
+    it = it->m_bRemove ? RemoveShot(shots, it) : std::next(it);
+  const int r = BodyContact(play);
+  if (r) return r;
+  ShotsAgainstShots(shots);
+  return 0;
+}
