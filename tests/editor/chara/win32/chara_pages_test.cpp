@@ -7,6 +7,7 @@
 #include <commctrl.h>
 #include <prsht.h>
 
+#include <cstdlib>
 #include <string>
 #include <utility>
 
@@ -50,6 +51,18 @@ std::string TextOf(HWND w) {
   char buf[512] = "";
   GetWindowTextA(w, buf, sizeof buf);
   return buf;
+}
+
+// With ML_HOLD_MS set, the windows are shown and painted for that long (for looking at them).
+void HoldForViewing() {
+  const char* hold = getenv("ML_HOLD_MS");
+  if (!hold) return;
+  const DWORD end = GetTickCount() + DWORD(atoi(hold));
+  while (GetTickCount() < end) {
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+    Sleep(10);
+  }
 }
 
 std::string ComboText(cDlg* d, int id, int pos) {
@@ -376,6 +389,7 @@ TEST_F(CharaPagesTest, PreviewsShowTheUnsavedFlight) {
   EXPECT_EQ(probe(0), RGB(0, 255, 0));
   EXPECT_EQ(probe(1), RGB(0, 255, 0));
   EXPECT_EQ(Placed().m_cFlight, 0);  // nothing stored before OK
+  HoldForViewing();
   Press(sheet, PSBTN_CANCEL);
   EXPECT_EQ(Placed().m_cFlight, 0);
   for (int s = 0; s < 2; ++s) g_EditorDibs[kBmpCharacter + s] = std::move(saved[s]);
