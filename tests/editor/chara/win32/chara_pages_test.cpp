@@ -27,6 +27,7 @@
 #include "model/palette.h"
 #include "model/stage.h"
 #include "model/stage_doc.h"
+#include "support/win32/dialog_driver.h"
 
 namespace {
 
@@ -363,6 +364,31 @@ TEST_F(CharaPagesTest, InheritChecksFollowTheLinkAndCopyTheirGroup) {
   EXPECT_EQ(Placed().m_sGroupNo, 12);
   EXPECT_EQ(Placed().m_bbInherit.At(9), 1);
   EXPECT_EQ(Placed().m_bbInherit.At(33), 1);
+}
+
+TEST_F(CharaPagesTest, ListButtonsShowThePickedNumberUntilOk) {
+  Placed().m_cGraphicKind = 0;
+  Placed().m_sGraphic = 3;
+  Placed().m_cMark = 1;
+  Placed().m_sMarkNo = 4;
+  cCharaDataSheet* sheet = Open(kCharaPageDisplay);
+  ASSERT_TRUE(sheet);
+  cCharaDisplayPage* page = sheet->m_pDisplay;
+  {
+    cDialogDriver driver;
+    driver.Then([](HWND dlg) {  // second column, fourth row: cell 18
+      SendMessageA(dlg, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(40, 100));
+    });
+    driver.Then([](HWND dlg) { SendMessageA(dlg, WM_CLOSE, 0, 0); });
+    Click(page, kDispGraphicList);
+    Click(page, kDispMarkList);  // closed: the number stays
+    EXPECT_EQ(driver.Seen().size(), 2u);
+  }
+  EXPECT_EQ(TextOf(Item(page, kDispGraphic)), "18");
+  EXPECT_EQ(TextOf(Item(page, kDispMarkNo)), "4");
+  EXPECT_EQ(Placed().m_sGraphic, 3);  // shown, not stored
+  Press(sheet, PSBTN_CANCEL);
+  EXPECT_EQ(Placed().m_sGraphic, 3);
 }
 
 TEST_F(CharaPagesTest, PreviewsShowTheUnsavedFlight) {
