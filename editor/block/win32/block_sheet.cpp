@@ -239,6 +239,8 @@ void cBlockDataPage::UpdateInheritGroup(int g) {
 
 void cBlockDataPage::ApplyInheritance() {
   UpdateData();
+  // Stage-palette links name the open stage's palette.
+  cStagePaletteScope scope(EdStage);
   m_Work.ApplyInheritance();
   UpdateCtrls();
 }

@@ -220,6 +220,8 @@ void cCharaBasicPage::UpdateControlDeps() {
 
 void cCharaBasicPage::ApplyInheritance() {
   UpdateData();
+  // Stage-palette links name the open stage's palette.
+  cStagePaletteScope scope(EdStage);
   m_Work.ApplyInheritance();
   UpdateCtrls();
 }

@@ -6,6 +6,7 @@
 #include "editor/chara/chara_doc.h"
 #include "editor/chara/win32/chara_sheet.h"
 #include "editor/stage/cell_draw.h"
+#include "model/stage.h"
 
 namespace {
 constexpr int kInheritFlagCount = 37;
@@ -125,6 +126,8 @@ void cCharaDataPage::UpdateEnabling() {
 
 void cCharaDataPage::ApplyInheritance() {
   UpdateData();
+  // Stage-palette links name the open stage's palette.
+  cStagePaletteScope scope(EdStage);
   m_Work.ApplyInheritance();
   UpdateCtrls();
 }

@@ -159,8 +159,7 @@ TEST_F(BlockWindowTest, TickingTheGraphicGroupCopiesAndGreys) {
   cEdBlock& source = EdStage.m_Palette.m_vBlock[2];
   source.m_cGraphicKind = 2;
   source.m_sGraphic = 33;
-  // The open stage's palette is the one stage-palette links name.
-  cStagePaletteScope scope(EdStage);
+  // A link to the open stage's palette survives opening and ticking.
   Placed().m_cLinkKind = kLinkStage;
   Placed().m_sLinkIndex = 2;
   ASSERT_EQ(EdStage.m_vBlock.Get(EdStage.CellIndex(3, 2)).m_cLinkKind, kLinkStage);

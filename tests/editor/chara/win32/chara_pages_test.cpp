@@ -391,6 +391,21 @@ TEST_F(CharaPagesTest, ListButtonsShowThePickedNumberUntilOk) {
   EXPECT_EQ(Placed().m_sGraphic, 3);
 }
 
+TEST_F(CharaPagesTest, StagePaletteLinksSurviveOpeningAndTicking) {
+  EdStage.m_Palette.m_vChara = CommonPalette.m_vChara;
+  EdStage.m_Palette.m_vChara[2].m_sGraphic = 44;
+  Placed().m_cLinkKind = kLinkStage;
+  Placed().m_sLinkIndex = 2;
+  cCharaDataSheet* sheet = Open(kCharaPageDisplay);
+  ASSERT_TRUE(sheet);
+  Click(sheet->m_pDisplay, 1024);
+  EXPECT_EQ(TextOf(Item(sheet->m_pDisplay, kDispGraphic)), "44");
+  Press(sheet, PSBTN_OK);
+  EXPECT_EQ(Placed().m_cLinkKind, kLinkStage);
+  EXPECT_EQ(Placed().m_sLinkIndex, 2);
+  EXPECT_EQ(Placed().m_sGraphic, 44);
+}
+
 TEST_F(CharaPagesTest, PreviewsShowTheUnsavedFlight) {
   cDib saved[2];
   for (int s = 0; s < 2; ++s) saved[s] = std::move(g_EditorDibs[kBmpCharacter + s]);
