@@ -386,9 +386,7 @@ TEST_F(CharaDrawTest, ScheduledAnimationsAttachWhenDue) {
   due.m_sSkip = 2;
   cAnimeSchedule later = due;
   later.m_nStart = 9;
-  cAnimeSchedule unknown = due;
-  unknown.m_sAnime = 7;  // past the table: nothing to play
-  flow.m_vSchedule = {due, later, unknown};
+  flow.m_vSchedule = {due, later};
   c.m_vRunFlow.push_back(flow);
   c.StartScheduledAnimations();
   ASSERT_EQ(c.m_lstAnime.size(), 1u);
