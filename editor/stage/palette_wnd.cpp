@@ -7,6 +7,10 @@
 #include <cstdio>
 
 #include "editor/app/editor_globals.h"
+#include "editor/block/block_doc.h"
+#include "editor/block/win32/block_sheet.h"
+#include "editor/chara/chara_doc.h"
+#include "editor/chara/win32/chara_sheet.h"
 #include "editor/stage/cell_draw.h"
 #include "editor/stage/stage_wnd.h"
 #include "foundation/project_paths.h"
@@ -226,15 +230,34 @@ void cPaletteWnd::OnLButtonDown(WPARAM, LPARAM) {
 
 void cPaletteWnd::OnRButtonDown(WPARAM, LPARAM) {
   if (StageDoc.m_nClickMode == kClickEdit) {
-    // The entry's data window opens here once it exists; the stage may change through it.
+    // The entry's data window opens (never on the empty entry 0).
     const int n = PaletteCellAt(m_Mouse.x, m_Mouse.y, m_nTopRow);
-    if (n > 0 && n < Count()) StageDoc.m_bStageChanged = 1;
+    if (n > 0 && n < Count()) OpenEntryData(n);
   } else if (m_nSide == 1) {
     StageDoc.m_bStageChanged = 1;
   } else {
     StageDoc.m_bCommonPaletteChanged = 1;
   }
   OnPaint();
+}
+
+void cPaletteWnd::OpenEntryData(int n) {
+  cEdPalette& palette = SidePalette(m_nSide);
+  const int mode = m_nSide == 0 ? kSrcCommonPalette : kSrcStagePalette;
+  switch (m_nKind) {
+    case 0:
+      SetBlockSource(mode, &palette.m_vBlock[n], -1, n);
+      OpenBlockDataWindow(this, m_pApp);
+      break;
+    case 1:
+      SetCharaSource(mode, &palette.m_vChara[n], -1, n);
+      OpenCharaDataWindow(this, m_pApp);
+      break;
+    default:
+      // The item data window is not part of the editor yet; the stage may change through it.
+      StageDoc.m_bStageChanged = 1;
+      break;
+  }
 }
 
 void cPaletteWnd::OnCommand(WPARAM wp, LPARAM lp) {

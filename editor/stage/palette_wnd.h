@@ -43,6 +43,8 @@ class cPaletteWnd : public cDlg {
 
   // Number of entries of the bound palette.
   int Count() const;
+  // Opens the data window of entry n of this palette (block or character).
+  void OpenEntryData(int n);
   // The shown flag of this window's placement record.
   bool IsShownFlagOn() const;
   // Recomputes the maximum height and the scroll range after the entry count changed.

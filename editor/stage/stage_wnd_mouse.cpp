@@ -2,6 +2,7 @@
 // and the range selection, and the drag that goes on outside the view in the idle step.
 #include <windowsx.h>
 
+#include "editor/block/win32/block_sheet.h"
 #include "editor/chara/win32/chara_sheet.h"
 #include "editor/stage/stage_wnd.h"
 #include "foundation/message_box.h"
@@ -85,9 +86,16 @@ void ReturnFromDataWindow() { StageDoc.SetLayer(StageDoc.m_nReturnLayer); }
 }  // namespace
 
 void cStageWnd::OpenCellData(int column, int row) {
-  // Of the placed records' data windows only the character's exists yet; for a block or an
-  // item nothing opens and the edit layer stays as it is.
-  if (CellDataLayer(EdStage, StageDoc.m_nLayer, column, row) != kLayerChara) return;
+  // Of the placed records' data windows the block's and the character's exist; for an item
+  // nothing opens and the edit layer stays as it is.
+  const int layer = CellDataLayer(EdStage, StageDoc.m_nLayer, column, row);
+  if (layer == kLayerBlock) {
+    StageDoc.SwitchLayer(kLayerBlock);
+    SetBlockWindowClosedHook(ReturnFromDataWindow);
+    OpenPlacedBlockData(this, m_pApp, column, row);
+    return;
+  }
+  if (layer != kLayerChara) return;
   StageDoc.SwitchLayer(kLayerChara);
   SetCharaWindowClosedHook(ReturnFromDataWindow);
   OpenPlacedCharaData(this, m_pApp, column, row);

@@ -6,6 +6,7 @@
 #include "editor/app/editor_globals.h"
 #include "editor/chara/chara_doc.h"
 #include "editor/chara/cond_text.h"
+#include "editor/chara/win32/chara_data_page.h"
 #include "editor/chara/win32/chara_sheet.h"
 #include "editor/chara/win32/cond_dlgs.h"
 #include "editor/stage/cell_draw.h"
@@ -219,6 +220,8 @@ void cCharaBasicPage::UpdateControlDeps() {
 
 void cCharaBasicPage::ApplyInheritance() {
   UpdateData();
+  // Stage-palette links name the open stage's palette.
+  cStagePaletteScope scope(EdStage);
   m_Work.ApplyInheritance();
   UpdateCtrls();
 }
@@ -350,6 +353,8 @@ void cCharaBasicPage::Apply() {
   if (cCharaDataSheet* sheet = cCharaDataSheet::Current()) {
     const int cur = sheet->GetCurPage();
     if (cur >= 0 && cur < int(sheet->m_Pages.size())) sheet->m_Pages.At(cur)->UpdateData();
+    // The display and ability pages' edits reach this page's copy.
+    if (cCharaDataPage* page = sheet->CurrentDataPage()) sheet->SyncPages(page->m_Work, cur);
   }
   ApplyCharaEdit(m_Work, PaletteMode() ? &m_vPalette : nullptr);
 }

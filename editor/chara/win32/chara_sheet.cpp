@@ -5,7 +5,9 @@
 
 #include "editor/app/editor_globals.h"
 #include "editor/chara/chara_doc.h"
+#include "editor/chara/win32/chara_ability_page.h"
 #include "editor/chara/win32/chara_basic_page.h"
+#include "editor/chara/win32/chara_display_page.h"
 #include "editor/chara/win32/flow_page.h"
 #include "foundation/fatal.h"
 #include "foundation/win32/app.h"
@@ -32,8 +34,12 @@ cCharaDataSheet::~cCharaDataSheet() {
   // The windows go first, while the page objects still receive their last messages.
   Destroy();
   delete m_pBasic;
+  delete m_pDisplay;
+  delete m_pAbility;
   delete m_pFlow;
   m_pBasic = nullptr;
+  m_pDisplay = nullptr;
+  m_pAbility = nullptr;
   m_pFlow = nullptr;
   if (g_pCurrentCharaSheet == this) {
     // After stepping, the target pointed into the pages' palette copy, which is gone now: it
@@ -67,12 +73,16 @@ void cCharaDataSheet::Create() {
     FatalOutOfMemory();
     return;
   }
+  m_pDisplay = new (std::nothrow) cCharaDisplayPage(m_pApp);
+  m_pAbility = new (std::nothrow) cCharaAbilityPage(m_pApp);
   m_pFlow = new (std::nothrow) cFlowPage(kDlgFlowPage, nullptr, kWndSheetPage, m_pApp);
-  if (!m_pFlow) {
+  if (!m_pDisplay || !m_pAbility || !m_pFlow) {
     FatalOutOfMemory();
     return;
   }
   m_Pages.push_back(m_pBasic);
+  m_Pages.push_back(m_pDisplay);
+  m_Pages.push_back(m_pAbility);
   m_Pages.push_back(m_pFlow);
   cPropSheet::Create();
   if (!m_hSheet) return;
@@ -88,6 +98,15 @@ void cCharaDataSheet::SyncPages(cEdChara& chara, int sourcePage) {
   // The copies may have moved their storage: the bound controls follow.
   if (sourcePage != kCharaPageBasic && m_pBasic) m_pBasic->Bind(nullptr);
   if (sourcePage != kCharaPageFlow && m_pFlow) m_pFlow->Bind(nullptr);
+  if (sourcePage != kCharaPageDisplay && m_pDisplay) m_pDisplay->Bind(&chara);
+  if (sourcePage != kCharaPageAbility && m_pAbility) m_pAbility->Bind(&chara);
+}
+
+cCharaDataPage* cCharaDataSheet::CurrentDataPage() {
+  const int cur = GetCurPage();
+  if (cur == kCharaPageDisplay) return m_pDisplay;
+  if (cur == kCharaPageAbility) return m_pAbility;
+  return nullptr;
 }
 
 cCharaDataSheet* OpenCharaDataWindow(cDlg* opener, cApp* app) {

@@ -1,17 +1,21 @@
-// The character data window: a modeless property sheet over one character, with its basic
-// page and its flow page. Every page edits a working copy; only OK or Apply writes back.
+// The character data window: a modeless property sheet over one character, with its basic,
+// display, ability and flow pages. Every page edits a working copy; only OK or Apply writes
+// back.
 #pragma once
 
 #include "foundation/win32/dlg.h"
 #include "foundation/win32/prop_sheet.h"
 #include "model/chara.h"
 
+class cCharaAbilityPage;
 class cCharaBasicPage;
+class cCharaDataPage;
+class cCharaDisplayPage;
 class cFlowPage;
 
-// Page numbers of the window's pages (as the pages name themselves when they hand their copy
-// on); the display and ability pages (1 and 2) are not part of this window yet.
-enum : int { kCharaPageBasic = 0, kCharaPageFlow = 3 };
+// Page numbers of the window's pages, which are also their tab positions.
+enum : int { kCharaPageBasic = 0, kCharaPageDisplay = 1, kCharaPageAbility = 2,
+             kCharaPageFlow = 3 };
 
 class cCharaDataSheet : public cPropSheet {
  public:
@@ -30,7 +34,12 @@ class cCharaDataSheet : public cPropSheet {
 
   static cCharaDataSheet* Current();
 
+  // The display or ability page shown now; null on the other pages.
+  cCharaDataPage* CurrentDataPage();
+
   cCharaBasicPage* m_pBasic = nullptr;
+  cCharaDisplayPage* m_pDisplay = nullptr;
+  cCharaAbilityPage* m_pAbility = nullptr;
   cFlowPage* m_pFlow = nullptr;
 };
 

@@ -11,6 +11,10 @@
 
 #include "editor/app/editor_bitmaps.h"
 #include "editor/app/editor_globals.h"
+#include "editor/block/block_doc.h"
+#include "editor/block/win32/block_sheet.h"
+#include "editor/chara/chara_doc.h"
+#include "editor/chara/win32/chara_sheet.h"
 #include "editor/stage/palette_wnd.h"
 #include "foundation/fatal.h"
 #include "foundation/msgbox_layer.h"
@@ -425,6 +429,57 @@ TEST_F(StageWndTest, PalettesShowTheirEntriesAndSetThePen) {
   // The close box does nothing.
   SendMessageA(common->m_hWnd, WM_CLOSE, 0, 0);
   EXPECT_TRUE(IsWindow(common->m_hWnd));
+}
+
+TEST_F(StageWndTest, EditClicksOpenTheDataWindowOfTheEntryOrCell) {
+  OpenStage(20, 15);
+  CommonPalette.m_vBlock.resize(3);
+  CommonPalette.m_vBlock.At(2) = SheetBlock(5);
+  EdStage.m_Palette.m_vChara.resize(3);
+  EdStage.m_Palette.m_vChara.At(1).m_sGraphic = 1;
+  EdStage.m_vBlock[EdStage.CellIndex(3, 2)] = SheetBlock(6);
+  Create();
+  StageDoc.SetClickMode(kClickEdit);
+  struct Case {
+    int palette, x;
+    int blockMode, charaMode, entry;
+  } cases[] = {
+      {cStageWnd::kCommonBlockPal, 2 * 32 + 4, kSrcCommonPalette, -1, 2},
+      {cStageWnd::kStageCharaPal, 32 + 4, -1, kSrcStagePalette, 1},
+      {cStageWnd::kCommonBlockPal, 4, -1, -1, 0},  // the empty entry opens nothing
+  };
+  for (const Case& c : cases) {
+    cPaletteWnd* palette = wnd_->Palette(c.palette);
+    palette->m_Mouse.x = c.x;
+    palette->m_Mouse.y = 4;
+    palette->OnRButtonDown(MK_RBUTTON, 0);
+    EXPECT_EQ(g_pBlockSheetSlot != nullptr, c.blockMode >= 0) << c.palette;
+    EXPECT_EQ(g_pCharaSheetSlot != nullptr, c.charaMode >= 0) << c.palette;
+    if (c.blockMode >= 0) {
+      EXPECT_EQ(BlockDoc.m_nSource, c.blockMode);
+      EXPECT_EQ(BlockDoc.m_nEntry, c.entry);
+    }
+    if (c.charaMode >= 0) {
+      EXPECT_EQ(CharaDoc.m_nSource, c.charaMode);
+      EXPECT_EQ(CharaDoc.m_nEntry, c.entry);
+    }
+    delete g_pBlockSheetSlot;
+    g_pBlockSheetSlot = nullptr;
+    delete g_pCharaSheetSlot;
+    g_pCharaSheetSlot = nullptr;
+  }
+  // The parameter pen on a placed block opens the block's window on the block layer.
+  StageDoc.m_nPen = kPenParam;
+  StageDoc.m_nLayer = kLayerItem;
+  wnd_->OpenCellData(3, 2);
+  ASSERT_NE(g_pBlockSheetSlot, nullptr);
+  EXPECT_EQ(BlockDoc.m_nSource, kSrcPlaced);
+  EXPECT_EQ(BlockDoc.m_nCell, EdStage.CellIndex(3, 2));
+  EXPECT_EQ(StageDoc.m_nLayer, kLayerBlock);
+  delete g_pBlockSheetSlot;
+  g_pBlockSheetSlot = nullptr;
+  EXPECT_EQ(StageDoc.m_nLayer, kLayerItem) << "the layer before the window comes back";
+  EXPECT_EQ(g_bFatal, 0);
 }
 
 TEST_F(StageWndTest, PlacementsAreKeptAcrossARebuild) {

@@ -168,7 +168,7 @@ class CharaWindowTest : public testing::Test {
     EXPECT_FALSE(IsWindow(wnd));
   }
   cFlowPage* ShowFlowPage(cCharaDataSheet* sheet) {
-    sheet->SetCurPage(1);
+    sheet->SetCurPage(kCharaPageFlow);
     EXPECT_EQ(CharaDoc.m_bFlowShown, 1);
     return sheet->m_pFlow;
   }
@@ -568,10 +568,10 @@ TEST_F(CharaWindowTest, WindowReopensOnThePageLastLeft) {
   ASSERT_TRUE(sheet);
   ShowFlowPage(sheet);
   Press(sheet, PSBTN_CANCEL);
-  EXPECT_EQ(g_EditConfig.m_nCharaPage, 1);
+  EXPECT_EQ(g_EditConfig.m_nCharaPage, kCharaPageFlow);
   sheet = OpenPlaced();
   ASSERT_TRUE(sheet);
-  EXPECT_EQ(sheet->GetCurPage(), 1);
+  EXPECT_EQ(sheet->GetCurPage(), kCharaPageFlow);
   EXPECT_EQ(CharaDoc.m_bFlowShown, 1);
   Press(sheet, PSBTN_CANCEL);
 }

@@ -1,0 +1,591 @@
+// The block data window.
+#include "editor/block/win32/block_sheet.h"
+
+#include <prsht.h>
+
+#include <algorithm>
+#include <new>
+
+#include "editor/app/editor_globals.h"
+#include "editor/app/graphic_picker.h"
+#include "editor/block/block_doc.h"
+#include "editor/chara/chara_doc.h"
+#include "editor/chara/cond_text.h"
+#include "editor/chara/win32/cond_dlgs.h"
+#include "editor/stage/cell_draw.h"
+#include "foundation/fatal.h"
+#include "foundation/message_box.h"
+#include "foundation/win32/app.h"
+#include "model/database.h"
+#include "model/database_global.h"
+#include "model/numbered_names.h"
+#include "model/palette.h"
+#include "model/stage.h"
+
+cPropSheet* g_pBlockSheetSlot = nullptr;
+
+const BlockInheritGroup kBlockGroups[kBlkGroupCount] = {
+    {1024, {kBlkName}},
+    {1025, {kBlkCondList, kBlkCondInsert, kBlkCondEdit, kBlkCondDelete, kBlkCondType,
+            kBlkCondLatch}},
+    {1026, {kBlkGraphicKind, kBlkGraphic, kBlkGraphicList, kBlkFrame}},
+    {1027, {kBlkFront}},
+    {1028, {kBlkTransparent}},
+    {1029, {kBlkMark, kBlkMarkNo, kBlkMarkList}},
+    {1030, {kBlkType}},
+    {1031, {kBlkFreeForce}},
+    {1032, {kBlkAction, kBlkActionX}},
+    {1033, {kBlkItemPalette, kBlkItemEntry}},
+    {1034, {kBlkNoSummon}},
+};
+
+namespace {
+cBlockDataPage* g_pCurrentBlockPage = nullptr;
+cBlockDataSheet* g_pCurrentBlockSheet = nullptr;
+void (*g_pfnBlockClosedHook)() = nullptr;
+constexpr int kKindChara = 1, kKindOwnBitmap = 4;
+enum : int { kPasteAccel = 40007, kPastePopup = 40040, kInsertPopup = 40042,
+             kInsertAccel = 40033 };
+
+bool PaletteMode() {
+  return BlockDoc.m_nSource == kSrcStagePalette || BlockDoc.m_nSource == kSrcCommonPalette;
+}
+
+template <class T>
+void ShowClamped(cCtrlEditVal<T>* edit) {
+  const T v = edit->ParseText();
+  edit->m_sShown.clear();
+  edit->SetValue(v);
+}
+}  // namespace
+
+cBlockDataPage::cBlockDataPage(cApp* app) : cDlg(kDlgBlockData, nullptr, kWndSheetPage, app) {
+  m_pPrevCurrent = g_pCurrentBlockPage;
+  g_pCurrentBlockPage = this;
+  m_Handlers[0] = {kCtrlButton, uint16_t(kBlkPrev), &cBlockDataPage::OnStepPrev};
+  m_Handlers[1] = {kCtrlButton, uint16_t(kBlkNext), &cBlockDataPage::OnStepNext};
+  m_Handlers[2] = {kCtrlCombo, uint16_t(kBlkLinkKind), &cBlockDataPage::OnLinkKindChanged};
+  m_Handlers[3] = {kCtrlCombo, uint16_t(kBlkLinkEntry), &cBlockDataPage::OnLinkEntryChanged};
+  m_Handlers[4] = {kCtrlCombo, uint16_t(kBlkGraphicKind), &cBlockDataPage::OnGraphicKindChanged};
+  m_Handlers[5] = {kCtrlEditVal, uint16_t(kBlkGraphic), &cBlockDataPage::OnRedraw};
+  m_Handlers[6] = {kCtrlButton, uint16_t(kBlkGraphicList), &cBlockDataPage::OnGraphicList};
+  m_Handlers[7] = {kCtrlEditVal, uint16_t(kBlkFrame), &cBlockDataPage::OnRedraw};
+  m_Handlers[8] = {kCtrlCombo, uint16_t(kBlkMark), &cBlockDataPage::OnMarkChanged};
+  m_Handlers[9] = {kCtrlEditVal, uint16_t(kBlkMarkNo), &cBlockDataPage::OnRedraw};
+  m_Handlers[10] = {kCtrlButton, uint16_t(kBlkMarkList), &cBlockDataPage::OnMarkList};
+  m_Handlers[11] = {kCtrlCombo, uint16_t(kBlkAction), &cBlockDataPage::OnActionChanged};
+  m_Handlers[12] = {kCtrlCombo, uint16_t(kBlkItemPalette), &cBlockDataPage::OnItemPaletteChanged};
+  m_Handlers[13] = {kCtrlCombo, uint16_t(kBlkItemEntry), &cBlockDataPage::OnNothing};
+  SetLayout(0, 0, 100, 100, 640, 480, 0, 0, 0, 0, 0, 0);
+  m_Picture.param.Set(1006, 200, 20, -1, -1);
+  const char* links[] = {"継承しない", "コモンパレット", "ステージパレット"};
+  const int linkCount = BlockDoc.m_nSource == kSrcPlaced ? 3
+                        : BlockDoc.m_nSource == kSrcStagePalette ? 2 : 1;
+  for (int i = 0; i < linkCount; ++i) m_vLinkKinds.push_back(links[i]);
+  // Common-palette entries and the default block know no stage palette.
+  const int itemPaletteCount =
+      BlockDoc.m_nSource == kSrcCommonPalette || BlockDoc.m_nSource == kSrcDefault ? 2 : 3;
+  for (int i = 0; i < itemPaletteCount; ++i) m_vItemPalettes.push_back(links[i]);
+  m_vItemPalettes.At(0) = "なし";
+  m_vCondTypes = {"全ての条件が真なら成立", "1つ以上の条件が真なら成立"};
+  m_vKinds = {"ブロック", "キャラ", "アイテム", "ショット", "専用bmp"};
+  m_vOnOff = {"OFF", "ON"};
+  m_vMarks = {"表示しない", "表示する", "エディターでのみ表示"};
+  m_vTypes = {"当たらない", "当たる", "主人公が当たると即死"};
+  m_vForces = {"なし", "0", "1", "2", "3", "4", "5", "6", "7"};
+  m_vActions = {"なし", "ジャンプ X=高さ(hbl)", "ジャンプ禁止", "移動速度変更 X=％",
+                "左移動 X=移動速度", "右移動 X=移動速度"};
+  m_CondList.ctrl.m_pfnMakeOwnerSub = &cCondKindDlg::Make;
+  if (BlockDoc.m_nSource == kSrcStagePalette) m_vPalette = EdStage.m_Palette.m_vBlock;
+  if (BlockDoc.m_nSource == kSrcCommonPalette) m_vPalette = CommonPalette.m_vBlock;
+  LoadBlock(BlockDoc.Source());
+}
+
+cBlockDataPage::~cBlockDataPage() {
+  CloseAndUnregister();
+  if (g_pCurrentBlockPage == this) g_pCurrentBlockPage = m_pPrevCurrent;
+}
+
+cBlockDataPage* cBlockDataPage::Current() { return g_pCurrentBlockPage; }
+
+void cBlockDataPage::FillLinkEntries() {
+  if (m_Work.m_cLinkKind == kLinkCommon) BuildNumberedNames(m_vEntries, CommonPalette.m_vBlock);
+  else if (m_Work.m_cLinkKind == kLinkStage) BuildNumberedNames(m_vEntries, EdStage.m_Palette.m_vBlock);
+  else m_vEntries.clear();
+}
+
+void cBlockDataPage::FillItemEntries() {
+  if (m_Work.m_cItemPalette == kLinkCommon) BuildNumberedNames(m_vItems, CommonPalette.m_vItem);
+  else if (m_Work.m_cItemPalette == kLinkStage) BuildNumberedNames(m_vItems, EdStage.m_Palette.m_vItem);
+  else m_vItems.clear();
+}
+
+void cBlockDataPage::LoadBlock(const cEdBlock* block) {
+  if (block) m_Work = *block;
+  if (int(m_Work.m_bbInherit.size()) < kBlockInheritCount) {
+    m_Work.m_bbInherit.resize(kBlockInheritCount, 0);
+  }
+  FillLinkEntries();
+  FillItemEntries();
+  cEdBlock& w = m_Work;
+  m_CondList.param.Set(kBlkCondList, nullptr, &w.m_vCond, nullptr, 1, &GetCondText, 0, 0, 99,
+                       0, 1, 0);
+  m_vCombo.resize(9);
+  m_vCombo.At(0).param.Set(kBlkLinkKind, &w.m_cLinkKind, &m_vLinkKinds, 0);
+  m_vCombo.At(1).param.Set(kBlkCondType, &w.m_cCondType, &m_vCondTypes, 0);
+  m_vCombo.At(2).param.Set(kBlkGraphicKind, &w.m_cGraphicKind, &m_vKinds, 0);
+  m_vCombo.At(3).param.Set(kBlkTransparent, &w.m_cTransparent, &m_vOnOff, 0);
+  m_vCombo.At(4).param.Set(kBlkMark, &w.m_cMark, &m_vMarks, 0);
+  m_vCombo.At(5).param.Set(kBlkType, &w.m_cBlockType, &m_vTypes, 0);
+  m_vCombo.At(6).param.Set(kBlkFreeForce, &w.m_cFreeForce, &m_vForces, -1);
+  m_vCombo.At(7).param.Set(kBlkAction, &w.m_cAction, &m_vActions, 0);
+  m_vCombo.At(8).param.Set(kBlkItemPalette, &w.m_cItemPalette, &m_vItemPalettes, 0);
+  m_vCombo16.resize(2);
+  m_vCombo16.At(0).param.Set(kBlkLinkEntry, &w.m_sLinkIndex, &m_vEntries, 1);
+  m_vCombo16.At(1).param.Set(kBlkItemEntry, &w.m_sItemIndex, &m_vItems, 1);
+  m_vInherit.resize(kBlkGroupCount);
+  for (int g = 0; g < kBlkGroupCount; ++g) {
+    m_vInherit.At(g).param.Set(kBlockGroups[g].check, &w.m_bbInherit.At(g));
+  }
+  m_vCheck.resize(3);
+  m_vCheck.At(0).param.Set(kBlkCondLatch, &w.m_cCondLatch);
+  m_vCheck.At(1).param.Set(kBlkFront, &w.m_cFront);
+  m_vCheck.At(2).param.Set(kBlkNoSummon, &w.m_cNoSummon);
+  m_vEdit.resize(1);
+  m_vEdit.At(0).param.Set(kBlkName, &w.m_strName, 20, 1);
+  m_vEditVal16.resize(3);
+  m_vEditVal16.At(0).param.Set(kBlkGraphic, &w.m_sGraphic, int16_t(1), int16_t(999), 1037,
+                               int16_t(1));
+  m_vEditVal16.At(1).param.Set(kBlkFrame, &w.m_sFrame, int16_t(0), int16_t(999), 1039,
+                               int16_t(1));
+  m_vEditVal16.At(2).param.Set(kBlkMarkNo, &w.m_sMarkNo, int16_t(0), int16_t(119), 1047,
+                               int16_t(1));
+  m_vEditVal32.resize(1);
+  m_vEditVal32.At(0).param.Set(kBlkActionX, &w.m_nActionX, -999, 999, 1087, 1);
+  m_vPicture.resize(2);
+  m_vPicture.At(0).param.Set(kBlkPreview, 32, 32, -1, -1);
+  m_vPicture.At(1).param.Set(kBlkPreview2, 32, 32, -1, -1);
+  const int buttons[] = {kBlkCondInsert, kBlkCondEdit, kBlkCondDelete, kBlkGraphicList,
+                         kBlkMarkList, kBlkPrev, kBlkNext};
+  m_vButton.resize(7);
+  for (int i = 0; i < 7; ++i) m_vButton.At(i).param.Set(buttons[i]);
+  m_vStatic.resize(1);
+  m_vStatic.At(0).param.Set(kBlkNumber);
+  if (m_bInit) {
+    RebindCtrl(this, m_CondList);
+    RebindCtrls(m_vCombo);
+    RebindCtrls(m_vCombo16);
+    RebindCtrls(m_vInherit);
+    RebindCtrls(m_vCheck);
+    RebindCtrls(m_vEdit);
+    RebindCtrls(m_vEditVal16);
+    RebindCtrls(m_vEditVal32);
+  }
+}
+
+cCtrl* cBlockDataPage::Item(int id) {
+  for (cCtrl* c : m_Ctrls) {
+    if (c->m_wId == uint16_t(id)) return c;
+  }
+  ReportMissingCtrl(unsigned(id));
+  return nullptr;
+}
+
+bool cBlockDataPage::Inherited(int g) {
+  return m_vInherit.At(g).ctrl.GetCheck() == BST_CHECKED;
+}
+
+void cBlockDataPage::OnInitDialog(WPARAM wp, LPARAM lp) {
+  cDlg::OnInitDialog(wp, lp);
+  if (m_Picture.ctrl.m_hWnd) m_Picture.ctrl.Show(false);
+  AttachCtrl(this, m_CondList);
+  AttachCtrls(m_vCombo);
+  AttachCtrls(m_vCombo16);
+  AttachCtrls(m_vInherit);
+  AttachCtrls(m_vCheck);
+  AttachCtrls(m_vEdit);
+  AttachCtrls(m_vEditVal16);
+  AttachCtrls(m_vEditVal32);
+  AttachCtrls(m_vPicture);
+  AttachCtrls(m_vButton);
+  AttachCtrls(m_vStatic);
+  m_CondList.ctrl.SetAccel(108, 40009, 40001, kPasteAccel, 0, 0, 0, 40032);
+  m_CondList.ctrl.SetPopupMenu(115, 40038, 40039, kPastePopup, 0, 0, 0, 40043);
+  m_CondList.ctrl.SetCurSel(0, 1);
+  if (BlockDoc.m_nSource == kSrcCommonPalette || BlockDoc.m_nSource == kSrcDefault) {
+    Item(kBlkLinkKind)->Enable(FALSE);
+    Item(kBlkLinkEntry)->Enable(FALSE);
+  }
+  if (PaletteMode()) {
+    Item(kBlkNumber)->SetTextF("No.%d", int(BlockDoc.m_nEntry));
+  } else {
+    Item(kBlkNumber)->Show(false);
+    Item(kBlkPrev)->Show(false);
+    Item(kBlkNext)->Show(false);
+  }
+  UpdateCtrls();
+  for (int g = 0; g < kBlkGroupCount; ++g) UpdateInheritGroup(g);
+  RunChangeHandlers();
+  m_bInit = 1;
+}
+
+void cBlockDataPage::UpdateInheritGroup(int g) {
+  if (g < 0 || g >= kBlkGroupCount) return;
+  const BOOL editable = Inherited(g) ? FALSE : TRUE;
+  for (int id : kBlockGroups[g].items) {
+    if (id) Item(id)->Enable(editable);
+  }
+}
+
+void cBlockDataPage::ApplyInheritance() {
+  UpdateData();
+  // Stage-palette links name the open stage's palette.
+  cStagePaletteScope scope(EdStage);
+  m_Work.ApplyInheritance();
+  UpdateCtrls();
+}
+
+void cBlockDataPage::RunChangeHandlers() { RunNonButtonHandlers(m_Handlers, this); }
+
+void cBlockDataPage::OnLinkKindChanged() {
+  auto* kind = static_cast<cCtrlCombo<int8_t>*>(Item(kBlkLinkKind));
+  auto* entry = Item(kBlkLinkEntry);
+  const int k = kind->GetCurValue();
+  if (k <= 0) {
+    entry->Enable(FALSE);
+    for (int g = 0; g < kBlkGroupCount; ++g) {
+      m_vInherit.At(g).ctrl.SetCheck(0);
+      m_vInherit.At(g).ctrl.Enable(FALSE);
+      UpdateInheritGroup(g);
+    }
+    for (int8_t& flag : m_Work.m_bbInherit) flag = 0;
+    for (const auto& h : m_Handlers) {
+      if (h.kind != kCtrlButton && h.id != kBlkLinkKind) (this->*h.handler)();
+    }
+  } else {
+    if (BlockDoc.m_nSource != kSrcCommonPalette && BlockDoc.m_nSource != kSrcDefault) {
+      entry->Enable(TRUE);
+    }
+    for (int g = 0; g < kBlkGroupCount; ++g) m_vInherit.At(g).ctrl.Enable(TRUE);
+    if (k == kLinkCommon) SetComboNumberedNames(m_vCombo16, kBlkLinkEntry, m_vEntries, CommonPalette.m_vBlock);
+    else SetComboNumberedNames(m_vCombo16, kBlkLinkEntry, m_vEntries, EdStage.m_Palette.m_vBlock);
+  }
+  ApplyInheritance();
+}
+
+void cBlockDataPage::OnLinkEntryChanged() { ApplyInheritance(); }
+
+void cBlockDataPage::OnGraphicKindChanged() {
+  auto* kind = static_cast<cCtrlCombo<int8_t>*>(Item(kBlkGraphicKind));
+  if (!kind->IsEnabled()) return;
+  auto* number = static_cast<cCtrlEditVal<int16_t>*>(Item(kBlkGraphic));
+  auto* frame = static_cast<cCtrlEditVal<int16_t>*>(Item(kBlkFrame));
+  cCtrl* list = Item(kBlkGraphicList);
+  switch (kind->GetCurValue()) {
+    case kKindChara:
+      frame->Enable(TRUE);
+      frame->SetMinMax(0, 39);
+      number->SetMinMax(1, 119);
+      list->Enable(TRUE);
+      break;
+    case kKindOwnBitmap: {
+      frame->Enable(TRUE);
+      frame->SetMinMax(0, 239);
+      // Entry 0 of the list is no bitmap; a list without further entries allows 1 only.
+      const int last = std::max(1, int(Database.m_vBmpCharaExc.size()) - 1);
+      number->SetMinMax(1, int16_t(std::min(last, 999)));
+      list->Enable(FALSE);
+      break;
+    }
+    default:
+      frame->Enable(FALSE);
+      number->SetMinMax(1, 119);
+      list->Enable(TRUE);
+      break;
+  }
+  ShowClamped(number);
+  ShowClamped(frame);
+  DrawPreview();
+}
+
+void cBlockDataPage::OnGraphicList() {
+  auto* kind = static_cast<cCtrlCombo<int8_t>*>(Item(kBlkGraphicKind));
+  auto* number = static_cast<cCtrlEditVal<int16_t>*>(Item(kBlkGraphic));
+  int16_t n = number->ParseText();
+  if (PickGraphicByKind(&n, kind->GetCurValue(), this, Item(kBlkGraphicList))) {
+    number->SetValue(n);
+  }
+  DrawPreview();
+}
+
+void cBlockDataPage::OnMarkChanged() {
+  auto* mark = static_cast<cCtrlCombo<int8_t>*>(Item(kBlkMark));
+  if (!mark->IsEnabled()) return;
+  const BOOL shown = mark->GetCurValue() != 0 ? TRUE : FALSE;
+  Item(kBlkMarkNo)->Enable(shown);
+  Item(kBlkMarkList)->Enable(shown);
+  DrawPreview();
+}
+
+void cBlockDataPage::OnMarkList() {
+  auto* number = static_cast<cCtrlEditVal<int16_t>*>(Item(kBlkMarkNo));
+  int16_t n = number->ParseText();
+  if (PickGraphicBySheet(&n, kPickSheetMarks, this, Item(kBlkMarkList))) number->SetValue(n);
+  DrawPreview();
+}
+
+void cBlockDataPage::OnActionChanged() {
+  auto* action = static_cast<cCtrlCombo<int8_t>*>(Item(kBlkAction));
+  if (!action->IsEnabled()) return;
+  auto* x = static_cast<cCtrlEditVal<int32_t>*>(Item(kBlkActionX));
+  const int a = action->GetCurValue();
+  const BlockActionValues values = GetBlockActionValues(a);
+  x->Enable(values.HasValue() ? TRUE : FALSE);
+  x->SetMinMax(values.lowest, values.highest);
+  // A newly chosen action on the same entry shows its usual value; a stored one keeps its own.
+  if (m_nLastAction != 255 && m_nLastAction != a && m_nLastEntry == BlockDoc.m_nEntry) {
+    x->m_sShown.clear();
+    x->SetValue(values.shown);
+  } else {
+    ShowClamped(x);
+  }
+  m_nLastAction = a;
+  m_nLastEntry = BlockDoc.m_nEntry;
+}
+
+void cBlockDataPage::OnItemPaletteChanged() {
+  auto* kind = static_cast<cCtrlCombo<int8_t>*>(Item(kBlkItemPalette));
+  if (!kind->IsEnabled()) return;
+  const int k = kind->GetCurValue();
+  if (k <= 0) {
+    Item(kBlkItemEntry)->Enable(FALSE);
+    return;
+  }
+  Item(kBlkItemEntry)->Enable(TRUE);
+  if (k == kLinkCommon) SetComboNumberedNames(m_vCombo16, kBlkItemEntry, m_vItems, CommonPalette.m_vItem);
+  else SetComboNumberedNames(m_vCombo16, kBlkItemEntry, m_vItems, EdStage.m_Palette.m_vItem);
+}
+
+void cBlockDataPage::Step(int delta) {
+  if (!PaletteMode()) return;
+  cEdBlock* target = BlockDoc.m_pTarget;
+  int entry = BlockDoc.m_nEntry;
+  StepEntry(&target, &entry, delta, this, Item(kBlkNumber));
+  BlockDoc.m_pTarget = target;
+  BlockDoc.m_nEntry = entry;
+  m_nLastAction = 255;
+  m_CondList.ctrl.m_vSel.assign(size_t(std::max(0, m_CondList.ctrl.RowCount())), 0);
+  m_CondList.ctrl.ResetSel(0, 1);
+  for (int g = 0; g < kBlkGroupCount; ++g) UpdateInheritGroup(g);
+  RunChangeHandlers();
+}
+
+void cBlockDataPage::DrawPreview() {
+  if (!m_bInit || m_vPicture.size() < 2) return;
+  // The preview shows the values as chosen, before they are stored.
+  cEdBlock shown = m_Work;
+  shown.m_cGraphicKind = static_cast<cCtrlCombo<int8_t>*>(Item(kBlkGraphicKind))->GetCurValue();
+  shown.m_sGraphic = static_cast<cCtrlEditVal<int16_t>*>(Item(kBlkGraphic))->ParseText();
+  shown.m_sFrame = static_cast<cCtrlEditVal<int16_t>*>(Item(kBlkFrame))->ParseText();
+  shown.m_cMark = static_cast<cCtrlCombo<int8_t>*>(Item(kBlkMark))->GetCurValue();
+  shown.m_sMarkNo = static_cast<cCtrlEditVal<int16_t>*>(Item(kBlkMarkNo))->ParseText();
+  for (int i = 0; i < 2; ++i) {
+    cCtrlPicture& picture = m_vPicture.At(i).ctrl;
+    if (!picture.ItemDC() || !picture.m_Surface.DC()) continue;
+    picture.m_Surface.Fill(RGB(0, 0, 0));
+    DrawBlockPreview(picture.m_Surface, 0, 0, shown, false);
+    BitBlt(picture.ItemDC(), 0, 0, 32, 32, picture.m_Surface.DC(), 0, 0, SRCCOPY);
+  }
+}
+
+void cBlockDataPage::InsertCond() {
+  auto& list = m_CondList.ctrl;
+  CONDEDITPARAM request;
+  request.bNew = 1;
+  list.InsertAndEditWith([&] {
+    request.lpCond = &m_Work.m_vCond.At(list.GetCurDataIndex());
+    return list.EditBySubDialog(&m_pCondSub, kDlgCondKind, &request, m_pApp, 0, 1, nullptr);
+  });
+}
+
+void cBlockDataPage::EditCond() {
+  auto& list = m_CondList.ctrl;
+  const int i = list.GetCurDataIndex();
+  if (i == -1) return;
+  CONDEDITPARAM request;
+  request.lpCond = &m_Work.m_vCond.At(i);
+  list.EditBySubDialog(&m_pCondSub, kDlgCondKind, &request, m_pApp, 0, 1, nullptr);
+}
+
+void cBlockDataPage::OnCommand(WPARAM wp, LPARAM lp) {
+  if (!BeforeCommand(wp)) return;
+  const int id = LOWORD(wp), code = HIWORD(wp);
+  auto& list = m_CondList.ctrl;
+  // Distance conditions belong to flows: a clipboard holding one is not pasted here.
+  if ((id == kPasteAccel || id == kPastePopup) && HoldsDistanceCond(list.m_vCopy)) {
+    ErrorBoxText("「距離条件」の貼り付けはできません！");
+    return;
+  }
+  cDlg::OnCommand(wp, lp);
+  switch (id) {
+    case kBlkCondList:
+      if (code == LBN_SELCHANGE) list.OnSelChange();
+      else if (code == LBN_DBLCLK) EditCond();
+      break;
+    case kBlkCondEdit: EditCond(); break;
+    case kBlkCondInsert: case kInsertPopup: case kInsertAccel: InsertCond(); break;
+    case kBlkCondDelete: list.Delete(-1, 0); break;
+    default:
+      if (!m_bInit) break;
+      for (int g = 0; g < kBlkGroupCount; ++g) {
+        if (id != kBlockGroups[g].check || code != 0) continue;
+        if (Inherited(g)) ApplyInheritance();
+        UpdateInheritGroup(g);
+        RunChangeHandlers();
+      }
+      RunChangeHandler(m_Handlers, this, wp);
+      break;
+  }
+  if (list.FindCommandSlot(unsigned(id), false) >= 0 || list.FindCommandSlot(unsigned(id), true) >= 0) {
+    if (list.OnAccelCommand(unsigned(id)) || list.OnMenuCommand(unsigned(id))) list.Refill();
+  }
+  for (cCtrl* c : m_Ctrls) {
+    if (c->m_nKind == kCtrlList) c->Refresh();
+  }
+  if (m_hWnd) SendMessageA(GetParent(m_hWnd), PSM_CHANGED, WPARAM(m_hWnd), 0);
+}
+
+void cBlockDataPage::Apply() {
+  UpdateData();
+  ApplyBlockEdit(m_Work, PaletteMode() ? &m_vPalette : nullptr);
+}
+
+LRESULT cBlockDataPage::WindowProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
+  LRESULT result = BaseProc(wnd, msg, wp, lp);
+  switch (msg) {
+    case WM_INITDIALOG:
+      m_CondList.ctrl.m_vCopy = CharaDoc.m_vCondClip;
+      result = 1;
+      break;
+    case WM_DESTROY:
+      CharaDoc.m_vCondClip = m_CondList.ctrl.m_vCopy;
+      if (m_pApp) m_pApp->EnableAllWindows(true);
+      if (g_pfnBlockClosedHook) g_pfnBlockClosedHook();
+      return result;
+    case WM_CONTEXTMENU:
+      m_ptPopup = POINT{short(LOWORD(lp)), short(HIWORD(lp))};
+      if (m_CondList.ctrl.SelectAtPoint(&m_ptPopup)) PopupMenu(m_CondList.ctrl.m_hPopup);
+      result = 1;
+      break;
+    case WM_CLOSE:
+      Close(0);
+      result = 1;
+      break;
+    case WM_NOTIFY: {
+      const NMHDR* hdr = reinterpret_cast<const NMHDR*>(lp);
+      if (!hdr) break;
+      cBlockDataSheet* sheet = cBlockDataSheet::Current();
+      switch (hdr->code) {
+        case PSN_SETACTIVE:
+          UpdateCtrls();
+          m_CondList.ctrl.Refill();
+          RunChangeHandlers();
+          if (PaletteMode()) Item(kBlkNumber)->SetTextF("No.%d", int(BlockDoc.m_nEntry));
+          SetWindowLongPtrA(wnd, DWLP_MSGRESULT, 0);
+          result = 1;
+          break;
+        case PSN_KILLACTIVE:
+          UpdateData();
+          SetWindowLongPtrA(wnd, DWLP_MSGRESULT, FALSE);
+          result = 1;
+          break;
+        case PSN_APPLY:
+          if (sheet) g_EditConfig.m_nBlockPage = sheet->GetCurPage();
+          Apply();
+          SetWindowLongPtrA(wnd, DWLP_MSGRESULT, PSNRET_NOERROR);
+          result = 1;
+          break;
+        case PSN_RESET:
+          if (sheet) g_EditConfig.m_nBlockPage = sheet->GetCurPage();
+          result = 1;
+          break;
+        default:
+          break;
+      }
+      break;
+    }
+    default:
+      break;
+  }
+  if (result && m_bInit) OnPaint();
+  return result;
+}
+
+cBlockDataSheet::cBlockDataSheet(cDlg* opener, cApp* app) : cPropSheet(1, opener, app) {
+  m_pRegKey = this;
+  if (app) app->AddSheet(this, &g_pBlockSheetSlot);
+  g_pCurrentBlockSheet = this;
+  BlockDoc.m_bSheetOpen = 1;
+}
+
+cBlockDataSheet::~cBlockDataSheet() {
+  Destroy();
+  delete m_pPage;
+  m_pPage = nullptr;
+  if (g_pCurrentBlockSheet == this) {
+    // After stepping, the target pointed into the page's palette copy, which is gone now: it
+    // names the palette's own entry again.
+    cEdVector<cEdBlock>* palette = BlockDoc.m_nSource == kSrcStagePalette ? &EdStage.m_Palette.m_vBlock
+                                   : BlockDoc.m_nSource == kSrcCommonPalette ? &CommonPalette.m_vBlock
+                                                                            : nullptr;
+    if (palette) {
+      const int n = BlockDoc.m_nEntry;
+      BlockDoc.m_pTarget = n >= 0 && n < int(palette->size()) ? &(*palette)[n] : nullptr;
+    }
+    g_pCurrentBlockSheet = nullptr;
+    BlockDoc.m_bSheetOpen = 0;
+  }
+}
+
+cBlockDataSheet* cBlockDataSheet::Current() { return g_pCurrentBlockSheet; }
+
+void cBlockDataSheet::Create() {
+  m_pPage = new (std::nothrow) cBlockDataPage(m_pApp);
+  if (!m_pPage) {
+    FatalOutOfMemory();
+    return;
+  }
+  m_Pages.push_back(m_pPage);
+  cPropSheet::Create();
+  if (!m_hSheet) return;
+  SetWindowTextA(m_hSheet, "ブロックデータ");
+  const int page = g_EditConfig.m_nBlockPage;
+  if (page > 0 && page < int(m_Pages.size())) SetCurPage(page);
+}
+
+cBlockDataSheet* OpenBlockDataWindow(cDlg* opener, cApp* app) {
+  if (!BlockDoc.Source()) return nullptr;
+  if (app) app->EnableAllWindows(false);
+  delete g_pBlockSheetSlot;
+  g_pBlockSheetSlot = nullptr;
+  auto* sheet = new (std::nothrow) cBlockDataSheet(opener, app);
+  if (!sheet) {
+    FatalOutOfMemory();
+    return nullptr;
+  }
+  g_pBlockSheetSlot = sheet;
+  sheet->Create();
+  return sheet;
+}
+
+cBlockDataSheet* OpenPlacedBlockData(cDlg* opener, cApp* app, int x, int y) {
+  if (x < 0 || y < 0 || x >= EdStage.m_nWidth || y >= EdStage.m_nHeight) return nullptr;
+  const int cell = EdStage.CellIndex(x, y);
+  if (cell >= int(EdStage.m_vBlock.size()) || EdStage.m_vBlock.Get(cell).m_sGraphic == 0) {
+    return nullptr;
+  }
+  SetBlockSource(kSrcPlaced, nullptr, cell, 0);
+  return OpenBlockDataWindow(opener, app);
+}
+
+void SetBlockWindowClosedHook(void (*hook)()) { g_pfnBlockClosedHook = hook; }

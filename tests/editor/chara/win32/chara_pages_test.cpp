@@ -1,0 +1,439 @@
+// The display and ability pages of the character data window under Wine: ranges that follow
+// the graphic kind, enabling by control type, mark and inheritance, combo values stored with
+// their base, previews drawn from unsaved values, and edits kept across page switches.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <commctrl.h>
+#include <prsht.h>
+
+#include <cstdlib>
+#include <string>
+#include <utility>
+
+#include "editor/app/editor_bitmaps.h"
+#include "editor/app/editor_globals.h"
+#include "editor/chara/chara_doc.h"
+#include "editor/chara/cond_text.h"
+#include "editor/chara/win32/chara_ability_page.h"
+#include "editor/chara/win32/chara_basic_page.h"
+#include "editor/chara/win32/chara_display_page.h"
+#include "editor/chara/win32/chara_sheet.h"
+#include "foundation/fatal.h"
+#include "foundation/msgbox_layer.h"
+#include "foundation/win32/app.h"
+#include "model/database.h"
+#include "model/database_global.h"
+#include "model/palette.h"
+#include "model/stage.h"
+#include "model/stage_doc.h"
+#include "support/win32/dialog_driver.h"
+
+namespace {
+
+HWND Item(cDlg* d, int id) { return GetDlgItem(d->m_hWnd, id); }
+
+void Choose(cDlg* d, int id, int pos) {
+  SendMessageA(Item(d, id), CB_SETCURSEL, WPARAM(pos), 0);
+  SendMessageA(d->m_hWnd, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), LPARAM(Item(d, id)));
+}
+
+void Type(cDlg* d, int id, const std::string& text) {
+  HWND box = Item(d, id);
+  SendMessageA(box, EM_SETSEL, 0, -1);
+  for (unsigned char ch : text) SendMessageA(box, WM_CHAR, ch, 1);
+}
+
+void Click(cDlg* d, int id) { SendMessageA(Item(d, id), BM_CLICK, 0, 0); }
+
+bool Enabled(cDlg* d, int id) { return IsWindowEnabled(Item(d, id)) != 0; }
+
+std::string TextOf(HWND w) {
+  char buf[512] = "";
+  GetWindowTextA(w, buf, sizeof buf);
+  return buf;
+}
+
+// With ML_HOLD_MS set, the windows are shown and painted for that long (for looking at them).
+void HoldForViewing() {
+  const char* hold = getenv("ML_HOLD_MS");
+  if (!hold) return;
+  const DWORD end = GetTickCount() + DWORD(atoi(hold));
+  while (GetTickCount() < end) {
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+    Sleep(10);
+  }
+}
+
+std::string ComboText(cDlg* d, int id, int pos) {
+  char buf[512] = "";
+  SendMessageA(Item(d, id), CB_GETLBTEXT, WPARAM(pos), LPARAM(buf));
+  return buf;
+}
+
+// A character sheet whose cell column 0 is red and column 3 green, in both facings.
+void PaintCharaSheets() {
+  for (int s = 0; s < 2; ++s) {
+    cDib& sheet = g_EditorDibs[kBmpCharacter + s];
+    ASSERT_TRUE(sheet.Create(320, 480, 32, false));
+    sheet.Fill(RGB(0, 0, 0));
+    RECT red = {0, 0, 32, 480}, green = {96, 0, 128, 480};
+    HBRUSH r = CreateSolidBrush(RGB(255, 0, 0)), g = CreateSolidBrush(RGB(0, 255, 0));
+    FillRect(sheet.DC(), &red, r);
+    FillRect(sheet.DC(), &green, g);
+    DeleteObject(r);
+    DeleteObject(g);
+  }
+}
+
+class CharaPagesTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    g_bFatal = 0;
+    MessageBoxTestMode();
+    TakeRecordedMessageBoxes();
+    InstallEditorCondWording();
+    savedCommon = CommonPalette.m_vChara;
+    savedDatabase = Database;
+    EdStage.SetDefault();
+    StageDoc.m_bStageChanged = 0;
+    StageDoc.m_bCommonPaletteChanged = 0;
+    StageDoc.m_nLayer = kLayerChara;
+    g_EditConfig.m_nCharaPage = 0;
+    cEdChara c;
+    c.SetDefault();
+    c.m_strName = "placed";
+    c.m_sGraphic = 3;
+    c.m_cOperator = 1;
+    EdStage.m_vChara[EdStage.CellIndex(3, 2)] = c;
+    CommonPalette.m_vChara.clear();
+    for (const char* n : {"", "one", "two"}) {
+      cEdChara e;
+      e.SetDefault();
+      e.m_strName = n;
+      e.m_sGraphic = 1;
+      CommonPalette.m_vChara.push_back(e);
+    }
+  }
+  void TearDown() override {
+    delete g_pCharaSheetSlot;
+    g_pCharaSheetSlot = nullptr;
+    CommonPalette.m_vChara = savedCommon;
+    Database = savedDatabase;
+    MessageBoxTestMode();
+    g_bFatal = 0;
+  }
+
+  cEdChara& Placed() { return EdStage.m_vChara[EdStage.CellIndex(3, 2)]; }
+
+  cCharaDataSheet* Open(int page) {
+    g_EditConfig.m_nCharaPage = page;
+    cCharaDataSheet* sheet = OpenPlacedCharaData(nullptr, &app, 3, 2);
+    Check(sheet, page);
+    return sheet;
+  }
+  cCharaDataSheet* OpenCommon(int entry, int page) {
+    g_EditConfig.m_nCharaPage = page;
+    SetCharaSource(kSrcCommonPalette, &CommonPalette.m_vChara[entry], -1, entry);
+    cCharaDataSheet* sheet = OpenCharaDataWindow(nullptr, &app);
+    Check(sheet, page);
+    return sheet;
+  }
+  void Check(cCharaDataSheet* sheet, int page) {
+    EXPECT_NE(sheet, nullptr);
+    for (const auto& box : TakeRecordedMessageBoxes()) ADD_FAILURE() << "box: " << box.text;
+    EXPECT_EQ(g_bFatal, 0);
+    if (sheet) {
+      EXPECT_NE(sheet->m_hSheet, nullptr);
+      EXPECT_EQ(sheet->GetCurPage(), page);
+    }
+  }
+  void Press(cCharaDataSheet* sheet, int button) {
+    HWND wnd = sheet->m_hSheet;
+    SendMessageA(wnd, PSM_PRESSBUTTON, WPARAM(button), 0);
+    MSG nothing{};
+    nothing.message = WM_NULL;
+    EXPECT_EQ(app.PreTranslateMessage(&nothing), 1);
+    EXPECT_EQ(g_pCharaSheetSlot, nullptr);
+    EXPECT_FALSE(IsWindow(wnd));
+  }
+
+  cApp app;
+  cEdVector<cEdChara> savedCommon;
+  cDatabase savedDatabase;
+};
+
+TEST_F(CharaPagesTest, GraphicKindSetsTheRangesOfNumberAndOffset) {
+  Database.m_vBmpCharaExc.resize(2);  // entry 0 and one bitmap
+  Placed().m_cGraphicKind = 0;
+  Placed().m_sGraphicOffset = 100;
+  cCharaDataSheet* sheet = Open(kCharaPageDisplay);
+  ASSERT_TRUE(sheet);
+  cCharaDisplayPage* page = sheet->m_pDisplay;
+  EXPECT_EQ(TextOf(sheet->m_hSheet), "キャラデータ");
+  EXPECT_FALSE(Enabled(page, kDispOffset));  // blocks have no offset
+  EXPECT_EQ(TextOf(Item(page, kDispOffset)), "100");
+  Choose(page, kDispGraphicKind, 1);  // "キャラ"
+  EXPECT_TRUE(Enabled(page, kDispOffset));
+  EXPECT_EQ(TextOf(Item(page, kDispOffset)), "19");
+  Type(page, kDispGraphic, "5");
+  Choose(page, kDispGraphicKind, 4);  // "専用bmp": numbers 1 .. entries - 1
+  EXPECT_EQ(TextOf(Item(page, kDispGraphic)), "1");
+  EXPECT_FALSE(Enabled(page, kDispGraphicList));
+  EXPECT_TRUE(Enabled(page, kDispOffset));
+  Type(page, kDispOffset, "-500");
+  EXPECT_EQ(TextOf(Item(page, kDispOffset)), "-239");
+  Choose(page, kDispGraphicKind, 2);
+  EXPECT_FALSE(Enabled(page, kDispOffset));
+  EXPECT_TRUE(Enabled(page, kDispGraphicList));
+  Type(page, kDispGraphic, "500");
+  EXPECT_EQ(TextOf(Item(page, kDispGraphic)), "119");
+  Press(sheet, PSBTN_OK);
+  EXPECT_EQ(Placed().m_cGraphicKind, 2);
+  EXPECT_EQ(Placed().m_sGraphic, 119);
+  EXPECT_EQ(StageDoc.m_bStageChanged, 1);
+}
+
+TEST_F(CharaPagesTest, CombosAreBuiltFromTheDatabasesAndStoredWithTheirBase) {
+  Database.m_vAnimeSet.resize(2);
+  Database.m_vAnimeSet[0].m_strName = "walk";
+  Database.m_vAnimeSet[1].m_strName = "fly";
+  Database.m_vCharaEffect.resize(2);
+  Database.m_vCharaEffect[1].m_strName = "glow";
+  Database.m_vEffect.resize(2);
+  Database.m_vEffect[1].m_strName = "spark";
+  cCharaDataSheet* sheet = Open(kCharaPageDisplay);
+  ASSERT_TRUE(sheet);
+  cCharaDisplayPage* page = sheet->m_pDisplay;
+  EXPECT_EQ(ComboText(page, kDispAnimeSet, 0), "01 walk");
+  EXPECT_EQ(ComboText(page, kDispAnimeSet, 1), "02 fly");
+  EXPECT_EQ(ComboText(page, kDispInitEffect, 0), "なし");
+  EXPECT_EQ(ComboText(page, kDispDeathEffect, 1), "001 glow");
+  EXPECT_EQ(ComboText(page, kDispGiant, 9), "×100");
+  Choose(page, kDispGiant, 9);
+  Choose(page, kDispAnimeSet, 1);
+  Choose(page, kDispInitEffect, 1);
+  sheet->SetCurPage(kCharaPageAbility);
+  cCharaAbilityPage* ability = sheet->m_pAbility;
+  EXPECT_EQ(ComboText(ability, kAbilEffect, 0), "なし");
+  EXPECT_EQ(ComboText(ability, kAbilEffect, 1), "01 spark");
+  Choose(ability, kAbilEffect, 1);
+  Press(sheet, PSBTN_OK);
+  EXPECT_EQ(Placed().m_cGiant, 10);
+  EXPECT_EQ(Placed().m_sAnimeSet, 1);
+  EXPECT_EQ(Placed().m_sInitEffect, 1);
+  EXPECT_EQ(Placed().m_sBodyEffect, 1);
+
+  sheet = Open(kCharaPageDisplay);
+  ASSERT_TRUE(sheet);
+  Choose(sheet->m_pDisplay, kDispGiant, 0);  // "しない"
+  Press(sheet, PSBTN_OK);
+  EXPECT_EQ(Placed().m_cGiant, 1);
+}
+
+TEST_F(CharaPagesTest, ControlTypeDecidesViewBlockAndTheComputerOnlyAbilities) {
+  CommonPalette.m_vChara[1].m_cViewShape = 0;
+  cCharaDataSheet* sheet = OpenCommon(1, kCharaPageBasic);
+  ASSERT_TRUE(sheet);
+  cCharaDisplayPage* display = sheet->m_pDisplay;
+  cCharaAbilityPage* ability = sheet->m_pAbility;
+  const int computerOnly[] = {kAbilActRange, kAbilActJudge, kAbilHasGroup, kAbilGroupNo,
+                              kAbilScore, kAbilHoldsItem};
+  // A player: the view is chosen, its range only for a shaped view; no block, no action
+  // condition, group, score or item holding.
+  Choose(sheet->m_pBasic, kBasicControl, 0);
+  sheet->SetCurPage(kCharaPageDisplay);
+  EXPECT_TRUE(Enabled(display, kDispView));
+  EXPECT_FALSE(Enabled(display, kDispViewRange));
+  EXPECT_FALSE(Enabled(display, kDispBlock));
+  Choose(display, kDispView, 1);
+  EXPECT_TRUE(Enabled(display, kDispViewRange));
+  sheet->SetCurPage(kCharaPageAbility);
+  for (int id : computerOnly) EXPECT_FALSE(Enabled(ability, id)) << id;
+  // A computer: no view; a block; the group number only with "グループあり".
+  sheet->SetCurPage(kCharaPageBasic);
+  Choose(sheet->m_pBasic, kBasicControl, 1);
+  sheet->SetCurPage(kCharaPageDisplay);
+  EXPECT_FALSE(Enabled(display, kDispView));
+  EXPECT_FALSE(Enabled(display, kDispViewRange));
+  EXPECT_TRUE(Enabled(display, kDispBlock));
+  sheet->SetCurPage(kCharaPageAbility);
+  for (int id : {kAbilActRange, kAbilActJudge, kAbilHasGroup, kAbilScore, kAbilHoldsItem}) {
+    EXPECT_TRUE(Enabled(ability, id)) << id;
+  }
+  EXPECT_FALSE(Enabled(ability, kAbilGroupNo));
+  Click(ability, kAbilHasGroup);
+  EXPECT_TRUE(Enabled(ability, kAbilGroupNo));
+  Type(ability, kAbilGroupNo, "70");
+  // The view chosen while a player survives the page switches.
+  Press(sheet, PSBTN_OK);
+  const cEdChara& entry = CommonPalette.m_vChara[1];
+  EXPECT_EQ(entry.m_cOperator, 1);
+  EXPECT_EQ(entry.m_cViewShape, 1);
+  EXPECT_EQ(entry.m_cHasGroup, 1);
+  EXPECT_EQ(entry.m_sGroupNo, 59);
+  EXPECT_EQ(StageDoc.m_bCommonPaletteChanged, 1);
+}
+
+TEST_F(CharaPagesTest, AbilityValuesAreHeldToTheirRanges) {
+  cCharaDataSheet* sheet = Open(kCharaPageAbility);
+  ASSERT_TRUE(sheet);
+  cCharaAbilityPage* page = sheet->m_pAbility;
+  struct Case {
+    int id;
+    const char* typed;
+  } cases[] = {
+      {kAbilHp, "0"},        {kAbilSp, "1234567"},  {kAbilPower, "-999999"},
+      {kAbilScore, "-999999"}, {kAbilDefence, "5"}, {kAbilImpact, "-30"},
+      {kAbilResist, "25"},   {kAbilStop, "300"},
+  };
+  for (const Case& c : cases) Type(page, c.id, c.typed);
+  // Edits survive a switch to another page and back.
+  sheet->SetCurPage(kCharaPageDisplay);
+  sheet->SetCurPage(kCharaPageAbility);
+  EXPECT_EQ(TextOf(Item(page, kAbilPower)), "-999999");
+  Press(sheet, PSBTN_OK);
+  const cEdChara& c = Placed();
+  EXPECT_EQ(c.m_nHp, 1);
+  EXPECT_EQ(c.m_nSp, 999999);
+  EXPECT_EQ(c.m_nBodyPower, -999999);
+  EXPECT_EQ(c.m_nScore, -999999);
+  EXPECT_EQ(c.m_nDefence, 5);
+  EXPECT_EQ(c.m_cBodyImpact, -20);
+  EXPECT_EQ(c.m_cImpactResist, 20);
+  EXPECT_EQ(c.m_sInertiaStop, 200);
+}
+
+TEST_F(CharaPagesTest, MarkDisplayEnablesTheMarkNumber) {
+  cCharaDataSheet* sheet = Open(kCharaPageDisplay);
+  ASSERT_TRUE(sheet);
+  cCharaDisplayPage* page = sheet->m_pDisplay;
+  const struct {
+    int choice;
+    bool enabled;
+  } cases[] = {{0, false}, {1, true}, {2, true}, {0, false}};
+  for (const auto& c : cases) {
+    Choose(page, kDispMark, c.choice);
+    EXPECT_EQ(Enabled(page, kDispMarkNo), c.enabled) << c.choice;
+    EXPECT_EQ(Enabled(page, kDispMarkList), c.enabled) << c.choice;
+  }
+  Press(sheet, PSBTN_CANCEL);
+}
+
+TEST_F(CharaPagesTest, InheritChecksFollowTheLinkAndCopyTheirGroup) {
+  // Without a link no group can be inherited.
+  cCharaDataSheet* sheet = Open(kCharaPageDisplay);
+  ASSERT_TRUE(sheet);
+  for (const CharaInheritGroup& g : kDisplayGroups) {
+    EXPECT_FALSE(Enabled(sheet->m_pDisplay, g.check)) << g.check;
+  }
+  sheet->SetCurPage(kCharaPageAbility);
+  for (const CharaInheritGroup& g : kAbilityGroups) {
+    EXPECT_FALSE(Enabled(sheet->m_pAbility, g.check)) << g.check;
+  }
+  Press(sheet, PSBTN_CANCEL);
+
+  // Linked to common entry 2: ticking copies the group and greys its controls.
+  cEdChara& source = CommonPalette.m_vChara[2];
+  source.m_cGraphicKind = 3;
+  source.m_sGraphic = 44;
+  source.m_cHasGroup = 1;
+  source.m_sGroupNo = 12;
+  Placed().m_cLinkKind = kLinkCommon;
+  Placed().m_sLinkIndex = 2;
+  sheet = Open(kCharaPageDisplay);
+  ASSERT_TRUE(sheet);
+  cCharaDisplayPage* display = sheet->m_pDisplay;
+  for (const CharaInheritGroup& g : kDisplayGroups) EXPECT_TRUE(Enabled(display, g.check)) << g.check;
+  Click(display, 1024);
+  EXPECT_EQ(TextOf(Item(display, kDispGraphic)), "44");
+  for (int id : {kDispGraphicKind, kDispGraphic, kDispGraphicList, kDispOffset}) {
+    EXPECT_FALSE(Enabled(display, id)) << id;
+  }
+  sheet->SetCurPage(kCharaPageAbility);
+  cCharaAbilityPage* ability = sheet->m_pAbility;
+  Click(ability, 1034);
+  EXPECT_EQ(SendMessageA(Item(ability, kAbilHasGroup), BM_GETCHECK, 0, 0), BST_CHECKED);
+  EXPECT_EQ(TextOf(Item(ability, kAbilGroupNo)), "12");
+  EXPECT_FALSE(Enabled(ability, kAbilHasGroup));
+  EXPECT_FALSE(Enabled(ability, kAbilGroupNo));
+  Press(sheet, PSBTN_OK);
+  EXPECT_EQ(Placed().m_cGraphicKind, 3);
+  EXPECT_EQ(Placed().m_sGraphic, 44);
+  EXPECT_EQ(Placed().m_sGroupNo, 12);
+  EXPECT_EQ(Placed().m_bbInherit.At(9), 1);
+  EXPECT_EQ(Placed().m_bbInherit.At(33), 1);
+}
+
+TEST_F(CharaPagesTest, ListButtonsShowThePickedNumberUntilOk) {
+  Placed().m_cGraphicKind = 0;
+  Placed().m_sGraphic = 3;
+  Placed().m_cMark = 1;
+  Placed().m_sMarkNo = 4;
+  cCharaDataSheet* sheet = Open(kCharaPageDisplay);
+  ASSERT_TRUE(sheet);
+  cCharaDisplayPage* page = sheet->m_pDisplay;
+  {
+    cDialogDriver driver;
+    driver.Then([](HWND dlg) {  // second column, fourth row: cell 18
+      SendMessageA(dlg, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(40, 100));
+    });
+    driver.Then([](HWND dlg) { SendMessageA(dlg, WM_CLOSE, 0, 0); });
+    Click(page, kDispGraphicList);
+    Click(page, kDispMarkList);  // closed: the number stays
+    EXPECT_EQ(driver.Seen().size(), 2u);
+  }
+  EXPECT_EQ(TextOf(Item(page, kDispGraphic)), "18");
+  EXPECT_EQ(TextOf(Item(page, kDispMarkNo)), "4");
+  EXPECT_EQ(Placed().m_sGraphic, 3);  // shown, not stored
+  Press(sheet, PSBTN_CANCEL);
+  EXPECT_EQ(Placed().m_sGraphic, 3);
+}
+
+TEST_F(CharaPagesTest, StagePaletteLinksSurviveOpeningAndTicking) {
+  EdStage.m_Palette.m_vChara = CommonPalette.m_vChara;
+  EdStage.m_Palette.m_vChara[2].m_sGraphic = 44;
+  Placed().m_cLinkKind = kLinkStage;
+  Placed().m_sLinkIndex = 2;
+  cCharaDataSheet* sheet = Open(kCharaPageDisplay);
+  ASSERT_TRUE(sheet);
+  Click(sheet->m_pDisplay, 1024);
+  EXPECT_EQ(TextOf(Item(sheet->m_pDisplay, kDispGraphic)), "44");
+  Press(sheet, PSBTN_OK);
+  EXPECT_EQ(Placed().m_cLinkKind, kLinkStage);
+  EXPECT_EQ(Placed().m_sLinkIndex, 2);
+  EXPECT_EQ(Placed().m_sGraphic, 44);
+}
+
+TEST_F(CharaPagesTest, PreviewsShowTheUnsavedFlight) {
+  cDib saved[2];
+  for (int s = 0; s < 2; ++s) saved[s] = std::move(g_EditorDibs[kBmpCharacter + s]);
+  PaintCharaSheets();
+  Database.m_vAnimeSet.resize(1);
+  Database.m_vAnimeSet[0].m_nFlyOffset = 3;
+  Placed().m_cGraphicKind = 1;
+  Placed().m_sGraphic = 1;
+  Placed().m_sGraphicOffset = 0;
+  Placed().m_sAnimeSet = 0;
+  Placed().m_cFlight = 0;
+  cCharaDataSheet* sheet = Open(kCharaPageDisplay);
+  ASSERT_TRUE(sheet);
+  cCharaDisplayPage* page = sheet->m_pDisplay;
+  auto probe = [page](int picture) {
+    return GetPixel(page->m_vPicture.At(picture).ctrl.m_Surface.DC(), 16, 16);
+  };
+  page->DrawPreview();
+  EXPECT_EQ(probe(0), RGB(255, 0, 0));
+  EXPECT_EQ(probe(1), RGB(255, 0, 0));
+  Choose(page, kDispFlight, 2);  // flying cells are three columns on
+  EXPECT_EQ(probe(0), RGB(0, 255, 0));
+  EXPECT_EQ(probe(1), RGB(0, 255, 0));
+  EXPECT_EQ(Placed().m_cFlight, 0);  // nothing stored before OK
+  HoldForViewing();
+  Press(sheet, PSBTN_CANCEL);
+  EXPECT_EQ(Placed().m_cFlight, 0);
+  for (int s = 0; s < 2; ++s) g_EditorDibs[kBmpCharacter + s] = std::move(saved[s]);
+}
+
+}  // namespace
