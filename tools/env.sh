@@ -75,23 +75,30 @@ ml_prepare_wine() {
     "$ML_WINE" wineboot -i >/dev/null 2>&1 || true
     "$ML_WINESERVER" -w
   fi
-  ml_wine_japanese_fonts
+  ml_wine_prefix_settings
 }
 
 # The programs ask for the usual Japanese Windows faces; Wine hands them the installed IPA
-# fonts. Imported once per prefix (a stamp file remembers it).
-ml_wine_japanese_fonts() {
-  local stamp="$WINEPREFIX/.ml_japanese_fonts_1"
+# fonts. The test programs' windows are left unmanaged: with no window manager (Xvfb), Wine
+# otherwise waits two seconds for one at every hide or close of a top-level window. Imported
+# once per prefix (a stamp file remembers it).
+ml_wine_prefix_settings() {
+  local stamp="$WINEPREFIX/.ml_prefix_settings_2"
   [ -f "$stamp" ] && return 0
-  local reg="$ML_BUILD/japanese_fonts.reg"
-  {
-    printf '\xff\xfe'
-    printf '%s\r\n' 'Windows Registry Editor Version 5.00' '' \
+  local reg="$ML_BUILD/prefix_settings.reg" lines=() t
+  lines=('Windows Registry Editor Version 5.00' '' \
       '[HKEY_CURRENT_USER\Software\Wine\Fonts\Replacements]' \
       '"ＭＳ ゴシック"="IPAGothic"' '"ＭＳ Ｐゴシック"="IPAPGothic"' \
       '"MS Gothic"="IPAGothic"' '"MS PGothic"="IPAPGothic"' '"MS UI Gothic"="IPAPGothic"' \
       '"ＭＳ 明朝"="IPAGothic"' '"ＭＳ Ｐ明朝"="IPAPGothic"' \
-      '"MS Mincho"="IPAGothic"' '"MS PMincho"="IPAPGothic"' '' | iconv -f UTF-8 -t UTF-16LE
+      '"MS Mincho"="IPAGothic"' '"MS PMincho"="IPAPGothic"' '')
+  for t in foundation_tests game_tests editor_tests model_tests script_tests; do
+    lines+=("[HKEY_CURRENT_USER\\Software\\Wine\\AppDefaults\\$t.exe\\X11 Driver]" \
+        '"Managed"="N"' '')
+  done
+  {
+    printf '\xff\xfe'
+    printf '%s\r\n' "${lines[@]}" | iconv -f UTF-8 -t UTF-16LE
   } > "$reg"
   "$ML_WINE" regedit /S "$reg" >/dev/null 2>&1 && touch "$stamp"
 }
