@@ -137,6 +137,14 @@ void LoadEffectBitmaps() {
     EffectSurfaces[i + 1].lpAlias = &EffectSurfaces[i];
 }
 
+void ReleaseStageBitmaps() {
+  ResetList(StageBmpSurfaces, StageBmpDefs, 0);
+  ResetList(SwordSurfaces, SwordDefs, 0);
+  ResetList(EffectSurfaces, EffectDefs, 0);
+  ClearPictureSurfaces();
+  ClearTextPictures();
+}
+
 void ClearPictureSurfaces() {
   DDReleaseSurfaceList(PictureSurfaces);
   PictureSurfaces.clear();

@@ -36,6 +36,10 @@ void LoadCharaBitmaps();
 void LoadSwordBitmaps();
 void LoadEffectBitmaps();
 
+// Releases every list above and the picture surfaces: the stage-play scene calls it when it
+// ends, so that no surface outlives the graphics device.
+void ReleaseStageBitmaps();
+
 // Releases and empties the picture command's surfaces and the text pictures.
 void ClearPictureSurfaces();
 void ClearTextPictures();

@@ -421,7 +421,7 @@ void DDRelease() {
     DDReleaseSurface(&PrimarySD);
     DDReleaseSurface(&FadeSD);
     ULONG left = g_DD.lpDirectDraw->Release();
-    if (left != 0) MessageBoxA(nullptr, "解放漏れがあります", "DirectDraw", MB_ICONERROR);
+    if (left != 0) ShowMessage(nullptr, "解放漏れがあります", "DirectDraw", MB_ICONERROR);
     g_DD.lpDirectDraw = nullptr;
   }
   delete lpDDCon;

@@ -76,6 +76,7 @@ cSceneStage::cSceneStage(cStageServices& services)
 cSceneStage::~cSceneStage() {
   for (int n = 0; n < kBitmapCount; ++n)
     if (IsStageSurface(n)) DDReleaseSurface(&SurfaceTable[n]);
+  ReleaseStageBitmaps();
 }
 
 bool cSceneStage::OneStagePlay() const { return SceneManager.m_nPlayKind == 2; }
@@ -99,10 +100,11 @@ void cSceneStage::Enter() {
   }
   if (!again) {
     // The stage's own pictures: shot frames re-laid, dedicated character and sword bitmaps
-    // (a file that fails is logged and loading goes on).
+    // and effect bitmaps (a file that fails is logged and loading goes on).
     RelayShotSheet();
     LoadCharaBitmaps();
     LoadSwordBitmaps();
+    LoadEffectBitmaps();
     ResetStageCounters();
     UseLife();
   }

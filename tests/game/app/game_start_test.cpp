@@ -240,7 +240,9 @@ TEST_F(GameStart, AStageFileOnTheCommandLineOrInSystemIniIsPlayed) {
           << c.folder << " " << g_nPhaseSeen;
     }
     EXPECT_EQ(g_bFatal, 0) << c.folder;
-    TakeRecordedMessageBoxes();
+    // Every surface of the stage, its effect bitmaps included, is gone before the device.
+    for (const auto& box : TakeRecordedMessageBoxes())
+      EXPECT_NE(box.text, "解放漏れがあります") << c.folder;
     g_bStartedByEditor = 0;
     SceneManager.m_nCurrent = kSceneTitle;
     SceneManager.m_nPlayKind = 0;

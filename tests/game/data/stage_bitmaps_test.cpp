@@ -147,9 +147,12 @@ TEST_P(StageBitmapsTest, SightMask) {
     DDBltFast(&BackBuffer, 0, 0, 640, 480, mask, mask->nWidth / 2 - 320,
               mask->nHeight / 2 - 240, 1);
     EXPECT_EQ(PixelAt(&BackBuffer, 320, 240), kRed) << c.kind;
-    if (320 - r - 2 >= 0) EXPECT_EQ(PixelAt(&BackBuffer, 320 - r - 2, 240), 0u) << c.kind;
-    if (240 - r + 3 >= 0)
+    if (320 - r - 2 >= 0) {
+      EXPECT_EQ(PixelAt(&BackBuffer, 320 - r - 2, 240), 0u) << c.kind;
+    }
+    if (240 - r + 3 >= 0) {
       EXPECT_EQ(PixelAt(&BackBuffer, 320 - r + 3, 240 - r + 3) == kRed, c.cornerOpen) << c.kind;
+    }
   }
   PaletteTable[0] = saved0;
   PaletteTable[16] = saved16;
