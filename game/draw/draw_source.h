@@ -44,6 +44,7 @@ enum : int {
   kSurfWord = 52,
   kSurfBackground = 56,    // eight layers
   kSurfShotWork = 64,      // facing left; 65 facing right
+  kSurfSightMask = 66,     // the player's sight mask
   kSurfScreenWork = 68,    // 640 x 480, the screen effects' copy of the frame
   kSurfLargeWork = 71,     // 1024 x 1024, display effects that read around the cel
 };

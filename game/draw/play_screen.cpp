@@ -1,6 +1,7 @@
 // Drawing of the play screen in its layer order, with the status window and the timer.
 #include "game/draw/play_screen.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -300,6 +301,23 @@ int CountVisibleBlocks(cStagePlay& play) {
   return count;
 }
 
+void DrawSight(cDrawTarget& target) {
+  if (Players.empty()) return;
+  const cCharaPlayer& p = Players[0];
+  if (p.m_cSight == 0) return;
+  DDSURFACEDATA* mask = GameDrawSheets().Entry(kSurfSightMask);
+  if (!mask || mask->nWidth < kScreenW || mask->nHeight < kScreenH) return;
+  const int w = mask->nWidth, h = mask->nHeight;
+  int sx = (w >> 1) - (p.m_nPicW >> 1) - p.m_nScrLeft;
+  if (p.m_cSight == 2 || p.m_cSight == 4) {
+    const int sign = p.GetFacingSign();
+    sx += sign * (p.m_nPicW >> 1) - sign * p.m_nSightOffset;
+  }
+  sx = std::clamp(sx, 0, w - kScreenW);
+  const int sy = std::clamp((h >> 1) - (p.m_nPicH >> 1) - p.m_nScrTop, 0, h - kScreenH);
+  target.Blt(mask, 0, 0, kScreenW, kScreenH, sx, sy, kScreenW, kScreenH, 1, nullptr);
+}
+
 void DrawTimer(cStagePlay& play, cDrawTarget& target, int warnSound) {
   if (play.m_bTimerStopped) return;
   target.Number(GameDrawSheets().Entry(kSurfWord), 272, 24, 32, 32, 0, 160, play.m_nTimer, 3);
@@ -338,6 +356,7 @@ int DrawPlayScreen(cStagePlay& play, cDrawTarget& target, const cPlayScreenOptio
   }
   DrawBlocks(play, target, 1);
   DrawBackgroundLayers(play, target, 1);
+  DrawSight(target);
   DrawPictures(play.m_lstPicture, 1, target, o.frozen, play.m_Cam);
   DrawEffectLayer(play.m_lstEffect, kEffectLayerFront, target, o.frozen, scrollX, scrollY,
                   effectSheets);

@@ -271,6 +271,7 @@ void cChara::Setup(const cEdChara* data, double x, double y, int16_t clone) {
   m_dFriction = RealSetting(m_Data.m_sInertiaStop);
   m_nScale = m_Data.m_cGiant > 0 ? m_Data.m_cGiant : 1;
   m_nScale16 = m_nScale * 16;
+  SetSightRange(m_Data.m_cViewRange);
   m_bKilled = 0;
   m_bDead = 0;
   m_nDeathFrames = 0;
@@ -285,6 +286,13 @@ void cChara::Setup(const cEdChara* data, double x, double y, int16_t clone) {
   m_lstAnime.clear();
   m_bSummonAttack = 0;
   m_cSummonAttackFlow = 0;
+}
+
+void cChara::SetSightRange(int halfBlocks) {
+  m_cSight = m_Data.m_cViewShape;
+  m_nSightRadius = std::clamp(halfBlocks, 0, 40) * 16;
+  // The in-front kinds put the circle's or square's back edge on the character's back edge.
+  m_nSightOffset = m_nSightRadius;
 }
 
 void cChara::SetAnimeSet(int16_t set, bool forced) {

@@ -110,6 +110,8 @@ class cChara : public cObject {
   // A number outside the animation-set list reports through the checked access and uses
   // entry 0.
   void SetAnimeSet(int16_t set, bool forced);
+  // Sets the sight kind from the record and the radius from `halfBlocks` (0..40).
+  void SetSightRange(int halfBlocks);
 
   // ---- status values ----
   // Adds to the HP within 0 .. maximum; true when the character died. An invincible
@@ -322,6 +324,11 @@ class cChara : public cObject {
   cFlowAnimeList m_lstAnime;  // flow animations, newest first
   int32_t m_bKilled = 0;
   int32_t m_nScale = 1;  // the record's enlargement
+  // Sight: kind 0 none, 1 and 3 a circle or square about the character, 2 and 4 in front of
+  // it; radius in dots (16 per half block); the forward shift of kinds 2 and 4.
+  int8_t m_cSight = 0;
+  int32_t m_nSightRadius = 0;
+  int32_t m_nSightOffset = 0;
   int32_t m_nScale16 = 0;
   cHitBox m_BodyHitBox;
   cHitBox m_ShotHitBox;

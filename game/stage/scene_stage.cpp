@@ -109,6 +109,10 @@ void cSceneStage::Enter() {
     UseLife();
   }
   m_pPlay->SetupStage(again ? 1 : 0, 1);
+  if (!Players.empty() && Players[0].m_cSight != 0 &&
+      !BuildSightMask(&SurfaceTable[kBmpSightMask], &SurfaceTable[kBmpSightMask + 1],
+                      Players[0].m_nSightRadius, Players[0].m_cSight))
+    return;
   for (cInput& in : Inputs) {
     in.ClearHistory();
     in.ResetKeyLogs();

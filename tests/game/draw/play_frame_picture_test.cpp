@@ -10,6 +10,7 @@
 
 #include "game/data/database_load.h"
 #include "game/data/game_globals.h"
+#include "game/data/stage_bitmaps.h"
 #include "game/data/stage_data.h"
 #include "game/draw/play_screen.h"
 #include "game/engine/combat.h"
@@ -147,6 +148,76 @@ TEST_P(PlayFramePictureTest, DemoStageFrame) {
   const cCharaPlayer& p = Players[0];
   EXPECT_GT(Differing(backOnly, frame, p.m_nScrLeft, p.m_nScrTop, 32, 32), 100) << "the player";
   EXPECT_GT(Differing(backOnly, frame, 0, 416, 640, 64), 640 * 32) << "the ground blocks";
+}
+
+// Player 1's sight mask built as the stage scene builds it and drawn over the frame: black
+// outside a hole of 80 pixels' radius about the player, or in front of it for kind 2.
+TEST_P(PlayFramePictureTest, DemoStageSight) {
+  cEdStage demo;
+  LoadDemo(demo);
+  if (HasFatalFailure()) return;
+  cStageHarness h;
+  h.Load(demo);
+  cStagePlay& play = h.m_Play;
+  ASSERT_FALSE(Players.empty());
+  cCharaPlayer& p = Players[0];
+  p.m_nDir = 1;  // facing right
+  // The game's palette, as the start loads it: the mask's colour 16 is opaque, colour 0 the
+  // transparent key.
+  PALETTEENTRY saved[256];
+  std::memcpy(saved, PaletteTable, sizeof saved);
+  ASSERT_TRUE(DDLoadPaletteFromFile(PaletteTable, "bmp\\plt\\Palette.bmp"));
+  const uint32_t black = (uint32_t(PaletteTable[16].peRed) << 16) |
+                         (uint32_t(PaletteTable[16].peGreen) << 8) | PaletteTable[16].peBlue;
+  cSurfaceTarget target(&BackBuffer);
+  cPlayScreenOptions o;
+  o.frozen = 1;
+  Clear(kBlue);
+  DrawPlayScreen(play, target, o);
+  const std::vector<uint32_t> plain = ReadFrame();
+
+  const int cx = p.m_nScrLeft + (p.m_nPicW >> 1), cy = p.m_nScrTop + (p.m_nPicH >> 1);
+  struct Probe {
+    int dx;
+    bool seen[3];  // kinds 1, 2, 3
+  };
+  // Kind 2's hole reaches from the player's back edge 160 pixels forward.
+  const Probe probes[] = {{0, {true, true, true}},
+                          {-(p.m_nPicW >> 1) - 30, {true, false, true}},
+                          {124, {false, true, false}},
+                          {-124, {false, false, false}},
+                          {200, {false, false, false}}};
+  const int kinds[] = {1, 2, 3};
+  for (int k = 0; k < 3; ++k) {
+    p.m_Data.m_cViewShape = static_cast<int8_t>(kinds[k]);
+    p.SetSightRange(5);
+    ASSERT_EQ(p.m_nSightRadius, 80);
+    ASSERT_TRUE(BuildSightMask(&SurfaceTable[kBmpSightMask], &SurfaceTable[kBmpSightMask + 1],
+                               p.m_nSightRadius, p.m_cSight));
+    Clear(kBlue);
+    DrawPlayScreen(play, target, o);
+    const std::vector<uint32_t> seen = ReadFrame();
+    if (kinds[k] == 2) {
+      g_lpSaved = &seen;
+      WriteBitmap24(std::string("sight_front_") + (UseD3D() ? "d3d" : "dd") + ".bmp", 640, 480,
+                    SavedPixel);
+    }
+    for (const Probe& pr : probes) {
+      const int x = cx + pr.dx;
+      ASSERT_NE(plain[cy * 640 + x], black) << "the probe needs a lit pixel";
+      if (pr.seen[k])
+        EXPECT_EQ(seen[cy * 640 + x], plain[cy * 640 + x]) << "kind " << kinds[k] << " " << pr.dx;
+      else
+        EXPECT_EQ(seen[cy * 640 + x], black) << "kind " << kinds[k] << " " << pr.dx;
+    }
+  }
+  // Sight kind 0 draws no mask, whatever was built.
+  p.m_Data.m_cViewShape = 0;
+  p.SetSightRange(5);
+  Clear(kBlue);
+  DrawPlayScreen(play, target, o);
+  EXPECT_EQ(Differing(plain, ReadFrame(), 0, 0, 640, 480), 0);
+  std::memcpy(PaletteTable, saved, sizeof saved);
 }
 
 TEST_P(PlayFramePictureTest, DemoStageScreenEffects) {
