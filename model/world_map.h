@@ -21,6 +21,8 @@ class cEdWorldChip : public cSerialRecord {
  public:
   cEdWorldChip();
   void RegisterFields(int version) override;
+  // Back to the values of a new record.
+  void SetDefault() { *this = cEdWorldChip(); }
   bool operator==(const cEdWorldChip& o) const { return IsSameRecord(*this, o) != 0; }
 
   int32_t m_nReserved;
@@ -35,6 +37,8 @@ class cEdWorldEventEntry : public cSerialRecord {
  public:
   cEdWorldEventEntry();
   void RegisterFields(int version) override;
+  // Back to the values of a new record.
+  void SetDefault() { *this = cEdWorldEventEntry(); }
   bool operator==(const cEdWorldEventEntry& o) const { return IsSameRecord(*this, o) != 0; }
 
   int32_t m_nType;              // 0 world, 1 road, 2 wall
@@ -60,6 +64,8 @@ class cEdWorldEvent : public cSerialRecord {
  public:
   cEdWorldEvent();  // one default page
   void RegisterFields(int version) override;
+  // Back to the values of a new event: no name, one default page.
+  void SetDefault() { *this = cEdWorldEvent(); }
   bool Load(cDataFile* fp) override;
   bool Save(cDataFile* fp) override;
   bool operator==(const cEdWorldEvent& o) const;

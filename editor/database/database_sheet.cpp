@@ -4,6 +4,7 @@
 #include <new>
 
 #include "editor/app/editor_globals.h"
+#include "editor/database/world_chip_page.h"
 #include "editor/stage/stage_wnd.h"
 #include "foundation/fatal.h"
 #include "foundation/message_box.h"
@@ -59,6 +60,8 @@ void cDatabaseSheet::Create() {
     cDbPageBase* page;
     if (i == kDbPagePicture) {
       page = new (std::nothrow) cPictureDbPage(parent, m_pApp);
+    } else if (i == kDbPageWorldChip) {
+      page = new (std::nothrow) cWorldChipDbPage(parent, m_pApp);
     } else {
       page = new (std::nothrow) cDbPlainPage(kPlainSpecs[i], parent, m_pApp);
     }

@@ -11,6 +11,9 @@
 #include "editor/app/editor_globals.h"
 #include "editor/stage/stage_wnd.h"
 #include "editor/worldmap/world_chip_palette_wnd.h"
+#include "editor/worldmap/world_event_dlg.h"
+#include "editor/worldmap/world_event_palette_wnd.h"
+#include "editor/worldmap/world_map_setting_dlg.h"
 #include "foundation/dib_pixels.h"
 #include "foundation/fatal.h"
 #include "foundation/message_box.h"
@@ -50,10 +53,8 @@ COLORREF PaletteColour(int number) {
 
 cEdWndPos& Placement() { return g_EditConfig.m_WndPos[cEdEditConfig::kWndWorldMap]; }
 
-// Whether a press in event mode at the cell is meant to edit the event placed there in the
-// world event dialog. That dialog is not part of this editor yet: such a press changes
-// nothing, and the "edit before placing" option places the working event as it stands (as
-// the dialog's OK without changes would).
+// Whether a press in event mode at the cell edits the event placed there in the world event
+// dialog.
 bool EditsPlacedEvent(int x, int y) {
   return g_EditConfig.m_bEditPlacedEvent && g_WorldMap.HasEventAt(x, y);
 }
@@ -86,6 +87,8 @@ cWorldMapWnd::cWorldMapWnd(cStageWnd* stage, cApp* app)
 cWorldMapWnd::~cWorldMapWnd() {
   delete m_pChipPalette;
   m_pChipPalette = nullptr;
+  delete m_pEventPalette;
+  m_pEventPalette = nullptr;
   CloseAndUnregister();
   g_WorldMapEdit.SetView(nullptr);
   if (m_hPopupRoot) DestroyMenu(m_hPopupRoot);
@@ -95,11 +98,7 @@ void cWorldMapWnd::CreateBars() {
   m_hStatusBar = CreateStatusWindowA(WS_CHILD | WS_VISIBLE | SBARS_SIZEGRIP, "", m_hWnd, 1);
   if (m_hStatusBar) SendMessageA(m_hStatusBar, SB_SIMPLE, TRUE, 0);
   m_hMenu = LoadMenuA(m_hInst, MAKEINTRESOURCEA(kWorldMapMenuId));
-  if (m_hMenu) {
-    SetMenu(m_hWnd, m_hMenu);
-    // The world map settings dialog is not part of this window yet.
-    EnableMenuItem(m_hMenu, kWmCmdSettings, MF_BYCOMMAND | MF_GRAYED);
-  }
+  if (m_hMenu) SetMenu(m_hWnd, m_hMenu);
   m_hToolbar = CreateWindowExA(0, TOOLBARCLASSNAMEA, nullptr,
                                WS_CHILD | WS_VISIBLE | TBSTYLE_TOOLTIPS | TBSTYLE_FLAT, 0, 0, 0, 0,
                                m_hWnd, reinterpret_cast<HMENU>(kWorldMapToolbarId), m_hInst,
@@ -172,8 +171,11 @@ void cWorldMapWnd::PaintTool(UINT msg) {
   if (msg != WM_MOUSEMOVE && msg != WM_LBUTTONDOWN) return;
   cWorldMapEdit& edit = g_WorldMapEdit;
   const bool eventMode = edit.m_nMode == 1;
+  // A dialog that opens for this press takes the snapshot itself, on OK.
   if (msg == WM_LBUTTONDOWN) {
-    if (!eventMode || !EditsPlacedEvent(m_Cursor.x, m_Cursor.y)) TakeSnapshot();
+    const bool dialog = eventMode && (EditsPlacedEvent(m_Cursor.x, m_Cursor.y) ||
+                                      g_EditConfig.m_bEditBeforePlacing);
+    if (!dialog) TakeSnapshot();
   }
   if (!m_Mouse.lDown) return;
   if (!eventMode) {
@@ -182,8 +184,20 @@ void cWorldMapWnd::PaintTool(UINT msg) {
     for (int i = 0; i < edit.m_nStampHeight && m_Cursor.y + i < g_WorldMap.m_nHeight; ++i) {
       for (int j = 0; j < edit.m_nStampWidth && m_Cursor.x + j < g_WorldMap.m_nWidth; ++j) {
         const int x = m_Cursor.x + j, y = m_Cursor.y + i;
-        if (EditsPlacedEvent(x, y)) continue;
+        if (EditsPlacedEvent(x, y)) {
+          RunEventDialog(g_WorldMap.FindEventAt(x, y));
+          continue;
+        }
         m_ScratchEvent = edit.m_WorkingEvent;
+        if (g_EditConfig.m_bEditBeforePlacing) {
+          m_ScratchEvent.m_nX = x;
+          m_ScratchEvent.m_nY = y;
+          if (g_EditConfig.m_bNumberWorlds) g_WorldMap.NumberWorlds(&m_ScratchEvent);
+          if (RunEventDialog(&m_ScratchEvent) == IDOK) {
+            PlaceWorldEvent(g_WorldMap, m_ScratchEvent, x, y, 0);
+          }
+          continue;
+        }
         PlaceWorldEvent(g_WorldMap, m_ScratchEvent, x, y, g_EditConfig.m_bNumberWorlds);
       }
     }
@@ -245,11 +259,58 @@ void cWorldMapWnd::RefreshPalette() {
 void cWorldMapWnd::ShowAll(bool show) {
   Show(show);
   if (m_pChipPalette) m_pChipPalette->Show(show);
+  if (m_pEventPalette) m_pEventPalette->Show(show);
 }
 
 void cWorldMapWnd::EnableAll(bool enable) {
   Enable(enable);
   if (m_pChipPalette) m_pChipPalette->Enable(enable);
+  if (m_pEventPalette) m_pEventPalette->Enable(enable);
+}
+
+namespace {
+void SnapshotFor(void* wnd) { static_cast<cWorldMapWnd*>(wnd)->TakeSnapshot(); }
+}  // namespace
+
+int cWorldMapWnd::RunEventDialog(cEdWorldEvent* event) {
+  if (!event) return 0;
+  auto* dlg = new (std::nothrow) cWorldEventDlg(this, m_pApp, event, &SnapshotFor, this);
+  if (!dlg) {
+    FatalOutOfMemory();
+    return 0;
+  }
+  m_pEventDlg = dlg;
+  if (m_pApp) m_pApp->EnableAllWindows(false);
+  const int result = dlg->DoModal(0);
+  if (m_pApp) m_pApp->EnableAllWindows(true);
+  delete dlg;
+  m_pEventDlg = nullptr;
+  if (m_hWnd && m_bInit) OnPaint();
+  return result;
+}
+
+void cWorldMapWnd::RunSettings() {
+  ShowAll(false);
+  EnableAll(false);
+  auto* dlg = new (std::nothrow) cWorldMapSettingDlg(this, m_pApp);
+  if (!dlg) {
+    FatalOutOfMemory();
+    return;
+  }
+  m_pSettingDlg = dlg;
+  if (dlg->DoModal(0)) {
+    g_WorldMap.Validate();
+    if (m_hWnd) SendMessageA(m_hWnd, WM_SIZE, 0, 0);
+    RefreshPalette();
+    g_WorldMapEdit.ClearHistory();
+    UpdateUndoButtons();
+    UpdateUndoMenu();
+    MarkModified();
+  }
+  delete dlg;
+  m_pSettingDlg = nullptr;
+  ShowAll(true);
+  EnableAll(true);
 }
 
 void cWorldMapWnd::UpdatePaletteButtons() {
@@ -283,6 +344,8 @@ void cWorldMapWnd::UpdateUndoMenu() {
 
 void cWorldMapWnd::OpenChipPalette() {
   if (m_pChipPalette) return;
+  delete m_pEventPalette;
+  m_pEventPalette = nullptr;
   auto* palette = new (std::nothrow) cWorldChipPaletteWnd(this, m_pApp);
   if (!palette) {
     FatalOutOfMemory();
@@ -293,9 +356,16 @@ void cWorldMapWnd::OpenChipPalette() {
 }
 
 void cWorldMapWnd::OpenEventPalette() {
-  // At most one palette exists; the event palette window is not part of this editor yet.
+  if (m_pEventPalette) return;
   delete m_pChipPalette;
   m_pChipPalette = nullptr;
+  auto* palette = new (std::nothrow) cWorldEventPaletteWnd(this, m_pApp);
+  if (!palette) {
+    FatalOutOfMemory();
+    return;
+  }
+  m_pEventPalette = palette;
+  palette->CreateModeless(0, true);
 }
 
 bool cWorldMapWnd::AskClear(const char* question) {
@@ -354,7 +424,12 @@ void cWorldMapWnd::OnCommand(WPARAM wp, LPARAM lp) {
     case kWmCmdCopyEvent:
     case kWmCmdPasteEvent:
     case kWmCmdDeleteEvent:
+    case kWmCmdEditEvent:
+    case kWmCmdNewEvent:
       OnEventCommand(LOWORD(wp));
+      break;
+    case kWmCmdSettings:
+      RunSettings();
       break;
     default:
       break;
@@ -365,20 +440,37 @@ void cWorldMapWnd::OnCommand(WPARAM wp, LPARAM lp) {
 void cWorldMapWnd::OnEventCommand(int id) {
   cWorldMapEdit& edit = g_WorldMapEdit;
   const int x = m_PopupCell.x, y = m_PopupCell.y;
-  const cEdWorldEvent* event = g_WorldMap.FindEventAt(x, y);
+  cEdWorldEvent* event = g_WorldMap.FindEventAt(x, y);
   switch (id) {
+    case kWmCmdEditEvent:
+      RunEventDialog(event);
+      break;
+    case kWmCmdNewEvent:
+      m_ScratchEvent = cEdWorldEvent();
+      m_ScratchEvent.m_nX = x;
+      m_ScratchEvent.m_nY = y;
+      if (g_EditConfig.m_bNumberWorlds) g_WorldMap.NumberWorlds(&m_ScratchEvent);
+      if (RunEventDialog(&m_ScratchEvent) == IDOK) {
+        PlaceWorldEvent(g_WorldMap, m_ScratchEvent, x, y, 0);
+        MarkModified();
+      }
+      break;
     case kWmCmdCutEvent:
       edit.m_bClipboardFull = 1;
       if (event) {
         TakeSnapshot();
         edit.m_ClipboardEvent = *event;
+        if (m_pEventPalette) m_pEventPalette->SetListClipboard(*event);
         g_WorldMap.RemoveEvent(event);
         MarkModified();
       }
       break;
     case kWmCmdCopyEvent:
       edit.m_bClipboardFull = 1;
-      if (event) edit.m_ClipboardEvent = *event;
+      if (event) {
+        edit.m_ClipboardEvent = *event;
+        if (m_pEventPalette) m_pEventPalette->SetListClipboard(*event);
+      }
       break;
     case kWmCmdPasteEvent:
       if (edit.m_bClipboardFull) {
@@ -408,9 +500,8 @@ void cWorldMapWnd::OpenEventPopup() {
   if (!popup) return;
   auto state = [](bool on) { return MF_BYCOMMAND | (on ? MF_ENABLED : MF_GRAYED); };
   const bool there = edit.m_pEventUnderCursor != nullptr;
-  // Editing and making an event need the world event dialog, not part of this window yet.
-  EnableMenuItem(popup, kWmCmdEditEvent, state(false));
-  EnableMenuItem(popup, kWmCmdNewEvent, state(false));
+  EnableMenuItem(popup, kWmCmdEditEvent, state(there));
+  EnableMenuItem(popup, kWmCmdNewEvent, state(true));
   EnableMenuItem(popup, kWmCmdCutEvent, state(there));
   EnableMenuItem(popup, kWmCmdCopyEvent, state(there));
   EnableMenuItem(popup, kWmCmdDeleteEvent, state(there));

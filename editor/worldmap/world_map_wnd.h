@@ -9,6 +9,9 @@
 
 class cStageWnd;
 class cWorldChipPaletteWnd;
+class cWorldEventPaletteWnd;
+class cWorldEventDlg;
+class cWorldMapSettingDlg;
 
 // Resources of the window.
 constexpr int kWorldMapDlgId = 152;
@@ -71,7 +74,17 @@ class cWorldMapWnd : public cDlg, public cWorldMapModeView {
   void OpenChipPalette() override;
   void OpenEventPalette() override;
 
+  // Runs the world event dialog on `event` with the application's windows disabled; on OK
+  // the map takes an undo snapshot before the event changes. The dialog's result.
+  int RunEventDialog(cEdWorldEvent* event);
+  // The world map settings dialog; after OK the map is normalised, the scroll bars re-ranged
+  // and the undo history cleared.
+  void RunSettings();
+
   cWorldChipPaletteWnd* m_pChipPalette = nullptr;
+  cWorldEventPaletteWnd* m_pEventPalette = nullptr;
+  cWorldEventDlg* m_pEventDlg = nullptr;          // while it runs
+  cWorldMapSettingDlg* m_pSettingDlg = nullptr;   // while it runs
   int m_nScrollX = 0;               // first visible column
   int m_nScrollY = 0;               // first visible row
   int m_bHiddenWhileInactive = 0;   // kept by the frame window across deactivation

@@ -127,21 +127,27 @@ class cCtrlList : public cCtrlListBase, public cListModel<T> {
   void UpdateData() override { Model::UpdateData(); }
   void Refresh() override { Model::Refresh(); }
 
-  // Makes the row under a screen point current (rows taken as 12 pixels below a 2-pixel
-  // border), keeps a multiple selection that holds it, focuses the list, loads the entry and
-  // reports a selection change to the dialog; 0 outside the list or below the last row.
+  // Makes the row under a screen point current (the list box's own hit test, so rows are as
+  // tall as its font makes them), keeps a multiple selection that holds it, focuses the list,
+  // loads the entry and reports a selection change to the dialog; 0 outside the list or below
+  // the last row.
   int SelectAtPoint(const POINT* screen) {
     if (!m_hWnd || !screen) return 0;
-    RECT r;
-    GetWindowRect(m_hWnd, &r);
-    if (screen->x < r.left || screen->x > r.right || screen->y < r.top || screen->y > r.bottom) {
-      return 0;
-    }
-    const int y = screen->y - r.top;
+    POINT client = *screen;
+    ScreenToClient(m_hWnd, &client);
+    RECT area;
+    GetClientRect(m_hWnd, &area);
+    if (!PtInRect(&area, client)) return 0;
     this->m_nTop = LbTop();
-    const int row = (y - 2) / 12 + this->m_nTop;
+    const LRESULT hit = Send(LB_ITEMFROMPOINT, 0, MAKELPARAM(client.x, client.y));
+    const int row = int(LOWORD(hit));
     const int count = GetCount();
-    if (this->m_nSource != 1 || row < 0 || row >= count) return 0;
+    if (this->m_nSource != 1 || HIWORD(hit) || row < 0 || row >= count) return 0;
+    RECT item;
+    if (Send(LB_GETITEMRECT, WPARAM(row), reinterpret_cast<LPARAM>(&item)) == LB_ERR ||
+        !PtInRect(&item, client)) {
+      return 0;  // below the last row
+    }
     if (this->m_bMulti) {
       LbSetAnchor(row);
       LbSetCaret(row);

@@ -9,6 +9,7 @@
 
 #include "editor/app/editor_bitmaps.h"
 #include "editor/worldmap/world_chip_palette_wnd.h"
+#include "editor/worldmap/world_event_palette_wnd.h"
 #include "editor/worldmap/world_map_paint.h"
 #include "foundation/project_paths.h"
 #include "editor/project_windows_fixture.h"
@@ -292,7 +293,7 @@ TEST_F(WorldMapWndTest, EventModePlacesTheTemplateAndThePopupCommandsMoveEvents)
   g_WorldMap.m_Templates.At(0) = WorldEvent(0, "template");
   g_WorldMap.PutEvent(WorldEvent(1, "first"), 1, 1);
   g_EditConfig.m_bNumberWorlds = 1;
-  g_EditConfig.m_bEditBeforePlacing = 1;
+  g_EditConfig.m_bEditBeforePlacing = 0;
   g_EditConfig.m_bEditPlacedEvent = 0;
   cWorldMapWnd* wnd = Open();
   ASSERT_NE(wnd, nullptr);
@@ -310,15 +311,6 @@ TEST_F(WorldMapWndTest, EventModePlacesTheTemplateAndThePopupCommandsMoveEvents)
   Send(wnd, kWmCmdUndo);
   EXPECT_EQ(g_WorldMap.FindEventAt(5, 5), nullptr);
 
-  // With "edit placed events" on, a press on a placed event is meant for the event dialog:
-  // the event stays as it is and no snapshot is taken.
-  g_EditConfig.m_bEditPlacedEvent = 1;
-  const size_t snapshots = g_WorldMapEdit.m_UndoGrids.size();
-  Mouse(wnd, WM_LBUTTONDOWN, 1, 1, true);
-  ASSERT_NE(g_WorldMap.FindEventAt(1, 1), nullptr);
-  EXPECT_EQ(g_WorldMap.FindEventAt(1, 1)->m_strName, "first");
-  EXPECT_EQ(g_WorldMapEdit.m_UndoGrids.size(), snapshots);
-  g_EditConfig.m_bEditPlacedEvent = 0;
 
   // Copy at (1, 1), paste at (6, 6), delete at (1, 1), cut at (6, 6).
   wnd->m_PopupCell.x = wnd->m_PopupCell.y = 1;
@@ -345,10 +337,17 @@ TEST_F(WorldMapWndTest, EventModePlacesTheTemplateAndThePopupCommandsMoveEvents)
 }
 
 TEST_F(WorldMapWndTest, AnEventPressWithNoTemplateMarksModifiedAndPlacesNothing) {
-  cWorldMapWnd* wnd = Open();  // no events: event mode starts without a template
+  g_EditConfig.m_bEditBeforePlacing = 0;
+  cWorldMapWnd* wnd = Open();
   ASSERT_NE(wnd, nullptr);
   Send(wnd, kWmCmdEventMode);
+  // The palette chooses the remembered first template; its trailing row chooses none.
+  ASSERT_NE(wnd->m_pEventPalette, nullptr);
+  EXPECT_EQ(g_WorldMapEdit.m_nPaletteSelection, 0);
+  wnd->m_pEventPalette->m_List.ctrl.ResetSel(1, 0);
+  wnd->m_pEventPalette->SelectTemplate();
   EXPECT_EQ(g_WorldMapEdit.m_nPaletteSelection, -1);
+  g_bWorldMapModified = 0;
   Mouse(wnd, WM_LBUTTONDOWN, 3, 3, true);
   EXPECT_TRUE(g_WorldMap.m_Events.empty());
   EXPECT_EQ(g_bWorldMapModified, 1);

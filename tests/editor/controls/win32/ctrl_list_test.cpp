@@ -263,23 +263,39 @@ TEST_F(CtrlListTest, KeysOfAModalDialogAndUnknownCommandSets) {
   EXPECT_EQ(5, dlg.list.ctrl.m_wAccel[kListInsert]);
 }
 
+// The screen point in the middle of a list box row, from the list box's own row geometry.
+POINT RowCentre(HWND box, int row) {
+  RECT item{};
+  SendMessageA(box, LB_GETITEMRECT, WPARAM(row), reinterpret_cast<LPARAM>(&item));
+  POINT p{(item.left + item.right) / 2, (item.top + item.bottom) / 2};
+  ClientToScreen(box, &p);
+  return p;
+}
+
 TEST_F(CtrlListTest, SelectAtPointPicksTheRowUnderThePoint) {
   cListTestDlg dlg(&app);
   Open(dlg);
-  RECT r;
-  GetWindowRect(dlg.Item(IDC_LT_LIST), &r);
-  POINT top{r.left + 5, r.top + 1};
+  HWND box = dlg.Item(IDC_LT_LIST);
+  POINT top = RowCentre(box, 0);
   EXPECT_EQ(1, dlg.list.ctrl.SelectAtPoint(&top));
   EXPECT_EQ(0, dlg.list.ctrl.m_nCur);
-  POINT third{r.left + 5, r.top + 2 + 2 * 12 + 3};
+  POINT third = RowCentre(box, 2);
   EXPECT_EQ(1, dlg.list.ctrl.SelectAtPoint(&third));
-  EXPECT_EQ(2, SendMessageA(dlg.Item(IDC_LT_LIST), LB_GETCURSEL, 0, 0));
+  EXPECT_EQ(2, SendMessageA(box, LB_GETCURSEL, 0, 0));
   EXPECT_EQ("mid", dlg.edit.name);
-  POINT below{r.left + 5, r.bottom - 1};  // inside, below the last of the six rows
+  RECT r;
+  GetWindowRect(box, &r);
+  POINT below{r.left + 5, r.bottom - 3};  // inside, below the last of the six rows
   EXPECT_EQ(0, dlg.list.ctrl.SelectAtPoint(&below));
   POINT outside{r.right + 1, r.top + 5};
   EXPECT_EQ(0, dlg.list.ctrl.SelectAtPoint(&outside));
   EXPECT_EQ(2, dlg.list.ctrl.m_nCur);
+  // Rows of another height (another font): the row under the point, not a row counted in
+  // fixed 12-pixel steps.
+  SendMessageA(box, LB_SETITEMHEIGHT, 0, 20);
+  POINT second = RowCentre(box, 1);
+  EXPECT_EQ(1, dlg.list.ctrl.SelectAtPoint(&second));
+  EXPECT_EQ(1, dlg.list.ctrl.m_nCur);
 }
 
 TEST_F(CtrlListTest, SelectAtPointKeepsAMultipleSelectionThatHoldsTheRow) {
@@ -288,10 +304,7 @@ TEST_F(CtrlListTest, SelectAtPointKeepsAMultipleSelectionThatHoldsTheRow) {
   auto& texts = dlg.texts.ctrl;
   texts.AddItems(cVector<std::string>{"a", "b", "c", "d"}, 0);
   HWND box = dlg.Item(IDC_LT_MULTI);
-  RECT r;
-  GetWindowRect(box, &r);
-  auto rowPoint = [&](int row) { return POINT{r.left + 5, r.top + 2 + row * 12 + 3}; };
-  POINT p1 = rowPoint(1), p3 = rowPoint(3);
+  POINT p1 = RowCentre(box, 1), p3 = RowCentre(box, 3);
   // Row 3 is not selected: it becomes the only selected row.
   EXPECT_EQ(1, texts.SelectAtPoint(&p3));
   EXPECT_EQ((std::vector<int>{0, 0, 0, 1, 0}), std::vector<int>(texts.m_vSel));
