@@ -102,6 +102,9 @@ class cShot : public cObject {
   cEdShot m_Data;
   cChara* m_lpTarget = nullptr;
   cChara* m_lpOwner = nullptr;
+  // Where the target's and the owner's lists hold this shot's link; -1 where none does.
+  // A copy starts unlinked.
+  int32_t m_nLinkPos[2] = {-1, -1};
   int32_t m_bRemove = 0;
   int32_t m_bAttack = 0;
   int8_t m_cAttackFlow = 0;

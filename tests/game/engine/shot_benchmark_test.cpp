@@ -22,22 +22,29 @@ double Ms() {
       .count();
 }
 
-// Runs `frames` frames of shot steps and combat; prints mean and worst.
+// Runs `frames` frames of shot steps and combat; prints mean and worst, and the share of
+// the shots' steps and of the combat passes.
 void Frames(cStageHarness& h, int frames, const char* what) {
-  double total = 0, worst = 0;
+  double total = 0, worst = 0, steps = 0, combat = 0;
   for (int f = 0; f < frames; ++f) {
     const double t0 = Ms();
     for (int s = 0; s < PlayStage.m_nSubSteps; ++s) {
       h.m_Play.m_nSubStep = s;
+      const double a = Ms();
       StepShots(StageShots(), s == 0);
+      const double b = Ms();
       ResolveCombat(h.m_Play, StageShots());
+      steps += b - a;
+      combat += Ms() - b;
     }
     const double t = Ms() - t0;
     total += t;
     worst = std::max(worst, t);
   }
-  std::printf("%s: %zu shots left, frame mean %.2f ms, worst %.2f ms (%.2f x 16.7 ms)\n", what,
-              StageShots().m_lst.size(), total / frames, worst, worst / 16.7);
+  std::printf("%s: %zu shots left, frame mean %.2f ms, worst %.2f ms (%.2f x 16.7 ms); "
+              "shot steps %.2f ms, combat %.2f ms a frame\n",
+              what, StageShots().m_lst.size(), total / frames, worst, worst / 16.7,
+              steps / frames, combat / frames);
 }
 
 TEST(ShotBenchmark, LightningBarrageAtTheEditorsMaxima) {

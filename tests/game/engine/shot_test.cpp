@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <vector>
 
 #include "foundation/fatal.h"
@@ -518,6 +520,40 @@ TEST_F(ShotTest, LinksClearTheShotsPointersWhenTheCharacterGoes) {
   StageShots().Clear();
   EXPECT_TRUE(user().m_vLinkedShot.empty());
   user().SetTargetSlot(0, nullptr);
+}
+
+TEST_F(ShotTest, ManyShotsOfOneOwnerLeaveItsLinksInAnyOrder) {
+  cEdShot r = Record(0, 1, 2);
+  for (int n = 0; n < 60; ++n) FireShot(StageShots(), user(), r);
+  ASSERT_EQ(StageShots().m_lst.size(), 60u);
+  ASSERT_EQ(user().m_vLinkedShot.size(), 60u);
+  // Every third shot goes, then the first and the last that are left.
+  int n = 0;
+  for (auto it = StageShots().m_lst.begin(); it != StageShots().m_lst.end();)
+    it = n++ % 3 == 1 ? RemoveShot(StageShots(), it) : std::next(it);
+  RemoveShot(StageShots(), StageShots().m_lst.begin());
+  RemoveShot(StageShots(), std::prev(StageShots().m_lst.end()));
+  std::vector<const cShot*> left, linked;
+  for (const cShot& s : StageShots().m_lst) left.push_back(&s);
+  for (const cChara::cShotLink& l : user().m_vLinkedShot) {
+    EXPECT_EQ(l.role, kShotLinkOwner);
+    linked.push_back(l.shot);
+  }
+  std::sort(left.begin(), left.end());
+  std::sort(linked.begin(), linked.end());
+  EXPECT_EQ(linked, left);
+  EXPECT_EQ(left.size(), 38u);
+  // A shot linked again is not entered twice; the owner going clears every shot's pointer.
+  LinkNewShot(StageShots().m_lst.front());
+  EXPECT_EQ(user().m_vLinkedShot.size(), 38u);
+  cCharaPlayer moved(std::move(user()));
+  for (const cShot& s : StageShots().m_lst) EXPECT_EQ(s.m_lpOwner, &moved);
+  RemoveShot(StageShots(), std::next(StageShots().m_lst.begin(), 5));
+  EXPECT_EQ(moved.m_vLinkedShot.size(), 37u);
+  moved.UnlinkAll();
+  for (const cShot& s : StageShots().m_lst) EXPECT_EQ(s.m_lpOwner, nullptr);
+  StageShots().Clear();
+  EXPECT_TRUE(moved.m_vLinkedShot.empty());
 }
 
 TEST_F(ShotTest, ShotCommandFiresOncePerTimeUnit) {
