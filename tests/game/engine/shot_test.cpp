@@ -556,6 +556,55 @@ TEST_F(ShotTest, ManyShotsOfOneOwnerLeaveItsLinksInAnyOrder) {
   EXPECT_TRUE(moved.m_vLinkedShot.empty());
 }
 
+TEST_F(ShotTest, AShotSetUpInASparesPlaceIsAsAFreshOne) {
+  cEdShot r = Record(0, 1, 2);
+  r.m_cPierceChara = 1;
+  FireShot(StageShots(), user(), r);
+  cShot& old = StageShots().m_lst.front();
+  for (int n = 0; n < 7; ++n) old.Move(), old.m_Anime.Step();
+  old.m_lstHit.push_back(&user());
+  old.m_bRemove = 1;
+  const cShot* place = &old;
+  RemoveShot(StageShots(), StageShots().m_lst.begin());
+  EXPECT_TRUE(user().m_vLinkedShot.empty());
+  ASSERT_EQ(StageShots().m_lstSpare.size(), 1u);
+  // The next shot takes the spare's place; a shot of another list is set up fresh.
+  cEdShot r2 = Record(0, 1, 3);
+  FireShot(StageShots(), user(), r2);
+  cShotList fresh;
+  FireShot(fresh, user(), r2);
+  ASSERT_EQ(StageShots().m_lst.size(), 1u);
+  ASSERT_EQ(fresh.m_lst.size(), 1u);
+  EXPECT_TRUE(StageShots().m_lstSpare.empty());
+  const cShot& a = StageShots().m_lst.front();
+  const cShot& b = fresh.m_lst.front();
+  EXPECT_EQ(&a, place);
+  EXPECT_EQ(a.m_dX, b.m_dX);
+  EXPECT_EQ(a.m_dY, b.m_dY);
+  EXPECT_EQ(a.m_dVX, b.m_dVX);
+  EXPECT_EQ(a.m_dVY, b.m_dVY);
+  EXPECT_EQ(a.m_nStepCount, 0);
+  EXPECT_EQ(a.m_bRemove, 0);
+  EXPECT_TRUE(a.m_lstHit.empty());
+  EXPECT_EQ(a.m_Data, b.m_Data);
+  EXPECT_EQ(a.m_Anime.Sequences().size(), b.m_Anime.Sequences().size());
+  EXPECT_EQ(a.m_Anime.CurrentSequence(), b.m_Anime.CurrentSequence());
+  EXPECT_EQ(a.m_Anime.CurrentEntry(), 0);
+  EXPECT_EQ(a.m_Anime.FrameCounter(), 0);
+  EXPECT_EQ(a.m_lpOwner, &user());
+  EXPECT_EQ(user().m_vLinkedShot.size(), 2u);  // both new shots
+  fresh.Clear();
+  // Shots that leave in a step become spares; the list's clearing empties them.
+  StageShots().m_lst.front().m_Data.m_cLifeOn = 1;
+  StageShots().m_lst.front().m_nLifeSteps = 0;
+  StepShots(StageShots(), false);
+  EXPECT_TRUE(StageShots().m_lst.empty());
+  EXPECT_EQ(StageShots().m_lstSpare.size(), 1u);
+  EXPECT_TRUE(user().m_vLinkedShot.empty());
+  StageShots().Clear();
+  EXPECT_TRUE(StageShots().m_lstSpare.empty());
+}
+
 TEST_F(ShotTest, ShotCommandFiresOncePerTimeUnit) {
   cFlowCmd cmd;
   cmd.m_cKind = kCmdShot;
