@@ -115,14 +115,6 @@ bool Harmful(const cShot& s) {
   return s.m_Data.m_nPower != 0 || s.m_Data.m_cImpact != 0 || s.m_Data.m_cItemPalette != 0;
 }
 
-void Remove(cShotList& shots, const cShot* s) {
-  for (auto it = shots.m_lst.begin(); it != shots.m_lst.end(); ++it)
-    if (&*it == s) {
-      RemoveShot(shots, it);
-      return;
-    }
-}
-
 // The item a shot gives on hit to the first player; 0 or the take's result.
 int GiveShotItem(cStagePlay& play, const cShot& s) {
   const cEdPalette& palette = s.m_Data.m_cItemPalette == 2 ? PlayStage.m_Palette : CommonPalette;
@@ -201,7 +193,7 @@ int ShotsAgainstCharas(cStagePlay& play, cShotList& shots) {
           targets.Find(*s, at + 1, reached);
           k = 0;
         }
-        if (vanish && !s->m_bRemove) Remove(shots, s);
+        if (vanish && !s->m_bRemove) RemoveShot(shots, *s);
       }
     }
   }
@@ -305,11 +297,11 @@ void ShotsAgainstShots(cShotList& shots) {
           }
           if (sGoes) vanish = true;
           if (uGoes) {
-            Remove(shots, u);
+            RemoveShot(shots, *u);
             u = nullptr;
           }
         }
-        if (vanish) Remove(shots, s);
+        if (vanish) RemoveShot(shots, *s);
       }
     }
   }

@@ -400,6 +400,7 @@ namespace {
 std::list<cShot>::iterator Retire(cShotList& list, std::list<cShot>::iterator it) {
   it->Unlink();
   it->m_lstHit.clear();
+  it->m_bListed = 0;
   const auto next = std::next(it);
   list.m_lstSpare.splice(list.m_lstSpare.end(), list.m_lst, it);
   return next;
@@ -415,6 +416,8 @@ cShotList& StageShots() {
 cShot& AddShot(cShotList& list, const cShot& shot) {
   list.m_lst.push_back(shot);
   cShot& added = list.m_lst.back();
+  added.m_itSelf = std::prev(list.m_lst.end());
+  added.m_bListed = 1;
   GameAt(list.m_vForce, added.m_nAttr3).push_back(&added);
   return added;
 }
@@ -436,6 +439,10 @@ std::list<cShot>::iterator RemoveShot(cShotList& list, std::list<cShot>::iterato
     if (p != v.end()) v.erase(p);
   }
   return Retire(list, it);
+}
+
+void RemoveShot(cShotList& list, cShot& shot) {
+  if (shot.m_bListed) RemoveShot(list, shot.m_itSelf);
 }
 
 void StepShots(cShotList& list, bool firstStepOfFrame) {
@@ -490,6 +497,8 @@ cShot& SpawnShot(cShotList& list, int id, cChara& owner, int kind, cEdShot& reco
     spare.m_bPatterned = patterned;
   }
   cShot& added = list.m_lst.back();
+  added.m_itSelf = std::prev(list.m_lst.end());
+  added.m_bListed = 1;
   added.Setup(id, owner, kind, record, p);
   GameAt(list.m_vForce, added.m_nAttr3).push_back(&added);
   LinkNewShot(added);

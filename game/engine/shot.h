@@ -110,6 +110,10 @@ class cShot : public cObject {
   int32_t m_nLinkPos[2] = {-1, -1};
   // The animation already holds the shots' patterns (a shot set up again in a spare's place).
   int32_t m_bPatterned = 0;
+  // Its place in the shot list, while m_bListed (set when it enters the list, cleared when it
+  // leaves), so that it leaves without a search. A copy is not listed.
+  std::list<cShot>::iterator m_itSelf;
+  int32_t m_bListed = 0;
   int32_t m_bRemove = 0;
   int32_t m_bAttack = 0;
   int8_t m_cAttackFlow = 0;
@@ -143,6 +147,8 @@ void LinkNewShot(cShot& shot);
 // Removes a shot from its force list and the list (unlinked, it becomes a spare); the
 // following element.
 std::list<cShot>::iterator RemoveShot(cShotList& list, std::list<cShot>::iterator it);
+// The same for a shot of the list known by its address; nothing for a shot not in a list.
+void RemoveShot(cShotList& list, cShot& shot);
 // Stage play's per-step order for every shot: move, gravity of a falling shot, the y and
 // x step, the vanish area (first step of a frame, shots only), the block test.
 void StepShots(cShotList& list, bool firstStepOfFrame);

@@ -594,6 +594,16 @@ TEST_F(ShotTest, AShotSetUpInASparesPlaceIsAsAFreshOne) {
   EXPECT_EQ(a.m_lpOwner, &user());
   EXPECT_EQ(user().m_vLinkedShot.size(), 2u);  // both new shots
   fresh.Clear();
+  // Removal by address: a copy is in no list; the listed shot leaves.
+  {
+    cShot copy(a);
+    RemoveShot(StageShots(), copy);
+    EXPECT_EQ(StageShots().m_lst.size(), 1u);
+  }
+  RemoveShot(StageShots(), StageShots().m_lst.front());
+  EXPECT_TRUE(StageShots().m_lst.empty());
+  EXPECT_TRUE(StageShots().m_vForce[a.m_nAttr3].empty());
+  FireShot(StageShots(), user(), r2);
   // Shots that leave in a step become spares; the list's clearing empties them.
   StageShots().m_lst.front().m_Data.m_cLifeOn = 1;
   StageShots().m_lst.front().m_nLifeSteps = 0;
