@@ -463,7 +463,6 @@ void StepShots(cShotList& list, bool firstStepOfFrame) {
     s.StepY();
     s.StepX();
     if (firstStepOfFrame && s.m_bIsShot) {
-      s.m_bOnScreen = s.IsOnScreen();
       const int area = s.m_nAttr1 == 0 ? 3 : 4;
       if (s.IsPastVanishLine(PlayStage.m_VanishArea[area])) {
         it = remove(it);

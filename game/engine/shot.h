@@ -150,7 +150,8 @@ std::list<cShot>::iterator RemoveShot(cShotList& list, std::list<cShot>::iterato
 // The same for a shot of the list known by its address; nothing for a shot not in a list.
 void RemoveShot(cShotList& list, cShot& shot);
 // Stage play's per-step order for every shot: move, gravity of a falling shot, the y and
-// x step, the vanish area (first step of a frame, shots only), the block test.
+// x step, the vanish area (first step of a frame, shots only; a shot that was on the screen
+// at the start of the step, as MarkActiveObjects found it, is spared), the block test.
 void StepShots(cShotList& list, bool firstStepOfFrame);
 
 // ---- movement types --------------------------------------------------------------------

@@ -249,6 +249,11 @@ void MarkActiveObjects(cStagePlay& play) {
       it.m_bActive = it.m_bOnScreen = 0;
     }
   }
+  // A shot on the screen now is spared by the vanish margins of this sub-step.
+  for (cShot& s : StageShots().m_lst) {
+    s.m_bActive = 1;
+    s.m_bOnScreen = s.IsOnScreen();
+  }
 }
 
 int GiveBlockItemPass(cStagePlay&, cCharaPlayer& p) { return GiveBlockItem(p); }

@@ -30,7 +30,8 @@ int RunPlayFrame(cStagePlay& play);
 int RunSubStep(cStagePlay& play);
 
 // The activity of every object for this sub-step: present characters active, their
-// visibility and awake flags; present items; player 1 always.
+// visibility and awake flags; present items; player 1 always; every shot, with whether it
+// is on the screen.
 void MarkActiveObjects(cStagePlay& play);
 // Takes a character out of the game: its links, its faction list, Charas.
 void RemoveChara(cStagePlay& play, cList<cCharaCom>::iterator it);

@@ -32,6 +32,8 @@ void Frames(cStageHarness& h, int frames, const char* what) {
     for (int s = 0; s < PlayStage.m_nSubSteps; ++s) {
       h.m_Play.m_nSubStep = s;
       const double a = Ms();
+      // What the sub-step's activity pass does for the shots.
+      for (cShot& shot : StageShots().m_lst) shot.m_bOnScreen = shot.IsOnScreen();
       StepShots(StageShots(), s == 0);
       const double b = Ms();
       ResolveCombat(h.m_Play, StageShots());

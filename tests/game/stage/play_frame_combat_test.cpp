@@ -182,4 +182,29 @@ TEST_F(PlayFrameCombatTest, ThePlayerLandsOnABlockCharacterAndRidesIt) {
   EXPECT_EQ(p.m_bDead, 0);
 }
 
+TEST_F(PlayFrameCombatTest, AShotOnTheScreenWhenTheFrameStartsOutlivesItsVanishTest) {
+  cEdStage s = FloorStage(4);
+  s.m_nHitLevel = 1;
+  cEdVanishArea& v = s.m_VanishArea[3];  // the player's shots
+  for (int e = 0; e < 4; ++e) v.m_nOn[e] = v.m_nDistance[e] = 0;
+  v.m_nOn[0] = 1;  // at the screen's left edge
+  cStageHarness h;
+  h.Load(s);
+  const double left = h.m_Play.m_Cam.x.m_dPos;
+  cEdShot r;
+  r.m_cPierceBlock = 1;
+  cShotParam p;
+  p.m_nX = static_cast<int>(left) - 10;  // its right end on the screen
+  p.m_nY = static_cast<int>(h.m_Play.m_Cam.y.m_dPos) + 100;
+  p.m_dVX = -6;  // past the edge after one step
+  SpawnShot(StageShots(), 0, Players[0], kCmdKindShot, r, p);
+  ASSERT_EQ(Frame(h), kFrameGoOn);
+  ASSERT_EQ(h.m_Play.m_Cam.x.m_dPos, left);
+  ASSERT_EQ(StageShots().m_lst.size(), 1u) << "on the screen when the frame started";
+  EXPECT_LT(StageShots().m_lst.front().m_dRight, left);
+  EXPECT_EQ(StageShots().m_lst.front().m_bActive, 1);
+  ASSERT_EQ(Frame(h), kFrameGoOn);
+  EXPECT_TRUE(StageShots().m_lst.empty()) << "off the screen when the next one started";
+}
+
 }  // namespace
