@@ -333,22 +333,35 @@ void cChara::LinkDefaults(cChara* parent) {
   if (parent) AddLink(parent, this, kLinkParent);
 }
 
+// Each shot keeps the position of its link (by role) in the character's list, so adding,
+// finding and removing a link take constant time however many shots a character fires;
+// the list's order means nothing.
 void cChara::AddShotLink(cShot* shot, int role) {
+  int32_t& pos = shot->m_nLinkPos[role != kShotLinkTarget];
   const cShotLink link{shot, role};
-  if (std::find(m_vLinkedShot.begin(), m_vLinkedShot.end(), link) == m_vLinkedShot.end())
-    m_vLinkedShot.push_back(link);
+  if (pos >= 0 && pos < static_cast<int>(m_vLinkedShot.size()) && m_vLinkedShot[pos] == link)
+    return;
+  pos = static_cast<int32_t>(m_vLinkedShot.size());
+  m_vLinkedShot.push_back(link);
 }
 
 void cChara::RemoveShotLink(cShot* shot, int role) {
+  int32_t& pos = shot->m_nLinkPos[role != kShotLinkTarget];
   const cShotLink link{shot, role};
-  auto it = std::find(m_vLinkedShot.begin(), m_vLinkedShot.end(), link);
-  if (it != m_vLinkedShot.end()) m_vLinkedShot.erase(it);
+  if (pos < 0 || pos >= static_cast<int>(m_vLinkedShot.size()) || !(m_vLinkedShot[pos] == link))
+    return;
+  const cShotLink last = m_vLinkedShot.back();
+  m_vLinkedShot[pos] = last;
+  last.shot->m_nLinkPos[last.role != kShotLinkTarget] = pos;
+  m_vLinkedShot.pop_back();
+  pos = -1;
 }
 
 void cChara::UnlinkShots() {
   for (const cShotLink& l : m_vLinkedShot) {
     if (l.role == kShotLinkTarget && l.shot->m_lpTarget == this) l.shot->m_lpTarget = nullptr;
     if (l.role == kShotLinkOwner && l.shot->m_lpOwner == this) l.shot->m_lpOwner = nullptr;
+    l.shot->m_nLinkPos[l.role != kShotLinkTarget] = -1;
   }
   m_vLinkedShot.clear();
 }

@@ -25,27 +25,94 @@ struct cRunningScope {
   ~cRunningScope() { Running = 0; }
 };
 
+// Inclusive on all four sides, as RectsOverlap.
+inline bool Overlap(double l1, double t1, double r1, double b1, double l2, double t2, double r2,
+                    double b2) {
+  return l1 <= r2 && l2 <= r1 && t1 <= b2 && t2 <= b1;
+}
+
+// The boxes against shots of one faction's characters, taken at one moment and ordered by
+// their left edges, so that a shot looks only at the characters whose boxes reach it instead
+// of at every character. After a hit, whose reactions could move a character, the boxes are
+// compared with the characters' own before the next search and taken again when one moved,
+// so the searches find exactly the characters a test of every one would.
+class cShotTargets {
+ public:
+  explicit cShotTargets(const cVector<cChara*>& charas) : m_Charas(charas) { Take(); }
+
+  // The positions in the list (ascending) of the characters from `first` on whose boxes
+  // overlap the shot's hit box.
+  void Find(const cShot& s, size_t first, cVector<size_t>& out) {
+    if (m_bCheck) {
+      m_bCheck = false;
+      if (Moved()) Take();
+    }
+    out.clear();
+    const auto from = std::lower_bound(m_vByLeft.begin(), m_vByLeft.end(), s.m_dHitL - m_dMaxSpan,
+                                       [this](size_t i, double x) { return m_vBox[i].l < x; });
+    for (auto it = from; it != m_vByLeft.end() && m_vBox[*it].l <= s.m_dHitR; ++it) {
+      const cBox& b = m_vBox[*it];
+      if (*it >= first && Overlap(s.m_dHitL, s.m_dHitT, s.m_dHitR, s.m_dHitB, b.l, b.t, b.r, b.b))
+        out.push_back(*it);
+    }
+    std::sort(out.begin(), out.end());
+  }
+  // A hit's reactions ran: the next search first compares the boxes.
+  void AfterHit() { m_bCheck = true; }
+
+ private:
+  struct cBox {
+    double l, t, r, b;
+  };
+  static bool Same(double a, double b) { return a == b || (a != a && b != b); }
+  static bool Valid(const cBox& b) { return b.l == b.l && b.t == b.t && b.r == b.r && b.b == b.b; }
+
+  void Take() {
+    m_vBox.clear();
+    m_vByLeft.clear();
+    m_dMaxSpan = 0;
+    for (size_t i = 0; i < m_Charas.size(); ++i) {
+      const cHitBox& h = m_Charas[i]->m_ShotHitBox;
+      m_vBox.push_back({h.m_dLeft, h.m_dTop, h.m_dRight, h.m_dBottom});
+      // A box with an undefined edge overlaps nothing.
+      if (!Valid(m_vBox.back())) continue;
+      m_vByLeft.push_back(i);
+      m_dMaxSpan = std::max(m_dMaxSpan, h.m_dRight - h.m_dLeft);
+    }
+    std::stable_sort(m_vByLeft.begin(), m_vByLeft.end(),
+                     [this](size_t a, size_t b) { return m_vBox[a].l < m_vBox[b].l; });
+  }
+  bool Moved() const {
+    for (size_t i = 0; i < m_Charas.size(); ++i) {
+      const cHitBox& h = m_Charas[i]->m_ShotHitBox;
+      const cBox& b = m_vBox[i];
+      if (!Same(h.m_dLeft, b.l) || !Same(h.m_dTop, b.t) || !Same(h.m_dRight, b.r) ||
+          !Same(h.m_dBottom, b.b))
+        return true;
+    }
+    return false;
+  }
+
+  const cVector<cChara*>& m_Charas;
+  cVector<cBox> m_vBox;        // by position in the list
+  cVector<size_t> m_vByLeft;   // positions, by left edge
+  double m_dMaxSpan = 0;       // the widest box's right minus left
+  bool m_bCheck = false;
+};
+
 bool BoxesOverlap(const cHitBox& a, const cHitBox& b) {
-  return RectsOverlap(a.m_dLeft, a.m_dTop, a.m_dRight, a.m_dBottom, b.m_dLeft, b.m_dTop,
-                      b.m_dRight, b.m_dBottom) != 0;
+  return Overlap(a.m_dLeft, a.m_dTop, a.m_dRight, a.m_dBottom, b.m_dLeft, b.m_dTop, b.m_dRight,
+                 b.m_dBottom);
 }
 
 bool ShotTouches(const cShot& s, const cChara& c) {
   const cHitBox& b = c.m_ShotHitBox;
-  return RectsOverlap(s.m_dHitL, s.m_dHitT, s.m_dHitR, s.m_dHitB, b.m_dLeft, b.m_dTop,
-                      b.m_dRight, b.m_dBottom) != 0;
+  return Overlap(s.m_dHitL, s.m_dHitT, s.m_dHitR, s.m_dHitB, b.m_dLeft, b.m_dTop, b.m_dRight,
+                 b.m_dBottom);
 }
 
 bool Harmful(const cShot& s) {
   return s.m_Data.m_nPower != 0 || s.m_Data.m_cImpact != 0 || s.m_Data.m_cItemPalette != 0;
-}
-
-void Remove(cShotList& shots, const cShot* s) {
-  for (auto it = shots.m_lst.begin(); it != shots.m_lst.end(); ++it)
-    if (&*it == s) {
-      RemoveShot(shots, it);
-      return;
-    }
 }
 
 // The item a shot gives on hit to the first player; 0 or the take's result.
@@ -79,11 +146,16 @@ int ShotsAgainstCharas(cStagePlay& play, cShotList& shots) {
       // Copies: a hit may remove shots, and a defeat's item may change the lists.
       const cVector<cShot*> list = shots.m_vForce[i];
       const cVector<cChara*> charas = play.m_vFactionCharas[j];
+      cShotTargets targets(charas);
+      cVector<size_t> reached;
       for (cShot* s : list) {
         if (s->m_bRemove) continue;
         if (onScreenOnly && !s->IsOnScreen()) continue;
         bool vanish = false;
-        for (cChara* c : charas) {
+        targets.Find(*s, 0, reached);
+        for (size_t k = 0; k < reached.size();) {
+          const size_t at = reached[k++];
+          cChara* c = charas[at];
           if (!Eligible(*c, onScreenOnly) || c->m_Data.m_cInvincible == 2) continue;
           if (!ShotTouches(*s, *c) || s->HasHit(c)) continue;
           const bool harmful = Harmful(*s);
@@ -116,8 +188,12 @@ int ShotsAgainstCharas(cStagePlay& play, cShotList& shots) {
             const int r = GiveShotItem(play, *s);
             if (r) return r;
           }
+          // The reactions may have moved a character or the shot: search again past this one.
+          targets.AfterHit();
+          targets.Find(*s, at + 1, reached);
+          k = 0;
         }
-        if (vanish && !s->m_bRemove) Remove(shots, s);
+        if (vanish && !s->m_bRemove) RemoveShot(shots, *s);
       }
     }
   }
@@ -198,8 +274,8 @@ int BodyContact(cStagePlay& play) {
 // Pass 3: shots against shots of two factions.
 void ShotsAgainstShots(cShotList& shots) {
   const auto overlap = [](const cShot& a, const cShot& b) {
-    return RectsOverlap(a.m_dX, a.m_dY, a.m_dRight, a.m_dBottom, b.m_dX, b.m_dY, b.m_dRight,
-                        b.m_dBottom) != 0;
+    return Overlap(a.m_dX, a.m_dY, a.m_dRight, a.m_dBottom, b.m_dX, b.m_dY, b.m_dRight,
+                   b.m_dBottom);
   };
   for (int j = 0; j < kFactionCount; ++j) {
     if (shots.m_vForce[j].empty()) continue;
@@ -221,11 +297,11 @@ void ShotsAgainstShots(cShotList& shots) {
           }
           if (sGoes) vanish = true;
           if (uGoes) {
-            Remove(shots, u);
+            RemoveShot(shots, *u);
             u = nullptr;
           }
         }
-        if (vanish) Remove(shots, s);
+        if (vanish) RemoveShot(shots, *s);
       }
     }
   }

@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
+#include <new>
+#include <utility>
 
 #include "foundation/report_log.h"
 #include "game/data/game_globals.h"
@@ -37,6 +40,8 @@ double ShotTimeScale() { return static_cast<double>(ShotSteps()); }
 // ---- the object ---------------------------------------------------------------------------
 
 cShot::cShot() = default;
+
+cShot::cShot(const cEdShot& record) : m_Data(record) {}
 
 cShot::cShot(const cShot& o) : cObject(o) {
   m_nOwnerId = o.m_nOwnerId;
@@ -104,8 +109,12 @@ void cShot::Setup(int id, cChara& owner, int kind, cEdShot& s, const cShotParam&
     m_bIsShot = 1;
   }
   m_nOwnerId = owner.m_nId;
-  cObject::Setup(id, owner.m_nAttr1, owner.m_nAttr2, s.m_cForce, 0, kShotAnime,
-                 m_bIsShot ? 1 : 0, 0, 0, w, h, 16, 16, dir, 1, 0);
+  // A spare's animation keeps the patterns: only the sequence starts again.
+  cObject::Setup(id, owner.m_nAttr1, owner.m_nAttr2, s.m_cForce, 0,
+                 m_bPatterned ? nullptr : kShotAnime, m_bIsShot ? 1 : 0, 0, 0, w, h, 16, 16, dir,
+                 1, 0);
+  if (m_bPatterned) m_Anime.SetAnime(m_bIsShot ? 1 : 0, true);
+  m_bPatterned = 1;
   m_nPicW = m_nBasePicW = 16;
   m_nPicH = m_nBasePicH = 16;
   m_sParam = static_cast<int16_t>(p.m_nClone);
@@ -381,7 +390,23 @@ bool cShot::FollowOwner() {
 void cShotList::Clear() {
   for (auto& v : m_vForce) v.clear();
   m_lst.clear();
+  m_lstSpare.clear();
 }
+
+namespace {
+
+// Ends a shot: unlinked and moved to the spares (its force list is the caller's). The
+// following element.
+std::list<cShot>::iterator Retire(cShotList& list, std::list<cShot>::iterator it) {
+  it->Unlink();
+  it->m_lstHit.clear();
+  it->m_bListed = 0;
+  const auto next = std::next(it);
+  list.m_lstSpare.splice(list.m_lstSpare.end(), list.m_lst, it);
+  return next;
+}
+
+}  // namespace
 
 cShotList& StageShots() {
   static cShotList list;
@@ -391,6 +416,8 @@ cShotList& StageShots() {
 cShot& AddShot(cShotList& list, const cShot& shot) {
   list.m_lst.push_back(shot);
   cShot& added = list.m_lst.back();
+  added.m_itSelf = std::prev(list.m_lst.end());
+  added.m_bListed = 1;
   GameAt(list.m_vForce, added.m_nAttr3).push_back(&added);
   return added;
 }
@@ -411,7 +438,11 @@ std::list<cShot>::iterator RemoveShot(cShotList& list, std::list<cShot>::iterato
     auto p = std::find(v.begin(), v.end(), &*it);
     if (p != v.end()) v.erase(p);
   }
-  return list.m_lst.erase(it);
+  return Retire(list, it);
+}
+
+void RemoveShot(cShotList& list, cShot& shot) {
+  if (shot.m_bListed) RemoveShot(list, shot.m_itSelf);
 }
 
 void StepShots(cShotList& list, bool firstStepOfFrame) {
@@ -420,7 +451,7 @@ void StepShots(cShotList& list, bool firstStepOfFrame) {
   bool removed = false;
   const auto remove = [&](std::list<cShot>::iterator it) {
     removed = true;
-    return list.m_lst.erase(it);
+    return Retire(list, it);
   };
   for (auto it = list.m_lst.begin(); it != list.m_lst.end();) {
     cShot& s = *it;
@@ -432,7 +463,6 @@ void StepShots(cShotList& list, bool firstStepOfFrame) {
     s.StepY();
     s.StepX();
     if (firstStepOfFrame && s.m_bIsShot) {
-      s.m_bOnScreen = s.IsOnScreen();
       const int area = s.m_nAttr1 == 0 ? 3 : 4;
       if (s.IsPastVanishLine(PlayStage.m_VanishArea[area])) {
         it = remove(it);
@@ -452,8 +482,22 @@ void StepShots(cShotList& list, bool firstStepOfFrame) {
 
 cShot& SpawnShot(cShotList& list, int id, cChara& owner, int kind, cEdShot& record,
                  const cShotParam& p) {
-  list.m_lst.emplace_back();
+  if (list.m_lstSpare.empty()) {
+    list.m_lst.emplace_back(record);
+  } else {
+    // A fresh shot in a spare's place, with the spare's animation patterns.
+    list.m_lst.splice(list.m_lst.end(), list.m_lstSpare, list.m_lstSpare.begin());
+    cShot& spare = list.m_lst.back();
+    cAnimePlayer anime = std::move(spare.m_Anime);
+    const int32_t patterned = spare.m_bPatterned;
+    spare.~cShot();
+    new (&spare) cShot(record);
+    spare.m_Anime = std::move(anime);
+    spare.m_bPatterned = patterned;
+  }
   cShot& added = list.m_lst.back();
+  added.m_itSelf = std::prev(list.m_lst.end());
+  added.m_bListed = 1;
   added.Setup(id, owner, kind, record, p);
   GameAt(list.m_vForce, added.m_nAttr3).push_back(&added);
   LinkNewShot(added);

@@ -46,6 +46,9 @@ struct cShotParam {
 class cShot : public cObject {
  public:
   cShot();
+  // A shot about to be set up from `record`: its record starts as a copy, which costs far
+  // less than a blank record's construction.
+  explicit cShot(const cEdShot& record);
   cShot(const cShot& other);
   cShot& operator=(const cShot&) = delete;
   ~cShot() override;
@@ -102,6 +105,15 @@ class cShot : public cObject {
   cEdShot m_Data;
   cChara* m_lpTarget = nullptr;
   cChara* m_lpOwner = nullptr;
+  // Where the target's and the owner's lists hold this shot's link; -1 where none does.
+  // A copy starts unlinked.
+  int32_t m_nLinkPos[2] = {-1, -1};
+  // The animation already holds the shots' patterns (a shot set up again in a spare's place).
+  int32_t m_bPatterned = 0;
+  // Its place in the shot list, while m_bListed (set when it enters the list, cleared when it
+  // leaves), so that it leaves without a search. A copy is not listed.
+  std::list<cShot>::iterator m_itSelf;
+  int32_t m_bListed = 0;
   int32_t m_bRemove = 0;
   int32_t m_bAttack = 0;
   int8_t m_cAttackFlow = 0;
@@ -116,6 +128,9 @@ struct cShotList {
   cShotList() : m_vForce(8) {}
   std::list<cShot> m_lst;
   cGameVector<cVector<cShot*>> m_vForce;
+  // Shots that ended, unlinked: new shots are set up in their places, which spares a barrage
+  // of shots the freeing and allocating of each one's memory. Emptied with the list.
+  std::list<cShot> m_lstSpare;
   void Clear();
 };
 // The shot list of the live stage.
@@ -129,10 +144,14 @@ cShot& SpawnShot(cShotList& list, int id, cChara& owner, int kind, cEdShot& reco
                  const cShotParam& p);
 // Links of a new shot: a target for movement types 3 and 6, the owner always.
 void LinkNewShot(cShot& shot);
-// Removes a shot from its force list and the list; the following element.
+// Removes a shot from its force list and the list (unlinked, it becomes a spare); the
+// following element.
 std::list<cShot>::iterator RemoveShot(cShotList& list, std::list<cShot>::iterator it);
+// The same for a shot of the list known by its address; nothing for a shot not in a list.
+void RemoveShot(cShotList& list, cShot& shot);
 // Stage play's per-step order for every shot: move, gravity of a falling shot, the y and
-// x step, the vanish area (first step of a frame, shots only), the block test.
+// x step, the vanish area (first step of a frame, shots only; a shot that was on the screen
+// at the start of the step, as MarkActiveObjects found it, is spared), the block test.
 void StepShots(cShotList& list, bool firstStepOfFrame);
 
 // ---- movement types --------------------------------------------------------------------

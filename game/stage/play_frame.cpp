@@ -98,6 +98,7 @@ int StepComputer(cStagePlay& play, cList<cCharaCom>::iterator it, cCharaPlayer& 
   if (y == 8) vanishes = true;
   if (ResolveBlocksY(c) == kCollideDies) dies = true;
   if (!block) {
+    if (ResolveBlockCharaContact(c, Charas) == 2) dies = true;
     RecheckBlocksX(c);
     RecheckBlocksY(c);
     if (Squeezed(c)) dies = true;
@@ -152,6 +153,8 @@ int StepPlayer(cStagePlay& play, cCharaPlayer& p) {
     p.RestorePosition();
     return PlayerDies(play, p);
   }
+  if (ResolveBlockCharaContact(p, Charas) == 2 && !p.RestoreSavedPos())
+    return PlayerDies(play, p);
   if (p.m_bSqueezeX1 || p.m_bSqueezeX2) {
     if (RecheckBlocksX(p) == kCollideDies) {
       if (!p.RestoreSavedPos()) return PlayerDies(play, p);
@@ -246,6 +249,11 @@ void MarkActiveObjects(cStagePlay& play) {
       it.m_bActive = it.m_bOnScreen = 0;
     }
   }
+  // A shot on the screen now is spared by the vanish margins of this sub-step.
+  for (cShot& s : StageShots().m_lst) {
+    s.m_bActive = 1;
+    s.m_bOnScreen = s.IsOnScreen();
+  }
 }
 
 int GiveBlockItemPass(cStagePlay&, cCharaPlayer& p) { return GiveBlockItem(p); }
@@ -271,11 +279,14 @@ int RunSubStep(cStagePlay& play) {
       it = next;
     }
   }
+  // Immunity counts down once per sub-step, before anything can hit.
   for (cCharaCom& c : Charas) {
+    c.StepImmunity();
     c.ClearContacts();
     c.SavePosition();
     if (!SystemData.m_bCompat912TargetWarp) c.UpdateScreenPos();
   }
+  p.StepImmunity();
   p.ClearContacts();
   p.SavePosition();
   p.SaveFacing();

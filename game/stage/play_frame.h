@@ -1,6 +1,7 @@
 // One play frame of stage play: the stage timer, the frame's preparations and its sub-steps
-// (activity, life timers, camera, each object's frame update and moves with block
-// collision, vanish margins, defeats, the player's death and the stage clear).
+// (activity, life timers, immunity, camera, each object's frame update and moves with block
+// and block-character collision, shots, vanish margins, combat, defeats, the player's death
+// and the stage clear).
 //
 // Works on the live play state (cStagePlay) and the program-wide lists (Players, Charas,
 // Items). The input of player 1 has been read and recorded by the caller. Game thread only.
@@ -29,7 +30,8 @@ int RunPlayFrame(cStagePlay& play);
 int RunSubStep(cStagePlay& play);
 
 // The activity of every object for this sub-step: present characters active, their
-// visibility and awake flags; present items; player 1 always.
+// visibility and awake flags; present items; player 1 always; every shot, with whether it
+// is on the screen.
 void MarkActiveObjects(cStagePlay& play);
 // Takes a character out of the game: its links, its faction list, Charas.
 void RemoveChara(cStagePlay& play, cList<cCharaCom>::iterator it);

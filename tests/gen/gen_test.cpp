@@ -322,6 +322,8 @@ TEST(Generated, StagesLoadWithFloorPlayerEnemyAndItem) {
           if (ch.m_cOperator == 1) {
             ++enemies;
             EXPECT_FALSE(ch.m_vFlow.empty()) << c.file;  // enemies move about
+            // and fight the player: combat is between factions
+            EXPECT_NE(ch.m_cForce, stage.m_vChara[stage.CellIndex(px, py)].m_cForce) << c.file;
           }
         }
         const cEdItem& it = stage.m_vItem[stage.CellIndex(x, y)];

@@ -264,6 +264,7 @@ cEdChara PlayerEntry() {
   chara.m_strName = "ランタン持ち";
   chara.m_sGraphic = kCharaHero;
   chara.m_cOperator = 0;
+  chara.m_cForce = 0;  // a faction of its own: the enemies' bodies and shots hurt it
   chara.m_nHp = 3;
   chara.m_vFlow = {WalkFlow("左へ歩く", kKeyLeft, kMoveLeft),
                    WalkFlow("右へ歩く", kKeyRight, kMoveRight), JumpFlow()};

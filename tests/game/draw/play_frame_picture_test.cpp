@@ -3,11 +3,14 @@
 // be looked at, and checked for the parts a frame must show.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <list>
 #include <string>
 #include <vector>
 
+#include "game/app/input.h"
 #include "game/data/database_load.h"
 #include "game/data/game_globals.h"
 #include "game/data/stage_bitmaps.h"
@@ -20,7 +23,9 @@
 #include "game/graphics/dd_palette.h"
 #include "game/graphics/dd_surface.h"
 #include "game/graphics/graphics_fixture.h"
+#include "game/stage/play_frame.h"
 #include "game/stage/stage_harness.h"
+#include "model/command_kinds.h"
 #include "model/database_global.h"
 #include "model/stage_file.h"
 #include "tools/gen/art.h"
@@ -399,6 +404,7 @@ TEST_P(PlayFramePictureTest, DemoStageShotHitsThePlayer) {
   enemy.m_dY = p.m_dY;
   enemy.m_dBottom = enemy.m_dY + enemy.m_nH - 1;
   enemy.m_nDir = 0;
+  enemy.m_Data.m_nBodyPower = 0;  // only its shots hurt
   enemy.SetTargetSlot(0, &p);
   PlayStage.m_nNoDamageOffScreen = 0;
   for (cChara* c : {static_cast<cChara*>(&p), static_cast<cChara*>(&enemy)}) c->m_bActive = 1;
@@ -459,6 +465,88 @@ TEST_P(PlayFramePictureTest, DemoStageShotHitsThePlayer) {
   EXPECT_GT(hitFrame, 10);
   EXPECT_EQ(p.m_nHP, 93);
   StageShots().Clear();
+}
+
+// The demo stage with a slime that fires a fan of three shots at the player, run frame by
+// frame as stage play runs it: the drawn frame shows the shots in flight
+// ("demo_running_shots_<back end>.bmp"), and their hits cost the player HP.
+TEST_P(PlayFramePictureTest, DemoStageShootingEnemyInRunningFrames) {
+  cEdStage demo;
+  LoadDemo(demo);
+  if (HasFatalFailure()) return;
+  cEdShot r;
+  r.m_cCount = 3;
+  r.m_cFormation = 2;  // a fan
+  r.m_sFormParam[0] = 10;
+  r.m_cDirection = 0;  // forward
+  r.m_sSpeed = 40;
+  r.m_sGraphic = 1;
+  r.m_nPower = 1;
+  r.m_cPierceBlock = 1;  // through the bush between the two
+  cFlowCmd fire;
+  fire.m_cKind = kCmdShot;
+  fire.m_sTime = 20;
+  fire.m_spShot.reset(new cEdShot(r));
+  cFlow flow;
+  flow.m_vCmd.push_back(fire);
+  // A slime seven blocks right of the player, facing it, that only shoots.
+  cEdChara slime = demo.m_Palette.m_vChara[2];
+  slime.m_vFlow = {flow};
+  slime.m_cFaceRight = 0;
+  slime.m_sCellX = 9;
+  slime.m_sCellY = 12;
+  demo.m_vChara.push_back(slime);
+  cStageHarness h;
+  h.Load(demo);
+  ASSERT_FALSE(Players.empty());
+  cSurfaceTarget target(&BackBuffer);
+  cPlayScreenOptions o;
+  o.frozen = 1;
+  auto Draw = [&]() {
+    Clear(kBlue);
+    DrawPlayScreen(h.m_Play, target, o);
+    return ReadFrame();
+  };
+  cCharaPlayer& p = Players[0];
+  p.m_Data.m_nHp = p.m_nHP = 100;
+  const cGameVector<cInput> savedInputs = Inputs;
+  Inputs.assign(1, cInput());
+  int hitFrame = -1, drawn = 0;
+  for (int f = 0; f < 150 && hitFrame < 0; ++f) {
+    h.Run({cStageInput()}, [](cStagePlay& play, const cStageInput&) {
+      Inputs[0].RecordHistory();
+      Inputs[0].UpdateKeyLogs();
+      ASSERT_EQ(RunPlayFrame(play), kFrameGoOn);
+    });
+    if (p.m_nHP < 100) hitFrame = f;
+    // Half-way: two fans between the slime and the player.
+    std::list<cShot>& shots = StageShots().m_lst;
+    if (f != 30) continue;
+    ASSERT_GE(shots.size(), 6u);
+    const std::vector<uint32_t> with = Draw();
+    g_lpSaved = &with;
+    WriteBitmap24(std::string("demo_running_shots_") + (UseD3D() ? "d3d" : "dd") + ".bmp", 640,
+                  480, SavedPixel);
+    std::list<cShot> aside;
+    aside.splice(aside.end(), shots);
+    const std::vector<uint32_t> without = Draw();
+    shots.splice(shots.end(), aside);
+    for (const cShot& s : shots) {
+      const int sx = static_cast<int>(s.m_dX - h.m_Play.m_Cam.x.m_dPos);
+      const int sy = static_cast<int>(s.m_dY - h.m_Play.m_Cam.y.m_dPos);
+      EXPECT_GT(Differing(without, with, sx, sy, 16, 16), 20) << "a shot at " << sx << "," << sy;
+    }
+    drawn = f;
+  }
+  EXPECT_EQ(drawn, 30);
+  EXPECT_GT(hitFrame, drawn);
+  EXPECT_LT(p.m_nHP, 100);
+  EXPECT_EQ(std::count(h.m_Services.m_vSounds.begin(), h.m_Services.m_vSounds.end(), 7),
+            100 - p.m_nHP)
+      << "one damage sound a hit";
+  EXPECT_EQ(g_bFatal, 0) << "no bad index on the way";
+  StageShots().Clear();
+  Inputs = savedInputs;
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, PlayFramePictureTest, testing::Bool(), BackendName);

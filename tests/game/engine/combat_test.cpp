@@ -167,8 +167,11 @@ TEST_F(CombatTest, ShotTriggersReachTheOwnerOnlyWithItsAttackFlag) {
     const auto owner = KindsOf(&Player());
     if (attack) {
       EXPECT_EQ(owner, (std::multiset<int>{20, 21, 22, 23}));
-      for (const cFired& f : Fired)
-        if (f.chara == &Player()) EXPECT_EQ(f.id, 3);
+      for (const cFired& f : Fired) {
+        if (f.chara == &Player()) {
+          EXPECT_EQ(f.id, 3);
+        }
+      }
     } else {
       EXPECT_TRUE(owner.empty());
     }
@@ -335,6 +338,123 @@ TEST_F(CombatTest, ShotsAgainstShotsByVanishStrength) {
     EXPECT_EQ(sFound, c.sStays) << c.sValue << " " << c.uValue;
     EXPECT_EQ(uFound, c.uStays) << c.sValue << " " << c.uValue;
   }
+}
+
+// Shots against many characters: each shot hits, in list order, exactly the characters
+// whose boxes overlap its hit box (edges touching count; boxes of width 0, giant boxes and
+// boxes placed on the same left edge), as a test of every pair finds them.
+TEST(CombatSearch, ShotsHitExactlyTheOverlappingCharactersInListOrder) {
+  constexpr int kEnemies = 60;
+  cEdStage st = MakeTestStage(40, 20);
+  for (int i = 0; i < kEnemies; ++i) st.m_vChara.push_back(MakePlacedChara(i % 30 + 2, i / 30 + 2, 1));
+  cStageHarness h;
+  h.Load(st);
+  PlayStage.m_nNoDamageOffScreen = 0;
+  std::vector<cChara*> enemies;
+  for (cCharaCom& c : Charas) enemies.push_back(&c);
+  ASSERT_EQ(enemies.size(), static_cast<size_t>(kEnemies));
+  uint32_t seed = 12345;
+  const auto next = [&seed](int n) {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<int>((seed >> 16) % static_cast<uint32_t>(n));
+  };
+  int hits = 0, roundsWithHits = 0;
+  for (int round = 0; round < 40; ++round) {
+    for (cChara* c : enemies) {
+      c->m_bActive = 1;
+      c->m_bDead = 0;
+      c->m_nHP = 1000;
+      c->m_Data.m_cInvincible = 0;
+      const int w = next(4) == 0 ? 0 : next(8) == 0 ? 200 : 8 + next(40);
+      const int hgt = 8 + next(40);
+      cHitBox& b = c->m_ShotHitBox;
+      b.m_dLeft = 1000 + next(300);
+      b.m_dTop = 1000 + next(300);
+      b.m_dRight = b.m_dLeft + w - 1;
+      b.m_dBottom = b.m_dTop + hgt - 1;
+      c->m_BodyHitBox = cHitBox();  // no body contact
+    }
+    std::vector<cShot*> shots;
+    for (int n = 0; n < 30; ++n) {
+      cEdShot r;
+      r.m_cSameForce = 0;
+      r.m_cForce = 0;
+      r.m_cPierceChara = 1;  // every overlapping character is hit and listed
+      cShotParam p;
+      cShot s;
+      s.Setup(h.m_Play.m_nShotCounter++, Players[0], kCmdKindShot, r, p);
+      cShot& added = AddShot(StageShots(), s);
+      added.m_dHitL = 990 + next(330);
+      added.m_dHitT = 990 + next(330);
+      added.m_dHitR = added.m_dHitL + next(30);
+      added.m_dHitB = added.m_dHitT + next(30);
+      shots.push_back(&added);
+    }
+    ASSERT_EQ(ResolveCombat(h.m_Play, StageShots()), 0);
+    int roundHits = 0;
+    for (const cShot* s : shots) {
+      std::vector<cChara*> expected;
+      for (cChara* c : enemies) {
+        const cHitBox& b = c->m_ShotHitBox;
+        if (s->m_dHitL <= b.m_dRight && b.m_dLeft <= s->m_dHitR && s->m_dHitT <= b.m_dBottom &&
+            b.m_dTop <= s->m_dHitB)
+          expected.push_back(c);
+      }
+      const std::vector<cChara*> got(s->m_lstHit.begin(), s->m_lstHit.end());
+      EXPECT_EQ(got, expected) << "round " << round;
+      roundHits += static_cast<int>(got.size());
+    }
+    hits += roundHits;
+    roundsWithHits += roundHits > 0;
+    StageShots().Clear();
+  }
+  // The rounds did hit, many times.
+  EXPECT_GT(roundsWithHits, 30);
+  EXPECT_GT(hits, 200);
+}
+
+// A hit's reactions that move characters: the shot goes on to hit a character moved into
+// its way after the one it hit, and not one moved out of it.
+TEST(CombatSearch, CharactersMovedByAHitsReactionsAreFoundWhereTheyAreNow) {
+  cEdStage st = MakeTestStage(40, 20);
+  for (int i = 0; i < 3; ++i) st.m_vChara.push_back(MakePlacedChara(i + 2, 2, 1));
+  cStageHarness h;
+  h.Load(st);
+  PlayStage.m_nNoDamageOffScreen = 0;
+  static std::vector<cChara*> e;
+  e.clear();
+  for (cCharaCom& c : Charas) e.push_back(&c);
+  const auto place = [](cChara& c, double x, double y) {
+    c.m_bActive = 1;
+    c.m_ShotHitBox.m_dLeft = x;
+    c.m_ShotHitBox.m_dTop = y;
+    c.m_ShotHitBox.m_dRight = x + 31;
+    c.m_ShotHitBox.m_dBottom = y + 31;
+    c.m_BodyHitBox = cHitBox();
+  };
+  place(*e[0], 1000, 1000);  // hit first
+  place(*e[1], 3000, 3000);  // moved in by that hit
+  place(*e[2], 1000, 1000);  // moved out by that hit
+  SetHitTriggerHook([](cChara& c, int kind, cChara*, int8_t) {
+    if (kind != 9 || &c != e[0]) return;
+    e[1]->m_ShotHitBox = e[0]->m_ShotHitBox;
+    e[2]->m_ShotHitBox.m_dLeft += 2000;
+    e[2]->m_ShotHitBox.m_dRight += 2000;
+  });
+  cEdShot r;
+  r.m_cSameForce = 0;
+  r.m_cForce = 0;
+  r.m_cPierceChara = 1;
+  cShot s;
+  s.Setup(0, Players[0], kCmdKindShot, r, cShotParam());
+  cShot& shot = AddShot(StageShots(), s);
+  shot.m_dHitL = shot.m_dHitT = 1010;
+  shot.m_dHitR = shot.m_dHitB = 1020;
+  EXPECT_EQ(ResolveCombat(h.m_Play, StageShots()), 0);
+  SetHitTriggerHook(nullptr);
+  const std::vector<cChara*> got(shot.m_lstHit.begin(), shot.m_lstHit.end());
+  EXPECT_EQ(got, (std::vector<cChara*>{e[0], e[1]}));
+  StageShots().Clear();
 }
 
 }  // namespace

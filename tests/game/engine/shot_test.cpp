@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <vector>
 
 #include "foundation/fatal.h"
@@ -518,6 +520,99 @@ TEST_F(ShotTest, LinksClearTheShotsPointersWhenTheCharacterGoes) {
   StageShots().Clear();
   EXPECT_TRUE(user().m_vLinkedShot.empty());
   user().SetTargetSlot(0, nullptr);
+}
+
+TEST_F(ShotTest, ManyShotsOfOneOwnerLeaveItsLinksInAnyOrder) {
+  cEdShot r = Record(0, 1, 2);
+  for (int n = 0; n < 60; ++n) FireShot(StageShots(), user(), r);
+  ASSERT_EQ(StageShots().m_lst.size(), 60u);
+  ASSERT_EQ(user().m_vLinkedShot.size(), 60u);
+  // Every third shot goes, then the first and the last that are left.
+  int n = 0;
+  for (auto it = StageShots().m_lst.begin(); it != StageShots().m_lst.end();)
+    it = n++ % 3 == 1 ? RemoveShot(StageShots(), it) : std::next(it);
+  RemoveShot(StageShots(), StageShots().m_lst.begin());
+  RemoveShot(StageShots(), std::prev(StageShots().m_lst.end()));
+  std::vector<const cShot*> left, linked;
+  for (const cShot& s : StageShots().m_lst) left.push_back(&s);
+  for (const cChara::cShotLink& l : user().m_vLinkedShot) {
+    EXPECT_EQ(l.role, kShotLinkOwner);
+    linked.push_back(l.shot);
+  }
+  std::sort(left.begin(), left.end());
+  std::sort(linked.begin(), linked.end());
+  EXPECT_EQ(linked, left);
+  EXPECT_EQ(left.size(), 38u);
+  // A shot linked again is not entered twice; the owner going clears every shot's pointer.
+  LinkNewShot(StageShots().m_lst.front());
+  EXPECT_EQ(user().m_vLinkedShot.size(), 38u);
+  cCharaPlayer moved(std::move(user()));
+  for (const cShot& s : StageShots().m_lst) EXPECT_EQ(s.m_lpOwner, &moved);
+  RemoveShot(StageShots(), std::next(StageShots().m_lst.begin(), 5));
+  EXPECT_EQ(moved.m_vLinkedShot.size(), 37u);
+  moved.UnlinkAll();
+  for (const cShot& s : StageShots().m_lst) EXPECT_EQ(s.m_lpOwner, nullptr);
+  StageShots().Clear();
+  EXPECT_TRUE(moved.m_vLinkedShot.empty());
+}
+
+TEST_F(ShotTest, AShotSetUpInASparesPlaceIsAsAFreshOne) {
+  cEdShot r = Record(0, 1, 2);
+  r.m_cPierceChara = 1;
+  FireShot(StageShots(), user(), r);
+  cShot& old = StageShots().m_lst.front();
+  for (int n = 0; n < 7; ++n) old.Move(), old.m_Anime.Step();
+  old.m_lstHit.push_back(&user());
+  old.m_bRemove = 1;
+  const cShot* place = &old;
+  RemoveShot(StageShots(), StageShots().m_lst.begin());
+  EXPECT_TRUE(user().m_vLinkedShot.empty());
+  ASSERT_EQ(StageShots().m_lstSpare.size(), 1u);
+  // The next shot takes the spare's place; a shot of another list is set up fresh.
+  cEdShot r2 = Record(0, 1, 3);
+  FireShot(StageShots(), user(), r2);
+  cShotList fresh;
+  FireShot(fresh, user(), r2);
+  ASSERT_EQ(StageShots().m_lst.size(), 1u);
+  ASSERT_EQ(fresh.m_lst.size(), 1u);
+  EXPECT_TRUE(StageShots().m_lstSpare.empty());
+  const cShot& a = StageShots().m_lst.front();
+  const cShot& b = fresh.m_lst.front();
+  EXPECT_EQ(&a, place);
+  EXPECT_EQ(a.m_dX, b.m_dX);
+  EXPECT_EQ(a.m_dY, b.m_dY);
+  EXPECT_EQ(a.m_dVX, b.m_dVX);
+  EXPECT_EQ(a.m_dVY, b.m_dVY);
+  EXPECT_EQ(a.m_nStepCount, 0);
+  EXPECT_EQ(a.m_bRemove, 0);
+  EXPECT_TRUE(a.m_lstHit.empty());
+  EXPECT_EQ(a.m_Data, b.m_Data);
+  EXPECT_EQ(a.m_Anime.Sequences().size(), b.m_Anime.Sequences().size());
+  EXPECT_EQ(a.m_Anime.CurrentSequence(), b.m_Anime.CurrentSequence());
+  EXPECT_EQ(a.m_Anime.CurrentEntry(), 0);
+  EXPECT_EQ(a.m_Anime.FrameCounter(), 0);
+  EXPECT_EQ(a.m_lpOwner, &user());
+  EXPECT_EQ(user().m_vLinkedShot.size(), 2u);  // both new shots
+  fresh.Clear();
+  // Removal by address: a copy is in no list; the listed shot leaves.
+  {
+    cShot copy(a);
+    RemoveShot(StageShots(), copy);
+    EXPECT_EQ(StageShots().m_lst.size(), 1u);
+  }
+  RemoveShot(StageShots(), StageShots().m_lst.front());
+  EXPECT_TRUE(StageShots().m_lst.empty());
+  EXPECT_TRUE(StageShots().m_vForce[a.m_nAttr3].empty());
+  FireShot(StageShots(), user(), r2);
+  // Shots that leave in a step become spares; the list's clearing empties them.
+  StageShots().m_lst.front().m_Data.m_cLifeOn = 1;
+  StageShots().m_lst.front().m_nLifeSteps = 0;
+  StepShots(StageShots(), false);
+  EXPECT_TRUE(StageShots().m_lst.empty());
+  EXPECT_EQ(StageShots().m_lstSpare.size(), 1u);
+  EXPECT_TRUE(user().m_vLinkedShot.empty());
+  StageShots().Clear();
+  EXPECT_TRUE(StageShots().m_lstSpare.empty());
 }
 
 TEST_F(ShotTest, ShotCommandFiresOncePerTimeUnit) {

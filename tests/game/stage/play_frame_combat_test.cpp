@@ -1,0 +1,210 @@
+// Combat in whole play frames, with nothing placed by hand: the characters' boxes, activity
+// and immunity come from the frame itself. An enemy's shot costs the player hit points, a
+// player's shot defeats an enemy, body contact hurts once per immunity period, and the player
+// lands on a block character and rides it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "game/app/input.h"
+#include "game/data/game_globals.h"
+#include "game/engine/shot.h"
+#include "game/stage/play_frame.h"
+#include "game/stage/stage_harness.h"
+#include "model/command_kinds.h"
+
+namespace {
+
+// A stage of 30 x 15 blocks with a solid floor on row 14 and the player at (column, 13).
+cEdStage FloorStage(int column) {
+  cEdStage s = MakeTestStage(30, 15);
+  s.m_vChara[0].m_sCellX = static_cast<int16_t>(column);
+  s.m_vChara[0].m_sCellY = 13;
+  s.m_vChara[0].m_nHp = 1000;
+  for (int c = 0; c < 30; ++c) s.m_vBlock.push_back(MakePlacedBlock(c, 14, 1));
+  return s;
+}
+
+// An always-flow that fires one shot of `power` forward once per time unit.
+cFlow ShootingFlow(int power) {
+  cEdShot r;
+  r.m_cCount = 1;
+  r.m_cDirection = 0;  // forward
+  r.m_sSpeed = 80;     // 8 pixels a frame
+  r.m_sGraphic = 1;
+  r.m_nPower = power;
+  cFlowCmd cmd;
+  cmd.m_cKind = kCmdShot;
+  cmd.m_sTime = 10;
+  cmd.m_spShot.reset(new cEdShot(r));
+  cFlow flow;
+  flow.m_vCmd.push_back(cmd);
+  return flow;
+}
+
+class PlayFrameCombatTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_Saved = Inputs;
+    Inputs.assign(1, cInput());
+  }
+  void TearDown() override {
+    StageShots().Clear();
+    Inputs = m_Saved;
+  }
+  // One play frame without input; its result.
+  static int Frame(cStageHarness& h) {
+    int result = kFrameGoOn;
+    h.Run({cStageInput()}, [&result](cStagePlay& play, const cStageInput&) {
+      Inputs[0].RecordHistory();
+      Inputs[0].UpdateKeyLogs();
+      result = RunPlayFrame(play);
+    });
+    return result;
+  }
+  static int Count(const cVector<int>& v, int x) {
+    return static_cast<int>(std::count(v.begin(), v.end(), x));
+  }
+  cGameVector<cInput> m_Saved;
+};
+
+TEST_F(PlayFrameCombatTest, AnEnemysShotCostsThePlayerHitPoints) {
+  for (int level : {1, 10}) {
+    cEdStage s = FloorStage(4);
+    s.m_nHitLevel = level;
+    cEdChara enemy = MakePlacedChara(12, 13, 1);  // faces left, towards the player
+    enemy.m_vFlow = {ShootingFlow(7)};
+    s.m_vChara.push_back(enemy);
+    cStageHarness h;
+    h.Load(s);
+    cCharaPlayer& p = Players[0];
+    ASSERT_EQ(p.m_nHP, 1000);
+    int firstHit = -1, shotsSeen = 0;
+    for (int f = 0; f < 120 && firstHit < 0; ++f) {
+      ASSERT_EQ(Frame(h), kFrameGoOn) << level;
+      shotsSeen = std::max(shotsSeen, static_cast<int>(StageShots().m_lst.size()));
+      if (p.m_nHP < 1000) firstHit = f;
+    }
+    // 256 pixels between them at 8 pixels a frame.
+    EXPECT_GE(firstHit, 25) << level;
+    EXPECT_LE(firstHit, 40) << level;
+    EXPECT_GT(shotsSeen, 0) << level;
+    EXPECT_EQ(p.m_nHP, 993) << "one shot of power 7, level " << level;
+    EXPECT_EQ(Count(h.m_Services.m_vSounds, 7), 1) << "the damage sound, level " << level;
+    // The shot that hit went; the others keep coming and each costs 7.
+    for (int f = 0; f < 60; ++f) Frame(h);
+    EXPECT_LT(p.m_nHP, 993) << level;
+    EXPECT_EQ((1000 - p.m_nHP) % 7, 0) << level;
+    EXPECT_EQ(p.m_bDead, 0) << level;
+  }
+}
+
+TEST_F(PlayFrameCombatTest, ThePlayersShotDefeatsAnEnemy) {
+  cEdStage s = FloorStage(12);  // the player faces left, towards the enemy
+  s.m_vChara[0].m_vFlow = {ShootingFlow(20)};
+  cEdChara enemy = MakePlacedChara(4, 13, 1);
+  enemy.m_nHp = 30;
+  s.m_vChara.push_back(enemy);
+  cStageHarness h;
+  h.Load(s);
+  ASSERT_EQ(Charas.size(), 1u);
+  int hitAt = -1, deadAt = -1;
+  for (int f = 0; f < 150 && deadAt < 0; ++f) {
+    ASSERT_EQ(Frame(h), kFrameGoOn);
+    if (hitAt < 0 && Charas.front().m_nHP < 30) hitAt = f;
+    if (Charas.empty() || Charas.front().m_bDead) deadAt = f;
+  }
+  ASSERT_GE(hitAt, 0) << "the first shot hit";
+  ASSERT_GE(deadAt, 0) << "the second shot defeated it";
+  EXPECT_GT(deadAt, hitAt);
+  EXPECT_EQ(Count(h.m_Services.m_vSounds, 9), 1) << "the enemy's death sound";
+  EXPECT_EQ(Players[0].m_nHP, 1000);
+}
+
+TEST_F(PlayFrameCombatTest, BodyContactHurtsOncePerImmunityPeriod) {
+  struct Case {
+    int level, anyTime, sameTime;
+    int spacing;  // frames between two hits
+  };
+  const Case cases[] = {
+      {1, 0, 30, 30},   // the same attacker's time
+      {10, 0, 30, 30},  // counted in sub-steps, ten a frame
+      {1, 45, 30, 45},  // the longer general time
+  };
+  for (const Case& c : cases) {
+    cEdStage s = FloorStage(6);
+    s.m_nHitLevel = c.level;
+    s.m_nPlInvAny = c.anyTime;
+    s.m_nPlInvSame = c.sameTime;
+    s.m_nEnCharaWalkW = 32;  // its body reaches into the player's
+    cEdChara enemy = MakePlacedChara(6, 13, 1);  // standing still
+    enemy.m_nBodyPower = 10;
+    s.m_vChara.push_back(enemy);
+    cStageHarness h;
+    h.Load(s);
+    cCharaPlayer& p = Players[0];
+    cVector<int> hits;
+    int hp = p.m_nHP;
+    for (int f = 0; f < 100; ++f) {
+      ASSERT_EQ(Frame(h), kFrameGoOn);
+      if (p.m_nHP != hp) {
+        EXPECT_EQ(hp - p.m_nHP, 10) << "one hit a frame, level " << c.level;
+        hits.push_back(f);
+      }
+      hp = p.m_nHP;
+    }
+    ASSERT_GE(hits.size(), 2u) << c.level << " " << c.anyTime;
+    EXPECT_EQ(hits[0], 0) << "they touch from the start";
+    for (size_t i = 1; i < hits.size(); ++i)
+      EXPECT_EQ(hits[i] - hits[i - 1], c.spacing) << c.level << " " << c.anyTime;
+    EXPECT_EQ(static_cast<int>(hits.size()), (99 / c.spacing) + 1);
+    EXPECT_EQ(Charas.front().m_nHP, 10) << "the player has no body attack";
+  }
+}
+
+TEST_F(PlayFrameCombatTest, ThePlayerLandsOnABlockCharacterAndRidesIt) {
+  cEdStage s = FloorStage(8);
+  s.m_vChara[0].m_sCellY = 4;  // falls from high up
+  cEdChara block = MakePlacedChara(8, 10, 1);
+  block.m_cActsAsBlock = 1;
+  block.m_cFlight = 1;  // hangs in the air
+  s.m_vChara.push_back(block);
+  cStageHarness h;
+  h.Load(s);
+  cCharaPlayer& p = Players[0];
+  const cCharaCom& b = Charas.front();
+  const double top = b.m_dY;
+  for (int f = 0; f < 120; ++f) ASSERT_EQ(Frame(h), kFrameGoOn);
+  EXPECT_EQ(b.m_dY, top) << "the block character stays";
+  EXPECT_EQ(p.m_dBottom, top - 1) << "the player stands on it, not on the floor";
+  EXPECT_EQ(p.m_lpRideChara, 1) << "riding";
+  EXPECT_EQ(p.m_nRideCharaId, b.m_nId);
+  EXPECT_EQ(p.m_bDead, 0);
+}
+
+TEST_F(PlayFrameCombatTest, AShotOnTheScreenWhenTheFrameStartsOutlivesItsVanishTest) {
+  cEdStage s = FloorStage(4);
+  s.m_nHitLevel = 1;
+  cEdVanishArea& v = s.m_VanishArea[3];  // the player's shots
+  for (int e = 0; e < 4; ++e) v.m_nOn[e] = v.m_nDistance[e] = 0;
+  v.m_nOn[0] = 1;  // at the screen's left edge
+  cStageHarness h;
+  h.Load(s);
+  const double left = h.m_Play.m_Cam.x.m_dPos;
+  cEdShot r;
+  r.m_cPierceBlock = 1;
+  cShotParam p;
+  p.m_nX = static_cast<int>(left) - 10;  // its right end on the screen
+  p.m_nY = static_cast<int>(h.m_Play.m_Cam.y.m_dPos) + 100;
+  p.m_dVX = -6;  // past the edge after one step
+  SpawnShot(StageShots(), 0, Players[0], kCmdKindShot, r, p);
+  ASSERT_EQ(Frame(h), kFrameGoOn);
+  ASSERT_EQ(h.m_Play.m_Cam.x.m_dPos, left);
+  ASSERT_EQ(StageShots().m_lst.size(), 1u) << "on the screen when the frame started";
+  EXPECT_LT(StageShots().m_lst.front().m_dRight, left);
+  EXPECT_EQ(StageShots().m_lst.front().m_bActive, 1);
+  ASSERT_EQ(Frame(h), kFrameGoOn);
+  EXPECT_TRUE(StageShots().m_lst.empty()) << "off the screen when the next one started";
+}
+
+}  // namespace
