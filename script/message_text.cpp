@@ -190,3 +190,8 @@ cTextRect OpeningWindowRect(int x, int y, int w, int h, double open) {
   r.h = static_cast<int>(h * s);
   return r;
 }
+
+bool VideoMemoryLow(int freeMB, int totalMB) {
+  if (totalMB <= 0) return true;
+  return static_cast<int64_t>(freeMB) * 100 < static_cast<int64_t>(totalMB) * 20;
+}

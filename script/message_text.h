@@ -66,3 +66,7 @@ struct cTextRect {
 };
 cTextRect OpeningWindowRect(int x, int y, int w, int h, double open);
 constexpr int kWindowOpenFrames = 20;
+
+// Whether a new picture surface goes to system memory: less than 20 percent of the video
+// memory is free, or the total is unknown (0).
+bool VideoMemoryLow(int freeMB, int totalMB);

@@ -153,3 +153,12 @@ TEST(TextPlacementTest, WindowOpensFromTheCentre) {
 }
 
 }  // namespace
+
+namespace {
+TEST(TextPlacementTest, VideoMemoryBelowAFifthOrUnknownIsLow) {
+  EXPECT_FALSE(VideoMemoryLow(20, 100));
+  EXPECT_TRUE(VideoMemoryLow(19, 100));
+  EXPECT_TRUE(VideoMemoryLow(0, 0));  // no total: system memory, no division
+  EXPECT_FALSE(VideoMemoryLow(512, 1024));
+}
+}  // namespace
