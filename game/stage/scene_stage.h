@@ -11,8 +11,10 @@
 #include <atomic>
 #include <memory>
 
+#include "foundation/containers.h"
 #include "game/app/scene_base.h"
 #include "game/stage/stage_play.h"
+#include "model/system_data.h"
 
 class cSceneStage;
 
@@ -43,8 +45,16 @@ class cSceneStage : public cScene {
   // The phases between the two fades.
   void PhaseReady();
   void PhasePlay();
+  void PhasePause();
   void PhaseResult();
+  void PhaseContinue();
   void PhaseGameOver();
+
+  // A new press of SPACE where pausing is allowed (replay playback, or the System data's
+  // switch): the menu-call sound, the phase and step kept to return to; true.
+  bool CheckPauseKey();
+  // Step 0 of the pause menu.
+  void OpenPauseMenu();
 
   // The play screen through the installed drawer.
   void DrawPlayScreen(int objectsInPause, int frozen, int warnSound, int hintLine);
@@ -73,6 +83,8 @@ class cSceneStage : public cScene {
   int m_nBanner = 0;
   int m_nBanner2 = 0;
   int m_nNext = 0;           // the scene that follows the fade-out
+  cVector<cCmd> m_vPauseCmds;  // the pause menu's seven entries
+  int m_bSpaceHeld = 0;
 
  private:
   std::unique_ptr<cStagePlay> m_pPlay;
