@@ -143,12 +143,12 @@ class PauseLoopTest : public GraphicsTest {
     const cEdStage demo = PlayStage;
     const int entries[] = {2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16,
                            17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32,
-                           33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 47, 50, 52, 64, 65};
+                           33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 46, 47, 50, 52, 64, 65};
     ASSERT_TRUE(DDSetTransmit("bmp\\plt\\Palette.bmp"));
     ASSERT_TRUE(DDLoadSurfaces(SurfaceTable, entries, static_cast<int>(std::size(entries))));
     PaletteTable[241] = {255, 255, 255, 0};
     Fonts[0].Create("ＭＳ ゴシック", 0, 10, 10, 10, 241, 0, nullptr, 0, 240, nullptr, 0);
-    Fonts[1].Create("ＭＳ ゴシック", 0, 16, 16, 16, 241, 0, &SurfaceTable[47], 2, 240, nullptr, 0);
+    Fonts[1].Create("ＭＳ ゴシック", 0, 16, 16, 16, 241, 0, &SurfaceTable[46], 2, 240, nullptr, 0);
     // The harness hashes the program-wide objects the scene's play state sets up; the scene,
     // made last, owns the live play state.
     m_pHarness.reset(new cStageHarness());
