@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include <iterator>
+
 #include "foundation/clock.h"
 #include "foundation/fatal.h"
 #include "foundation/report_log.h"
@@ -27,6 +29,10 @@ constexpr int kAccessoryPicture = 50;
 constexpr uint32_t kCloseGraceMs = 2000;
 constexpr int kContinueFirstTerm = 26;
 constexpr int kSoundCursor = 0, kSoundDecide = 1, kSoundCancel = 2, kSoundMenuCall = 4;
+constexpr int kSoundExtraLife = 15;
+constexpr int kExtraLifeFrames = 30;
+constexpr int kMaxLives = 99;
+constexpr int kPlaceAbovePlayer = 4;
 
 void PostClose() {
   if (g_hMainWnd) PostMessageA(static_cast<HWND>(g_hMainWnd), WM_CLOSE, 0, 0);
@@ -263,4 +269,38 @@ void cSceneStage::PhaseContinue() {
   DrawPlayScreen(0, 1, 0, 1);
   DrawCmdList(&BackBuffer, x, kMenuY, cmds);
   DrawMenuCursor();
+}
+
+void cSceneStage::GrantScoreLives(int oldTotal) {
+  const int step = SystemData.m_nScorePer1Up;
+  if (Progress.m_nLives == kInfiniteLives || !SystemData.m_b1UpOnStageClear || step <= 0) return;
+  cStagePlay& play = *m_pPlay;
+  const int count = Progress.m_nTotalScore / step - oldTotal / step;
+  for (int i = 0; i < count; ++i) {
+    if (Progress.m_nLives < kMaxLives) ++Progress.m_nLives;
+    play.m_Services.PlaySystemSound(kSoundExtraLife);
+    cTextSpec mark;
+    mark.kind = kTextKindMark;
+    mark.placeMode = kPlaceAbovePlayer;
+    mark.lifeMode = kLifeTimed;
+    mark.life = kExtraLifeFrames;
+    mark.lifeWhenFrozen = 1;
+    mark.charaId = Players.empty() ? 0 : Players[0].m_nId;
+    play.m_lstMessage.emplace_back();
+    const auto record = std::prev(play.m_lstMessage.end());
+    record->Setup(mark, nullptr, 0);
+    record->m_bPaused = 1;
+    SetModalWait(play.m_Modal, kModalExtraLife, 0, kExtraLifeFrames, 0, cChoiceList());
+    RunModalLoop(play);
+    for (auto it = play.m_lstMessage.begin(); it != play.m_lstMessage.end(); ++it) {
+      if (it == record) {
+        play.m_lstMessage.erase(it);
+        break;
+      }
+    }
+    if (m_bCloseRequest.load()) {
+      PostClose();
+      return;
+    }
+  }
 }

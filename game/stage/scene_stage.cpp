@@ -206,6 +206,7 @@ void cSceneStage::ResetStageCounters() {
 }
 
 void cSceneStage::AddStageTotals() {
+  const int oldTotal = Progress.m_nTotalScore;
   Progress.m_nTotalScore += Progress.m_nScore;
   if (!m_pPlay->m_bTimerStopped) Progress.m_nTimeLeft += m_pPlay->m_nTimer;
   Progress.m_nClearTime += m_pPlay->m_nPlayTime;
@@ -213,6 +214,7 @@ void cSceneStage::AddStageTotals() {
     Progress.m_nHpLeft += Players[0].m_nHP;
     Progress.m_nSpLeft += Players[0].m_nSP;
   }
+  GrantScoreLives(oldTotal);
 }
 
 void cSceneStage::PlayerDeathShown() {

@@ -68,8 +68,13 @@ class cSceneStage : public cScene {
   bool UseLife();
   // A new play of the stage: the progress's lives and stage totals, the scene's counters.
   void ResetStageCounters();
-  // The cleared stage's score, time, HP and SP added to the progress's totals.
+  // The cleared stage's score, time, HP and SP added to the progress's totals, then the
+  // extra lives the new total earns.
   void AddStageTotals();
+  // One extra life per score step the total passed since `oldTotal` (when the System data
+  // gives them at a clear and lives are not infinite): sound 15 and the rising mark over
+  // player 1 for 30 frames while the game is held.
+  void GrantScoreLives(int oldTotal);
   // One-stage play: a stage file started from the command line or by the editor.
   bool OneStagePlay() const;
 

@@ -12,6 +12,7 @@
 #include "game/app/input.h"
 #include "game/app/scene_manager.h"
 #include "game/data/game_globals.h"
+#include "game/stage/modal_loop.h"
 #include "game/stage/stage_harness.h"
 #include "model/system_data.h"
 #include "script/pause_rules.h"
@@ -358,6 +359,59 @@ TEST_F(SceneStageTest, AStoryDeathOffersRetryOrTheMap) {
     if (row) EXPECT_EQ(scene.m_nNext, kSceneWorldMap);
   }
   SystemData.m_bMapOnDeath = saved;
+}
+
+}  // namespace
+
+namespace {
+
+// The extra-life display run inline: its kind, frames and the mark shown meanwhile.
+struct cExtraLifeRun {
+  int kind, frames, marks;
+};
+cVector<cExtraLifeRun> g_runs;
+void RecordModal(cStagePlay& play) {
+  int marks = 0;
+  for (const cTextPicture& t : play.m_lstMessage) marks += t.m_nKind == kTextKindMark;
+  g_runs.push_back({play.m_Modal.kind, play.m_Modal.frames, marks});
+}
+
+TEST_F(SceneStageTest, ScoreStepsPassedAtAClearGiveExtraLives) {
+  const int savedOn = SystemData.m_b1UpOnStageClear, savedStep = SystemData.m_nScorePer1Up;
+  SystemData.m_b1UpOnStageClear = 1;
+  SystemData.m_nScorePer1Up = 1000;
+  SceneManager.m_nPlayKind = kPlayStory;
+  struct Case {
+    int total, score, lives, wantLives, wantRuns;
+  } cases[] = {
+      {900, 1200, 2, 4, 2},         // 900 -> 2100 passes 1000 and 2000
+      {1000, 999, 2, 2, 0},         // 1999: no step passed
+      {0, 5000, 98, 99, 5},         // at most 99 lives, every step still shown
+      {0, 5000, kInfiniteLives, kInfiniteLives, 0},
+  };
+  for (const Case& c : cases) {
+    cSceneStage& scene = Start(Banners(0, 0), cSceneStage::kPhasePlay);
+    SetModalLoopRunner(RecordModal);
+    g_runs.clear();
+    m_Services.m_vSounds.clear();
+    Progress.m_nTotalScore = c.total;
+    Progress.m_nScore = c.score;
+    Progress.m_nLives = c.lives;
+    scene.AddStageTotals();
+    EXPECT_EQ(Progress.m_nLives, c.wantLives) << c.total << "+" << c.score;
+    ASSERT_EQ(static_cast<int>(g_runs.size()), c.wantRuns);
+    for (const cExtraLifeRun& r : g_runs) {
+      EXPECT_EQ(r.kind, kModalExtraLife);
+      EXPECT_EQ(r.frames, 30);
+      EXPECT_EQ(r.marks, 1);
+    }
+    EXPECT_EQ(static_cast<int>(std::count(m_Services.m_vSounds.begin(),
+                                          m_Services.m_vSounds.end(), 15)),
+              c.wantRuns);
+    EXPECT_TRUE(scene.Play().m_lstMessage.empty());
+  }
+  SystemData.m_b1UpOnStageClear = savedOn;
+  SystemData.m_nScorePer1Up = savedStep;
 }
 
 }  // namespace
