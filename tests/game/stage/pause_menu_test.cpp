@@ -262,6 +262,50 @@ TEST_P(PauseLoopTest, ClosingTheWindowEndsTheLoopWithinTwoSeconds) {
   PeekMessageA(&msg, m_hWnd, WM_CLOSE, WM_CLOSE, PM_REMOVE);
 }
 
+TEST_P(PauseLoopTest, EachMessageOwnsItsSurfaceThroughReplacementRemovalAndWaits) {
+  StartDemo();
+  if (HasFatalFailure()) return;
+  cTextPictureList& list = m_pScene->Play().m_lstMessage;
+  auto keyed = [](int id, const char* text, int erase = 0) {
+    cFlowCmd c;
+    c.m_cKind = kCmdMessage;
+    c.m_vParam.assign(21, 0);
+    c.m_vParam[12] = 1;
+    c.m_vParam[13] = id;
+    c.m_vParam[15] = erase;
+    c.m_strText = text;
+    return c;
+  };
+  DoMessage(Players[0], keyed(5, "abc"), 0);
+  DoMessage(Players[0], keyed(6, "other"), 0);
+  ASSERT_EQ(list.size(), 2u);
+  DDSURFACEDATA* const first = list.front().m_pSurface;
+  DDSURFACEDATA* const other = list.back().m_pSurface;
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(other, nullptr);
+  EXPECT_EQ(TextPictureSurfaces.size(), 2u);
+  DoMessage(Players[0], keyed(5, "xyz"), 0);  // the same size keeps the surface
+  EXPECT_EQ(list.front().m_pSurface, first);
+  EXPECT_EQ(TextPictureSurfaces.size(), 2u);
+  DoMessage(Players[0], keyed(5, "a longer text"), 0);  // rebuilt at its place
+  EXPECT_EQ(list.front().m_strText, "a longer text");
+  EXPECT_EQ(list.back().m_pSurface, other);
+  EXPECT_EQ(TextPictureSurfaces.size(), 2u);
+  DoMessage(Players[0], keyed(5, "", 1), 0);  // erased: exactly its own surface goes
+  ASSERT_EQ(list.size(), 1u);
+  ASSERT_EQ(TextPictureSurfaces.size(), 1u);
+  EXPECT_EQ(&TextPictureSurfaces.front(), other);
+  EXPECT_EQ(list.front().m_pSurface, other);
+  // A game wait leaves no surface behind.
+  cFlowCmd wait;
+  wait.m_cKind = kCmdGameWait;
+  wait.m_vParam.assign(1, 1);
+  DoGameWait(Players[0], wait);
+  EXPECT_EQ(g_nFrames.load(), 6);
+  EXPECT_EQ(TextPictureSurfaces.size(), 1u);
+  EXPECT_EQ(list.size(), 1u);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, PauseLoopTest, testing::Bool(), BackendName);
 
 }  // namespace
