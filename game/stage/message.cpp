@@ -112,8 +112,6 @@ cTextPicture& cTextPicture::operator=(cTextPicture&& o) noexcept {
   m_bFadeIn = o.m_bFadeIn;
   m_dOpen = o.m_dOpen;
   m_bPaused = o.m_bPaused;
-  m_nScrX = o.m_nScrX;
-  m_nScrY = o.m_nScrY;
   return *this;
 }
 
@@ -298,14 +296,12 @@ int cTextPicture::UpdateAndDraw(cStagePlay& play, cDrawTarget& target, int hold)
   }
   int x = 0, y = 0;
   if (!Place(play, x, y)) return m_nKind == kTextKindText ? 1 : 0;
-  m_nScrX = x;
-  m_nScrY = y;
   const cDrawSheets sheets = GameDrawSheets();
   if (m_nKind == kTextKindText) {
     if (m_strText.empty()) return 0;
     if (m_pSurface && DDIsSurfaceLost(m_pSurface) == DDERR_SURFACELOST) Render();
     if (m_bFadeIn) {
-      if (!hold || m_dOpen < kWindowOpenFrames) m_dOpen += 1;
+      if (m_dOpen < kWindowOpenFrames) m_dOpen += 1;
       if (m_dOpen < kWindowOpenFrames) {
         if (m_bWindow && GraphicsActive()) {
           const cTextRect r = OpeningWindowRect(x, y, m_nW, m_nH, m_dOpen);

@@ -84,7 +84,6 @@ class cTextPicture {
   int m_bFadeIn = 0;
   double m_dOpen = 0;
   int m_bPaused = 0;  // shown by a command that held the game
-  int m_nScrX = 0, m_nScrY = 0;  // where it was drawn last
 
  private:
   bool AllocSurface();
