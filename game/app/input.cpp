@@ -410,6 +410,8 @@ void UpdateInputRecords(bool playing, int frameRate, bool gamepadOption) {
   for (int i = 0; i < static_cast<int>(Inputs.size()); ++i) Inputs[i].Poll(i == 0 ? 3 : 1);
 }
 
+bool VirtualKeyHeld(int vk) { return g_pfnKeyHeld(vk); }
+
 void SetKeyStateQuery(KeyStateQuery query) { g_pfnKeyHeld = query ? query : AsyncKeyHeld; }
 
 void ResetJoystickScan() { g_JoyScan = cJoyScan(); }

@@ -141,6 +141,8 @@ void ScanJoysticks(int frameRate, cVector<cInput>& inputs);
 // Whether virtual key `vk` is held; null restores GetAsyncKeyState.
 using KeyStateQuery = bool (*)(int vk);
 void SetKeyStateQuery(KeyStateQuery query);
+// Whether virtual key `vk` is held now, through the installed query.
+bool VirtualKeyHeld(int vk);
 // Forgets the joystick scan state (tests).
 void ResetJoystickScan();
 // How many times the joysticks were enumerated since the last reset.

@@ -360,6 +360,7 @@ int DrawPlayScreen(cStagePlay& play, cDrawTarget& target, const cPlayScreenOptio
   DrawPictures(play.m_lstPicture, 1, target, o.frozen, play.m_Cam);
   DrawEffectLayer(play.m_lstEffect, kEffectLayerFront, target, o.frozen, scrollX, scrollY,
                   effectSheets);
+  DrawTextPictures(play, target, o.frozen);
   DrawScreenEffect(play, target, o.frozen);
   DrawStatusWindow(play, target);
   DrawTimer(play, target, o.warnSound);

@@ -6,6 +6,7 @@
 #include "game/data/game_globals.h"
 #include "game/engine/action_cmds.h"
 #include "game/engine/chara.h"
+#include "game/engine/message_cmds.h"
 #include "game/engine/movement.h"
 #include "game/engine/shot_cmds.h"
 #include "game/stage/conditions.h"
@@ -24,6 +25,7 @@ void SetupCmdTables() {
   RegisterMoveHandlers(CmdHandlerTable, CmdInitTable);
   RegisterActionHandlers();
   RegisterShotHandlers();
+  RegisterMessageHandlers();
 }
 
 namespace {

@@ -17,6 +17,8 @@
 #include "game/graphics/dd_blit.h"
 #include "game/graphics/dd_effects.h"
 #include "game/graphics/dd_surface.h"
+#include "game/stage/modal_loop.h"
+#include "game/stage/pause_menu.h"
 #include "game/stage/play_frame.h"
 
 namespace {
@@ -52,6 +54,7 @@ void DrawStageScreen(cSceneStage& scene, int objectsInPause, int frozen, int war
   options.objectsInPause = objectsInPause;
   options.frozen = frozen;
   options.warnSound = warnSound;
+  options.pausePhase = scene.m_nPhase == cSceneStage::kPhasePause ? 1 : 0;
   options.hintTerm = hintLine ? HintLineTerm(scene.OneStagePlay(), 0, g_bStartedByEditor) : -1;
   if (::DrawPlayScreen(scene.Play(), target, options)) scene.PlayerDeathShown();
 }
@@ -67,13 +70,16 @@ cSceneStage::cSceneStage(cStageServices& services)
       m_aPhases{&cScene::CallFadeIn,
                 static_cast<Phase>(&cSceneStage::PhaseReady),
                 static_cast<Phase>(&cSceneStage::PhasePlay),
-                nullptr,
+                static_cast<Phase>(&cSceneStage::PhasePause),
                 static_cast<Phase>(&cSceneStage::PhaseResult),
-                nullptr,
+                static_cast<Phase>(&cSceneStage::PhaseContinue),
                 static_cast<Phase>(&cSceneStage::PhaseGameOver),
-                &cScene::CallFadeOut} {}
+                &cScene::CallFadeOut} {
+  InstallPauseThreadRunner();
+}
 
 cSceneStage::~cSceneStage() {
+  SetModalLoopRunner(nullptr);
   for (int n = 0; n < kBitmapCount; ++n)
     if (IsStageSurface(n)) DDReleaseSurface(&SurfaceTable[n]);
   ReleaseStageBitmaps();
@@ -108,6 +114,9 @@ void cSceneStage::Enter() {
     ResetStageCounters();
     UseLife();
   }
+  m_pPlay->m_bReplayPlayback = SceneManager.m_nPlayKind == 3 ? 1 : 0;
+  const IniReplaySetting& progress = SystemIni.Replay_AutomaticMessageProgress;
+  m_pPlay->m_nReplayAutoProgress = progress.present ? progress.value : 21;
   m_pPlay->SetupStage(again ? 1 : 0, 1);
   if (!Players.empty() && Players[0].m_cSight != 0 &&
       !BuildSightMask(&SurfaceTable[kBmpSightMask], &SurfaceTable[kBmpSightMask + 1],
@@ -148,16 +157,23 @@ void cSceneStage::PhaseReady() {
 }
 
 void cSceneStage::PhasePlay() {
+  cStagePlay& play = *m_pPlay;
   if (m_bCloseRequest.load()) {
+    play.m_bShutDown = 1;
     PostClose();
     return;
   }
-  cStagePlay& play = *m_pPlay;
+  if (CheckPauseKey()) {
+    OpenPauseMenu();
+    return;
+  }
   cInput& in = GameAt(Inputs, 0);
   if (!in.m_wButtons) play.m_bHeldSuppress = 0;
   else if (play.m_bHeldSuppress) in.ClearButtons();
   in.RecordHistory();
   in.UpdateKeyLogs();
+  // The progress key closes the messages shown until it.
+  if ((in.m_wButtons & 1) && !(in.GetPastWord(1, 1) & 1)) DismissKeyTexts(play.m_lstMessage);
   switch (RunPlayFrame(play)) {
     case kFrameCleared: ClearStage(); return;
     case kFramePlayerDied:
@@ -196,6 +212,7 @@ void cSceneStage::ResetStageCounters() {
 }
 
 void cSceneStage::AddStageTotals() {
+  const int oldTotal = Progress.m_nTotalScore;
   Progress.m_nTotalScore += Progress.m_nScore;
   if (!m_pPlay->m_bTimerStopped) Progress.m_nTimeLeft += m_pPlay->m_nTimer;
   Progress.m_nClearTime += m_pPlay->m_nPlayTime;
@@ -203,6 +220,7 @@ void cSceneStage::AddStageTotals() {
     Progress.m_nHpLeft += Players[0].m_nHP;
     Progress.m_nSpLeft += Players[0].m_nSP;
   }
+  GrantScoreLives(oldTotal);
 }
 
 void cSceneStage::PlayerDeathShown() {
@@ -211,14 +229,23 @@ void cSceneStage::PlayerDeathShown() {
     m_nPhase = kPhaseGameOver;
     return;
   }
-  m_pPlay->SetupStage(1, 0);
   m_nBanner = 0;
   m_nStep = 0;
+  if (SceneManager.m_nPlayKind == 0 && SystemData.m_bMapOnDeath) {
+    // Story play asks whether to retry or go back to the map.
+    m_nPhase = kPhaseContinue;
+    return;
+  }
+  m_pPlay->SetupStage(1, 0);
   m_nPhase = kPhaseReady;
 }
 
 void cSceneStage::PhaseResult() {
   const int noWait = PlayStage.m_nNoWaitAfterClear;
+  if (!noWait && CheckPauseKey()) {
+    OpenPauseMenu();
+    return;
+  }
   if (m_nStep == 0) {
     m_nBanner = 0;
     m_nStep = 1;
@@ -250,6 +277,10 @@ void cSceneStage::PhaseResult() {
 }
 
 void cSceneStage::PhaseGameOver() {
+  if (CheckPauseKey()) {
+    OpenPauseMenu();
+    return;
+  }
   cInput& in = GameAt(Inputs, 0);
   in.FilterEdges(1);
   if (in.m_wButtons & 1) {

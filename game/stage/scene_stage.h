@@ -11,8 +11,10 @@
 #include <atomic>
 #include <memory>
 
+#include "foundation/containers.h"
 #include "game/app/scene_base.h"
 #include "game/stage/stage_play.h"
+#include "model/system_data.h"
 
 class cSceneStage;
 
@@ -43,8 +45,16 @@ class cSceneStage : public cScene {
   // The phases between the two fades.
   void PhaseReady();
   void PhasePlay();
+  void PhasePause();
   void PhaseResult();
+  void PhaseContinue();
   void PhaseGameOver();
+
+  // A new press of SPACE where pausing is allowed (replay playback, or the System data's
+  // switch): the menu-call sound, the phase and step kept to return to; true.
+  bool CheckPauseKey();
+  // Step 0 of the pause menu.
+  void OpenPauseMenu();
 
   // The play screen through the installed drawer.
   void DrawPlayScreen(int objectsInPause, int frozen, int warnSound, int hintLine);
@@ -58,8 +68,13 @@ class cSceneStage : public cScene {
   bool UseLife();
   // A new play of the stage: the progress's lives and stage totals, the scene's counters.
   void ResetStageCounters();
-  // The cleared stage's score, time, HP and SP added to the progress's totals.
+  // The cleared stage's score, time, HP and SP added to the progress's totals, then the
+  // extra lives the new total earns.
   void AddStageTotals();
+  // One extra life per score step the total passed since `oldTotal` (when the System data
+  // gives them at a clear and lives are not infinite): sound 15 and the rising mark over
+  // player 1 for 30 frames while the game is held.
+  void GrantScoreLives(int oldTotal);
   // One-stage play: a stage file started from the command line or by the editor.
   bool OneStagePlay() const;
 
@@ -73,6 +88,8 @@ class cSceneStage : public cScene {
   int m_nBanner = 0;
   int m_nBanner2 = 0;
   int m_nNext = 0;           // the scene that follows the fade-out
+  cVector<cCmd> m_vPauseCmds;  // the pause menu's seven entries
+  int m_bSpaceHeld = 0;
 
  private:
   std::unique_ptr<cStagePlay> m_pPlay;

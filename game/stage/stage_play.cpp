@@ -280,7 +280,9 @@ void cStagePlay::SetupStage(int restart, int newMusic) {
   m_lstEffect.clear();
   ClearPictures(m_lstPicture);
   ClearPictureSurfaces();
+  m_lstMessage.clear();
   ClearTextPictures();
+  m_Modal = cModalWait();
   if (s.m_nTimeLimitOn) {
     m_nTimer = s.m_nTimeLimit;
     m_bTimerStopped = 0;

@@ -15,7 +15,9 @@
 #include "game/draw/effect_inst.h"
 #include "game/draw/picture.h"
 #include "game/stage/chara_kinds.h"
+#include "game/stage/message.h"
 #include "game/stage/stage_camera.h"
+#include "script/pause_rules.h"
 #include "script/stage_clear.h"
 
 constexpr int kFactionCount = 8;
@@ -96,6 +98,15 @@ class cStagePlay {
   cScrEffect m_ScrEffect;         // the screen effect in force (none without a record)
   cEffectInstList m_lstEffect;    // running effect animations, oldest first
   cPictureList m_lstPicture;      // pictures shown, oldest first
+  cTextPictureList m_lstMessage;  // messages and rising texts, oldest first
+  cModalWait m_Modal;             // what the modal sub-loop shows and waits for
+  int m_bShutDown = 0;            // closing: the message, effect and picture commands do nothing
+  // The choices made in the play's choice windows, in order; in replay playback they are read
+  // back from m_nChoiceRead instead of being recorded.
+  cVector<int32_t> m_vChoiceLog;
+  int m_nChoiceRead = 0;
+  int m_bReplayPlayback = 0;
+  int m_nReplayAutoProgress = 21;  // "Replay_AutomaticMessageProgress" (21: off)
 };
 
 // The live play state, or null.

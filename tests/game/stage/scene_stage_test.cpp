@@ -12,7 +12,10 @@
 #include "game/app/input.h"
 #include "game/app/scene_manager.h"
 #include "game/data/game_globals.h"
+#include "game/stage/modal_loop.h"
 #include "game/stage/stage_harness.h"
+#include "model/system_data.h"
+#include "script/pause_rules.h"
 
 namespace {
 
@@ -172,7 +175,9 @@ TEST_F(SceneStageTest, TheEndOfTheDeathDisplayRestartsOrEndsTheGame) {
   EXPECT_EQ(m_pScene->m_nPhase, cSceneStage::kPhaseReady);
   EXPECT_EQ(Players[0].m_bDead, 0) << "the stage was set up again";
   EXPECT_EQ(Players[0].m_dX, startX);
-  // Elsewhere lives run out, unless they are infinite.
+  // Elsewhere lives run out, unless they are infinite (story play without the continue menu).
+  const int savedMapOnDeath = SystemData.m_bMapOnDeath;
+  SystemData.m_bMapOnDeath = 0;
   SceneManager.m_nPlayKind = 0;
   Start(Banners(0, 0), cSceneStage::kPhasePlay);
   Progress.m_nLives = kInfiniteLives;
@@ -183,6 +188,7 @@ TEST_F(SceneStageTest, TheEndOfTheDeathDisplayRestartsOrEndsTheGame) {
   EXPECT_EQ(m_pScene->m_nPhase, cSceneStage::kPhaseReady);
   EXPECT_EQ(Progress.m_nLives, 0);
   m_pScene->PlayerDeathShown();
+  SystemData.m_bMapOnDeath = savedMapOnDeath;
   EXPECT_EQ(m_pScene->m_nPhase, cSceneStage::kPhaseGameOver);
   EXPECT_EQ(FramesIn(cSceneStage::kPhaseGameOver, 10), 10) << "waits for decide";
   Inputs[0].m_wButtons = 1;
@@ -237,6 +243,175 @@ TEST_F(SceneStageTest, ACloseRequestClosesTheWindowInsteadOfPlaying) {
   EXPECT_TRUE(PeekMessageA(&msg, main, WM_CLOSE, WM_CLOSE, PM_REMOVE));
   g_hMainWnd = saved;
   DestroyWindow(main);
+}
+
+}  // namespace
+
+namespace {
+
+bool g_bSpaceDown = false;
+bool ScriptedKeys(int vk) { return vk == VK_SPACE && g_bSpaceDown; }
+
+// Runs one frame of the scene with player 1's buttons and directions.
+void FrameWith(cSceneStage& scene, uint16_t buttons, uint16_t dir = 0) {
+  Inputs[0].m_wButtons = buttons;
+  Inputs[0].m_wDirection = dir;
+  scene.Frame();
+}
+
+TEST_F(SceneStageTest, SpaceOpensThePauseMenuWhereAllowedAndContinueReturns) {
+  const int savedSpace = SystemData.m_bSpacePause;
+  SetKeyStateQuery(ScriptedKeys);
+  Progress.m_nWorld = 0;
+  Progress.m_vnWorldFlags.assign(10, 0);  // story: the world is not cleared yet
+  struct Case {
+    int kind, spacePause;
+    bool opens;
+    const char* enabled;
+  } cases[] = {
+      {kPlayFree, 1, true, "1110000"},
+      {kPlayFree, 0, false, ""},
+      {kPlayStory, 1, true, "1100000"},
+      {kPlayReplay, 0, true, "1110000"},
+  };
+  for (const Case& c : cases) {
+    SceneManager.m_nPlayKind = c.kind;
+    SystemData.m_bSpacePause = c.spacePause;
+    cSceneStage& scene = Start(Banners(0, 0), cSceneStage::kPhasePlay);
+    g_bSpaceDown = true;
+    FrameWith(scene, 0);
+    g_bSpaceDown = false;
+    if (!c.opens) {
+      EXPECT_EQ(scene.m_nPhase, cSceneStage::kPhasePlay) << c.kind;
+      EXPECT_EQ(scene.Play().m_nPlayFrame, 1) << c.kind;
+      continue;
+    }
+    EXPECT_EQ(scene.m_nPhase, cSceneStage::kPhasePause) << c.kind;
+    EXPECT_EQ(scene.Play().m_nPlayFrame, 0) << "no play frame";
+    FrameWith(scene, 0);
+    std::string enabled;
+    for (const cCmd& e : scene.m_vPauseCmds) enabled += e.m_bEnable ? '1' : '0';
+    EXPECT_EQ(enabled, c.enabled) << c.kind;
+    EXPECT_EQ(MenuCursor.m_lpTop->nRow, 1) << "the cursor starts on continue";
+    FrameWith(scene, 1);  // continue
+    EXPECT_EQ(scene.m_nPhase, cSceneStage::kPhasePlay) << c.kind;
+    EXPECT_EQ(scene.Play().m_bHeldSuppress, 1);
+  }
+  SetKeyStateQuery(nullptr);
+  SystemData.m_bSpacePause = savedSpace;
+}
+
+TEST_F(SceneStageTest, PauseMenuQuitRetryAndCancel) {
+  const int savedSpace = SystemData.m_bSpacePause;
+  SystemData.m_bSpacePause = 1;
+  SceneManager.m_nPlayKind = kPlayFree;
+  HWND main = CreateWindowExA(0, "STATIC", "main", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr,
+                              nullptr, GetModuleHandleA(nullptr), nullptr);
+  void* const saved = g_hMainWnd;
+  g_hMainWnd = main;
+  auto open = [&]() -> cSceneStage& {
+    cSceneStage& scene = Start(Banners(0, 0), cSceneStage::kPhasePlay);
+    scene.m_nSavedPhase = cSceneStage::kPhasePlay;
+    scene.OpenPauseMenu();
+    FrameWith(scene, 0);
+    return scene;
+  };
+  // Cancel returns to play.
+  cSceneStage* scene = &open();
+  FrameWith(*scene, 2);
+  EXPECT_EQ(scene->m_nPhase, cSceneStage::kPhasePlay);
+  // Up from continue reaches quit; in one-stage play quit closes the program.
+  scene = &open();
+  FrameWith(*scene, 0, kInUp);
+  EXPECT_EQ(MenuCursor.m_lpTop->nRow, 0);
+  FrameWith(*scene, 1);
+  EXPECT_EQ(scene->m_nPhase, cSceneStage::kPhaseFadeOut);
+  MSG msg;
+  EXPECT_TRUE(PeekMessageA(&msg, main, WM_CLOSE, WM_CLOSE, PM_REMOVE));
+  // Retry sets the stage up again.
+  scene = &open();
+  Players[0].m_dX += 64;
+  const double moved = Players[0].m_dX;
+  FrameWith(*scene, 0, kInDown);
+  FrameWith(*scene, 1);
+  EXPECT_EQ(scene->m_nPhase, cSceneStage::kPhaseReady);
+  EXPECT_NE(Players[0].m_dX, moved);
+  g_hMainWnd = saved;
+  DestroyWindow(main);
+  SystemData.m_bSpacePause = savedSpace;
+}
+
+TEST_F(SceneStageTest, AStoryDeathOffersRetryOrTheMap) {
+  const int saved = SystemData.m_bMapOnDeath;
+  SystemData.m_bMapOnDeath = 1;
+  SceneManager.m_nPlayKind = kPlayStory;
+  for (int row = 0; row < 2; ++row) {
+    cSceneStage& scene = Start(Banners(0, 0), cSceneStage::kPhasePlay);
+    Progress.m_nLives = 3;
+    Progress.m_bBackToMap = 0;
+    scene.PlayerDeathShown();
+    EXPECT_EQ(scene.m_nPhase, cSceneStage::kPhaseContinue);
+    FrameWith(scene, 0);
+    FrameWith(scene, 0, row ? kInDown : 0);
+    FrameWith(scene, 1);
+    EXPECT_EQ(scene.m_nPhase, row ? cSceneStage::kPhaseFadeOut : cSceneStage::kPhaseReady);
+    EXPECT_EQ(Progress.m_bBackToMap, row);
+    if (row) EXPECT_EQ(scene.m_nNext, kSceneWorldMap);
+  }
+  SystemData.m_bMapOnDeath = saved;
+}
+
+}  // namespace
+
+namespace {
+
+// The extra-life display run inline: its kind, frames and the mark shown meanwhile.
+struct cExtraLifeRun {
+  int kind, frames, marks;
+};
+cVector<cExtraLifeRun> g_runs;
+void RecordModal(cStagePlay& play) {
+  int marks = 0;
+  for (const cTextPicture& t : play.m_lstMessage) marks += t.m_nKind == kTextKindMark;
+  g_runs.push_back({play.m_Modal.kind, play.m_Modal.frames, marks});
+}
+
+TEST_F(SceneStageTest, ScoreStepsPassedAtAClearGiveExtraLives) {
+  const int savedOn = SystemData.m_b1UpOnStageClear, savedStep = SystemData.m_nScorePer1Up;
+  SystemData.m_b1UpOnStageClear = 1;
+  SystemData.m_nScorePer1Up = 1000;
+  SceneManager.m_nPlayKind = kPlayStory;
+  struct Case {
+    int total, score, lives, wantLives, wantRuns;
+  } cases[] = {
+      {900, 1200, 2, 4, 2},         // 900 -> 2100 passes 1000 and 2000
+      {1000, 999, 2, 2, 0},         // 1999: no step passed
+      {0, 5000, 98, 99, 5},         // at most 99 lives, every step still shown
+      {0, 5000, kInfiniteLives, kInfiniteLives, 0},
+  };
+  for (const Case& c : cases) {
+    cSceneStage& scene = Start(Banners(0, 0), cSceneStage::kPhasePlay);
+    SetModalLoopRunner(RecordModal);
+    g_runs.clear();
+    m_Services.m_vSounds.clear();
+    Progress.m_nTotalScore = c.total;
+    Progress.m_nScore = c.score;
+    Progress.m_nLives = c.lives;
+    scene.AddStageTotals();
+    EXPECT_EQ(Progress.m_nLives, c.wantLives) << c.total << "+" << c.score;
+    ASSERT_EQ(static_cast<int>(g_runs.size()), c.wantRuns);
+    for (const cExtraLifeRun& r : g_runs) {
+      EXPECT_EQ(r.kind, kModalExtraLife);
+      EXPECT_EQ(r.frames, 30);
+      EXPECT_EQ(r.marks, 1);
+    }
+    EXPECT_EQ(static_cast<int>(std::count(m_Services.m_vSounds.begin(),
+                                          m_Services.m_vSounds.end(), 15)),
+              c.wantRuns);
+    EXPECT_TRUE(scene.Play().m_lstMessage.empty());
+  }
+  SystemData.m_b1UpOnStageClear = savedOn;
+  SystemData.m_nScorePer1Up = savedStep;
 }
 
 }  // namespace
