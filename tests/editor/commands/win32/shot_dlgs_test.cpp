@@ -11,6 +11,7 @@
 
 #include "editor/app/editor_bitmaps.h"
 #include "editor/app/editor_globals.h"
+#include "editor/app/graphic_picker.h"
 #include "editor/chara/chara_doc.h"
 #include "editor/commands/win32/cmd_picker_dlg.h"
 #include "editor/commands/win32/shot_dlgs.h"
@@ -22,6 +23,7 @@
 #include "model/database_global.h"
 #include "model/palette.h"
 #include "model/stage.h"
+#include "support/win32/dialog_driver.h"
 
 namespace {
 
@@ -646,6 +648,35 @@ TEST_F(ShotDlgTest, PreviewShowsTheGraphicsCell) {
   EXPECT_EQ(1, cmd.m_spShot->m_sGraphic);
   delete d;
   sheet.Release();
+}
+
+TEST_F(ShotDlgTest, GraphicPickerFillsTheGraphicEdit) {
+  cEdShot s;
+  s.m_sGraphic = 5;
+  cFlowCmd cmd = StoredShot(kCmdShot, s);
+  cCmdDlg* d = Open(kDlgShot, kCmdShot, &cmd, 0);
+  ASSERT_TRUE(d);
+  {
+    // A click on the second column, fourth row of the shot sheet.
+    cDialogDriver driver;
+    driver.Then([](HWND picker) {
+      SendMessageA(picker, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(32 + 8, 3 * 32 + 8));
+    });
+    Click(d, kIdShotGraphicList);
+    EXPECT_EQ(0, driver.Unexpected());
+  }
+  EXPECT_EQ("18", Text(d, kIdShotGraphic));
+  EXPECT_EQ(5, cmd.m_spShot->m_sGraphic) << "only OK stores it";
+  {
+    // Closing the picker keeps the number shown.
+    cDialogDriver driver;
+    driver.Then([](HWND picker) { SendMessageA(picker, WM_CLOSE, 0, 0); });
+    Click(d, kIdShotGraphicList);
+  }
+  EXPECT_EQ("18", Text(d, kIdShotGraphic));
+  Ok(d);
+  EXPECT_EQ(18, cmd.m_spShot->m_sGraphic);
+  delete d;
 }
 
 TEST_F(ShotDlgTest, SwordTimeFollowsTheType) {
