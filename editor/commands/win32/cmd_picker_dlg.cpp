@@ -8,6 +8,8 @@
 #include "editor/commands/win32/item_flow_op_dlg.h"
 #include "editor/commands/win32/message_dlg.h"
 #include "editor/commands/win32/move_dlgs.h"
+#include "editor/commands/win32/shot_dlgs.h"
+#include "editor/commands/win32/warp_target_dlgs.h"
 #include "foundation/fatal.h"
 #include "foundation/message_box.h"
 
@@ -39,6 +41,13 @@ cCmdDlg* NewCmdDlg(int dialogId, cDlg* picker, const cCmdEditInfo* info, cApp* a
     case kDlgFlowOp: dlg = Make<cCmdFlowOpDlg>(dialogId, picker, info, app, place); break;
     case kItemFlowOpDialogId: dlg = Make<cItemFlowOpDlg>(dialogId, picker, info, app, place); break;
     case kDlgMessage: dlg = Make<cCmdMessageDlg>(dialogId, picker, info, app, place); break;
+    case kDlgShot: dlg = Make<cCmdShotDlg>(dialogId, picker, info, app, place); break;
+    case kDlgSword: dlg = Make<cCmdSwordDlg>(dialogId, picker, info, app, place); break;
+    case kDlgSummonChara: dlg = Make<cCmdCharaSummonDlg>(dialogId, picker, info, app, place); break;
+    case kDlgSummonBlock: dlg = Make<cCmdBlockSummonDlg>(dialogId, picker, info, app, place); break;
+    case kDlgSummonItem: dlg = Make<cCmdItemSummonDlg>(dialogId, picker, info, app, place); break;
+    case kDlgWarp: dlg = Make<cCmdWarpDlg>(dialogId, picker, info, app, place); break;
+    case kDlgTarget: dlg = Make<cCmdTargetDlg>(dialogId, picker, info, app, place); break;
     default: return nullptr;  // no dialog class for this kind yet
   }
   if (!dlg) FatalOutOfMemory();

@@ -1,0 +1,136 @@
+// A shot command given to an enemy of the demo stage through the command picker, and the
+// saved stage read back with it.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <deque>
+#include <functional>
+#include <string>
+
+#include "editor/commands/shot_rules.h"
+#include "editor/commands/win32/cmd_picker_dlg.h"
+#include "editor/commands/win32/shot_dlgs.h"
+#include "foundation/fatal.h"
+#include "foundation/msgbox_layer.h"
+#include "foundation/platform.h"
+#include "foundation/version.h"
+#include "foundation/win32/app.h"
+#include "model/command_kinds.h"
+#include "model/stage.h"
+#include "support/file_fixture.h"
+#include "tools/gen/project.h"
+
+namespace {
+
+std::deque<std::function<bool()>> g_Steps;
+int g_nTicks = 0;
+void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
+  ++g_nTicks;
+  if (!g_Steps.empty() && g_Steps.front()()) g_Steps.pop_front();
+  if (g_nTicks > 300) {
+    cDlg* open[] = {cCmdDlg::Current(), cCmdPickerDlg::Current()};
+    for (cDlg* d : open) {
+      if (d && d->m_hWnd) PostMessageA(d->m_hWnd, WM_COMMAND, 1001, 0);
+    }
+  }
+}
+
+// The first placed computer-controlled character of a stage: its cell index, or -1.
+int FirstEnemy(const cEdStage& stage) {
+  const auto& grid = stage.m_vChara;
+  for (int i = 0; i < int(grid.size()); ++i) {
+    if (grid[i].m_sGraphic != 0 && grid[i].m_cOperator == 1 && !grid[i].m_vFlow.empty()) return i;
+  }
+  return -1;
+}
+
+void SetText(cDlg* d, int id, const char* text) { SetWindowTextA(GetDlgItem(d->m_hWnd, id), text); }
+
+TEST(ShotStageTest, DemoEnemyKeepsAShotThroughSaveAndLoad) {
+  g_bFatal = 0;
+  MessageBoxTestMode();
+  char previous[MAX_PATH] = "";
+  GetCurrentDirectoryA(MAX_PATH, previous);
+  ResetTestFolder("shot_stage");
+  ASSERT_TRUE(SetCurrentDirectoryA("shot_stage"));
+  for (const char* f : {"default", "default/database", "default/stg4", "default/plt4"}) {
+    ASSERT_TRUE(plat::MakeFolder(f)) << f;
+  }
+  std::string failed;
+  ASSERT_TRUE(WriteDefaultData(".", &failed)) << failed;
+  const std::string demo = "default\\stg4\\Demo-1.stg4_" + std::to_string(kProgramVersion);
+
+  cEdStage stage;
+  ASSERT_EQ(1, stage.LoadFile(demo.c_str()));
+  const int cell = FirstEnemy(stage);
+  ASSERT_GE(cell, 0);
+  cFlow& flow = stage.m_vChara[cell].m_vFlow[0];
+  const size_t before = flow.m_vCmd.size();
+  flow.m_vCmd.push_back(cFlowCmd());
+
+  // As the flow page inserts: the picker on the new command, "ショット", a spread of five
+  // shots aimed at the hero, OK.
+  cCmdEditInfo info{&flow.m_vCmd[before], 1};
+  cApp app;
+  g_Steps = {
+      [] {
+        cCmdPickerDlg* p = cCmdPickerDlg::Current();
+        if (!p || !p->m_hWnd || !p->m_bInit) return false;
+        PostMessageA(p->m_hWnd, WM_COMMAND, WPARAM(1266 + kCmdShot), 0);
+        return true;
+      },
+      [] {
+        cCmdDlg* d = cCmdDlg::Current();
+        if (!d || !d->m_hWnd || !d->m_bInit) return false;
+        HWND formation = GetDlgItem(d->m_hWnd, kIdShotFormation);
+        SendMessageA(formation, CB_SETCURSEL, 2, 0);
+        SendMessageA(d->m_hWnd, WM_COMMAND, MAKEWPARAM(kIdShotFormation, CBN_SELCHANGE),
+                     LPARAM(formation));
+        HWND move = GetDlgItem(d->m_hWnd, kIdShotMoveType);
+        SendMessageA(move, CB_SETCURSEL, 1, 0);
+        SendMessageA(d->m_hWnd, WM_COMMAND, MAKEWPARAM(kIdShotMoveType, CBN_SELCHANGE),
+                     LPARAM(move));
+        SetText(d, kIdShotCount, "5");
+        SetText(d, kIdShotTime, "20");
+        SetText(d, 1118, "8");
+        PostMessageA(d->m_hWnd, WM_COMMAND, 1000, 0);
+        return true;
+      }};
+  const UINT_PTR timer = SetTimer(nullptr, 0, 15, &Tick);
+  int result = 0;
+  {
+    cCmdPickerDlg picker(kPickerDialogId, nullptr, kWndDialog, &info, &app, nullptr, 0);
+    result = picker.DoModal(0);
+  }
+  KillTimer(nullptr, timer);
+  EXPECT_TRUE(g_Steps.empty());
+  ASSERT_EQ(IDOK, result);
+
+  ASSERT_EQ(1, stage.SaveFile("saved.stg4_1"));
+  cEdStage back;
+  ASSERT_EQ(1, back.LoadFile("saved.stg4_1"));
+  const cEdChara& loaded = back.m_vChara[cell];
+  ASSERT_FALSE(loaded.m_vFlow.empty());
+  ASSERT_EQ(before + 1, loaded.m_vFlow[0].m_vCmd.size());
+  const cFlowCmd& cmd = loaded.m_vFlow[0].m_vCmd[before];
+  EXPECT_EQ(kCmdShot, cmd.m_cKind);
+  ASSERT_TRUE(cmd.m_spShot);
+  const cEdShot& s = *cmd.m_spShot;
+  EXPECT_EQ(5, s.m_cCount);
+  EXPECT_EQ(2, s.m_cFormation);
+  EXPECT_EQ(30, s.m_sFormParam[0]) << "the spread's default angle";
+  EXPECT_EQ(1, s.m_cMoveType);
+  EXPECT_EQ(8, s.m_sSpeed);
+  EXPECT_EQ(20, cmd.m_sTime);
+  EXPECT_EQ(1, s.m_nPower);
+  EXPECT_EQ(1, s.m_sGraphic);
+  EXPECT_EQ(1, s.m_cPierceBlock);
+  EXPECT_TRUE(cmd == flow.m_vCmd[before]);
+
+  SetCurrentDirectoryA(previous);
+  EXPECT_EQ(0, g_bFatal);
+  g_bFatal = 0;
+}
+
+}  // namespace
