@@ -3,11 +3,13 @@
 
 #include <new>
 
+#include "editor/commands/win32/appearance_dlgs.h"
 #include "editor/commands/win32/basic_cmd_dlgs.h"
 #include "editor/commands/win32/flow_op_dlg.h"
 #include "editor/commands/win32/item_flow_op_dlg.h"
 #include "editor/commands/win32/message_dlg.h"
 #include "editor/commands/win32/move_dlgs.h"
+#include "editor/commands/win32/status_op_dlgs.h"
 #include "foundation/fatal.h"
 #include "foundation/message_box.h"
 
@@ -39,6 +41,13 @@ cCmdDlg* NewCmdDlg(int dialogId, cDlg* picker, const cCmdEditInfo* info, cApp* a
     case kDlgFlowOp: dlg = Make<cCmdFlowOpDlg>(dialogId, picker, info, app, place); break;
     case kItemFlowOpDialogId: dlg = Make<cItemFlowOpDlg>(dialogId, picker, info, app, place); break;
     case kDlgMessage: dlg = Make<cCmdMessageDlg>(dialogId, picker, info, app, place); break;
+    case kDlgStatusOp: dlg = Make<cCmdStatusDlg>(dialogId, picker, info, app, place); break;
+    case kDlgStatusOp2: dlg = Make<cCmdStatus2Dlg>(dialogId, picker, info, app, place); break;
+    case kDlgVanish: dlg = Make<cCmdVanishDlg>(dialogId, picker, info, app, place); break;
+    case kDlgGetItem: dlg = Make<cCmdGetItemDlg>(dialogId, picker, info, app, place); break;
+    case kDlgGraphic: dlg = Make<cCmdGraphicDlg>(dialogId, picker, info, app, place); break;
+    case kDlgAnimeSet: dlg = Make<cCmdAnimeSetDlg>(dialogId, picker, info, app, place); break;
+    case kDlgAnime: dlg = Make<cCmdAnimeDlg>(dialogId, picker, info, app, place); break;
     default: return nullptr;  // no dialog class for this kind yet
   }
   if (!dlg) FatalOutOfMemory();
