@@ -1,11 +1,14 @@
 // The vanish, get item, graphic change, animation set change and animation dialogs.
 #include "editor/commands/win32/appearance_dlgs.h"
 
+#include "editor/commands/win32/combo_refill.h"
+
 #include "editor/app/graphic_picker.h"
 #include "editor/chara/chara_doc.h"
 #include "editor/commands/appearance_rules.h"
 #include "editor/commands/db_item_texts.h"
 #include "editor/commands/item_flow_edit.h"
+#include "editor/commands/win32/combo_refill.h"
 #include "editor/controls/win32/ctrl_find.h"
 #include "editor/stage/cell_draw.h"
 #include "model/chara.h"
@@ -13,9 +16,6 @@
 #include "model/database_global.h"
 #include "model/numbered_names.h"
 #include "model/palette.h"
-
-#include <initializer_list>
-#include <utility>
 
 namespace {
 const char* const kGraphicKindNames[6] = {"ブロック", "キャラ", "アイテム", "ショット", "専用bmp", ""};
@@ -116,7 +116,7 @@ cCmdGetItemDlg::cCmdGetItemDlg(int resId, cDlg* parent, int mode, const cCmdEdit
                                cApp* app, cWnd* place, int centre)
     : cCmdDlg(resId, parent, mode, info, app, place, centre) {
   if (!m_pCmd) return;
-  if (m_Info.m_bNew) NewDefaults(m_pCmd, {{1, 1}});
+  if (m_Info.m_bNew) NewDefaults(m_pCmd, {{0, 0}, {1, 1}});
   Bind(GetItemDlgTable());
   m_nShownPalette = m_pCmd->m_vParam.size() > 0 && m_pCmd->m_vParam.At(0) == 1 ? 1 : 0;
   BuildItemTexts(m_nShownPalette);
@@ -140,9 +140,7 @@ void cCmdGetItemDlg::OnCtrlChanged() {
   if ((palette != 0 && palette != 1) || palette == m_nShownPalette) return;
   m_nShownPalette = palette;
   BuildItemTexts(palette);
-  if (auto* combo = FindCtrl(m_vParamCombo, unsigned(kIdGetItemEntry))) {
-    combo->SetItemVector(&m_vItemTexts);
-  }
+  RefillKeepingValue(FindCtrl(m_vParamCombo, unsigned(kIdGetItemEntry)), &m_vItemTexts, 1);
 }
 
 // ---- graphic ----

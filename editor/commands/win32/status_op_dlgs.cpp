@@ -2,6 +2,7 @@
 #include "editor/commands/win32/status_op_dlgs.h"
 
 #include "editor/commands/status_rules.h"
+#include "editor/commands/win32/combo_refill.h"
 #include "editor/commands/win32/var_rename.h"
 #include "editor/controls/win32/ctrl_find.h"
 #include "model/command_kinds.h"
@@ -147,7 +148,7 @@ void cCmdStatusDlg::UpdateStatusSide(bool left) {
   const cVector<std::string>* list = owner == kSystemOwner ? &m_vSysStatus
                                      : owner >= 0 && owner < kSystemOwner ? &m_vCharaStatus
                                                                           : nullptr;
-  if (status && list && status->m_pItems != list) status->SetItemVector(list);
+  if (status && list && status->m_pItems != list) RefillKeepingValue(status, list, 0);
   UpdateVariable(left);
   if (left) UpdateRanges();
 }
@@ -162,7 +163,7 @@ void cCmdStatusDlg::UpdateVariable(bool left) {
     default: break;
   }
   auto* combo = Combo(left ? kIdStVar : kIdStOpVar);
-  if (combo && want && combo->m_pItems != want) combo->SetItemVector(want);
+  if (combo && want && combo->m_pItems != want) RefillKeepingValue(combo, want, 1);
 }
 
 void cCmdStatusDlg::UpdateRanges() {
@@ -234,7 +235,7 @@ void cCmdStatus2Dlg::OnCtrlChanged() {
   const cVector<std::string>* list = owner == kSystemOwner ? &m_vSysStates
                                      : owner >= 0 && owner < kSystemOwner ? &m_vCharaStates
                                                                           : nullptr;
-  if (state && list && state->m_pItems != list) state->SetItemVector(list);
+  if (state && list && state->m_pItems != list) RefillKeepingValue(state, list, 0);
   UpdateValueList();
 }
 
@@ -244,11 +245,7 @@ void cCmdStatus2Dlg::UpdateValueList() {
   if (!row || !value) return;
   // The chosen value is kept and clamped into the new state's values. The base moves
   // without writing the command: only OK stores what the list shows.
-  const int32_t chosen = value->GetCurValue();
   m_vValueNames = Texts(row->choices);
-  value->m_nBase = row->min;
-  value->SetItemVector(&m_vValueNames);
-  value->SetCurValue(chosen);
-  value->Adjust();
+  RefillKeepingValue(value, &m_vValueNames, row->min);
   ApplyEffects(Status2Rules(Reader()));
 }
