@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "editor/commands/item_flow_edit.h"
 #include "editor/commands/win32/appearance_dlgs.h"
 #include "editor/commands/win32/cmd_picker_dlg.h"
+#include "editor/commands/win32/status_op_dlgs.h"
 #include "foundation/fatal.h"
 #include "foundation/msgbox_layer.h"
 #include "foundation/win32/app.h"
@@ -51,6 +53,24 @@ void Type(cDlg* d, int id, const std::string& text) {
   SendMessageA(d->m_hWnd, WM_COMMAND, MAKEWPARAM(id, EN_UPDATE), LPARAM(Item(d, id)));
 }
 void Ok(cDlg* d) { SendMessageA(d->m_hWnd, WM_COMMAND, 1000, 0); }
+
+// The steps a picker test plays into the modal dialogs, one per timer tick once it can act.
+std::deque<std::function<bool()>> g_Steps;
+int g_nTicks = 0;
+void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
+  ++g_nTicks;
+  if (!g_Steps.empty() && g_Steps.front()()) g_Steps.pop_front();
+  if (g_nTicks > 300) {
+    cDlg* open[] = {cCmdDlg::Current(), cCmdPickerDlg::Current()};
+    for (cDlg* d : open) {
+      if (d && d->m_hWnd) PostMessageA(d->m_hWnd, WM_CLOSE, 0, 0);
+    }
+  }
+}
+template <class D>
+cDlg* Ready(D* d) {
+  return d && d->m_hWnd && d->m_bInit ? d : nullptr;
+}
 
 template <class V>
 void Name(V& list, int count, const std::string& prefix) {
@@ -321,6 +341,51 @@ TEST_F(AppearanceDlgTest, DatabaseEntriesWithoutAnItemSurviveOk) {
   delete d;
   EXPECT_EQ(2, cmd.m_vParam.At(0));
   EXPECT_EQ(1, cmd.m_vParam.At(1));
+}
+
+TEST_F(AppearanceDlgTest, BothPickersRouteTheseKindsToTheirDialogs) {
+  const int kinds[] = {kCmdStatus, kCmdStatus2, kCmdErase, kCmdGetItem,
+                       kCmdGraphic, kCmdAnimeSet, kCmdAnime};
+  for (int itemCmd : {0, 1}) {
+    for (int flowKind : kinds) {
+      const int kind = itemCmd ? flowKind - kItemKindOffset : flowKind;
+      SCOPED_TRACE(testing::Message() << itemCmd << " " << kind);
+      cFlowCmd cmd;
+      cmd.m_cItemCmd = int8_t(itemCmd);
+      cCmdEditInfo info{&cmd, 1};
+      std::string caption;
+      // The kind's button, then Cancel in the dialog it opens: the caller drops the command.
+      g_Steps = {[&] {
+                   cDlg* p = Ready(cCmdPickerDlg::Current());
+                   if (!p) return false;
+                   PostMessageA(p->m_hWnd, WM_COMMAND, WPARAM(1266 + kind), 0);
+                   return true;
+                 },
+                 [&] {
+                   cDlg* d = Ready(cCmdDlg::Current());
+                   if (!d) return false;
+                   caption = TextOf(d->m_hWnd);
+                   PostMessageA(d->m_hWnd, WM_COMMAND, 1001, 0);
+                   return true;
+                 }};
+      g_nTicks = 0;
+      const UINT_PTR timer = SetTimer(nullptr, 0, 15, &Tick);
+      int result = -1;
+      if (itemCmd) {
+        cItemCmdListDlg list(kItemPickerDialogId, nullptr, kWndDialog, &info, &app, nullptr, 1);
+        result = list.DoModal(0);
+      } else {
+        cCmdPickerDlg picker(kPickerDialogId, nullptr, kWndDialog, &info, &app, nullptr, 0);
+        result = picker.DoModal(0);
+      }
+      KillTimer(nullptr, timer);
+      EXPECT_TRUE(g_Steps.empty());
+      EXPECT_EQ(0, result);
+      EXPECT_EQ(CmdKindName(itemCmd, kind), caption);
+      EXPECT_EQ(kind, cmd.m_cKind);
+      EXPECT_EQ(size_t(CmdParamCount(itemCmd, kind)), cmd.m_vParam.size());
+    }
+  }
 }
 
 }  // namespace
