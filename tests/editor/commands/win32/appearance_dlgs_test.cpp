@@ -1,30 +1,41 @@
 // The vanish, get item, graphic change, animation set change and animation dialogs, built
 // from the editor's resources and driven by messages: captions and new-command defaults,
 // their rules, the palette and database lists (a stored entry without an item kept), the
-// graphic picker and the picker's dispatch to them.
+// graphic picker, the pickers' dispatch to them (and to the status operation dialogs), and
+// commands of every one of these kinds saved with a stage, read back and summarised.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
 #include <deque>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "editor/app/graphic_picker.h"
 #include "editor/chara/chara_doc.h"
 #include "editor/commands/appearance_rules.h"
+#include "editor/commands/status_rules.h"
 #include "editor/commands/item_flow_edit.h"
 #include "editor/commands/win32/appearance_dlgs.h"
 #include "editor/commands/win32/cmd_picker_dlg.h"
 #include "editor/commands/win32/status_op_dlgs.h"
+#include "editor/stage/summary_names.h"
 #include "foundation/fatal.h"
 #include "foundation/msgbox_layer.h"
+#include "foundation/platform.h"
+#include "foundation/version.h"
 #include "foundation/win32/app.h"
 #include "model/command_kinds.h"
 #include "model/database_global.h"
 #include "model/palette.h"
+#include "model/stage.h"
+#include "script/command_summary.h"
+#include "support/file_fixture.h"
 #include "support/win32/dialog_driver.h"
+#include "tools/gen/project.h"
 
 namespace {
 
@@ -386,6 +397,106 @@ TEST_F(AppearanceDlgTest, BothPickersRouteTheseKindsToTheirDialogs) {
       EXPECT_EQ(size_t(CmdParamCount(itemCmd, kind)), cmd.m_vParam.size());
     }
   }
+}
+
+std::string FileBytes(const char* path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST_F(AppearanceDlgTest, EditedCommandsSurviveSaveAndLoadWithTheirSummaries) {
+  BuildScrollStateTable();
+  InstallEditorSummaryNames();
+  char previous[MAX_PATH] = "";
+  GetCurrentDirectoryA(MAX_PATH, previous);
+  ResetTestFolder("appearance_stage");
+  ASSERT_TRUE(SetCurrentDirectoryA("appearance_stage"));
+  for (const char* f : {"default", "default/database", "default/stg4", "default/plt4"}) {
+    ASSERT_TRUE(plat::MakeFolder(f)) << f;
+  }
+  std::string failed;
+  ASSERT_TRUE(WriteDefaultData(".", &failed)) << failed;
+  // Writing the default data leaves its databases in place: name the entries again.
+  Name(Database.m_vAnimeSet, 3, "set");
+  Name(Database.m_vAnime, 4, "anime");
+  const std::string demo = "default\\stg4\\Demo-1.stg4_" + std::to_string(kProgramVersion);
+  cEdStage stage;
+  ASSERT_EQ(1, stage.LoadFile(demo.c_str()));
+  int cell = -1;
+  for (int i = 0; i < int(stage.m_vChara.size()) && cell < 0; ++i) {
+    if (stage.m_vChara[i].m_sGraphic != 0 && !stage.m_vChara[i].m_vFlow.empty()) cell = i;
+  }
+  ASSERT_GE(cell, 0);
+  cFlow& flow = stage.m_vChara[cell].m_vFlow[0];
+  const int first = int(flow.m_vCmd.size());
+
+  // Each kind as a new command, edited in its dialog and kept with OK.
+  struct Case {
+    int resId, kind;
+    std::function<void(cDlg*)> edit;
+    const char* summary;
+  } cases[] = {
+      {kDlgStatusOp, kCmdStatus,
+       [](cDlg* d) {
+         Choose(d, kIdStOwner, kSystemOwner);
+         Choose(d, kIdStOperator, 1);
+         Type(d, kIdStConst, "3000");
+         SendMessageA(Item(d, kIdStStore), BM_CLICK, 0, 0);
+       },
+       "P-0 ◆ ステータスの操作 ◆ 時間 を ＋ 999 戻"},
+      {kDlgStatusOp2, kCmdStatus2,
+       [](cDlg* d) { Choose(d, kIdSt2State, 5); Choose(d, kIdSt2Value, 2); },
+       "P-0 ◆ ステータスの操作2 ◆ 自分 の 巨大化 を ×9 にする"},
+      {kDlgVanish, kCmdErase,
+       [](cDlg* d) {
+         Choose(d, kIdVanishTarget, 1);
+         Choose(d, kIdVanishRange, 1);
+         Type(d, kIdVanishFaction, "3");
+       },
+       "P-0 ◆ 消滅 ◆ ショット 全範囲 対象勢力3"},
+      {kDlgGetItem, kCmdGetItem, [](cDlg* d) { Choose(d, kIdGetItemEntry, 3); },
+       "P-0 ◆ アイテムの取得 ◆ 「004 common4」"},
+      {kDlgGraphic, kCmdGraphic,
+       [](cDlg* d) { Choose(d, kIdGraphicKind, 4); Type(d, kIdGraphicNumber, "7"); },
+       "P-0 ◆ グラフィックの変更 ◆"},
+      {kDlgAnimeSet, kCmdAnimeSet, [](cDlg* d) { Choose(d, kIdAnimeSetEntry, 2); },
+       "P-0 ◆ 基本アニメセットの変更 ◆ set2"},
+      {kDlgAnime, kCmdAnime,
+       [](cDlg* d) {
+         Choose(d, kIdAnimeEntry, 2);
+         SendMessageA(Item(d, kIdAnimeEnd), BM_CLICK, 0, 0);
+       },
+       "P-0 ◆ アニメの実行 ◆ anime3 を 終了"},
+  };
+  const int count = int(sizeof cases / sizeof cases[0]);
+  for (int i = 0; i < count; ++i) flow.m_vCmd.push_back(cFlowCmd());
+  for (int i = 0; i < count; ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.summary);
+    cCmdDlg* d = Open(c.resId, c.kind, &flow.m_vCmd[first + i], 1);
+    ASSERT_TRUE(d);
+    c.edit(d);
+    Ok(d);
+    EXPECT_EQ(IDOK, d->m_nResult);
+    delete d;
+  }
+
+  ASSERT_EQ(1, stage.SaveFile("saved.stg4_1"));
+  cEdStage back;
+  ASSERT_EQ(1, back.LoadFile("saved.stg4_1"));
+  ASSERT_EQ(1, back.SaveFile("again.stg4_1"));
+  EXPECT_EQ(FileBytes("saved.stg4_1"), FileBytes("again.stg4_1"));
+  const cFlow& loaded = back.m_vChara[cell].m_vFlow[0];
+  ASSERT_EQ(flow.m_vCmd.size(), loaded.m_vCmd.size());
+  for (int i = 0; i < count; ++i) {
+    const cFlowCmd& cmd = loaded.m_vCmd[first + i];
+    EXPECT_TRUE(cmd == flow.m_vCmd[first + i]) << i;
+    std::string line;
+    FormatCommand(line, cmd);
+    EXPECT_EQ(cases[i].summary, line);
+  }
+  SetSummaryNames(nullptr);
+  SetCurrentDirectoryA(previous);
 }
 
 }  // namespace
