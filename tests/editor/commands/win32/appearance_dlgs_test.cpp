@@ -288,6 +288,10 @@ TEST_F(AppearanceDlgTest, GraphicKindSetsRangesAndTheListButton) {
     EXPECT_EQ(s.listOn, Enabled(d, kIdGraphicList));
   }
   EXPECT_EQ("9", TextOf(Item(d, kIdGraphicNumber))) << "キャラ keeps 1..119";
+  RECT preview = {};
+  GetClientRect(Item(d, kIdGraphicPreview), &preview);
+  EXPECT_EQ(32, preview.right);
+  EXPECT_EQ(32, preview.bottom);
   Ok(d);
   delete d;
   EXPECT_EQ(1, cmd.m_vParam.At(0));

@@ -42,6 +42,7 @@ void Choose(cDlg* d, int id, int pos) {
   SendMessageA(Item(d, id), CB_SETCURSEL, WPARAM(pos), 0);
   SendMessageA(d->m_hWnd, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), LPARAM(Item(d, id)));
 }
+void Ok(cDlg* d) { SendMessageA(d->m_hWnd, WM_COMMAND, 1000, 0); }
 // Puts a text into an edit as typing ends: the text, then the edit's update notice.
 void Type(cDlg* d, int id, const std::string& text) {
   SetWindowTextA(Item(d, id), text.c_str());
@@ -359,6 +360,38 @@ TEST_F(StatusOpDlgTest, Status2ValueListFollowsTheState) {
     delete d;
     EXPECT_EQ(s.stored, c.m_vParam.At(2)) << s.state << " " << s.pos;
   }
+}
+
+TEST_F(StatusOpDlgTest, DamagedOwnersAndIndexesAreKeptByOk) {
+  // Values no dialog writes, from a damaged or foreign file: shown as no choice, kept.
+  cFlowCmd cmd = StatusCmd({{0, 0}, {3, 9}, {4, 30}, {7, 2}, {13, -1}, {14, 40}, {6, 12}});
+  cCmdDlg* d = Open(kDlgStatusOp, kCmdStatus, &cmd, 0);
+  ASSERT_TRUE(d);
+  EXPECT_EQ(-1, CurSel(d, kIdStOwner));
+  EXPECT_EQ(-1, CurSel(d, kIdStStatus));
+  EXPECT_EQ(0, Enabled(d, kIdStCoord));
+  EXPECT_EQ(0, Enabled(d, kIdStNoInvincible));
+  Ok(d);
+  EXPECT_EQ(IDOK, d->m_nResult);
+  delete d;
+  for (const auto& p : std::vector<std::pair<int, int>>{{3, 9}, {4, 30}, {13, -1}, {14, 40}, {6, 12}}) {
+    EXPECT_EQ(p.second, cmd.m_vParam.At(p.first)) << p.first;
+  }
+
+  cFlowCmd cmd2;
+  cmd2.m_cKind = kCmdStatus2;
+  cmd2.m_vParam.assign(size_t(CmdParamCount(0, kCmdStatus2)), 0);
+  cmd2.m_vParam.At(0) = 9;
+  cmd2.m_vParam.At(1) = 30;
+  cmd2.m_vParam.At(2) = 77;
+  d = Open(kDlgStatusOp2, kCmdStatus2, &cmd2, 0);
+  ASSERT_TRUE(d);
+  EXPECT_EQ(-1, CurSel(d, kIdSt2Owner));
+  Ok(d);
+  delete d;
+  EXPECT_EQ(9, cmd2.m_vParam.At(0));
+  EXPECT_EQ(30, cmd2.m_vParam.At(1));
+  EXPECT_EQ(77, cmd2.m_vParam.At(2));
 }
 
 }  // namespace
