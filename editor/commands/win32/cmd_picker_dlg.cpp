@@ -3,6 +3,7 @@
 
 #include <new>
 
+#include "editor/commands/win32/appearance_dlgs.h"
 #include "editor/commands/win32/basic_cmd_dlgs.h"
 #include "editor/commands/win32/flow_op_dlg.h"
 #include "editor/commands/win32/item_flow_op_dlg.h"
@@ -10,6 +11,7 @@
 #include "editor/commands/win32/move_dlgs.h"
 #include "editor/commands/win32/shot_dlgs.h"
 #include "editor/commands/win32/warp_target_dlgs.h"
+#include "editor/commands/win32/status_op_dlgs.h"
 #include "foundation/fatal.h"
 #include "foundation/message_box.h"
 
@@ -48,6 +50,13 @@ cCmdDlg* NewCmdDlg(int dialogId, cDlg* picker, const cCmdEditInfo* info, cApp* a
     case kDlgSummonItem: dlg = Make<cCmdItemSummonDlg>(dialogId, picker, info, app, place); break;
     case kDlgWarp: dlg = Make<cCmdWarpDlg>(dialogId, picker, info, app, place); break;
     case kDlgTarget: dlg = Make<cCmdTargetDlg>(dialogId, picker, info, app, place); break;
+    case kDlgStatusOp: dlg = Make<cCmdStatusDlg>(dialogId, picker, info, app, place); break;
+    case kDlgStatusOp2: dlg = Make<cCmdStatus2Dlg>(dialogId, picker, info, app, place); break;
+    case kDlgVanish: dlg = Make<cCmdVanishDlg>(dialogId, picker, info, app, place); break;
+    case kDlgGetItem: dlg = Make<cCmdGetItemDlg>(dialogId, picker, info, app, place); break;
+    case kDlgGraphic: dlg = Make<cCmdGraphicDlg>(dialogId, picker, info, app, place); break;
+    case kDlgAnimeSet: dlg = Make<cCmdAnimeSetDlg>(dialogId, picker, info, app, place); break;
+    case kDlgAnime: dlg = Make<cCmdAnimeDlg>(dialogId, picker, info, app, place); break;
     default: return nullptr;  // no dialog class for this kind yet
   }
   if (!dlg) FatalOutOfMemory();
