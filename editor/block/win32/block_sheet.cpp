@@ -47,10 +47,6 @@ constexpr int kKindChara = 1, kKindOwnBitmap = 4;
 enum : int { kPasteAccel = 40007, kPastePopup = 40040, kInsertPopup = 40042,
              kInsertAccel = 40033 };
 
-bool PaletteMode() {
-  return BlockDoc.m_nSource == kSrcStagePalette || BlockDoc.m_nSource == kSrcCommonPalette;
-}
-
 template <class T>
 void ShowClamped(cCtrlEditVal<T>* edit) {
   const T v = edit->ParseText();
@@ -59,7 +55,8 @@ void ShowClamped(cCtrlEditVal<T>* edit) {
 }
 }  // namespace
 
-cBlockDataPage::cBlockDataPage(cApp* app) : cDlg(kDlgBlockData, nullptr, kWndSheetPage, app) {
+cBlockDataPage::cBlockDataPage(cApp* app)
+    : cDataPage(kDlgBlockData, BlockDoc, nullptr, kWndSheetPage, app) {
   m_pPrevCurrent = g_pCurrentBlockPage;
   g_pCurrentBlockPage = this;
   m_Handlers[0] = {kCtrlButton, uint16_t(kBlkPrev), &cBlockDataPage::OnStepPrev};
@@ -76,16 +73,12 @@ cBlockDataPage::cBlockDataPage(cApp* app) : cDlg(kDlgBlockData, nullptr, kWndShe
   m_Handlers[11] = {kCtrlCombo, uint16_t(kBlkAction), &cBlockDataPage::OnActionChanged};
   m_Handlers[12] = {kCtrlCombo, uint16_t(kBlkItemPalette), &cBlockDataPage::OnItemPaletteChanged};
   m_Handlers[13] = {kCtrlCombo, uint16_t(kBlkItemEntry), &cBlockDataPage::OnNothing};
-  SetLayout(0, 0, 100, 100, 640, 480, 0, 0, 0, 0, 0, 0);
-  m_Picture.param.Set(1006, 200, 20, -1, -1);
-  const char* links[] = {"継承しない", "コモンパレット", "ステージパレット"};
-  const int linkCount = BlockDoc.m_nSource == kSrcPlaced ? 3
-                        : BlockDoc.m_nSource == kSrcStagePalette ? 2 : 1;
-  for (int i = 0; i < linkCount; ++i) m_vLinkKinds.push_back(links[i]);
+  FillLinkKinds(m_vLinkKinds, BlockDoc.m_nSource);
   // Common-palette entries and the default block know no stage palette.
-  const int itemPaletteCount =
-      BlockDoc.m_nSource == kSrcCommonPalette || BlockDoc.m_nSource == kSrcDefault ? 2 : 3;
-  for (int i = 0; i < itemPaletteCount; ++i) m_vItemPalettes.push_back(links[i]);
+  FillLinkKinds(m_vItemPalettes, kSrcPlaced);
+  if (BlockDoc.m_nSource == kSrcCommonPalette || BlockDoc.m_nSource == kSrcDefault) {
+    m_vItemPalettes.pop_back();
+  }
   m_vItemPalettes.At(0) = "なし";
   m_vCondTypes = {"全ての条件が真なら成立", "1つ以上の条件が真なら成立"};
   m_vKinds = {"ブロック", "キャラ", "アイテム", "ショット", "専用bmp"};
@@ -96,8 +89,7 @@ cBlockDataPage::cBlockDataPage(cApp* app) : cDlg(kDlgBlockData, nullptr, kWndShe
   m_vActions = {"なし", "ジャンプ X=高さ(hbl)", "ジャンプ禁止", "移動速度変更 X=％",
                 "左移動 X=移動速度", "右移動 X=移動速度"};
   m_CondList.ctrl.m_pfnMakeOwnerSub = &cCondKindDlg::Make;
-  if (BlockDoc.m_nSource == kSrcStagePalette) m_vPalette = EdStage.m_Palette.m_vBlock;
-  if (BlockDoc.m_nSource == kSrcCommonPalette) m_vPalette = CommonPalette.m_vBlock;
+  CopyPalette();
   LoadBlock(BlockDoc.Source());
 }
 
@@ -183,14 +175,6 @@ void cBlockDataPage::LoadBlock(const cEdBlock* block) {
   }
 }
 
-cCtrl* cBlockDataPage::Item(int id) {
-  for (cCtrl* c : m_Ctrls) {
-    if (c->m_wId == uint16_t(id)) return c;
-  }
-  ReportMissingCtrl(unsigned(id));
-  return nullptr;
-}
-
 bool cBlockDataPage::Inherited(int g) {
   return m_vInherit.At(g).ctrl.GetCheck() == BST_CHECKED;
 }
@@ -216,13 +200,7 @@ void cBlockDataPage::OnInitDialog(WPARAM wp, LPARAM lp) {
     Item(kBlkLinkKind)->Enable(FALSE);
     Item(kBlkLinkEntry)->Enable(FALSE);
   }
-  if (PaletteMode()) {
-    Item(kBlkNumber)->SetTextF("No.%d", int(BlockDoc.m_nEntry));
-  } else {
-    Item(kBlkNumber)->Show(false);
-    Item(kBlkPrev)->Show(false);
-    Item(kBlkNext)->Show(false);
-  }
+  InitEntryNumber();
   UpdateCtrls();
   for (int g = 0; g < kBlkGroupCount; ++g) UpdateInheritGroup(g);
   RunChangeHandlers();
@@ -237,13 +215,7 @@ void cBlockDataPage::UpdateInheritGroup(int g) {
   }
 }
 
-void cBlockDataPage::ApplyInheritance() {
-  UpdateData();
-  // Stage-palette links name the open stage's palette.
-  cStagePaletteScope scope(EdStage);
-  m_Work.ApplyInheritance();
-  UpdateCtrls();
-}
+void cBlockDataPage::ApplyInheritance() { ApplyCopyInheritance(); }
 
 void cBlockDataPage::RunChangeHandlers() { RunNonButtonHandlers(m_Handlers, this); }
 
@@ -367,12 +339,7 @@ void cBlockDataPage::OnItemPaletteChanged() {
 }
 
 void cBlockDataPage::Step(int delta) {
-  if (!PaletteMode()) return;
-  cEdBlock* target = BlockDoc.m_pTarget;
-  int entry = BlockDoc.m_nEntry;
-  StepEntry(&target, &entry, delta, this, Item(kBlkNumber));
-  BlockDoc.m_pTarget = target;
-  BlockDoc.m_nEntry = entry;
+  if (!StepDoc(this, delta)) return;
   m_nLastAction = 255;
   m_CondList.ctrl.m_vSel.assign(size_t(std::max(0, m_CondList.ctrl.RowCount())), 0);
   m_CondList.ctrl.ResetSel(0, 1);
@@ -452,12 +419,12 @@ void cBlockDataPage::OnCommand(WPARAM wp, LPARAM lp) {
   for (cCtrl* c : m_Ctrls) {
     if (c->m_nKind == kCtrlList) c->Refresh();
   }
-  if (m_hWnd) SendMessageA(GetParent(m_hWnd), PSM_CHANGED, WPARAM(m_hWnd), 0);
+  NotifySheetChanged();
 }
 
 void cBlockDataPage::Apply() {
   UpdateData();
-  ApplyBlockEdit(m_Work, PaletteMode() ? &m_vPalette : nullptr);
+  ApplyByMode();
 }
 
 LRESULT cBlockDataPage::WindowProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
@@ -490,7 +457,7 @@ LRESULT cBlockDataPage::WindowProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
           UpdateCtrls();
           m_CondList.ctrl.Refill();
           RunChangeHandlers();
-          if (PaletteMode()) Item(kBlkNumber)->SetTextF("No.%d", int(BlockDoc.m_nEntry));
+          ShowEntryNumber();
           SetWindowLongPtrA(wnd, DWLP_MSGRESULT, 0);
           result = 1;
           break;
@@ -533,15 +500,8 @@ cBlockDataSheet::~cBlockDataSheet() {
   delete m_pPage;
   m_pPage = nullptr;
   if (g_pCurrentBlockSheet == this) {
-    // After stepping, the target pointed into the page's palette copy, which is gone now: it
-    // names the palette's own entry again.
-    cEdVector<cEdBlock>* palette = BlockDoc.m_nSource == kSrcStagePalette ? &EdStage.m_Palette.m_vBlock
-                                   : BlockDoc.m_nSource == kSrcCommonPalette ? &CommonPalette.m_vBlock
-                                                                            : nullptr;
-    if (palette) {
-      const int n = BlockDoc.m_nEntry;
-      BlockDoc.m_pTarget = n >= 0 && n < int(palette->size()) ? &(*palette)[n] : nullptr;
-    }
+    // The page's palette copy is gone: the target names the palette's own entry again.
+    BlockDoc.RetargetToPalette();
     g_pCurrentBlockSheet = nullptr;
     BlockDoc.m_bSheetOpen = 0;
   }
