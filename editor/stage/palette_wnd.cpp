@@ -71,6 +71,15 @@ void PressInGroup(HWND toolbar, const int* group, int count, int chosen) {
 
 }  // namespace
 
+bool ForwardStageAccelerator(cStageWnd* stage, WPARAM wp, LPARAM lp) {
+  for (int forwarded : kForwarded) {
+    if (LOWORD(wp) != forwarded) continue;
+    if (stage && stage->m_hWnd) SendMessageA(stage->m_hWnd, WM_COMMAND, wp, lp);
+    return true;
+  }
+  return false;
+}
+
 int PaletteCellAt(int x, int y, int topRow) {
   if (x < 0 || x >= kViewWidth || y < 0) return -1;
   return x / kCell + (y / kCell + topRow) * kPaletteColumns;
@@ -364,12 +373,7 @@ void cPaletteWnd::OnCommand(WPARAM wp, LPARAM lp) {
   if (!BeforeCommand(wp)) return;
   cDlg::OnCommand(wp, lp);
   const int id = LOWORD(wp);
-  for (int forwarded : kForwarded) {
-    if (id == forwarded && m_pStage && m_pStage->m_hWnd) {
-      SendMessageA(m_pStage->m_hWnd, WM_COMMAND, wp, lp);
-      return;
-    }
-  }
+  if (ForwardStageAccelerator(m_pStage, wp, lp)) return;
   for (int pen = 0; pen < 5; ++pen) {
     if (id != kPenCommands[pen]) continue;
     StageDoc.SetPen(pen);

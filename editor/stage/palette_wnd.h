@@ -37,6 +37,10 @@ int PaletteCellAt(int x, int y, int topRow);
 // entry 0, at least one row.
 int PaletteInitialHeight(int count);
 
+// The tool windows pass the stage editor's accelerators (new, open, save, test play, redo,
+// undo, whole-game test play) on to the stage editor window; true when `wp` was one of them.
+bool ForwardStageAccelerator(cStageWnd* stage, WPARAM wp, LPARAM lp);
+
 class cPaletteWnd : public cDlg {
  public:
   // side: 0 common, 1 stage; kind: 0 blocks, 1 characters, 2 items. The stage palette window
