@@ -467,6 +467,14 @@ void cPaletteWnd::OnPaint() {
                    (selected / kPaletteColumns - m_nTopRow) * kCell, kCell, kCell);
     view.ReleasePen();
   }
+  // The entry a copy or cut was taken from.
+  const PaletteClip clip = GetPaletteClip();
+  if (clip.copied && clip.side == m_nSide && clip.entry >= 0) {
+    view.SetPen(PS_DOT, 1, RGB(255, 255, 255));
+    view.FrameRect(clip.entry % kPaletteColumns * kCell,
+                   (clip.entry / kPaletteColumns - m_nTopRow) * kCell, kCell, kCell);
+    view.ReleasePen();
+  }
   const int w = std::min(m_rcView.w, view.Width()), h = std::min(m_rcView.h, view.Height());
   BitBlt(m_Picture.ctrl.ItemDC(), 0, 0, w, h, view.DC(), 0, 0, SRCCOPY);
   if (m_hStatusBar) {

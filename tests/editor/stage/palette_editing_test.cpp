@@ -159,6 +159,30 @@ TEST_F(PaletteEditingTest, MenuCommandsCutInsertDeleteAndAppend) {
   EXPECT_EQ(g_bFatal, 0);
 }
 
+TEST_F(PaletteEditingTest, TheCopyFrameFollowsItsSourceEntry) {
+  Select(1, 0);  // no selection frame on the common palette
+  Select(0, 4);
+  Command(Common(), kCmdEntryCopy);
+  Select(1, 0);
+  auto whiteOnTopEdge = [&](int entry) {
+    Common()->OnPaint();
+    GdiFlush();
+    const cDib& view = Common()->m_Picture.ctrl.m_Surface;
+    int white = 0;
+    for (int x = entry * 32 + 2; x < entry * 32 + 30; ++x) {
+      const uint8_t* p = view.ImagePixels().At(x, 0);
+      if (p[0] == 255 && p[1] == 255 && p[2] == 255) ++white;
+    }
+    return white;
+  };
+  EXPECT_GT(whiteOnTopEdge(4), 0);
+  EXPECT_EQ(whiteOnTopEdge(5), 0);
+  InsertNewPaletteEntry(0, 0, 1);
+  EXPECT_EQ(whiteOnTopEdge(4), 0);
+  EXPECT_GT(whiteOnTopEdge(5), 0);
+  EXPECT_LT(whiteOnTopEdge(5), 28);  // dotted
+}
+
 TEST_F(PaletteEditingTest, TheEntryCountGrowsAStagePaletteWithLinksThatSurviveASave) {
   FillNamed(EdStage.m_Palette.m_vBlock, 3);
   PrjPaletteOptions.defaultLinkKind[0] = kLinkCommon;
