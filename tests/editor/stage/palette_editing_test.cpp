@@ -10,6 +10,8 @@
 
 #include "editor/app/editor_globals.h"
 #include "editor/app/input_dlg.h"
+#include "editor/item/item_doc.h"
+#include "editor/item/win32/item_sheet.h"
 #include "editor/stage/data_move_dlg.h"
 #include "editor/stage/group_wnd.h"
 #include "editor/stage/palette_edit.h"
@@ -156,6 +158,24 @@ TEST_F(PaletteEditingTest, MenuCommandsCutInsertDeleteAndAppend) {
   Command(Common(), kCmdEntryAppendNew);
   EXPECT_EQ(CommonPalette.m_vBlock.size(), 10u);
   EXPECT_EQ(StageDoc.m_bCommonPaletteChanged, 1);
+  EXPECT_EQ(g_bFatal, 0);
+}
+
+TEST_F(PaletteEditingTest, AnItemEntryOpensInTheItemDataWindow) {
+  EdStage.m_Palette.m_vItem.resize(3);
+  EdStage.m_Palette.m_vItem.At(2).m_strName = "coin";
+  StageDoc.SetClickMode(kClickEdit);
+  cPaletteWnd* items = wnd_->Palette(cStageWnd::kStageItemPal);
+  items->m_Mouse.x = 2 * 32 + 4;
+  items->m_Mouse.y = 4;
+  items->OnRButtonDown(MK_RBUTTON, 0);
+  ASSERT_NE(g_pItemSheetSlot, nullptr);
+  EXPECT_EQ(ItemDoc.m_nSource, kSrcStagePalette);
+  EXPECT_EQ(ItemDoc.m_nEntry, 2);
+  EXPECT_EQ(StageDoc.m_nSelectedPalette, 1);
+  EXPECT_EQ(StageDoc.m_vBrushItem[0].m_strName, "coin");
+  delete g_pItemSheetSlot;
+  g_pItemSheetSlot = nullptr;
   EXPECT_EQ(g_bFatal, 0);
 }
 

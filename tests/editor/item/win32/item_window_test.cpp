@@ -17,6 +17,8 @@
 #include "foundation/fatal.h"
 #include "foundation/msgbox_layer.h"
 #include "foundation/win32/app.h"
+#include "model/database.h"
+#include "model/database_global.h"
 #include "model/palette.h"
 #include "model/stage.h"
 #include "model/stage_doc.h"
@@ -289,6 +291,31 @@ TEST_F(ItemWindowTest, InsertThenCancelInTheCommandListLeavesTheList) {
   }
   Press(sheet, PSBTN_CANCEL);
   EXPECT_EQ(Placed().m_vCmd.size(), 1u);
+}
+
+TEST_F(ItemWindowTest, ChoosingASoundPlaysItAtOnce) {
+  const auto savedSound = Database.m_vSound;
+  Database.m_vSound.resize(3);
+  for (int i = 0; i < 3; ++i) {
+    Database.m_vSound[i].m_strName = "se" + std::to_string(i);
+    Database.m_vSound[i].m_strPath = "se\\missing" + std::to_string(i) + ".xyz";  // no device plays it
+  }
+  cItemDataSheet* sheet = Open(kSrcPlaced);
+  ASSERT_TRUE(sheet);
+  cItemEffectPage* page = ShowEffects(sheet);
+  ASSERT_EQ(ComboCount(page, kItmSound), 3);
+  char first[64] = "";
+  SendMessageA(Item(page, kItmSound), CB_GETLBTEXT, 0, LPARAM(first));
+  EXPECT_STREQ(first, "なし");
+  Choose(page, kItmSound, 0);  // "なし" plays nothing
+  EXPECT_TRUE(TakeRecordedMessageBoxes().empty());
+  Choose(page, kItmSound, 2);  // a file that cannot be played
+  const auto boxes = TakeRecordedMessageBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "読み込み失敗！");
+  Press(sheet, PSBTN_OK);
+  EXPECT_EQ(Placed().m_sSe, 2);
+  Database.m_vSound = savedSound;
 }
 
 }  // namespace
