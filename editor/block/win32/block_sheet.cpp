@@ -43,16 +43,8 @@ namespace {
 cBlockDataPage* g_pCurrentBlockPage = nullptr;
 cBlockDataSheet* g_pCurrentBlockSheet = nullptr;
 void (*g_pfnBlockClosedHook)() = nullptr;
-constexpr int kKindChara = 1, kKindOwnBitmap = 4;
 enum : int { kPasteAccel = 40007, kPastePopup = 40040, kInsertPopup = 40042,
              kInsertAccel = 40033 };
-
-template <class T>
-void ShowClamped(cCtrlEditVal<T>* edit) {
-  const T v = edit->ParseText();
-  edit->m_sShown.clear();
-  edit->SetValue(v);
-}
 }  // namespace
 
 cBlockDataPage::cBlockDataPage(cApp* app)
@@ -248,35 +240,7 @@ void cBlockDataPage::OnLinkKindChanged() {
 void cBlockDataPage::OnLinkEntryChanged() { ApplyInheritance(); }
 
 void cBlockDataPage::OnGraphicKindChanged() {
-  auto* kind = static_cast<cCtrlCombo<int8_t>*>(Item(kBlkGraphicKind));
-  if (!kind->IsEnabled()) return;
-  auto* number = static_cast<cCtrlEditVal<int16_t>*>(Item(kBlkGraphic));
-  auto* frame = static_cast<cCtrlEditVal<int16_t>*>(Item(kBlkFrame));
-  cCtrl* list = Item(kBlkGraphicList);
-  switch (kind->GetCurValue()) {
-    case kKindChara:
-      frame->Enable(TRUE);
-      frame->SetMinMax(0, 39);
-      number->SetMinMax(1, 119);
-      list->Enable(TRUE);
-      break;
-    case kKindOwnBitmap: {
-      frame->Enable(TRUE);
-      frame->SetMinMax(0, 239);
-      // Entry 0 of the list is no bitmap; a list without further entries allows 1 only.
-      const int last = std::max(1, int(Database.m_vBmpCharaExc.size()) - 1);
-      number->SetMinMax(1, int16_t(std::min(last, 999)));
-      list->Enable(FALSE);
-      break;
-    }
-    default:
-      frame->Enable(FALSE);
-      number->SetMinMax(1, 119);
-      list->Enable(TRUE);
-      break;
-  }
-  ShowClamped(number);
-  ShowClamped(frame);
+  ApplyGraphicKindRanges(kBlkGraphicKind, kBlkGraphic, kBlkFrame, kBlkGraphicList);
   DrawPreview();
 }
 

@@ -43,13 +43,6 @@ class cCharaDataPage : public cDataPage<cEdChara> {
   void UpdateAllGroups();
   void ApplyInheritance();
   bool Inherited(int check);
-  // Clamps what an edit shows to its current range.
-  template <class T>
-  static void ShowClamped(cCtrlEditVal<T>* edit) {
-    const T v = edit->ParseText();
-    edit->m_sShown.clear();
-    edit->SetValue(v);
-  }
 
   // What StepEntry asks of a page: these pages step through the basic page's palette copy.
   cEdVector<cEdChara>& Records();

@@ -3,6 +3,12 @@
 
 #include <prsht.h>
 
+#include <algorithm>
+
+#include "editor/controls/win32/ctrl_combo.h"
+#include "model/database.h"
+#include "model/database_global.h"
+
 cDataPageBase::cDataPageBase(int resId, cDlg* parent, int kind, cApp* app)
     : cDlg(resId, parent, kind, app) {
   SetLayout(0, 0, 100, 100, 640, 480, 0, 0, 0, 0, 0, 0);
@@ -29,6 +35,39 @@ void cDataPageBase::InitEntryNumber(bool paletteMode, int entry) {
 
 void cDataPageBase::ShowEntryNumber(bool paletteMode, int entry) {
   if (paletteMode) Item(kDataPageNumber)->SetTextF("No.%d", entry);
+}
+
+void cDataPageBase::ApplyGraphicKindRanges(int kindId, int numberId, int frameId, int listId) {
+  constexpr int kKindChara = 1, kKindOwnBitmap = 4;
+  auto* kind = static_cast<cCtrlCombo<int8_t>*>(Item(kindId));
+  if (!kind->IsEnabled()) return;
+  auto* number = static_cast<cCtrlEditVal<int16_t>*>(Item(numberId));
+  auto* frame = static_cast<cCtrlEditVal<int16_t>*>(Item(frameId));
+  cCtrl* list = Item(listId);
+  switch (kind->GetCurValue()) {
+    case kKindChara:
+      frame->Enable(TRUE);
+      frame->SetMinMax(0, 39);
+      number->SetMinMax(1, 119);
+      list->Enable(TRUE);
+      break;
+    case kKindOwnBitmap: {
+      frame->Enable(TRUE);
+      frame->SetMinMax(0, 239);
+      // Entry 0 of the list is no bitmap; a list without further entries allows 1 only.
+      const int last = std::max(1, int(Database.m_vBmpCharaExc.size()) - 1);
+      number->SetMinMax(1, int16_t(std::min(last, 999)));
+      list->Enable(FALSE);
+      break;
+    }
+    default:
+      frame->Enable(FALSE);
+      number->SetMinMax(1, 119);
+      list->Enable(TRUE);
+      break;
+  }
+  ShowClamped(number);
+  ShowClamped(frame);
 }
 
 void cDataPageBase::NotifySheetChanged() {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "editor/chara/data_doc.h"
+#include "editor/controls/win32/ctrl_edit_val.h"
 #include "editor/controls/win32/data_binding.h"
 #include "foundation/containers.h"
 #include "foundation/win32/dlg.h"
@@ -23,6 +24,13 @@ class cDataPageBase : public cDlg {
   // The page's control with the dialog item number; null (after the missing-control stop)
   // when there is none.
   cCtrl* Item(int id);
+  // Clamps what an edit shows to its current range.
+  template <class T>
+  static void ShowClamped(cCtrlEditVal<T>* edit) {
+    const T v = edit->ParseText();
+    edit->m_sShown.clear();
+    edit->SetValue(v);
+  }
 
  protected:
   // At initialisation: in the palette modes the number shows "No.%d" of the entry; in the
@@ -30,6 +38,11 @@ class cDataPageBase : public cDlg {
   void InitEntryNumber(bool paletteMode, int entry);
   // When the page becomes active again: the number of the entry now shown.
   void ShowEntryNumber(bool paletteMode, int entry);
+  // The graphic kind combo `kindId` sets the ranges of the graphic number and the frame and
+  // the picker button: characters frames 0 to 39, the own bitmaps frames 0 to 239 and
+  // numbers up to the last entry of their list (no picker), the other kinds no frame; the
+  // shown values are clamped. Nothing while the combo is disabled (its group inherited).
+  void ApplyGraphicKindRanges(int kindId, int numberId, int frameId, int listId);
   // Tells the sheet that the page changed (Apply becomes available).
   void NotifySheetChanged();
   // The link kinds the source mode offers: placed records link to either palette, stage

@@ -53,20 +53,12 @@ const ItemInheritGroup kItemEffectGroups[kItemEffectGroupCount] = {
 namespace {
 cItemDataSheet* g_pCurrentItemSheet = nullptr;
 void (*g_pfnItemClosedHook)() = nullptr;
-constexpr int kKindChara = 1, kKindOwnBitmap = 4;
 enum : int { kPasteAccel = 40007, kPastePopup = 40040, kInsertPopup = 40042,
              kInsertAccel = 40033 };
 
 cDlg* MakeItemCmdList(int dlgId, cDlg* parent, void* request, cApp* app, cCtrlListBase*, int) {
   return new (std::nothrow) cItemCmdListDlg(dlgId, parent, kWndDialog,
                                             static_cast<cCmdEditInfo*>(request), app, nullptr, 0);
-}
-
-template <class T>
-void ShowClamped(cCtrlEditVal<T>* edit) {
-  const T v = edit->ParseText();
-  edit->m_sShown.clear();
-  edit->SetValue(v);
 }
 
 // Answers a property-sheet notification.
@@ -311,35 +303,7 @@ void cItemBasicPage::OnLinkKindChanged() {
 }
 
 void cItemBasicPage::OnGraphicKindChanged() {
-  auto* kind = static_cast<cCtrlCombo<int8_t>*>(Item(kItmGraphicKind));
-  if (!kind->IsEnabled()) return;
-  auto* number = static_cast<cCtrlEditVal<int16_t>*>(Item(kItmGraphic));
-  auto* frame = static_cast<cCtrlEditVal<int16_t>*>(Item(kItmFrame));
-  cCtrl* list = Item(kItmGraphicList);
-  switch (kind->GetCurValue()) {
-    case kKindChara:
-      frame->Enable(TRUE);
-      frame->SetMinMax(0, 39);
-      number->SetMinMax(1, 119);
-      list->Enable(TRUE);
-      break;
-    case kKindOwnBitmap: {
-      frame->Enable(TRUE);
-      frame->SetMinMax(0, 239);
-      // Entry 0 of the list is no bitmap; a list without further entries allows 1 only.
-      const int last = std::max(1, int(Database.m_vBmpCharaExc.size()) - 1);
-      number->SetMinMax(1, int16_t(std::min(last, 999)));
-      list->Enable(FALSE);
-      break;
-    }
-    default:
-      frame->Enable(FALSE);
-      number->SetMinMax(1, 119);
-      list->Enable(TRUE);
-      break;
-  }
-  ShowClamped(number);
-  ShowClamped(frame);
+  ApplyGraphicKindRanges(kItmGraphicKind, kItmGraphic, kItmFrame, kItmGraphicList);
   DrawPreview();
 }
 

@@ -162,7 +162,9 @@ TEST_F(ItemWindowTest, ModesOfferTheirLinkKindsAndNumbers) {
     EXPECT_EQ(ComboCount(page, kItmLinkKind), c.linkKinds) << c.mode;
     EXPECT_EQ(Enabled(page, kItmLinkKind), c.linkEnabled) << c.mode;
     EXPECT_EQ(IsWindowVisible(Item(page, kDataPageNext)) != 0, c.arrows) << c.mode;
-    if (c.arrows) EXPECT_EQ(TextOf(Item(page, kDataPageNumber)), "No.2") << c.mode;
+    if (c.arrows) {
+      EXPECT_EQ(TextOf(Item(page, kDataPageNumber)), "No.2") << c.mode;
+    }
     Press(sheet, PSBTN_CANCEL);
   }
 }
