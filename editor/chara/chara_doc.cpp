@@ -2,25 +2,12 @@
 #include "editor/chara/chara_doc.h"
 
 #include "model/gval_info.h"
-#include "model/palette.h"
 #include "model/stage.h"
-#include "model/stage_doc.h"
 
 cCharaDoc CharaDoc;
 
-const cEdChara* cCharaDoc::Source() const {
-  if (m_nSource == kSrcPlaced) {
-    if (m_nCell < 0 || m_nCell >= int(EdStage.m_vChara.size())) return nullptr;
-    return &EdStage.m_vChara.Get(m_nCell);
-  }
-  return m_pTarget;
-}
-
 void SetCharaSource(int mode, cEdChara* target, int cell, int entry) {
-  CharaDoc.m_nSource = mode;
-  CharaDoc.m_pTarget = mode == kSrcPlaced ? nullptr : target;
-  CharaDoc.m_nCell = mode == kSrcPlaced ? cell : -1;
-  CharaDoc.m_nEntry = entry;
+  CharaDoc.SetSource(mode, target, cell, entry);
 }
 
 void EnsureOneFlow(cEdChara& chara) {
@@ -28,38 +15,7 @@ void EnsureOneFlow(cEdChara& chara) {
 }
 
 void ApplyCharaEdit(const cEdChara& edit, cEdVector<cEdChara>* paletteCopy) {
-  cCharaDoc& doc = CharaDoc;
-  switch (doc.m_nSource) {
-    case kSrcPlaced:
-      if (doc.m_nCell < 0 || doc.m_nCell >= int(EdStage.m_vChara.size())) return;
-      StageDoc.PushSnapshot(kGridCharas, kUndoStack, EdStage);
-      EdStage.m_vChara[doc.m_nCell] = edit;
-      StageDoc.m_bStageChanged = 1;
-      break;
-    case kSrcStagePalette:
-    case kSrcCommonPalette: {
-      if (!paletteCopy || doc.m_nEntry < 1 || doc.m_nEntry >= int(paletteCopy->size())) return;
-      (*paletteCopy)[doc.m_nEntry] = edit;
-      if (doc.m_nSource == kSrcStagePalette) {
-        EdStage.m_Palette.m_vChara = *paletteCopy;
-        EdStage.ReapplyPlacedCharaInheritance();
-        StageDoc.m_bStageChanged = 1;
-      } else {
-        CommonPalette.m_vChara = *paletteCopy;
-        EdStage.ReapplyCharaInheritance();
-        StageDoc.m_bCommonPaletteChanged = 1;
-      }
-      // The target follows the palette list it now lives in.
-      doc.m_pTarget = doc.m_nSource == kSrcStagePalette ? &EdStage.m_Palette.m_vChara[doc.m_nEntry]
-                                                       : &CommonPalette.m_vChara[doc.m_nEntry];
-      break;
-    }
-    case kSrcDefault:
-      if (doc.m_pTarget) *doc.m_pTarget = edit;
-      break;
-    default:
-      break;
-  }
+  CharaDoc.Apply(edit, paletteCopy);
 }
 
 namespace {

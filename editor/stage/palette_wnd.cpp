@@ -11,7 +11,12 @@
 #include "editor/block/win32/block_sheet.h"
 #include "editor/chara/chara_doc.h"
 #include "editor/chara/win32/chara_sheet.h"
+#include "editor/item/item_doc.h"
+#include "editor/item/win32/item_sheet.h"
+#include "editor/app/input_dlg.h"
 #include "editor/stage/cell_draw.h"
+#include "editor/stage/data_move_dlg.h"
+#include "editor/stage/palette_edit.h"
 #include "editor/stage/stage_wnd.h"
 #include "foundation/project_paths.h"
 #include "foundation/win32/app.h"
@@ -65,6 +70,15 @@ void PressInGroup(HWND toolbar, const int* group, int count, int chosen) {
 }
 
 }  // namespace
+
+bool ForwardStageAccelerator(cStageWnd* stage, WPARAM wp, LPARAM lp) {
+  for (int forwarded : kForwarded) {
+    if (LOWORD(wp) != forwarded) continue;
+    if (stage && stage->m_hWnd) SendMessageA(stage->m_hWnd, WM_COMMAND, wp, lp);
+    return true;
+  }
+  return false;
+}
 
 int PaletteCellAt(int x, int y, int topRow) {
   if (x < 0 || x >= kViewWidth || y < 0) return -1;
@@ -195,25 +209,7 @@ void cPaletteWnd::ShowClickModePressed(int mode) {
   PressInGroup(m_hToolbar, kClickCommands, 2, kClickCommands[mode]);
 }
 
-void cPaletteWnd::PickPen() {
-  const cEdPalette& p = SidePalette(m_nSide);
-  int n = StageDoc.m_nSelectedEntry;
-  if (n < 0 || n >= Count()) {
-    n = 0;
-    StageDoc.m_nSelectedEntry = 0;
-  }
-  switch (m_nKind) {
-    case 0:
-      if (!StageDoc.m_vBrushBlock.empty()) StageDoc.m_vBrushBlock.At(0) = p.m_vBlock[n];
-      break;
-    case 1:
-      if (!StageDoc.m_vBrushChara.empty()) StageDoc.m_vBrushChara.At(0) = p.m_vChara[n];
-      break;
-    default:
-      if (!StageDoc.m_vBrushItem.empty()) StageDoc.m_vBrushItem.At(0) = p.m_vItem[n];
-      break;
-  }
-}
+void cPaletteWnd::PickPen() { PickPalettePen(m_nSide, m_nKind); }
 
 void cPaletteWnd::SelectUnderMouse() {
   const int n = PaletteCellAt(m_Mouse.x, m_Mouse.y, m_nTopRow);
@@ -229,47 +225,155 @@ void cPaletteWnd::OnLButtonDown(WPARAM, LPARAM) {
 }
 
 void cPaletteWnd::OnRButtonDown(WPARAM, LPARAM) {
+  const int n = PaletteCellAt(m_Mouse.x, m_Mouse.y, m_nTopRow);
   if (StageDoc.m_nClickMode == kClickEdit) {
     // The entry's data window opens (never on the empty entry 0).
-    const int n = PaletteCellAt(m_Mouse.x, m_Mouse.y, m_nTopRow);
     if (n > 0 && n < Count()) OpenEntryData(n);
-  } else if (m_nSide == 1) {
-    StageDoc.m_bStageChanged = 1;
-  } else {
-    StageDoc.m_bCommonPaletteChanged = 1;
+    OnPaint();
+    return;
   }
+  if (n < 0 || n >= Count()) return;
+  StageDoc.m_nSelectedPalette = m_nSide;
+  StageDoc.m_nSelectedEntry = n;
   OnPaint();
+  if (HMENU menu = MakeEntryMenu(n)) {
+    POINT at{m_Mouse.x, m_Mouse.y};
+    if (m_Picture.ctrl.m_hWnd) ClientToScreen(m_Picture.ctrl.m_hWnd, &at);
+    m_ptPopup = at;
+    PopupMenu(GetSubMenu(menu, 0));
+    DestroyMenu(menu);
+  }
+}
+
+HMENU cPaletteWnd::MakeEntryMenu(int n) {
+  HMENU menu = LoadMenuA(m_hInst, MAKEINTRESOURCEA(kPaletteEntryMenuId));
+  if (!menu) return nullptr;
+  const PalettePopupState s = GetPalettePopupState(n);
+  const struct {
+    int id;
+    bool on;
+  } items[] = {
+      {kCmdEntryEdit, s.edit},           {kCmdEntryCut, s.cut},
+      {kCmdEntryCopy, s.copy},           {kCmdEntryPaste, s.paste},
+      {kCmdEntryInsertCopied, s.insertCopied}, {kCmdEntryInsertNew, s.insertNew},
+      {kCmdEntryDelete, s.remove},       {kCmdEntryAppendCopied, s.appendCopied},
+      {kCmdEntryAppendNew, s.appendNew},
+  };
+  for (const auto& item : items) {
+    EnableMenuItem(menu, UINT(item.id), MF_BYCOMMAND | (item.on ? MF_ENABLED : MF_GRAYED));
+  }
+  return menu;
 }
 
 void cPaletteWnd::OpenEntryData(int n) {
+  if (n < 0 || n >= Count()) return;
   cEdPalette& palette = SidePalette(m_nSide);
   const int mode = m_nSide == 0 ? kSrcCommonPalette : kSrcStagePalette;
+  StageDoc.m_nSelectedPalette = m_nSide;
+  StageDoc.m_nSelectedEntry = n;
+  StageDoc.m_nBrushWidth = StageDoc.m_nBrushHeight = 1;
   switch (m_nKind) {
     case 0:
+      StageDoc.m_vBrushBlock.assign(1, palette.m_vBlock[n]);
       SetBlockSource(mode, &palette.m_vBlock[n], -1, n);
       OpenBlockDataWindow(this, m_pApp);
       break;
     case 1:
+      StageDoc.m_vBrushChara.assign(1, palette.m_vChara[n]);
       SetCharaSource(mode, &palette.m_vChara[n], -1, n);
       OpenCharaDataWindow(this, m_pApp);
       break;
     default:
-      // The item data window is not part of the editor yet; the stage may change through it.
-      StageDoc.m_bStageChanged = 1;
+      StageDoc.m_vBrushItem.assign(1, palette.m_vItem[n]);
+      ItemDoc.SetSource(mode, &palette.m_vItem[n], -1, n);
+      OpenItemDataWindow(this, m_pApp);
       break;
   }
+}
+
+void cPaletteWnd::RefreshAfterEdit(bool keepPen) {
+  RefreshAfterPaletteEdit(m_nKind);
+  RelayoutPalette();
+  if (cPaletteWnd* partner = Partner()) {
+    partner->RelayoutPalette();
+    partner->OnPaint();
+  }
+  if (m_pStage && m_pStage->m_hWnd) InvalidateRect(m_pStage->m_hWnd, nullptr, FALSE);
+  if (!keepPen) PickPen();
+  OnPaint();
+}
+
+void cPaletteWnd::ChangeCount() {
+  int count = Count() - 1;
+  if (m_pApp) m_pApp->EnableAllWindows(false);
+  const int answer = InputValue(this, m_pApp, &count, 1, 9999, "データ数",
+                                InputPlacement::At(m_ptPos.x, m_ptPos.y));
+  if (m_pApp) m_pApp->EnableAllWindows(true);
+  if (answer != IDOK || !ResizePalette(m_nSide, m_nKind, count)) return;
+  RefreshAfterEdit(false);
+}
+
+void cPaletteWnd::MoveData() {
+  RefreshAfterPaletteEdit(m_nKind);
+  RunDataMove(this, m_pApp, m_nSide, m_nKind, m_ptPos.x, m_ptPos.y);
+  RefreshAfterEdit(false);
+}
+
+bool cPaletteWnd::RunEntryCommand(int id) {
+  const int n = StageDoc.m_nSelectedPalette == m_nSide ? StageDoc.m_nSelectedEntry : 0;
+  const PalettePopupState s = GetPalettePopupState(n);
+  switch (id) {
+    case kCmdEntryEdit:
+      if (!s.edit) break;
+      OpenEntryData(n);
+      RefreshAfterPaletteEdit(m_nKind);
+      StageDoc.ClearHeld();
+      if (m_pStage && m_pStage->m_hWnd) InvalidateRect(m_pStage->m_hWnd, nullptr, FALSE);
+      break;
+    case kCmdEntryCut:
+    case kCmdEntryCopy:
+      if (s.copy) CopyPaletteEntry(m_nSide, m_nKind, n, id == kCmdEntryCut);
+      break;
+    case kCmdEntryPaste:
+      if (!s.paste) break;
+      PastePaletteEntry(m_nSide, m_nKind, n);
+      RefreshAfterEdit(false);
+      break;
+    case kCmdEntryInsertCopied:
+      if (!s.insertCopied) break;
+      InsertCopiedPaletteEntry(m_nSide, m_nKind, n);
+      RefreshAfterEdit(false);
+      break;
+    case kCmdEntryAppendCopied:
+      if (!s.appendCopied) break;
+      InsertCopiedPaletteEntry(m_nSide, m_nKind, kPaletteEnd);
+      RefreshAfterEdit(true);
+      break;
+    case kCmdEntryInsertNew:
+      if (!s.insertNew) break;
+      InsertNewPaletteEntry(m_nSide, m_nKind, n);
+      RefreshAfterEdit(false);
+      break;
+    case kCmdEntryAppendNew:
+      InsertNewPaletteEntry(m_nSide, m_nKind, kPaletteEnd);
+      RefreshAfterEdit(true);
+      break;
+    case kCmdEntryDelete:
+      if (!s.remove) break;
+      DeletePaletteEntry(m_nSide, m_nKind, n);
+      RefreshAfterEdit(false);
+      break;
+    default:
+      return false;
+  }
+  return true;
 }
 
 void cPaletteWnd::OnCommand(WPARAM wp, LPARAM lp) {
   if (!BeforeCommand(wp)) return;
   cDlg::OnCommand(wp, lp);
   const int id = LOWORD(wp);
-  for (int forwarded : kForwarded) {
-    if (id == forwarded && m_pStage && m_pStage->m_hWnd) {
-      SendMessageA(m_pStage->m_hWnd, WM_COMMAND, wp, lp);
-      return;
-    }
-  }
+  if (ForwardStageAccelerator(m_pStage, wp, lp)) return;
   for (int pen = 0; pen < 5; ++pen) {
     if (id != kPenCommands[pen]) continue;
     StageDoc.SetPen(pen);
@@ -282,6 +386,9 @@ void cPaletteWnd::OnCommand(WPARAM wp, LPARAM lp) {
     if (cPaletteWnd* partner = Partner()) partner->ShowClickModePressed(mode);
     return;
   }
+  if (id == kCmdPaletteCount) ChangeCount();
+  else if (id == kCmdPaletteMove) MoveData();
+  else RunEntryCommand(id);
 }
 
 LRESULT cPaletteWnd::WindowProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
@@ -358,6 +465,14 @@ void cPaletteWnd::OnPaint() {
     view.SetPen(PS_SOLID, 2, RGB(255, 255, 255));
     view.FrameRect(selected % kPaletteColumns * kCell,
                    (selected / kPaletteColumns - m_nTopRow) * kCell, kCell, kCell);
+    view.ReleasePen();
+  }
+  // The entry a copy or cut was taken from.
+  const PaletteClip clip = GetPaletteClip();
+  if (clip.copied && clip.side == m_nSide && clip.entry >= 0) {
+    view.SetPen(PS_DOT, 1, RGB(255, 255, 255));
+    view.FrameRect(clip.entry % kPaletteColumns * kCell,
+                   (clip.entry / kPaletteColumns - m_nTopRow) * kCell, kCell, kCell);
     view.ReleasePen();
   }
   const int w = std::min(m_rcView.w, view.Width()), h = std::min(m_rcView.h, view.Height());

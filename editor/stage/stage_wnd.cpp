@@ -14,6 +14,7 @@
 #include "editor/database/database_sheet.h"
 #include "editor/database/project_windows.h"
 #include "editor/stage/cell_draw.h"
+#include "editor/stage/group_wnd.h"
 #include "editor/stage/palette_wnd.h"
 #include "editor/system/sys_data_sheet.h"
 #include "editor/worldmap/world_map_wnd.h"
@@ -123,6 +124,8 @@ cStageWnd::~cStageWnd() {
     delete p;
     p = nullptr;
   }
+  delete m_pGroupWnd;
+  m_pGroupWnd = nullptr;
   // A measuring sheet still open leaves the application's list with this window.
   if (m_pMeasureSheet && m_pApp) m_pApp->RemoveSheet(m_pMeasureSheet->m_pRegKey);
   delete m_pMeasureSheet;
@@ -274,6 +277,14 @@ void cStageWnd::ShowLayerPalettes(int layer) {
     if (!p) continue;
     p->Show(p->m_nKind == layer && p->IsShownFlagOn());
   }
+  ShowGroupWnd(true);
+}
+
+void cStageWnd::ShowGroupWnd(bool allowed) {
+  if (!m_pGroupWnd) return;
+  const bool on = g_EditConfig.m_WndPos[cEdEditConfig::kWndGroup].m_bShow != 0;
+  m_pGroupWnd->Show(allowed && StageOpen() && StageDoc.m_nLayer == kLayerChara && on);
+  if (allowed) m_pGroupWnd->OnPaint();
 }
 
 void cStageWnd::CheckPenButton(int pen) {
@@ -304,6 +315,11 @@ void cStageWnd::CreateToolWindows() {
       p->CreateModeless(0, show);
     }
   }
+  delete m_pGroupWnd;
+  m_pGroupWnd = new (std::nothrow) cGroupWnd(this, m_pApp);
+  if (!m_pGroupWnd) FatalOutOfMemory();
+  m_pGroupWnd->CreateModeless(0, false);
+  ShowGroupWnd(true);
 }
 
 void cStageWnd::ShowToolWindows() {
@@ -312,6 +328,7 @@ void cStageWnd::ShowToolWindows() {
     if (!p) continue;
     p->Show(StageOpen() && p->m_nKind == StageDoc.m_nLayer && p->IsShownFlagOn());
   }
+  ShowGroupWnd(true);
 }
 
 void cStageWnd::ShowWithToolWindows(bool show) {
@@ -323,12 +340,14 @@ void cStageWnd::ShowWithToolWindows(bool show) {
   for (cPaletteWnd* p : m_pPalettes) {
     if (p) p->Show(false);
   }
+  ShowGroupWnd(false);
 }
 
 void cStageWnd::RefreshPalettes() {
   for (cPaletteWnd* p : m_pPalettes) {
     if (p && p->m_nKind == StageDoc.m_nLayer) p->OnPaint();
   }
+  if (m_pGroupWnd && StageDoc.m_nLayer == kLayerChara) m_pGroupWnd->OnPaint();
 }
 
 bool cStageWnd::SaveCommonPalette() {
@@ -386,6 +405,7 @@ void cStageWnd::ToggleShown(int firstSlot, int kind) {
   cEdWndPos* pos = g_EditConfig.m_WndPos;
   if (kind == cEdEditConfig::kWndGroup) {
     pos[kind].m_bShow = !pos[kind].m_bShow;
+    ShowGroupWnd(true);
   } else {
     const int flip = !pos[firstSlot].m_bShow;
     const int slots[2][3] = {

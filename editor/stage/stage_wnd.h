@@ -7,6 +7,7 @@
 #include "foundation/win32/dlg.h"
 #include "model/stage_doc.h"
 
+class cGroupWnd;
 class cPaletteWnd;
 class cPropSheet;
 class cWorldMapWnd;
@@ -137,6 +138,7 @@ class cStageWnd : public cDlg, public cStageDocView, public cStageEditHost {
   cStageMouseEdit& MouseEdit() { return m_Edit; }
 
   cPaletteWnd* Palette(int slot) const { return m_pPalettes[slot]; }
+  cGroupWnd* GroupWnd() const { return m_pGroupWnd; }
   // The view origin, in cells.
   int m_nOriginX = 0;
   int m_nOriginY = 0;
@@ -173,6 +175,9 @@ class cStageWnd : public cDlg, public cStageDocView, public cStageEditHost {
   bool MoveCursor(int x, int y, bool dragging);
 
   cPaletteWnd* m_pPalettes[kPaletteCount] = {};
+  cGroupWnd* m_pGroupWnd = nullptr;
+  // The group window shows on the character layer of an open stage with its switch on.
+  void ShowGroupWnd(bool allowed);
   HICON m_hSmallIcon = nullptr;
   cStageMouseEdit m_Edit;
 };

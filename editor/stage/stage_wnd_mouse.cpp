@@ -4,6 +4,8 @@
 
 #include "editor/block/win32/block_sheet.h"
 #include "editor/chara/win32/chara_sheet.h"
+#include "editor/item/win32/item_sheet.h"
+#include "editor/stage/palette_edit.h"
 #include "editor/stage/stage_wnd.h"
 #include "foundation/message_box.h"
 #include "foundation/win32/file_dialogs.h"
@@ -86,13 +88,17 @@ void ReturnFromDataWindow() { StageDoc.SetLayer(StageDoc.m_nReturnLayer); }
 }  // namespace
 
 void cStageWnd::OpenCellData(int column, int row) {
-  // Of the placed records' data windows the block's and the character's exist; for an item
-  // nothing opens and the edit layer stays as it is.
   const int layer = CellDataLayer(EdStage, StageDoc.m_nLayer, column, row);
   if (layer == kLayerBlock) {
     StageDoc.SwitchLayer(kLayerBlock);
     SetBlockWindowClosedHook(ReturnFromDataWindow);
     OpenPlacedBlockData(this, m_pApp, column, row);
+    return;
+  }
+  if (layer == kLayerItem) {
+    StageDoc.SwitchLayer(kLayerItem);
+    SetItemWindowClosedHook(ReturnFromDataWindow);
+    OpenPlacedItemData(this, m_pApp, column, row);
     return;
   }
   if (layer != kLayerChara) return;
@@ -108,16 +114,19 @@ void cStageWnd::CopyCellToBuffer(int column, int row) {
     case kLayerBlock:
       if (EdStage.m_vBlock.Get(cell).m_sGraphic != 0) {
         StageDoc.m_pHeldBlock.reset(new cEdBlock(EdStage.m_vBlock.Get(cell)));
+        SetPaletteClip(true, false, StageDoc.m_nSelectedPalette, -1);
       }
       break;
     case kLayerChara:
       if (EdStage.m_vChara.Get(cell).m_sGraphic != 0) {
         StageDoc.m_pHeldChara.reset(new cEdChara(EdStage.m_vChara.Get(cell)));
+        SetPaletteClip(true, false, StageDoc.m_nSelectedPalette, -1);
       }
       break;
     case kLayerItem:
       if (EdStage.m_vItem.Get(cell).m_sGraphic != 0) {
         StageDoc.m_pHeldItem.reset(new cEdItem(EdStage.m_vItem.Get(cell)));
+        SetPaletteClip(true, false, StageDoc.m_nSelectedPalette, -1);
       }
       break;
     default:

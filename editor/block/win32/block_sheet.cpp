@@ -43,23 +43,12 @@ namespace {
 cBlockDataPage* g_pCurrentBlockPage = nullptr;
 cBlockDataSheet* g_pCurrentBlockSheet = nullptr;
 void (*g_pfnBlockClosedHook)() = nullptr;
-constexpr int kKindChara = 1, kKindOwnBitmap = 4;
 enum : int { kPasteAccel = 40007, kPastePopup = 40040, kInsertPopup = 40042,
              kInsertAccel = 40033 };
-
-bool PaletteMode() {
-  return BlockDoc.m_nSource == kSrcStagePalette || BlockDoc.m_nSource == kSrcCommonPalette;
-}
-
-template <class T>
-void ShowClamped(cCtrlEditVal<T>* edit) {
-  const T v = edit->ParseText();
-  edit->m_sShown.clear();
-  edit->SetValue(v);
-}
 }  // namespace
 
-cBlockDataPage::cBlockDataPage(cApp* app) : cDlg(kDlgBlockData, nullptr, kWndSheetPage, app) {
+cBlockDataPage::cBlockDataPage(cApp* app)
+    : cDataPage(kDlgBlockData, BlockDoc, nullptr, kWndSheetPage, app) {
   m_pPrevCurrent = g_pCurrentBlockPage;
   g_pCurrentBlockPage = this;
   m_Handlers[0] = {kCtrlButton, uint16_t(kBlkPrev), &cBlockDataPage::OnStepPrev};
@@ -76,16 +65,12 @@ cBlockDataPage::cBlockDataPage(cApp* app) : cDlg(kDlgBlockData, nullptr, kWndShe
   m_Handlers[11] = {kCtrlCombo, uint16_t(kBlkAction), &cBlockDataPage::OnActionChanged};
   m_Handlers[12] = {kCtrlCombo, uint16_t(kBlkItemPalette), &cBlockDataPage::OnItemPaletteChanged};
   m_Handlers[13] = {kCtrlCombo, uint16_t(kBlkItemEntry), &cBlockDataPage::OnNothing};
-  SetLayout(0, 0, 100, 100, 640, 480, 0, 0, 0, 0, 0, 0);
-  m_Picture.param.Set(1006, 200, 20, -1, -1);
-  const char* links[] = {"継承しない", "コモンパレット", "ステージパレット"};
-  const int linkCount = BlockDoc.m_nSource == kSrcPlaced ? 3
-                        : BlockDoc.m_nSource == kSrcStagePalette ? 2 : 1;
-  for (int i = 0; i < linkCount; ++i) m_vLinkKinds.push_back(links[i]);
+  FillLinkKinds(m_vLinkKinds, BlockDoc.m_nSource);
   // Common-palette entries and the default block know no stage palette.
-  const int itemPaletteCount =
-      BlockDoc.m_nSource == kSrcCommonPalette || BlockDoc.m_nSource == kSrcDefault ? 2 : 3;
-  for (int i = 0; i < itemPaletteCount; ++i) m_vItemPalettes.push_back(links[i]);
+  FillLinkKinds(m_vItemPalettes, kSrcPlaced);
+  if (BlockDoc.m_nSource == kSrcCommonPalette || BlockDoc.m_nSource == kSrcDefault) {
+    m_vItemPalettes.pop_back();
+  }
   m_vItemPalettes.At(0) = "なし";
   m_vCondTypes = {"全ての条件が真なら成立", "1つ以上の条件が真なら成立"};
   m_vKinds = {"ブロック", "キャラ", "アイテム", "ショット", "専用bmp"};
@@ -96,8 +81,7 @@ cBlockDataPage::cBlockDataPage(cApp* app) : cDlg(kDlgBlockData, nullptr, kWndShe
   m_vActions = {"なし", "ジャンプ X=高さ(hbl)", "ジャンプ禁止", "移動速度変更 X=％",
                 "左移動 X=移動速度", "右移動 X=移動速度"};
   m_CondList.ctrl.m_pfnMakeOwnerSub = &cCondKindDlg::Make;
-  if (BlockDoc.m_nSource == kSrcStagePalette) m_vPalette = EdStage.m_Palette.m_vBlock;
-  if (BlockDoc.m_nSource == kSrcCommonPalette) m_vPalette = CommonPalette.m_vBlock;
+  CopyPalette();
   LoadBlock(BlockDoc.Source());
 }
 
@@ -183,14 +167,6 @@ void cBlockDataPage::LoadBlock(const cEdBlock* block) {
   }
 }
 
-cCtrl* cBlockDataPage::Item(int id) {
-  for (cCtrl* c : m_Ctrls) {
-    if (c->m_wId == uint16_t(id)) return c;
-  }
-  ReportMissingCtrl(unsigned(id));
-  return nullptr;
-}
-
 bool cBlockDataPage::Inherited(int g) {
   return m_vInherit.At(g).ctrl.GetCheck() == BST_CHECKED;
 }
@@ -216,13 +192,7 @@ void cBlockDataPage::OnInitDialog(WPARAM wp, LPARAM lp) {
     Item(kBlkLinkKind)->Enable(FALSE);
     Item(kBlkLinkEntry)->Enable(FALSE);
   }
-  if (PaletteMode()) {
-    Item(kBlkNumber)->SetTextF("No.%d", int(BlockDoc.m_nEntry));
-  } else {
-    Item(kBlkNumber)->Show(false);
-    Item(kBlkPrev)->Show(false);
-    Item(kBlkNext)->Show(false);
-  }
+  InitEntryNumber();
   UpdateCtrls();
   for (int g = 0; g < kBlkGroupCount; ++g) UpdateInheritGroup(g);
   RunChangeHandlers();
@@ -237,13 +207,7 @@ void cBlockDataPage::UpdateInheritGroup(int g) {
   }
 }
 
-void cBlockDataPage::ApplyInheritance() {
-  UpdateData();
-  // Stage-palette links name the open stage's palette.
-  cStagePaletteScope scope(EdStage);
-  m_Work.ApplyInheritance();
-  UpdateCtrls();
-}
+void cBlockDataPage::ApplyInheritance() { ApplyCopyInheritance(); }
 
 void cBlockDataPage::RunChangeHandlers() { RunNonButtonHandlers(m_Handlers, this); }
 
@@ -276,35 +240,7 @@ void cBlockDataPage::OnLinkKindChanged() {
 void cBlockDataPage::OnLinkEntryChanged() { ApplyInheritance(); }
 
 void cBlockDataPage::OnGraphicKindChanged() {
-  auto* kind = static_cast<cCtrlCombo<int8_t>*>(Item(kBlkGraphicKind));
-  if (!kind->IsEnabled()) return;
-  auto* number = static_cast<cCtrlEditVal<int16_t>*>(Item(kBlkGraphic));
-  auto* frame = static_cast<cCtrlEditVal<int16_t>*>(Item(kBlkFrame));
-  cCtrl* list = Item(kBlkGraphicList);
-  switch (kind->GetCurValue()) {
-    case kKindChara:
-      frame->Enable(TRUE);
-      frame->SetMinMax(0, 39);
-      number->SetMinMax(1, 119);
-      list->Enable(TRUE);
-      break;
-    case kKindOwnBitmap: {
-      frame->Enable(TRUE);
-      frame->SetMinMax(0, 239);
-      // Entry 0 of the list is no bitmap; a list without further entries allows 1 only.
-      const int last = std::max(1, int(Database.m_vBmpCharaExc.size()) - 1);
-      number->SetMinMax(1, int16_t(std::min(last, 999)));
-      list->Enable(FALSE);
-      break;
-    }
-    default:
-      frame->Enable(FALSE);
-      number->SetMinMax(1, 119);
-      list->Enable(TRUE);
-      break;
-  }
-  ShowClamped(number);
-  ShowClamped(frame);
+  ApplyGraphicKindRanges(kBlkGraphicKind, kBlkGraphic, kBlkFrame, kBlkGraphicList);
   DrawPreview();
 }
 
@@ -367,12 +303,7 @@ void cBlockDataPage::OnItemPaletteChanged() {
 }
 
 void cBlockDataPage::Step(int delta) {
-  if (!PaletteMode()) return;
-  cEdBlock* target = BlockDoc.m_pTarget;
-  int entry = BlockDoc.m_nEntry;
-  StepEntry(&target, &entry, delta, this, Item(kBlkNumber));
-  BlockDoc.m_pTarget = target;
-  BlockDoc.m_nEntry = entry;
+  if (!StepDoc(this, delta)) return;
   m_nLastAction = 255;
   m_CondList.ctrl.m_vSel.assign(size_t(std::max(0, m_CondList.ctrl.RowCount())), 0);
   m_CondList.ctrl.ResetSel(0, 1);
@@ -452,12 +383,12 @@ void cBlockDataPage::OnCommand(WPARAM wp, LPARAM lp) {
   for (cCtrl* c : m_Ctrls) {
     if (c->m_nKind == kCtrlList) c->Refresh();
   }
-  if (m_hWnd) SendMessageA(GetParent(m_hWnd), PSM_CHANGED, WPARAM(m_hWnd), 0);
+  NotifySheetChanged();
 }
 
 void cBlockDataPage::Apply() {
   UpdateData();
-  ApplyBlockEdit(m_Work, PaletteMode() ? &m_vPalette : nullptr);
+  ApplyByMode();
 }
 
 LRESULT cBlockDataPage::WindowProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
@@ -490,7 +421,7 @@ LRESULT cBlockDataPage::WindowProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
           UpdateCtrls();
           m_CondList.ctrl.Refill();
           RunChangeHandlers();
-          if (PaletteMode()) Item(kBlkNumber)->SetTextF("No.%d", int(BlockDoc.m_nEntry));
+          ShowEntryNumber();
           SetWindowLongPtrA(wnd, DWLP_MSGRESULT, 0);
           result = 1;
           break;
@@ -533,15 +464,8 @@ cBlockDataSheet::~cBlockDataSheet() {
   delete m_pPage;
   m_pPage = nullptr;
   if (g_pCurrentBlockSheet == this) {
-    // After stepping, the target pointed into the page's palette copy, which is gone now: it
-    // names the palette's own entry again.
-    cEdVector<cEdBlock>* palette = BlockDoc.m_nSource == kSrcStagePalette ? &EdStage.m_Palette.m_vBlock
-                                   : BlockDoc.m_nSource == kSrcCommonPalette ? &CommonPalette.m_vBlock
-                                                                            : nullptr;
-    if (palette) {
-      const int n = BlockDoc.m_nEntry;
-      BlockDoc.m_pTarget = n >= 0 && n < int(palette->size()) ? &(*palette)[n] : nullptr;
-    }
+    // The page's palette copy is gone: the target names the palette's own entry again.
+    BlockDoc.RetargetToPalette();
     g_pCurrentBlockSheet = nullptr;
     BlockDoc.m_bSheetOpen = 0;
   }

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "editor/chara/win32/data_page.h"
 #include "editor/controls/win32/ctrl_combo.h"
 #include "editor/controls/win32/ctrl_edit_val.h"
 #include "editor/controls/win32/ctrl_list.h"
@@ -36,7 +37,7 @@ struct BlockInheritGroup {
 };
 extern const BlockInheritGroup kBlockGroups[kBlkGroupCount];
 
-class cBlockDataPage : public cDlg {
+class cBlockDataPage : public cDataPage<cEdBlock> {
  public:
   explicit cBlockDataPage(cApp* app);
   ~cBlockDataPage() override;
@@ -56,17 +57,12 @@ class cBlockDataPage : public cDlg {
   void EditCond();
   // Writes the working copy back by the source mode (OK and Apply).
   void Apply();
-  cCtrl* Item(int id);
 
-  // What StepEntry asks of a page.
-  cEdVector<cEdBlock>& Records() { return m_vPalette; }
-  const cEdBlock& EditCopy() const { return m_Work; }
+  // What StepEntry asks of a page besides the frame's.
   void BindRecord(cEdBlock* block) { LoadBlock(block); }
 
   static cBlockDataPage* Current();
 
-  cEdBlock m_Work;
-  cEdVector<cEdBlock> m_vPalette;  // modes 1 and 2: the whole palette as edited
   cCtrlItem<cCtrlList<cCond>> m_CondList;
   cVector<cCtrlItem<cCtrlCombo<int8_t>>> m_vCombo;
   cVector<cCtrlItem<cCtrlCombo<int16_t>>> m_vCombo16;

@@ -38,16 +38,13 @@ const InheritGroup kGroups[kBasicGroupCount] = {
 };
 constexpr int kCondGroup = 4, kControlGroup = 1, kCloneGroup = 6;
 
-bool PaletteMode() {
-  return CharaDoc.m_nSource == kSrcStagePalette || CharaDoc.m_nSource == kSrcCommonPalette;
-}
 bool FixedControlMode() {
   return CharaDoc.m_nSource == kSrcPlaced || CharaDoc.m_nSource == kSrcDefault;
 }
 }  // namespace
 
 cCharaBasicPage::cCharaBasicPage(int resId, cDlg* parent, int kind, cApp* app)
-    : cDlg(resId, parent, kind, app) {
+    : cDataPage(resId, CharaDoc, parent, kind, app) {
   m_pPrevCurrent = g_pCurrentBasicPage;
   g_pCurrentBasicPage = this;
   m_Handlers[0] = {kCtrlButton, uint16_t(kBasicPrev), &cCharaBasicPage::OnStepPrev};
@@ -57,20 +54,14 @@ cCharaBasicPage::cCharaBasicPage(int resId, cDlg* parent, int kind, cApp* app)
   m_Handlers[4] = {kCtrlCombo, uint16_t(kBasicControl), &cCharaBasicPage::OnControlChanged};
   m_Handlers[5] = {kCtrlCheck, uint16_t(kBasicFaceRight), &cCharaBasicPage::OnFacingChanged};
   m_Handlers[6] = {kCtrlEditVal, uint16_t(kBasicClones), &cCharaBasicPage::OnNothing};
-  SetLayout(0, 0, 100, 100, 640, 480, 0, 0, 0, 0, 0, 0);
-  m_Picture.param.Set(1006, 200, 20, -1, -1);
-  const char* links[] = {"継承しない", "コモンパレット", "ステージパレット"};
-  const int linkCount = CharaDoc.m_nSource == kSrcPlaced ? 3
-                        : CharaDoc.m_nSource == kSrcStagePalette ? 2 : 1;
-  for (int i = 0; i < linkCount; ++i) m_vLinkKinds.push_back(links[i]);
+  FillLinkKinds(m_vLinkKinds, CharaDoc.m_nSource);
   m_vControls = {"プレイヤー", "コンピューター"};
   m_vPlayers = {"1"};
   m_vCondTypes = {"全ての条件が真なら成立", "1つ以上の条件が真なら成立"};
   m_CondList.ctrl.m_pfnMakeOwnerSub = &cCondKindDlg::Make;
   // The target keeps at least one flow even when the window is then cancelled.
   if (CharaDoc.m_pTarget) EnsureOneFlow(*CharaDoc.m_pTarget);
-  if (CharaDoc.m_nSource == kSrcStagePalette) m_vPalette = EdStage.m_Palette.m_vChara;
-  if (CharaDoc.m_nSource == kSrcCommonPalette) m_vPalette = CommonPalette.m_vChara;
+  CopyPalette();
   Bind(CharaDoc.Source());
 }
 
@@ -151,14 +142,6 @@ void cCharaBasicPage::FillBindings() {
   m_vStatic.At(0).param.Set(kBasicNumber);
 }
 
-cCtrl* cCharaBasicPage::Item(int id) {
-  for (cCtrl* c : m_Ctrls) {
-    if (c->m_wId == uint16_t(id)) return c;
-  }
-  ReportMissingCtrl(unsigned(id));
-  return nullptr;
-}
-
 void cCharaBasicPage::OnInitDialog(WPARAM wp, LPARAM lp) {
   cDlg::OnInitDialog(wp, lp);
   if (m_Picture.ctrl.m_hWnd) m_Picture.ctrl.Show(false);
@@ -180,13 +163,7 @@ void cCharaBasicPage::OnInitDialog(WPARAM wp, LPARAM lp) {
     Item(kBasicLinkKind)->Enable(FALSE);
     Item(kBasicLinkEntry)->Enable(FALSE);
   }
-  if (PaletteMode()) {
-    Item(kBasicNumber)->SetTextF("No.%d", int(CharaDoc.m_nEntry));
-  } else {
-    Item(kBasicNumber)->Show(false);
-    Item(kBasicPrev)->Show(false);
-    Item(kBasicNext)->Show(false);
-  }
+  InitEntryNumber();
   UpdateCtrls();
   for (int g = 0; g < kBasicGroupCount; ++g) UpdateInheritGroup(g);
   RunChangeHandlers();
@@ -218,13 +195,7 @@ void cCharaBasicPage::UpdateControlDeps() {
   }
 }
 
-void cCharaBasicPage::ApplyInheritance() {
-  UpdateData();
-  // Stage-palette links name the open stage's palette.
-  cStagePaletteScope scope(EdStage);
-  m_Work.ApplyInheritance();
-  UpdateCtrls();
-}
+void cCharaBasicPage::ApplyInheritance() { ApplyCopyInheritance(); }
 
 void cCharaBasicPage::RunChangeHandlers() { RunNonButtonHandlers(m_Handlers, this); }
 
@@ -271,12 +242,7 @@ void cCharaBasicPage::OnStepPrev() { Step(-1); }
 void cCharaBasicPage::OnStepNext() { Step(+1); }
 
 void cCharaBasicPage::Step(int delta) {
-  if (!PaletteMode()) return;
-  cEdChara* target = CharaDoc.m_pTarget;
-  int entry = CharaDoc.m_nEntry;
-  StepEntry(&target, &entry, delta, this, Item(kBasicNumber));
-  CharaDoc.m_pTarget = target;
-  CharaDoc.m_nEntry = entry;
+  if (!StepDoc(this, delta)) return;
   m_CondList.ctrl.m_vSel.assign(size_t(std::max(0, m_CondList.ctrl.RowCount())), 0);
   m_CondList.ctrl.ResetSel(0, 1);
   for (int g = 0; g < kBasicGroupCount; ++g) UpdateInheritGroup(g);
@@ -346,7 +312,7 @@ void cCharaBasicPage::OnCommand(WPARAM wp, LPARAM lp) {
   for (cCtrl* c : m_Ctrls) {
     if (c->m_nKind == kCtrlList) c->Refresh();
   }
-  if (m_hWnd) SendMessageA(GetParent(m_hWnd), PSM_CHANGED, WPARAM(m_hWnd), 0);
+  NotifySheetChanged();
 }
 
 void cCharaBasicPage::Apply() {
@@ -356,7 +322,7 @@ void cCharaBasicPage::Apply() {
     // The display and ability pages' edits reach this page's copy.
     if (cCharaDataPage* page = sheet->CurrentDataPage()) sheet->SyncPages(page->m_Work, cur);
   }
-  ApplyCharaEdit(m_Work, PaletteMode() ? &m_vPalette : nullptr);
+  ApplyByMode();
 }
 
 LRESULT cCharaBasicPage::WindowProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
@@ -389,7 +355,7 @@ LRESULT cCharaBasicPage::WindowProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
           m_CondList.ctrl.Refill();
           UpdateControlDeps();
           RunChangeHandlers();
-          if (PaletteMode()) Item(kBasicNumber)->SetTextF("No.%d", int(CharaDoc.m_nEntry));
+          ShowEntryNumber();
           SetWindowLongPtrA(wnd, DWLP_MSGRESULT, 0);
           result = 1;
           break;

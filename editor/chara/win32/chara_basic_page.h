@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "editor/chara/win32/data_page.h"
 #include "editor/controls/win32/ctrl_combo.h"
 #include "editor/controls/win32/ctrl_edit_val.h"
 #include "editor/controls/win32/ctrl_list.h"
@@ -29,7 +30,7 @@ enum : int {
 };
 constexpr int kBasicGroupCount = 9;
 
-class cCharaBasicPage : public cDlg {
+class cCharaBasicPage : public cDataPage<cEdChara> {
  public:
   cCharaBasicPage(int resId, cDlg* parent, int kind, cApp* app);
   ~cCharaBasicPage() override;
@@ -51,15 +52,11 @@ class cCharaBasicPage : public cDlg {
   // Writes the working copy back by the source mode (OK and Apply).
   void Apply();
 
-  // What StepEntry asks of a page.
-  cEdVector<cEdChara>& Records() { return m_vPalette; }
-  const cEdChara& EditCopy() const { return m_Work; }
+  // What StepEntry asks of a page besides the frame's.
   void BindRecord(cEdChara* chara) { Bind(chara); }
 
   static cCharaBasicPage* Current();
 
-  cEdChara m_Work;
-  cEdVector<cEdChara> m_vPalette;  // modes 1 and 2: the whole palette as edited
   cCtrlItem<cCtrlList<cCond>> m_CondList;
   cVector<cCtrlItem<cCtrlCombo<int8_t>>> m_vCombo;
   cVector<cCtrlItem<cCtrlCombo<int16_t>>> m_vCombo16;
@@ -84,7 +81,6 @@ class cCharaBasicPage : public cDlg {
   void OnNothing() {}
   void Step(int delta);
   void FillBindings();
-  cCtrl* Item(int id);
 
   CHANGEHANDLER<cCharaBasicPage> m_Handlers[7];
   cCharaBasicPage* m_pPrevCurrent = nullptr;

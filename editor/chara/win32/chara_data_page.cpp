@@ -10,22 +10,14 @@
 
 namespace {
 constexpr int kInheritFlagCount = 37;
-enum : int { kPagePrev = 1021, kPageNext = 1022, kPageNumber = 1023 };
-
-bool PaletteMode() {
-  return CharaDoc.m_nSource == kSrcStagePalette || CharaDoc.m_nSource == kSrcCommonPalette;
-}
 }  // namespace
 
 cCharaDataPage::cCharaDataPage(int resId, int pageNo, const CharaInheritGroup* groups,
                                int groupCount, cApp* app)
-    : cDlg(resId, nullptr, kWndSheetPage, app),
+    : cDataPage(resId, CharaDoc, nullptr, kWndSheetPage, app),
       m_nPageNo(pageNo),
       m_pGroups(groups),
-      m_nGroupCount(groupCount) {
-  SetLayout(0, 0, 100, 100, 640, 480, 0, 0, 0, 0, 0, 0);
-  m_Picture.param.Set(1006, 200, 20, -1, -1);
-}
+      m_nGroupCount(groupCount) {}
 
 cCharaDataPage::~cCharaDataPage() { CloseAndUnregister(); }
 
@@ -52,8 +44,8 @@ void cCharaDataPage::Bind(const cEdChara* chara) {
 
 void cCharaDataPage::SetButtons(std::initializer_list<int> more) {
   m_vButton.resize(2 + more.size());
-  m_vButton.At(0).param.Set(kPagePrev);
-  m_vButton.At(1).param.Set(kPageNext);
+  m_vButton.At(0).param.Set(kDataPagePrev);
+  m_vButton.At(1).param.Set(kDataPageNext);
   int i = 2;
   for (int id : more) m_vButton.At(i++).param.Set(id);
 }
@@ -61,15 +53,8 @@ void cCharaDataPage::SetButtons(std::initializer_list<int> more) {
 cEdVector<cEdChara>& cCharaDataPage::Records() {
   cCharaDataSheet* sheet = cCharaDataSheet::Current();
   cEdVector<cEdChara>* palette = sheet ? sheet->PaletteCopy() : nullptr;
-  return palette ? *palette : m_vNoPalette;
-}
-
-cCtrl* cCharaDataPage::Item(int id) {
-  for (cCtrl* c : m_Ctrls) {
-    if (c->m_wId == uint16_t(id)) return c;
-  }
-  ReportMissingCtrl(unsigned(id));
-  return nullptr;
+  // Outside the palette modes the page's own copy stays empty: there is nothing to step to.
+  return palette ? *palette : m_vPalette;
 }
 
 bool cCharaDataPage::Inherited(int check) {
@@ -90,15 +75,9 @@ void cCharaDataPage::OnInitDialog(WPARAM wp, LPARAM lp) {
   AttachCtrls(m_vPicture);
   AttachCtrls(m_vButton);
   m_vStatic.resize(1);
-  m_vStatic.At(0).param.Set(kPageNumber);
+  m_vStatic.At(0).param.Set(kDataPageNumber);
   AttachCtrls(m_vStatic);
-  if (PaletteMode()) {
-    Item(kPageNumber)->SetTextF("No.%d", int(CharaDoc.m_nEntry));
-  } else {
-    Item(kPageNumber)->Show(false);
-    Item(kPagePrev)->Show(false);
-    Item(kPageNext)->Show(false);
-  }
+  InitEntryNumber();
   UpdateCtrls();
   UpdateAllGroups();
   UpdateControlDeps();
@@ -124,21 +103,10 @@ void cCharaDataPage::UpdateEnabling() {
   RunChangeHandlers();
 }
 
-void cCharaDataPage::ApplyInheritance() {
-  UpdateData();
-  // Stage-palette links name the open stage's palette.
-  cStagePaletteScope scope(EdStage);
-  m_Work.ApplyInheritance();
-  UpdateCtrls();
-}
+void cCharaDataPage::ApplyInheritance() { ApplyCopyInheritance(); }
 
 void cCharaDataPage::Step(int delta) {
-  if (!PaletteMode()) return;
-  cEdChara* target = CharaDoc.m_pTarget;
-  int entry = CharaDoc.m_nEntry;
-  StepEntry(&target, &entry, delta, this, Item(kPageNumber));
-  CharaDoc.m_pTarget = target;
-  CharaDoc.m_nEntry = entry;
+  if (!StepDoc(this, delta)) return;
   UpdateAllGroups();
   UpdateControlDeps();
   UpdateEnabling();
@@ -164,7 +132,7 @@ void cCharaDataPage::OnCommand(WPARAM wp, LPARAM lp) {
     UpdateEnabling();
   }
   RunChangeHandler(wp);
-  if (m_hWnd) SendMessageA(GetParent(m_hWnd), PSM_CHANGED, WPARAM(m_hWnd), 0);
+  NotifySheetChanged();
 }
 
 LRESULT cCharaDataPage::WindowProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
@@ -188,7 +156,7 @@ LRESULT cCharaDataPage::WindowProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
           UpdateAllGroups();
           UpdateControlDeps();
           UpdateEnabling();
-          if (PaletteMode()) Item(kPageNumber)->SetTextF("No.%d", int(CharaDoc.m_nEntry));
+          ShowEntryNumber();
           SetWindowLongPtrA(wnd, DWLP_MSGRESULT, 0);
           result = 1;
           break;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "editor/chara/win32/data_page.h"
 #include "editor/controls/win32/ctrl_combo.h"
 #include "editor/controls/win32/ctrl_edit_val.h"
 #include "editor/controls/win32/ctrl_simple.h"
@@ -22,7 +23,7 @@ struct CharaInheritGroup {
   int items[4];
 };
 
-class cCharaDataPage : public cDlg {
+class cCharaDataPage : public cDataPage<cEdChara> {
  public:
   cCharaDataPage(int resId, int pageNo, const CharaInheritGroup* groups, int groupCount,
                  cApp* app);
@@ -42,18 +43,9 @@ class cCharaDataPage : public cDlg {
   void UpdateAllGroups();
   void ApplyInheritance();
   bool Inherited(int check);
-  cCtrl* Item(int id);
-  // Clamps what an edit shows to its current range.
-  template <class T>
-  static void ShowClamped(cCtrlEditVal<T>* edit) {
-    const T v = edit->ParseText();
-    edit->m_sShown.clear();
-    edit->SetValue(v);
-  }
 
-  // What StepEntry asks of a page.
+  // What StepEntry asks of a page: these pages step through the basic page's palette copy.
   cEdVector<cEdChara>& Records();
-  const cEdChara& EditCopy() const { return m_Work; }
   void BindRecord(cEdChara* chara) { Bind(chara); }
   virtual void RunChangeHandlers() = 0;
 
@@ -61,7 +53,6 @@ class cCharaDataPage : public cDlg {
   // Enables the controls that only a computer-controlled character uses.
   virtual void UpdateControlDeps() = 0;
 
-  cEdChara m_Work;
   cVector<cCtrlItem<cCtrlCombo<int8_t>>> m_vCombo;
   cVector<cCtrlItem<cCtrlCombo<int16_t>>> m_vCombo16;
   cVector<cCtrlItem<cCtrlCheck<int8_t>>> m_vInherit;
@@ -88,5 +79,4 @@ class cCharaDataPage : public cDlg {
   int m_nPageNo;
   const CharaInheritGroup* m_pGroups;
   int m_nGroupCount;
-  cEdVector<cEdChara> m_vNoPalette;  // what Records() gives outside the palette modes
 };

@@ -42,15 +42,8 @@ cCharaDataSheet::~cCharaDataSheet() {
   m_pAbility = nullptr;
   m_pFlow = nullptr;
   if (g_pCurrentCharaSheet == this) {
-    // After stepping, the target pointed into the pages' palette copy, which is gone now: it
-    // names the palette's own entry again.
-    cEdVector<cEdChara>* palette = CharaDoc.m_nSource == kSrcStagePalette ? &EdStage.m_Palette.m_vChara
-                                   : CharaDoc.m_nSource == kSrcCommonPalette ? &CommonPalette.m_vChara
-                                                                            : nullptr;
-    if (palette) {
-      const int n = CharaDoc.m_nEntry;
-      CharaDoc.m_pTarget = n >= 0 && n < int(palette->size()) ? &(*palette)[n] : nullptr;
-    }
+    // The pages' palette copy is gone: the target names the palette's own entry again.
+    CharaDoc.RetargetToPalette();
     g_pCurrentCharaSheet = nullptr;
     CharaDoc.m_bSheetOpen = 0;
     CharaDoc.m_bFlowShown = 0;
@@ -61,9 +54,7 @@ cCharaDataSheet* cCharaDataSheet::Current() { return g_pCurrentCharaSheet; }
 
 cEdVector<cEdChara>* cCharaDataSheet::PaletteCopy() {
   if (!m_pBasic) return nullptr;
-  if (CharaDoc.m_nSource != kSrcStagePalette && CharaDoc.m_nSource != kSrcCommonPalette) {
-    return nullptr;
-  }
+  if (!CharaDoc.PaletteMode()) return nullptr;
   return &m_pBasic->m_vPalette;
 }
 

@@ -1,0 +1,82 @@
+// The record-independent part of the data pages.
+#include "editor/chara/win32/data_page.h"
+
+#include <prsht.h>
+
+#include <algorithm>
+
+#include "editor/controls/win32/ctrl_combo.h"
+#include "model/database.h"
+#include "model/database_global.h"
+
+cDataPageBase::cDataPageBase(int resId, cDlg* parent, int kind, cApp* app)
+    : cDlg(resId, parent, kind, app) {
+  SetLayout(0, 0, 100, 100, 640, 480, 0, 0, 0, 0, 0, 0);
+  m_Picture.param.Set(1006, 200, 20, -1, -1);
+}
+
+cCtrl* cDataPageBase::Item(int id) {
+  for (cCtrl* c : m_Ctrls) {
+    if (c->m_wId == uint16_t(id)) return c;
+  }
+  ReportMissingCtrl(unsigned(id));
+  return nullptr;
+}
+
+void cDataPageBase::InitEntryNumber(bool paletteMode, int entry) {
+  if (paletteMode) {
+    Item(kDataPageNumber)->SetTextF("No.%d", entry);
+  } else {
+    Item(kDataPageNumber)->Show(false);
+    Item(kDataPagePrev)->Show(false);
+    Item(kDataPageNext)->Show(false);
+  }
+}
+
+void cDataPageBase::ShowEntryNumber(bool paletteMode, int entry) {
+  if (paletteMode) Item(kDataPageNumber)->SetTextF("No.%d", entry);
+}
+
+void cDataPageBase::ApplyGraphicKindRanges(int kindId, int numberId, int frameId, int listId) {
+  constexpr int kKindChara = 1, kKindOwnBitmap = 4;
+  auto* kind = static_cast<cCtrlCombo<int8_t>*>(Item(kindId));
+  if (!kind->IsEnabled()) return;
+  auto* number = static_cast<cCtrlEditVal<int16_t>*>(Item(numberId));
+  auto* frame = static_cast<cCtrlEditVal<int16_t>*>(Item(frameId));
+  cCtrl* list = Item(listId);
+  switch (kind->GetCurValue()) {
+    case kKindChara:
+      frame->Enable(TRUE);
+      frame->SetMinMax(0, 39);
+      number->SetMinMax(1, 119);
+      list->Enable(TRUE);
+      break;
+    case kKindOwnBitmap: {
+      frame->Enable(TRUE);
+      frame->SetMinMax(0, 239);
+      // Entry 0 of the list is no bitmap; a list without further entries allows 1 only.
+      const int last = std::max(1, int(Database.m_vBmpCharaExc.size()) - 1);
+      number->SetMinMax(1, int16_t(std::min(last, 999)));
+      list->Enable(FALSE);
+      break;
+    }
+    default:
+      frame->Enable(FALSE);
+      number->SetMinMax(1, 119);
+      list->Enable(TRUE);
+      break;
+  }
+  ShowClamped(number);
+  ShowClamped(frame);
+}
+
+void cDataPageBase::NotifySheetChanged() {
+  if (m_hWnd) SendMessageA(GetParent(m_hWnd), PSM_CHANGED, WPARAM(m_hWnd), 0);
+}
+
+void cDataPageBase::FillLinkKinds(cVector<std::string>& kinds, int source) {
+  static const char* const kLinks[] = {"継承しない", "コモンパレット", "ステージパレット"};
+  const int count = source == kSrcPlaced ? 3 : source == kSrcStagePalette ? 2 : 1;
+  kinds.clear();
+  for (int i = 0; i < count; ++i) kinds.push_back(kLinks[i]);
+}
