@@ -326,63 +326,19 @@ void cCharaBasicPage::Apply() {
 }
 
 LRESULT cCharaBasicPage::WindowProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
-  LRESULT result = BaseProc(wnd, msg, wp, lp);
-  switch (msg) {
-    case WM_INITDIALOG:
-      m_CondList.ctrl.m_vCopy = CharaDoc.m_vCondClip;
-      result = 1;
-      break;
-    case WM_DESTROY:
-      CharaDoc.m_vCondClip = m_CondList.ctrl.m_vCopy;
-      NotifyCharaWindowClosed(m_pApp);
-      break;
-    case WM_CONTEXTMENU:
-      m_ptPopup = POINT{short(LOWORD(lp)), short(HIWORD(lp))};
-      if (m_CondList.ctrl.SelectAtPoint(&m_ptPopup)) PopupMenu(m_CondList.ctrl.m_hPopup);
-      result = 1;
-      break;
-    case WM_CLOSE:
-      Close(0);
-      result = 1;
-      break;
-    case WM_NOTIFY: {
-      const NMHDR* hdr = reinterpret_cast<const NMHDR*>(lp);
-      if (!hdr) break;
-      cCharaDataSheet* sheet = cCharaDataSheet::Current();
-      switch (hdr->code) {
-        case PSN_SETACTIVE:
-          UpdateCtrls();
-          m_CondList.ctrl.Refill();
-          UpdateControlDeps();
-          RunChangeHandlers();
-          ShowEntryNumber();
-          SetWindowLongPtrA(wnd, DWLP_MSGRESULT, 0);
-          result = 1;
-          break;
-        case PSN_KILLACTIVE:
-          UpdateData();
-          if (sheet) sheet->SyncPages(m_Work, kCharaPageBasic);
-          SetWindowLongPtrA(wnd, DWLP_MSGRESULT, FALSE);
-          result = 1;
-          break;
-        case PSN_APPLY:
-          if (sheet) g_EditConfig.m_nCharaPage = sheet->GetCurPage();
-          Apply();
-          SetWindowLongPtrA(wnd, DWLP_MSGRESULT, PSNRET_NOERROR);
-          result = 1;
-          break;
-        case PSN_RESET:
-          if (sheet) g_EditConfig.m_nCharaPage = sheet->GetCurPage();
-          result = 1;
-          break;
-        default:
-          break;
-      }
-      break;
-    }
-    default:
-      break;
-  }
-  if (result && m_bInit) OnPaint();
-  return result;
+  const LRESULT result = BaseProc(wnd, msg, wp, lp);
+  const CondPageActions actions{
+      [this] { NotifyCharaWindowClosed(m_pApp); }, [this] { UpdateControlDeps(); },
+      [this] {
+        UpdateData();
+        if (cCharaDataSheet* sheet = cCharaDataSheet::Current()) {
+          sheet->SyncPages(m_Work, kCharaPageBasic);
+        }
+      },
+      [] {
+        cCharaDataSheet* sheet = cCharaDataSheet::Current();
+        return sheet ? sheet->GetCurPage() : -1;
+      },
+      &g_EditConfig.m_nCharaPage};
+  return CondPageProc(*this, wnd, msg, lp, result, actions);
 }

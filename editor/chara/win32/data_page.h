@@ -5,8 +5,12 @@
 
 #include <windows.h>
 
+#include <prsht.h>
+
+#include <functional>
 #include <string>
 
+#include "editor/chara/chara_doc.h"
 #include "editor/chara/data_doc.h"
 #include "editor/controls/win32/ctrl_edit_val.h"
 #include "editor/controls/win32/data_binding.h"
@@ -48,6 +52,15 @@ class cDataPageBase : public cDlg {
   // The link kinds the source mode offers: placed records link to either palette, stage
   // palette entries to the common palette only, the rest to nothing.
   static void FillLinkKinds(cVector<std::string>& kinds, int source);
+};
+
+// What sets one data page with a condition list apart in CondPageProc.
+struct CondPageActions {
+  std::function<void()> closed;    // the page's window goes: the data window is closing
+  std::function<void()> shown;     // activation, after the rows are refilled (may be empty)
+  std::function<void()> leave;     // the page is left: its edits reach the other pages
+  std::function<int()> sheetPage;  // the sheet's current page, -1 without a sheet
+  int* pageSetting;                // where Apply and Cancel remember that page
 };
 
 template <class R>
@@ -92,6 +105,78 @@ class cDataPage : public cDataPageBase {
   }
   // Writes the working copy back by the source mode (OK and Apply).
   void ApplyByMode() { m_Doc.Apply(m_Work, PaletteMode() ? &m_vPalette : nullptr); }
+
+  // The messages every data page with a condition list handles alike (block, character and
+  // item windows), after the base procedure gave `result`: the list's copy buffer lives in
+  // the character document while no page holds it, the list's popup opens under a right
+  // click, WM_CLOSE closes, and the sheet's page notices show, leave, apply or cancel the
+  // page. The page repaints after what it handled, except while its window is destroyed.
+  template <class Page>
+  LRESULT CondPageProc(Page& page, HWND wnd, UINT msg, LPARAM lp, LRESULT result,
+                       const CondPageActions& a) {
+    auto answer = [wnd](LONG_PTR value) {
+      SetWindowLongPtrA(wnd, DWLP_MSGRESULT, value);
+      return LRESULT(1);
+    };
+    auto remember = [&a] {
+      const int current = a.sheetPage();
+      if (current >= 0 && a.pageSetting) *a.pageSetting = current;
+    };
+    auto& list = page.m_CondList.ctrl;
+    switch (msg) {
+      case WM_INITDIALOG:
+        list.m_vCopy = CharaDoc.m_vCondClip;
+        result = 1;
+        break;
+      case WM_DESTROY:
+        CharaDoc.m_vCondClip = list.m_vCopy;
+        a.closed();
+        return result;
+      case WM_CONTEXTMENU:
+        m_ptPopup = POINT{short(LOWORD(lp)), short(HIWORD(lp))};
+        if (list.SelectAtPoint(&m_ptPopup)) PopupMenu(list.m_hPopup);
+        result = 1;
+        break;
+      case WM_CLOSE:
+        Close(0);
+        result = 1;
+        break;
+      case WM_NOTIFY: {
+        const NMHDR* hdr = reinterpret_cast<const NMHDR*>(lp);
+        if (!hdr) break;
+        switch (hdr->code) {
+          case PSN_SETACTIVE:
+            UpdateCtrls();
+            list.Refill();
+            if (a.shown) a.shown();
+            page.RunChangeHandlers();
+            ShowEntryNumber();
+            result = answer(0);
+            break;
+          case PSN_KILLACTIVE:
+            a.leave();
+            result = answer(FALSE);
+            break;
+          case PSN_APPLY:
+            remember();
+            page.Apply();
+            result = answer(PSNRET_NOERROR);
+            break;
+          case PSN_RESET:
+            remember();
+            result = 1;
+            break;
+          default:
+            break;
+        }
+        break;
+      }
+      default:
+        break;
+    }
+    if (result && m_bInit) OnPaint();
+    return result;
+  }
 
   cDataDoc<R>& m_Doc;
 };

@@ -390,61 +390,19 @@ void cItemBasicPage::Apply() {
 }
 
 LRESULT cItemBasicPage::WindowProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
-  LRESULT result = BaseProc(wnd, msg, wp, lp);
-  switch (msg) {
-    case WM_INITDIALOG:
-      m_CondList.ctrl.m_vCopy = CharaDoc.m_vCondClip;
-      result = 1;
-      break;
-    case WM_DESTROY:
-      CharaDoc.m_vCondClip = m_CondList.ctrl.m_vCopy;
-      if (m_pApp) m_pApp->EnableAllWindows(true);
-      if (g_pfnItemClosedHook) g_pfnItemClosedHook();
-      return result;
-    case WM_CONTEXTMENU:
-      m_ptPopup = POINT{short(LOWORD(lp)), short(HIWORD(lp))};
-      if (m_CondList.ctrl.SelectAtPoint(&m_ptPopup)) PopupMenu(m_CondList.ctrl.m_hPopup);
-      result = 1;
-      break;
-    case WM_CLOSE:
-      Close(0);
-      result = 1;
-      break;
-    case WM_NOTIFY: {
-      const NMHDR* hdr = reinterpret_cast<const NMHDR*>(lp);
-      if (!hdr) break;
-      cItemDataSheet* sheet = cItemDataSheet::Current();
-      switch (hdr->code) {
-        case PSN_SETACTIVE:
-          UpdateCtrls();
-          m_CondList.ctrl.Refill();
-          RunChangeHandlers();
-          ShowEntryNumber();
-          result = Answer(wnd, 0);
-          break;
-        case PSN_KILLACTIVE:
-          SyncOtherPage(kItemPageBasic);
-          result = Answer(wnd, FALSE);
-          break;
-        case PSN_APPLY:
-          if (sheet) g_EditConfig.m_nItemPage = sheet->GetCurPage();
-          Apply();
-          result = Answer(wnd, PSNRET_NOERROR);
-          break;
-        case PSN_RESET:
-          if (sheet) g_EditConfig.m_nItemPage = sheet->GetCurPage();
-          result = 1;
-          break;
-        default:
-          break;
-      }
-      break;
-    }
-    default:
-      break;
-  }
-  if (result && m_bInit) OnPaint();
-  return result;
+  const LRESULT result = BaseProc(wnd, msg, wp, lp);
+  const CondPageActions actions{
+      [this] {
+        if (m_pApp) m_pApp->EnableAllWindows(true);
+        if (g_pfnItemClosedHook) g_pfnItemClosedHook();
+      },
+      nullptr, [this] { SyncOtherPage(kItemPageBasic); },
+      [] {
+        cItemDataSheet* sheet = cItemDataSheet::Current();
+        return sheet ? sheet->GetCurPage() : -1;
+      },
+      &g_EditConfig.m_nItemPage};
+  return CondPageProc(*this, wnd, msg, lp, result, actions);
 }
 
 // ---- the effect page -----------------------------------------------------------------------
