@@ -320,33 +320,13 @@ void cBlockDataPage::DrawPreview() {
   shown.m_sFrame = static_cast<cCtrlEditVal<int16_t>*>(Item(kBlkFrame))->ParseText();
   shown.m_cMark = static_cast<cCtrlCombo<int8_t>*>(Item(kBlkMark))->GetCurValue();
   shown.m_sMarkNo = static_cast<cCtrlEditVal<int16_t>*>(Item(kBlkMarkNo))->ParseText();
-  for (int i = 0; i < 2; ++i) {
-    cCtrlPicture& picture = m_vPicture.At(i).ctrl;
-    if (!picture.ItemDC() || !picture.m_Surface.DC()) continue;
-    picture.m_Surface.Fill(RGB(0, 0, 0));
-    DrawBlockPreview(picture.m_Surface, 0, 0, shown, false);
-    BitBlt(picture.ItemDC(), 0, 0, 32, 32, picture.m_Surface.DC(), 0, 0, SRCCOPY);
-  }
+  ShowPreviews(m_vPicture, 2,
+               [&](cDib& surface) { DrawBlockPreview(surface, 0, 0, shown, false); });
 }
 
-void cBlockDataPage::InsertCond() {
-  auto& list = m_CondList.ctrl;
-  CONDEDITPARAM request;
-  request.bNew = 1;
-  list.InsertAndEditWith([&] {
-    request.lpCond = &m_Work.m_vCond.At(list.GetCurDataIndex());
-    return list.EditBySubDialog(&m_pCondSub, kDlgCondKind, &request, m_pApp, 0, 1, nullptr);
-  });
-}
+void cBlockDataPage::InsertCond() { InsertCondOf(*this); }
 
-void cBlockDataPage::EditCond() {
-  auto& list = m_CondList.ctrl;
-  const int i = list.GetCurDataIndex();
-  if (i == -1) return;
-  CONDEDITPARAM request;
-  request.lpCond = &m_Work.m_vCond.At(i);
-  list.EditBySubDialog(&m_pCondSub, kDlgCondKind, &request, m_pApp, 0, 1, nullptr);
-}
+void cBlockDataPage::EditCond() { EditCondOf(*this); }
 
 void cBlockDataPage::OnCommand(WPARAM wp, LPARAM lp) {
   if (!BeforeCommand(wp)) return;

@@ -251,36 +251,18 @@ void cCharaBasicPage::Step(int delta) {
 
 void cCharaBasicPage::DrawPreview() {
   if (!m_bInit || m_vPicture.empty()) return;
-  cCtrlPicture& picture = m_vPicture.At(0).ctrl;
-  if (!picture.ItemDC() || !picture.m_Surface.DC()) return;
   // The facing shows as ticked, before it is stored.
   cEdChara shown = m_Work;
   shown.m_cFaceRight = int8_t(Item(kBasicFaceRight)->GetCheck() == BST_CHECKED ? 1 : 0);
-  picture.m_Surface.Fill(RGB(0, 0, 0));
-  DrawCharaPreview(picture.m_Surface, 0, 0, shown, false);
-  BitBlt(picture.ItemDC(), 0, 0, 32, 32, picture.m_Surface.DC(), 0, 0, SRCCOPY);
+  ShowPreviews(m_vPicture, 1,
+               [&](cDib& surface) { DrawCharaPreview(surface, 0, 0, shown, false); });
 }
 
 void cCharaBasicPage::OnPaint() { DrawPreview(); }
 
-void cCharaBasicPage::InsertCond() {
-  auto& list = m_CondList.ctrl;
-  CONDEDITPARAM request;
-  request.bNew = 1;
-  list.InsertAndEditWith([&] {
-    request.lpCond = &m_Work.m_vCond.At(list.GetCurDataIndex());
-    return list.EditBySubDialog(&m_pCondSub, kDlgCondKind, &request, m_pApp, 0, 1, nullptr);
-  });
-}
+void cCharaBasicPage::InsertCond() { InsertCondOf(*this); }
 
-void cCharaBasicPage::EditCond() {
-  auto& list = m_CondList.ctrl;
-  const int i = list.GetCurDataIndex();
-  if (i == -1) return;
-  CONDEDITPARAM request;
-  request.lpCond = &m_Work.m_vCond.At(i);
-  list.EditBySubDialog(&m_pCondSub, kDlgCondKind, &request, m_pApp, 0, 1, nullptr);
-}
+void cCharaBasicPage::EditCond() { EditCondOf(*this); }
 
 void cCharaBasicPage::OnCommand(WPARAM wp, LPARAM lp) {
   if (!BeforeCommand(wp)) return;

@@ -12,6 +12,7 @@
 
 #include "editor/chara/chara_doc.h"
 #include "editor/chara/data_doc.h"
+#include "editor/chara/win32/cond_dlgs.h"
 #include "editor/controls/win32/ctrl_edit_val.h"
 #include "editor/controls/win32/data_binding.h"
 #include "foundation/containers.h"
@@ -28,6 +29,18 @@ class cDataPageBase : public cDlg {
   // The page's control with the dialog item number; null (after the missing-control stop)
   // when there is none.
   cCtrl* Item(int id);
+  // The first `count` pictures each cleared to black, drawn by `draw` into its surface at
+  // (0, 0) and shown (32 x 32); a picture without a surface is left as it is.
+  template <class Draw>
+  static void ShowPreviews(cVector<cCtrlItem<cCtrlPicture>>& pictures, int count, Draw draw) {
+    for (int i = 0; i < count && i < int(pictures.size()); ++i) {
+      cCtrlPicture& picture = pictures.At(i).ctrl;
+      if (!picture.ItemDC() || !picture.m_Surface.DC()) continue;
+      picture.m_Surface.Fill(RGB(0, 0, 0));
+      draw(picture.m_Surface);
+      BitBlt(picture.ItemDC(), 0, 0, 32, 32, picture.m_Surface.DC(), 0, 0, SRCCOPY);
+    }
+  }
   // Clamps what an edit shows to its current range.
   template <class T>
   static void ShowClamped(cCtrlEditVal<T>* edit) {
@@ -105,6 +118,30 @@ class cDataPage : public cDataPageBase {
   }
   // Writes the working copy back by the source mode (OK and Apply).
   void ApplyByMode() { m_Doc.Apply(m_Work, PaletteMode() ? &m_vPalette : nullptr); }
+
+  // A new condition at the list's current row, edited in the condition-kind chooser (the
+  // chooser's Cancel takes it out again); refused with a beep at the list's maximum.
+  template <class Page>
+  void InsertCondOf(Page& page) {
+    auto& list = page.m_CondList.ctrl;
+    CONDEDITPARAM request;
+    request.bNew = 1;
+    list.InsertAndEditWith([&] {
+      request.lpCond = &m_Work.m_vCond.At(list.GetCurDataIndex());
+      return list.EditBySubDialog(&page.m_pCondSub, kDlgCondKind, &request, m_pApp, 0, 1,
+                                  nullptr);
+    });
+  }
+  // The current condition edited in the chooser; nothing without one.
+  template <class Page>
+  void EditCondOf(Page& page) {
+    auto& list = page.m_CondList.ctrl;
+    const int i = list.GetCurDataIndex();
+    if (i == -1) return;
+    CONDEDITPARAM request;
+    request.lpCond = &m_Work.m_vCond.At(i);
+    list.EditBySubDialog(&page.m_pCondSub, kDlgCondKind, &request, m_pApp, 0, 1, nullptr);
+  }
 
   // The messages every data page with a condition list handles alike (block, character and
   // item windows), after the base procedure gave `result`: the list's copy buffer lives in
