@@ -179,6 +179,11 @@ cCmdScreenColorDlg::cCmdScreenColorDlg(int resId, cDlg* parent, int mode,
   m_vPicture.At(0).param.Set(kIdColorSwatch, 32, 32, 124, 62);
 }
 
+void cCmdScreenColorDlg::OnInitDialog(WPARAM wp, LPARAM lp) {
+  cCmdDlg::OnInitDialog(wp, lp);
+  OnPaint();
+}
+
 void cCmdScreenColorDlg::AttachExtraCtrls() {
   AttachCtrls(m_vSlider);
   AttachCtrls(m_vPicture);

@@ -67,6 +67,8 @@ class cCmdScreenColorDlg : public cCmdDlg {
  public:
   cCmdScreenColorDlg(int resId, cDlg* parent, int mode, const cCmdEditInfo* info, cApp* app,
                      cWnd* place, int centre);
+  // Shows the swatch of the command's colour at once.
+  void OnInitDialog(WPARAM wp, LPARAM lp) override;
   void AttachExtraCtrls() override;
   cCtrl* FindExtra(int id) override;
   void OnCtrlChanged() override;
