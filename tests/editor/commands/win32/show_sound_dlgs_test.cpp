@@ -561,6 +561,15 @@ TEST_F(BgmPreviewTest, StopItemDoesNothingAndAnUnplayableFileSaysSo) {
   EXPECT_EQ(0, d->m_nResult);
   EXPECT_EQ(1, cmd.m_vParam.At(0)) << "Cancel stores nothing";
   delete d;
+  // The close box.
+  cFlowCmd other;
+  d = Open(kDlgBgm, kCmdBgm, &other, 1);
+  Click(d, 1309);
+  g_Music.clear();
+  SendMessageA(d->m_hWnd, WM_CLOSE, 0, 0);
+  EXPECT_EQ(std::vector<std::string>{"stop"}, g_Music);
+  EXPECT_EQ(0, d->m_nResult);
+  delete d;
 }
 
 TEST_F(ShowSoundDlgTest, CodeIsCheckedOnOk) {
