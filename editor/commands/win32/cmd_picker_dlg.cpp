@@ -12,6 +12,8 @@
 #include "editor/commands/win32/shot_dlgs.h"
 #include "editor/commands/win32/warp_target_dlgs.h"
 #include "editor/commands/win32/status_op_dlgs.h"
+#include "editor/commands/win32/show_cmd_dlgs.h"
+#include "editor/commands/win32/sound_cmd_dlgs.h"
 #include "foundation/fatal.h"
 #include "foundation/message_box.h"
 
@@ -57,6 +59,17 @@ cCmdDlg* NewCmdDlg(int dialogId, cDlg* picker, const cCmdEditInfo* info, cApp* a
     case kDlgGraphic: dlg = Make<cCmdGraphicDlg>(dialogId, picker, info, app, place); break;
     case kDlgAnimeSet: dlg = Make<cCmdAnimeSetDlg>(dialogId, picker, info, app, place); break;
     case kDlgAnime: dlg = Make<cCmdAnimeDlg>(dialogId, picker, info, app, place); break;
+    case kDlgEffect: dlg = Make<cCmdEffectDlg>(dialogId, picker, info, app, place); break;
+    case kDlgCharaEffect: dlg = Make<cCmdCharaEffectDlg>(dialogId, picker, info, app, place); break;
+    case kDlgScrEffect: dlg = Make<cCmdScrEffectDlg>(dialogId, picker, info, app, place); break;
+    case kDlgPicture: dlg = Make<cCmdPictureDlg>(dialogId, picker, info, app, place); break;
+    case kDlgScreenColor: dlg = Make<cCmdScreenColorDlg>(dialogId, picker, info, app, place); break;
+    case kDlgBackground: dlg = Make<cCmdBgDlg>(dialogId, picker, info, app, place); break;
+    case kDlgSound: dlg = Make<cCmdSoundDlg>(dialogId, picker, info, app, place); break;
+    case kDlgBgm: dlg = Make<cCmdBgmDlg>(dialogId, picker, info, app, place); break;
+    case kDlgCode: dlg = Make<cCmdCodeDlg>(dialogId, picker, info, app, place); break;
+    case kDlgArrange: dlg = Make<cCmdArrangeDlg>(dialogId, picker, info, app, place); break;
+    case kDlgLoop: dlg = Make<cCmdLoopDlg>(dialogId, picker, info, app, place); break;
     default: return nullptr;  // no dialog class for this kind yet
   }
   if (!dlg) FatalOutOfMemory();
