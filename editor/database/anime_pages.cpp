@@ -25,12 +25,11 @@ enum : int {
   kCommandCheck = 1201, kCellEdit = 1202, kCellSpin = 1203, kTimeEdit = 1204, kTimeSpin = 1205,
 };
 
-// The open database window, reached through the stage editor window.
-cDatabaseSheet* OpenDatabaseSheet() {
-  return g_pStageWnd ? static_cast<cDatabaseSheet*>(g_pStageWnd->m_pDatabaseSheet) : nullptr;
+// The database window of the page that opened a dialog.
+cDatabaseSheet* SheetOf(cDlg* page) {
+  return page ? static_cast<cDatabaseSheet*>(page->m_pSheet) : nullptr;
 }
-cAnimeSetDbPage* OpenAnimeSetPage() {
-  cDatabaseSheet* sheet = OpenDatabaseSheet();
+cAnimeSetDbPage* AnimeSetPageOf(cDatabaseSheet* sheet) {
   return sheet ? static_cast<cAnimeSetDbPage*>(sheet->Page(kDbPageAnimeSet)) : nullptr;
 }
 
@@ -301,8 +300,9 @@ LRESULT cAnimeSetDbPage::WindowProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
 // ---- the pattern dialog ----
 
 cAnimePatternDlg::cAnimePatternDlg(cDlg* parent, cApp* app, cCtrl* anchor)
-    : cDlg(kPatternDlg, parent, 1, app, anchor, 1), m_pTarget(g_pAnimePatternTarget) {
-  cAnimeSetDbPage* setPage = OpenAnimeSetPage();
+    : cDlg(kPatternDlg, parent, 1, app, anchor, 1), m_pTarget(g_pAnimePatternTarget),
+      m_pDbSheet(SheetOf(parent)) {
+  cAnimeSetDbPage* setPage = AnimeSetPageOf(m_pDbSheet);
   m_nSlotRow = setPage && setPage->m_hWnd ? setPage->CurrentSlot() : -1;
   if (m_pTarget && m_pTarget->m_vFrame.empty()) m_pTarget->m_vFrame.push_back(cEdAnimeFrame());
   if (m_pTarget) m_vWork.assign(m_pTarget->m_vFrame.begin(), m_pTarget->m_vFrame.end());
@@ -329,8 +329,7 @@ void cAnimePatternDlg::OnInitDialog(WPARAM wp, LPARAM lp) {
   m_Picture.ctrl.Attach(this, &m_Picture.param);
   m_List.ctrl.SetAccelAndMenu(kDbFrameAccelId, kDbFrameMenuId, 1, 1);
   m_List.ctrl.SetCurSel(0, 1);
-  cDatabaseSheet* sheet = OpenDatabaseSheet();
-  if (sheet && sheet->GetCurPage() == kDbPageAnimeSet) m_Command.ctrl.Enable(FALSE);
+  if (m_pDbSheet && m_pDbSheet->GetCurPage() == kDbPageAnimeSet) m_Command.ctrl.Enable(FALSE);
   UpdateCtrls();
   m_bInit = 1;
 }
@@ -402,7 +401,7 @@ LRESULT cAnimePatternDlg::WindowProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
 void cAnimePatternDlg::OnPaint() {
   if (!m_bInit || !m_pTarget) return;
   int offset = m_pTarget->m_nSampleCel + ShownInt(m_vEdit.At(0).ctrl);
-  cAnimeSetDbPage* setPage = OpenAnimeSetPage();
+  cAnimeSetDbPage* setPage = AnimeSetPageOf(m_pDbSheet);
   if ((m_nSlotRow == kSlotFly || m_nSlotRow == kSlotFlyMove) && setPage && setPage->m_hWnd) {
     offset += ShownInt(setPage->m_vOffset.At(0).ctrl);
   }

@@ -9,6 +9,8 @@
 #include "model/anime.h"
 #include "model/chara.h"
 
+class cDatabaseSheet;
+
 // The sample controls and the preview picture of an animation page: the sample graphic's
 // kind, number and start frame of one animation, drawn with the preview player's cell.
 class cAnimeSample {
@@ -113,6 +115,7 @@ class cAnimePatternDlg : public cDlg {
   void OnPaint() override;
 
   cEdAnime* m_pTarget;
+  cDatabaseSheet* m_pDbSheet;  // the database window of the opening page
   int m_nSlotRow = -1;   // the set page's slot row when it was opened, -1 without that page
   cVector<cEdAnimeFrame> m_vWork;
   cEdAnimeFrame m_Frame;
