@@ -293,7 +293,8 @@ void cAnimeSetDbPage::OnIdle() {
 
 LRESULT cAnimeSetDbPage::WindowProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
   const LRESULT result = cDbListPage::WindowProc(wnd, msg, wp, lp);
-  if (msg == WM_PAINT && m_bReady) DrawPreviewStep(0);
+  // The preview is drawn again after every message (without advancing it).
+  if (msg != WM_DESTROY && m_bReady) DrawPreviewStep(0);
   return result;
 }
 
