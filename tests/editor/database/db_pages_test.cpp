@@ -448,6 +448,65 @@ TEST_F(DbPagesTest, MusicPlaysWithTheVolumeStoredFromTheSlider) {
   SetMusicLibrariesForTesting(false, nullptr, nullptr);
 }
 
+// A tenth of a second of 8-bit mono PCM at 8000 Hz.
+std::string ToneWave() {
+  auto put = [](std::string& b, uint32_t v, int n) {
+    for (int i = 0; i < n; ++i) b.push_back(char((v >> (8 * i)) & 0xFF));
+  };
+  const uint32_t samples = 800;
+  std::string b = "RIFF";
+  put(b, 36 + samples, 4);
+  b += "WAVEfmt ";
+  put(b, 16, 4);
+  put(b, 1, 2);
+  put(b, 1, 2);
+  put(b, 8000, 4);
+  put(b, 8000, 4);
+  put(b, 1, 2);
+  put(b, 8, 2);
+  b += "data";
+  put(b, samples, 4);
+  for (uint32_t i = 0; i < samples; ++i) b.push_back(char((i / 20) % 2 ? 0xC0 : 0x40));
+  return b;
+}
+
+TEST_F(DbPagesTest, SoundPlaysThroughThePreviewDeviceAndReportsWhatCannotPlay) {
+  CreateDirectoryA("wave", nullptr);
+  WriteTestFile("wave\\free.wav", ToneWave());
+  WriteTestFile("wave\\tone.wav", ToneWave());
+  Database.m_vSound.resize(3);
+  Database.m_vSound.At(2).m_strPath = "wave\\tone.wav";
+  auto* page = Open<cSoundDbPage>(kDbPageSound);
+  ASSERT_NE(page, nullptr);
+  HWND dlg = page->m_hWnd;
+  // The device closed: nothing plays and nothing is reported.
+  Type(dlg, kDbPathEdit, "wave\\tone.mp3");
+  Click(dlg, 1309);
+  EXPECT_TRUE(TakeRecordedMessageBoxes().empty());
+
+  g_Mci.Init();
+  const char* const elements[] = {"wave\\free.wav", nullptr};
+  ASSERT_TRUE(g_Mci.Open("waveaudio", elements));
+  const struct {
+    const char* path;
+    size_t boxes;
+  } cases[] = {{"", 0}, {"wave\\tone.mp3", 1}, {"wave\\tone.txt", 1}};
+  for (const auto& c : cases) {
+    Type(dlg, kDbPathEdit, c.path);
+    Click(dlg, 1309);
+    const std::vector<RecordedMessageBox> boxes = TakeRecordedMessageBoxes();
+    ASSERT_EQ(boxes.size(), c.boxes) << c.path;
+    if (c.boxes) EXPECT_EQ(boxes[0].text, "読み込み失敗！");
+  }
+  if (waveOutGetNumDevs() > 0) {
+    PickRow(dlg, kSoundDbPageSpec.listId, 1, false);
+    Click(dlg, 1309);
+    EXPECT_TRUE(TakeRecordedMessageBoxes().empty());
+    EXPECT_EQ(g_Mci.Playing(), 0);
+  }
+  g_Mci.Close();
+}
+
 TEST_F(DbPagesTest, UntickingGiantDisablesTheSizeAndKeepsIt) {
   Database.m_vBmpCharaExc.resize(2);
   Database.m_vBmpCharaExc.At(1).m_bGiant = 1;
