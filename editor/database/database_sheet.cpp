@@ -5,6 +5,10 @@
 
 #include "editor/app/editor_globals.h"
 #include "editor/database/world_chip_page.h"
+#include "editor/database/anime_pages.h"
+#include "editor/database/effect_pages.h"
+#include "editor/database/media_pages.h"
+#include "editor/database/sword_page.h"
 #include "editor/stage/stage_wnd.h"
 #include "foundation/fatal.h"
 #include "foundation/message_box.h"
@@ -58,12 +62,19 @@ void cDatabaseSheet::Create() {
   cDlg* parent = m_pParent;
   for (int i = 0; i < kDbPageCount; ++i) {
     cDbPageBase* page;
-    if (i == kDbPagePicture) {
-      page = new (std::nothrow) cPictureDbPage(parent, m_pApp);
-    } else if (i == kDbPageWorldChip) {
-      page = new (std::nothrow) cWorldChipDbPage(parent, m_pApp);
-    } else {
-      page = new (std::nothrow) cDbPlainPage(kPlainSpecs[i], parent, m_pApp);
+    switch (i) {
+      case kDbPageAnimeSet: page = new (std::nothrow) cAnimeSetDbPage(parent, m_pApp); break;
+      case kDbPageAnime: page = new (std::nothrow) cAnimeDbPage(parent, m_pApp); break;
+      case kDbPageCharaBmp: page = new (std::nothrow) cCharaBmpDbPage(parent, m_pApp); break;
+      case kDbPageSwordType: page = new (std::nothrow) cSwordTypeDbPage(parent, m_pApp); break;
+      case kDbPageEffect: page = new (std::nothrow) cEffectDbPage(parent, m_pApp); break;
+      case kDbPageCharaEffect: page = new (std::nothrow) cCharaEffectDbPage(parent, m_pApp); break;
+      case kDbPageScrEffect: page = new (std::nothrow) cScrEffectDbPage(parent, m_pApp); break;
+      case kDbPagePicture: page = new (std::nothrow) cPictureDbPage(parent, m_pApp); break;
+      case kDbPageSound: page = new (std::nothrow) cSoundDbPage(parent, m_pApp); break;
+      case kDbPageBgm: page = new (std::nothrow) cBgmDbPage(parent, m_pApp); break;
+      case kDbPageWorldChip: page = new (std::nothrow) cWorldChipDbPage(parent, m_pApp); break;
+      default: page = new (std::nothrow) cDbPlainPage(kPlainSpecs[i], parent, m_pApp); break;
     }
     if (!page) {
       FatalOutOfMemory();
@@ -98,10 +109,16 @@ bool cDatabaseSheet::PacesPreview() const {
   return page == kDbPageAnimeSet || page == kDbPageAnime;
 }
 
-void cDatabaseSheet::OnIdle(int) {
+void cDatabaseSheet::OnIdle(int advance) {
   const int page = GetCurPage();
   if (page < 0 || page >= kDbPageCount || !m_pPage[page]) return;
-  m_pPage[page]->OnPaint();
+  if (page == kDbPageAnimeSet) {
+    static_cast<cAnimeSetDbPage*>(m_pPage[page])->DrawPreviewStep(advance);
+  } else if (page == kDbPageAnime) {
+    static_cast<cAnimeDbPage*>(m_pPage[page])->DrawPreviewStep(advance);
+  } else {
+    m_pPage[page]->OnPaint();
+  }
 }
 
 bool DbSheetApplyFromPage(cDbPageBase* page) {

@@ -125,11 +125,13 @@ class cDbListPage : public cDbPageBase {
     AttachCtrls(m_vCheck);
     AttachCtrls(m_vButton);
     m_List.ctrl.SetAccelAndMenu(kDbListAccelId, kDbListMenuId, 0, 1);
+    AttachPageCtrls();
     OnSetActive();
     m_List.ctrl.SetCurSel(0, 1);
     UpdateCtrls();
     SyncNameWithFile();
     m_bReady = 1;
+    AfterInit();
   }
 
   void OnCommand(WPARAM wp, LPARAM lp) override {
@@ -138,10 +140,7 @@ class cDbListPage : public cDbPageBase {
     const int id = LOWORD(wp), code = HIWORD(wp);
     auto& list = m_List.ctrl;
     if (id == m_Spec.listId) {
-      if (code == LBN_SELCHANGE) {
-        list.OnSelChange();
-        RefreshOthers(0, &list);
-      }
+      if (code == LBN_SELCHANGE) OnEntrySelChange();
     } else if (id == kDbNewButton) {
       if (list.Append()) RefreshOthers(0, &list);
     } else if (id == kDbClearButton) {
@@ -152,13 +151,24 @@ class cDbListPage : public cDbPageBase {
                      InputPlacement::On(&m_vButton.At(0).ctrl, 0))) {
         list.SetCount(count);
         RefreshOthers(0, &list);
+        AfterEntryCount();
       }
     } else if (id == m_Spec.chooseButton && m_Spec.chooseButton && code == BN_CLICKED) {
-      ChooseFile();
+      if (ChooseFile(m_vEdit.At(1).ctrl)) AfterFileChosen();
+    } else {
+      OnPageCommand(id, code);
+      if (m_bEndCommand) {
+        m_bEndCommand = 0;
+        return;
+      }
     }
     if (list.OnAccelCommand(unsigned(wp)) || list.OnMenuCommand(unsigned(wp))) {
       RefreshOthers(0, &list);
+      AfterEntryListCommand(unsigned(wp));
+    } else {
+      OnOtherListCommand(unsigned(wp));
     }
+    if (m_bReady) BeforeStore();
     if (m_bReady) {
       SyncNameWithFile();
       if (GetChangedCtrlId(wp)) {
@@ -168,6 +178,7 @@ class cDbListPage : public cDbPageBase {
         list.StoreEditBuffer();
       }
     }
+    if (m_bReady) AfterStore();
     RefreshLists();
     NotifyChanged();
   }
@@ -175,6 +186,7 @@ class cDbListPage : public cDbPageBase {
   // With the check ticked the name is the file's and cannot be typed.
   void SyncNameWithFile() {
     if (!m_Spec.fileEdit || m_vCheck.empty()) return;
+    AfterSyncName();
     cCtrlEdit& name = m_vEdit.At(0).ctrl;
     if (!m_vCheck.At(0).ctrl.GetCheck()) {
       name.Enable(TRUE);
@@ -194,30 +206,63 @@ class cDbListPage : public cDbPageBase {
   cVector<cCtrlItem<cCtrlButton>> m_vButton;
 
  protected:
-  void OnListMenu(HWND from, LPARAM screenPos) override {
-    auto& list = m_List.ctrl;
-    if (!list.m_hWnd || from != list.m_hWnd || !list.m_hPopup) return;
+  // What a page adds to the frame (all empty here): its own controls attached before the
+  // first entry is shown; the end of OnInitDialog; its own command ids; the commands of its
+  // own lists; the steps around the store of a changed control.
+  virtual void AttachPageCtrls() {}
+  virtual void AfterInit() {}
+  virtual void OnPageCommand(int, int) {}
+  // Set by OnPageCommand to end the command there: no store, no refresh, no change notice.
+  int m_bEndCommand = 0;
+  virtual void OnOtherListCommand(unsigned) {}
+  virtual void BeforeStore() {}
+  virtual void AfterStore() {}
+  // After the entry list's own keys and menu commands, and after "データ数".
+  virtual void AfterEntryListCommand(unsigned) {}
+  virtual void AfterEntryCount() {}
+  // A file chosen with the frame's chooser has been put into the path edit.
+  virtual void AfterFileChosen() {}
+  // Every time the name is synchronised with the file.
+  virtual void AfterSyncName() {}
+  // A new selection in the entry list: its entry goes into the edit buffer and every other
+  // control shows it.
+  virtual void OnEntrySelChange() {
+    m_List.ctrl.OnSelChange();
+    RefreshOthers(0, &m_List.ctrl);
+  }
+
+  // A right click over `list`: the row under the pointer becomes current and the list's
+  // popup menu opens there. False when the click was not over that list.
+  template <class F>
+  bool OpenListMenu(cCtrlList<F>& list, HWND from, LPARAM screenPos) {
+    if (!list.m_hWnd || from != list.m_hWnd || !list.m_hPopup) return false;
     POINT pt{short(LOWORD(screenPos)), short(HIWORD(screenPos))};
-    if (!list.SelectAtPoint(&pt)) return;
+    if (!list.SelectAtPoint(&pt)) return true;
     TrackPopupMenu(list.m_hPopup, TPM_RIGHTBUTTON, pt.x, pt.y, 0, m_hWnd, nullptr);
+    return true;
+  }
+
+  void OnListMenu(HWND from, LPARAM screenPos) override {
+    OpenListMenu(m_List.ctrl, from, screenPos);
+  }
+
+  // The open-file dialog; a chosen file goes into `edit` as a path relative to the current
+  // folder (a file below it keeps the leading ".\"). A file that cannot be made relative is
+  // ignored.
+  bool ChooseFile(cCtrlEdit& edit) {
+    char buffer[kDbPathLength] = "";
+    if (!FileDialog(m_hWnd, buffer, int(sizeof buffer), m_Spec.folder, m_Spec.title,
+                    m_Spec.filter, m_Spec.extension, 0, nullptr)) {
+      return false;
+    }
+    std::string path = buffer;
+    if (!MakeRelativePathStr(path, 0)) return false;
+    edit.SetText(path);
+    return true;
   }
 
  private:
   static void RowText(std::string* text, int, T* entry) { *text = entry->m_strName; }
-
-  // The open-file dialog; a chosen file goes into the path edit as a path relative to the
-  // current folder (a file below it keeps the leading ".\"). A file that cannot be made
-  // relative is ignored.
-  void ChooseFile() {
-    char buffer[kDbPathLength] = "";
-    if (!FileDialog(m_hWnd, buffer, int(sizeof buffer), m_Spec.folder, m_Spec.title,
-                    m_Spec.filter, m_Spec.extension, 0, nullptr)) {
-      return;
-    }
-    std::string path = buffer;
-    if (!MakeRelativePathStr(path, 0)) return;
-    m_vEdit.At(1).ctrl.SetText(path);
-  }
 
   Source* m_pSource;
   std::string T::*m_pPath;

@@ -1,11 +1,21 @@
 // The list control's window procedure, command id sets and menu loading.
 #include "editor/controls/win32/ctrl_list.h"
 
+#include <unordered_map>
+
 #include "foundation/message_box.h"
 
 namespace {
 
 const char kListProp[] = "CTRL_LIST_CLASS";
+
+// The subclassed list boxes and their control objects, for the window procedure: a window
+// property costs a call into the window server under Wine at every message, which made a
+// refill of thousands of rows take many frames. UI thread only.
+std::unordered_map<HWND, cCtrlListBase*>& SubclassedLists() {
+  static std::unordered_map<HWND, cCtrlListBase*> lists;
+  return lists;
+}
 
 void CopyIds(uint16_t* to, const uint16_t* from) {
   for (int s = 0; s < kListSlots; ++s) to[s] = from[s];
@@ -26,6 +36,7 @@ cCtrlListBase::~cCtrlListBase() {
       GetPropA(m_hWnd, kListProp) == static_cast<cCtrl*>(this)) {
     SetWindowLongPtrA(m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_pfnPrevProc));
     RemovePropA(m_hWnd, kListProp);
+    SubclassedLists().erase(m_hWnd);
   }
   if (m_hMenu) DestroyMenu(m_hMenu);
 }
@@ -46,19 +57,22 @@ void cCtrlListBase::AttachWindow(cDlg* dlg, int item) {
   RemoveStyle(LBS_SORT);
   if (!m_pfnPrevProc) {
     SetPropA(m_hWnd, kListProp, static_cast<cCtrl*>(this));
+    SubclassedLists()[m_hWnd] = this;
     m_pfnPrevProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(
         m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CtrlListWndProc)));
   }
 }
 
 LRESULT CALLBACK cCtrlListBase::CtrlListWndProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
-  auto* list = static_cast<cCtrlListBase*>(static_cast<cCtrl*>(GetPropA(wnd, kListProp)));
+  const auto found = SubclassedLists().find(wnd);
+  cCtrlListBase* list = found == SubclassedLists().end() ? nullptr : found->second;
   if (!list) return DefWindowProcA(wnd, msg, wp, lp);
   const WNDPROC prev = list->m_pfnPrevProc;
   switch (msg) {
     case WM_DESTROY:
       SetWindowLongPtrA(wnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(prev));
       RemovePropA(wnd, kListProp);
+      SubclassedLists().erase(wnd);
       list->m_pfnPrevProc = nullptr;
       break;
     case WM_VSCROLL:
