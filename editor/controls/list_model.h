@@ -127,12 +127,7 @@ class cListModel : public cListState {
       const int width = m_bNumber ? CountDigits(unsigned(shown > 0 ? shown : 0)) : 0;
       std::string text, number;
       for (int i = m_nFirst; i < Entries(); ++i) {
-        text.clear();
-        if (m_pfnText) m_pfnText(&text, i, &m_pWork->At(i));
-        if (m_bNumber) {
-          FormatZeroPadded(number, i - m_nFirst + 1, width);
-          text = number + " " + text;
-        }
+        RowText(i, width, &text, &number);
         lb.LbAdd(text);
       }
     }
@@ -310,11 +305,19 @@ class cListModel : public cListState {
     if (m_nSource == 1 && !IsTailRow(m_nCur)) *m_pEdit = m_pWork->At(m_nFirst + m_nCur);
   }
 
-  // Writes the edit buffer into the current entry; 0 when no entry is current.
+  // Writes the edit buffer into the current entry; 0 when no entry is current. Only that
+  // entry changed, so only its row is rewritten: a keystroke in a data page's edit stays
+  // cheap in a list of thousands of rows.
   int StoreEditBuffer() {
     if (m_nCur == -1 || IsTailRow(m_nCur)) return 0;
-    if (m_nSource == 1 && m_pEdit && m_pWork) m_pWork->At(m_nFirst + m_nCur) = *m_pEdit;
-    Refill();
+    if (m_nSource == 1 && m_pEdit && m_pWork) {
+      m_pWork->At(m_nFirst + m_nCur) = *m_pEdit;
+      const int shown = Entries() - m_nFirst;
+      const int width = m_bNumber ? CountDigits(unsigned(shown > 0 ? shown : 0)) : 0;
+      std::string text, number;
+      RowText(m_nFirst + m_nCur, width, &text, &number);
+      m_pPort->LbReplace(m_nCur, text);
+    }
     Refresh();
     return 1;
   }
@@ -603,6 +606,15 @@ class cListModel : public cListState {
   std::string m_sTail = ListTailText();
 
  private:
+  // The row text of entry i: its own text, after its number (`width` digits) when numbered.
+  void RowText(int i, int width, std::string* text, std::string* number) {
+    text->clear();
+    if (m_pfnText) m_pfnText(text, i, &m_pWork->At(i));
+    if (m_bNumber) {
+      FormatZeroPadded(*number, i - m_nFirst + 1, width);
+      *text = *number + " " + *text;
+    }
+  }
   bool AtMaximum() const { return Entries() >= m_nFirst + m_nMax; }
   bool AtMinimum() const { return Entries() <= m_nFirst + m_nMin; }
   bool IsFlagged(int row) const { return unsigned(row) < m_vSel.size() && m_vSel[row]; }

@@ -32,6 +32,8 @@ class cListPort {
   virtual void LbReset() = 0;                   // LB_RESETCONTENT
   virtual void LbReserve(int rows) = 0;         // LB_INITSTORAGE before adding many rows
   virtual void LbAdd(const std::string& text) = 0;  // LB_ADDSTRING
+  // Rewrites the text of an existing row (LB_DELETESTRING and LB_INSERTSTRING at the row).
+  virtual void LbReplace(int row, const std::string& text) = 0;
   virtual void LbRedrawOn() = 0;                // WM_SETREDRAW TRUE
   virtual void LbBeep() = 0;                    // the refusal sound
   virtual bool LbHasFocus() = 0;                // the list box has the keyboard focus

@@ -74,6 +74,11 @@ class cCtrlListBase : public cCtrl, public cListPort {
   void LbAdd(const std::string& text) override {
     Send(LB_INSERTSTRING, WPARAM(-1), reinterpret_cast<LPARAM>(text.c_str()));
   }
+  void LbReplace(int row, const std::string& text) override {
+    if (row < 0 || row >= GetCount()) return;
+    Send(LB_DELETESTRING, WPARAM(row), 0);
+    Send(LB_INSERTSTRING, WPARAM(row), reinterpret_cast<LPARAM>(text.c_str()));
+  }
   void LbRedrawOn() override { Send(WM_SETREDRAW, TRUE, 0); }
   void LbBeep() override { MessageBeep(MB_OK); }
   bool LbHasFocus() override { return m_hWnd && GetFocus() == m_hWnd; }

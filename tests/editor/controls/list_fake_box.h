@@ -39,6 +39,10 @@ class cFakeListBox : public cListPort {
     rows.push_back(text);
     sel.push_back(0);
   }
+  void LbReplace(int row, const std::string& text) override {
+    if (InRange(row)) rows[row] = text;
+    ++replaces;
+  }
   void LbRedrawOn() override { ++redraws; }
   void LbBeep() override { ++beeps; }
   bool LbHasFocus() override { return focus; }
@@ -61,7 +65,7 @@ class cFakeListBox : public cListPort {
   std::vector<int> sel;
   int cursel = -1, caret = 0, anchor = -1, top = 0;
   bool focus = true, updating = false;
-  int beeps = 0, redraws = 0, resets = 0;
+  int beeps = 0, redraws = 0, resets = 0, replaces = 0;
   std::vector<int> sent;
 
  private:

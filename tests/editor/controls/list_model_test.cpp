@@ -119,9 +119,12 @@ TEST(ListModel, StoreAndReloadTheEditBufferAndCopyBackToTheRecord) {
   box.Click(1, false);
   list.OnSelChange();
   edit.name = "new";
+  const int resets = box.resets;
   EXPECT_EQ(1, list.StoreEditBuffer());
   EXPECT_EQ("new", work[1].name);
-  EXPECT_EQ("new", box.rows[1]);
+  EXPECT_EQ((std::vector<std::string>{"e0", "new", "e2", ListTailText()}), box.rows);
+  EXPECT_EQ(resets, box.resets) << "only the current row is rewritten";
+  EXPECT_EQ(1, box.replaces);
   EXPECT_EQ("e1", data[1].name);
   box.updating = true;
   list.UpdateData();
