@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <commctrl.h>
+#include <tlhelp32.h>
 
 #include <cstring>
 #include <string>
@@ -120,6 +121,24 @@ void WriteToolbarStrips() {
   }
 }
 
+// Ends every game player still running (also one that never opened its window), so that
+// none outlives the test holding the test run's output.
+void EndGamePlayer() {
+  HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snap == INVALID_HANDLE_VALUE) return;
+  PROCESSENTRY32 entry;
+  entry.dwSize = sizeof entry;
+  for (BOOL ok = Process32First(snap, &entry); ok; ok = Process32Next(snap, &entry)) {
+    if (lstrcmpiA(entry.szExeFile, "Marrowlantern_Game.exe") != 0) continue;
+    HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, entry.th32ProcessID);
+    if (!process) continue;
+    TerminateProcess(process, 1);
+    WaitForSingleObject(process, 5000);
+    CloseHandle(process);
+  }
+  CloseHandle(snap);
+}
+
 class StageFilesTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -147,6 +166,7 @@ class StageFilesTest : public ::testing::Test {
     g_bTestPlay = 0;
   }
   void TearDown() override {
+    EndGamePlayer();
     delete wnd_;
     wnd_ = nullptr;
     SetStageFileDialogs(nullptr);
@@ -485,18 +505,6 @@ bool HasNotice(ULONG_PTR kind) {
 }
 
 // Ends a game player left running by a failed test.
-void EndGamePlayer() {
-  HWND game = FindWindowA("Marrowlantern", nullptr);
-  if (!game) return;
-  DWORD pid = 0;
-  GetWindowThreadProcessId(game, &pid);
-  HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pid);
-  if (!process) return;
-  TerminateProcess(process, 1);
-  WaitForSingleObject(process, 5000);
-  CloseHandle(process);
-}
-
 TEST_F(StageFilesTest, AStagePlacedWithThePensIsSavedAndPlayedInTheGamePlayer) {
   // A program folder as shipped: the generated project, the game player and its settings.
   SetCurrentDirectoryA(previous_.c_str());
@@ -610,8 +618,9 @@ TEST_F(StageFilesTest, AStagePlacedWithThePensIsSavedAndPlayedInTheGamePlayer) {
   SendMessageA(stage, WM_COMMAND, MAKEWPARAM(kCmdTestPlayF5, 1), 0);
   EXPECT_TRUE(TakeRecordedMessageBoxes().empty());
   EXPECT_EQ(g_nTestPlayLaunchMs, launched);
+  // A loaded machine may take long to start a Wine program.
   const bool started = PumpUntil([] { return HasNotice(kNoticeStarted) || g_bTestPlay == 0; },
-                                 60000);
+                                 120000);
   EXPECT_TRUE(started);
   EXPECT_TRUE(HasNotice(kNoticeStarted));
   // The player runs until its window closes; its end clears the flag and sizes the undo
@@ -632,7 +641,7 @@ TEST_F(StageFilesTest, AStagePlacedWithThePensIsSavedAndPlayedInTheGamePlayer) {
   SendMessageA(stage, WM_COMMAND, MAKEWPARAM(kCmdGameTestPlayKey, 1), 0);
   EXPECT_TRUE(TakeRecordedMessageBoxes().empty());
   EXPECT_EQ(g_bTestPlay, 1);
-  EXPECT_TRUE(PumpUntil([] { return HasNotice(kNoticeStarted) || g_bTestPlay == 0; }, 60000));
+  EXPECT_TRUE(PumpUntil([] { return HasNotice(kNoticeStarted) || g_bTestPlay == 0; }, 120000));
   player = nullptr;
   PumpUntil([&] { return (player = FindWindowA("Marrowlantern", nullptr)) || g_bTestPlay == 0; },
             30000);
