@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -537,6 +538,7 @@ struct MenuRoad {
   int tick = 0, sceneTick = 0, scene = -1;
   bool released = true;
   bool sawTitle = false, sawList = false;
+  int titleColours = -1;  // distinct colours of the title screen (32-bit layers)
   int playFrames = -1;
   bool timedOut = false;
 };
@@ -550,6 +552,30 @@ int TitleRow(int command) {
     if (shown[i] == command) return i;
   }
   return -1;
+}
+
+// Writes the back buffer of a 32-bit layer to "title_screen.bmp" and gives the number of
+// distinct colours in it; -1 at other depths.
+int SaveTitleScreen() {
+  if (g_DD.nBpp != 32) return -1;
+  std::vector<uint32_t> pixels(640 * 480);
+  {
+    DDLockScope lock;
+    if (!lock.Lock(&BackBuffer)) return -1;
+    for (int y = 0; y < 480; ++y) {
+      const uint32_t* row = reinterpret_cast<const uint32_t*>(lock.m_lpBits + y * lock.m_nPitch);
+      for (int x = 0; x < 640; ++x) pixels[y * 640 + x] = row[x] & 0xFFFFFF;
+    }
+  }
+  BmpFixture f;
+  f.width = 640;
+  f.height = 480;
+  f.bitCount = 24;
+  f.pixel = [&pixels](int x, int y) { return pixels[y * 640 + x]; };
+  const std::vector<uint8_t> bytes = MakeBmp(f);
+  WriteTestFile("title_screen.bmp", std::string(bytes.begin(), bytes.end()));
+  std::set<uint32_t> colours(pixels.begin(), pixels.end());
+  return static_cast<int>(colours.size());
 }
 
 // Presses one key per two ticks: held for a tick, released for the next.
@@ -592,6 +618,7 @@ void CALLBACK DriveMenus(HWND, UINT, UINT_PTR id, DWORD) {
   if (r.tick - r.sceneTick < 8) return;
   if (scene == kSceneTitle) {
     r.sawTitle = true;
+    if (r.titleColours < 0) r.titleColours = SaveTitleScreen();
     ChooseRow(TitleRow(r.command));
   } else if (scene == kSceneFreeSelect && r.chooseDemo) {
     r.sawList = true;
@@ -639,6 +666,8 @@ TEST_F(GameStart, TitleChoicesPlayTheDemoStageAndQuit) {
     EXPECT_EQ(GameMain(GetModuleHandleA(nullptr), "", SW_SHOWNORMAL), 0) << c.folder;
     EXPECT_FALSE(g_Road.timedOut) << c.folder;
     EXPECT_TRUE(g_Road.sawTitle) << c.folder;
+    // The title picture with its menu (the layer runs at the desktop's 32 bits here).
+    EXPECT_GT(g_Road.titleColours, 16) << c.folder;
     EXPECT_EQ(g_bFatal, 0) << c.folder;
     if (c.chooseDemo) {
       EXPECT_TRUE(g_Road.sawList);
