@@ -52,7 +52,8 @@ class cMenuScene : public cScene {
 
   // Player 1's input record of this frame (checked access).
   static cInput& Input();
-  // Empties the scene work surfaces and makes one of w x h; the fatal stop when it cannot.
+  // Empties the scene work surfaces and makes one of w x h. Enter only: when it cannot, it
+  // throws the text that RunPhases turns into the fatal stop.
   static DDSURFACEDATA* NewWorkSurface(int w, int h);
 
   MenuSceneSetup m_Setup;

@@ -78,15 +78,20 @@ void cSceneTitle::Enter() {
 }
 
 void cSceneTitle::BuildMenuSurface() {
-  const bool image = SystemData.m_bTitleImage != 0;
   int chars = 0;
   for (int i = 0; i < m_nShown; ++i) {
     chars = std::max(chars, CountChars(SystemData.m_vTitleMenu.At(m_anShown[i]).m_strText.c_str()));
   }
   m_nMenuH = 32 * m_nShown + 2;
-  m_nMenuW = image ? SurfaceTable[kModePicture].nWidth + 32 : 34 + 32 * chars;
-  DDSURFACEDATA* menu = NewWorkSurface(m_nMenuW, m_nMenuH);
-  if (image) {
+  m_nMenuW = SystemData.m_bTitleImage ? SurfaceTable[kModePicture].nWidth + 32 : 34 + 32 * chars;
+  NewWorkSurface(m_nMenuW, m_nMenuH);
+  DrawMenuSurface();
+}
+
+void cSceneTitle::DrawMenuSurface() {
+  if (SceneSurfaces.empty()) return;
+  DDSURFACEDATA* menu = &SceneSurfaces.At(0);
+  if (SystemData.m_bTitleImage) {
     DDFillSurface(menu, 0);
     for (int i = 0; i < m_nShown; ++i) {
       DDBltFast(menu, 32, 32 * i, SurfaceTable[kModePicture].nWidth, 32,

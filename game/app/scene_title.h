@@ -32,7 +32,7 @@ class cSceneTitle : public cMenuScene {
 
  protected:
   void DrawPicture() override;
-  void RedrawSurfaces() override { BuildMenuSurface(); }
+  void RedrawSurfaces() override { DrawMenuSurface(); }
 
  private:
   void PhaseMenu();
@@ -40,7 +40,10 @@ class cSceneTitle : public cMenuScene {
   void PhaseContinue() { PhaseSlots(true); }
   void PhaseSlots(bool continuing);
   void Decide(int command);
+  // Makes the menu's work surface (Enter only: a failure throws the fatal stop's text) and
+  // draws the menu into it.
   void BuildMenuSurface();
+  void DrawMenuSurface();
   void DrawSlotScreen();
 
   int m_nShown = 0;
