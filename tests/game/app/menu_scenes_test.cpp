@@ -246,6 +246,8 @@ TEST_P(MenuSceneTest, SaveSlotListsRefuseWithTheBuzzerAndContinueWhereTheGameWas
   SystemData.m_vnInitialLives[0] = 3;
   WriteSlot(0, 1);
   WriteSlot(2, 0);
+  // The version word, then less than a progress record.
+  WriteTestFile("user_data\\story\\Story04.dat", std::string("\xdb\x03\0\0\x05", 5));
   cSceneTitle* title = Open<cSceneTitle>(kSceneTitle);
   ASSERT_NE(title, nullptr);
 
@@ -285,6 +287,16 @@ TEST_P(MenuSceneTest, SaveSlotListsRefuseWithTheBuzzerAndContinueWhereTheGameWas
   Press('Z');
   EXPECT_EQ(Sounds(), std::vector<int>{3});
   EXPECT_EQ(title->m_nPhase, cSceneTitle::kPhaseContinue);
+  // Slot 3 holds a damaged save: it shows as used, cannot be read, and the buzzer keeps the
+  // progress as it was.
+  const int scoreBefore = Progress.m_nScore;
+  EXPECT_EQ(SaveHeaders[3].m_bUsed, 1);
+  for (int i = 0; i < 2; ++i) Press(VK_DOWN);
+  Press('Z');
+  EXPECT_EQ(Sounds(), std::vector<int>{3});
+  EXPECT_EQ(title->m_nPhase, cSceneTitle::kPhaseContinue);
+  EXPECT_EQ(Progress.m_nScore, scoreBefore);
+  for (int i = 0; i < 3; ++i) Press(VK_UP);
   // Slot 0 was saved inside a stage: stage play goes on.
   Press(VK_UP);
   Press('Z');
