@@ -6,6 +6,7 @@
 #include <mmsystem.h>
 
 #include <cstring>
+#include <string>
 
 #include "foundation/fatal.h"
 #include "foundation/file_util.h"
@@ -16,9 +17,11 @@
 #include "foundation/system_report.h"
 #include "foundation/version.h"
 #include "foundation/win32/hook.h"
+#include "game/app/game_dialogs.h"
 #include "game/app/game_wnd.h"
 #include "game/app/input.h"
 #include "game/app/scene_manager.h"
+#include "game/app/scene_title.h"
 #include "game/app/screen_mode.h"
 #include "game/app/system_ini_game.h"
 #include "game/app/user_data.h"
@@ -248,11 +251,8 @@ void SetUpSound() {
 
 int ResolveDrawingMode(int direct3d) {
   if (direct3d < 2) return direct3d;
-  cBootData boot;
-  boot.LoadFile(kBootFile);
-  // The start-up dialog that would ask when the file does not forbid it is not part of the
-  // program yet: the stored (or default) drawing mode is taken without asking.
-  return boot.m_nDrawMode == 1 ? 1 : 0;
+  if (!AskDrawingMode(MainWnd.m_hWnd)) return -1;
+  return BootData.m_nDrawMode == 1 ? 1 : 0;
 }
 
 // ---- Entry steps ----
@@ -327,15 +327,20 @@ bool CreateGameWindow(HINSTANCE inst) {
 
 // ---- InitGame ----
 
-bool StartStageFile(const char* path) {
+bool StartStageFile(const char* path, int numbered) {
+  char copy[kMaxPath] = {};
+  std::strncpy(copy, path ? path : "", sizeof copy - 1);
   Progress.Reset(SystemData.m_nWorldCount);
   // The loader shows why a file cannot be played.
-  if (!LoadStage(path, 1, LoadedStage, PlayerCharaData)) return false;
+  if (!LoadStage(copy, numbered, LoadedStage, PlayerCharaData)) return false;
   Progress.m_nWorld = Progress.m_nStage = 1;
   // Lives of free play (mode 2); the editor's test play never runs out.
   const bool infinite = g_bStartedByEditor || SystemData.m_vbInfiniteLives.At(2) != 0;
   Progress.m_nStartLives = infinite ? kInfiniteLives : SystemData.m_vnInitialLives.At(2);
   Progress.m_nLives = infinite ? kInfiniteLives : Progress.m_nStartLives - 1;
+  std::string relative = copy;
+  MakeRelativePathStr(relative, 0);
+  SetStageFile(Progress, relative, 0, 0, 0);
   return true;
 }
 
@@ -371,7 +376,9 @@ bool InitGame(const char* commandLine, int showCommand) {
     SetSystemIniDefaults(&SystemIni, SystemData.m_vIniKey);
   }
   ApplyReplaySwitch();
-  SystemIni.Direct3D = ResolveDrawingMode(SystemIni.Direct3D);
+  const int drawingMode = ResolveDrawingMode(SystemIni.Direct3D);
+  if (drawingMode < 0) return false;  // the player cancelled the start
+  SystemIni.Direct3D = drawingMode;
 
   if (g_bStartedByEditor) {
     if (!StageFileArg.empty()) {
@@ -477,8 +484,10 @@ bool InitGame(const char* commandLine, int showCommand) {
     } else {
       std::memcpy(SystemIni.FreeStage, found, sizeof SystemIni.FreeStage);
       SystemIni.FreeStage[sizeof SystemIni.FreeStage - 1] = 0;
-      if (!StartStageFile(SystemIni.FreeStage)) return false;
+      if (!StartStageFile(SystemIni.FreeStage, 1)) return false;
+      g_bSingleStage = 1;
       SceneManager.m_nRankingWord = !SystemData.m_bFreeStageToTitle || g_bStartedByEditor ? 1 : 0;
+      if (SceneManager.m_nRankingWord == 0) g_bTitleResetCursor = 1;
       SceneManager.m_nPlayKind = 2;
       SceneManager.m_nGameMode = 3;
       SceneManager.m_nCurrent = kSceneStage;

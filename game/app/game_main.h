@@ -43,9 +43,11 @@ bool CreateGameWindow(HINSTANCE inst);
 // The long initialisation on the main thread; true when the game can run. On false the
 // caller runs ShutdownGame, which releases whatever was acquired.
 bool InitGame(const char* commandLine, int showCommand);
-// Play from a stage file: the progress is reset and the stage (its newest numbered copy)
-// loaded into PlayStage and LoadedStage. False when it cannot be loaded.
-bool StartStageFile(const char* path);
+// Play from a stage file: the progress is reset, the stage (with `numbered` its newest
+// numbered copy, else the file itself) loaded into PlayStage and LoadedStage, the free-play
+// lives set and the file stored in the progress relative to the current folder. False when
+// it cannot be loaded (the loader has told why).
+bool StartStageFile(const char* path, int numbered = 1);
 
 // The fixed transparent colour of the 24-bit bitmap format at `depth` bits: at 16 bits the
 // colour the bitmap copy and the load colour key take, at other depths the layer's transparent
@@ -53,8 +55,9 @@ bool StartStageFile(const char* path);
 // the reference bitmap's colour.
 void ApplyConfiguredTransmit(int depth, BYTE red, BYTE green, BYTE blue);
 
-// "Direct3D" after the drawing-mode question: values below 2 stay; 2 or more take the
-// drawing mode of "user_data\Boot.dat" (Direct3D when the file is missing).
+// "Direct3D" after the drawing-mode question: values below 2 stay; 2 or more ask with the
+// start-up dialog unless "user_data\Boot.dat" says not to, and take the drawing mode of that
+// record (Direct3D when the file is missing). -1 when the player cancelled the start.
 int ResolveDrawingMode(int direct3d);
 
 // Starts the thread with the body and posts it WM_APP until its message queue exists. False

@@ -7,6 +7,7 @@
 #include "foundation/fatal.h"
 #include "foundation/message_box.h"
 #include "foundation/report_log.h"
+#include "game/app/game_dialogs.h"
 #include "game/app/game_main.h"
 #include "game/app/scene_manager.h"
 #include "game/app/system_ini_game.h"
@@ -343,9 +344,10 @@ LRESULT cGameWnd::OnRequest(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
   }
   switch (msg) {
     case kMsgRankingName: {
-      // The ranking-name dialog is not part of the program yet: the request completes as
-      // cancelled so the waiting thread goes on.
-      cDialogFrame frame;
+      {
+        cDialogFrame frame;
+        RunRankingNameDialog();
+      }
       g_bRankingNameDone.store(1);
       return 0;
     }

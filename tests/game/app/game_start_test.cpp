@@ -7,8 +7,10 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -16,7 +18,9 @@
 #include "foundation/file_util.h"
 #include "foundation/msgbox_layer.h"
 #include "foundation/timing.h"
+#include "game/app/game_dialogs.h"
 #include "game/app/game_wnd.h"
+#include "game/app/input.h"
 #include "game/app/scene_manager.h"
 #include "game/app/scene_slots.h"
 #include "game/app/user_data.h"
@@ -31,6 +35,7 @@
 #include "game/graphics/graphics_fixture.h"
 #include "support/bmp_writer.h"
 #include "support/file_fixture.h"
+#include "support/win32/dialog_driver.h"
 #include "support/win32/editor_window_fixture.h"
 
 namespace {
@@ -482,7 +487,15 @@ TEST(GameDrawingMode, BootFileDecidesWhenSystemIniLeavesItOpen) {
       boot.m_bNoDialog = 1;
       ASSERT_EQ(boot.SaveFile(kBootFile), 1);
     }
+    // Without the file the start-up question comes, answered with its preset choice.
+    cDialogDriver driver;
+    if (!c.writeFile) {
+      driver.Then([](HWND dlg) {
+        SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(kBootStart, BN_CLICKED), 0);
+      });
+    }
     EXPECT_EQ(ResolveDrawingMode(c.direct3d), c.expected) << c.name;
+    EXPECT_EQ(driver.Unexpected(), 0) << c.name;
   }
   SetCurrentDirectoryA("..");
 }
@@ -510,4 +523,168 @@ TEST(GameCommandLine, OnlyTheEditorsStartKeepsTheStageFile) {
   }
   g_bStartedByEditor = 0;
   SetCurrentDirectoryA("..");
+}
+
+// ---- The player's road through the menus -------------------------------------------------
+
+namespace {
+
+// The key the scripted player holds (0: none); the game thread reads it through the query.
+std::atomic<int> g_nScriptKey{0};
+bool ScriptKeyHeld(int vk) { return vk != 0 && g_nScriptKey.load() == vk; }
+
+// One scripted run: the commands it chooses and what it saw.
+struct MenuRoad {
+  int command = 0;             // the title command to choose
+  bool chooseDemo = false;     // then the demo stage in the free-play list
+  int tick = 0, sceneTick = 0, scene = -1;
+  bool released = true;
+  bool sawTitle = false, sawList = false;
+  int titleColours = -1;  // distinct colours of the title screen (32-bit layers)
+  int playFrames = -1;
+  bool timedOut = false;
+};
+MenuRoad g_Road;
+
+// The row of command `command` among the title's shown entries.
+int TitleRow(int command) {
+  int shown[7];
+  const int count = BuildShownCommands(SystemData.m_vTitleMenu, shown, 7);
+  for (int i = 0; i < count; ++i) {
+    if (shown[i] == command) return i;
+  }
+  return -1;
+}
+
+// Writes the back buffer of a 32-bit layer to "title_screen.bmp" and gives the number of
+// distinct colours in it; -1 at other depths.
+int SaveTitleScreen() {
+  if (g_DD.nBpp != 32) return -1;
+  std::vector<uint32_t> pixels(640 * 480);
+  {
+    DDLockScope lock;
+    if (!lock.Lock(&BackBuffer)) return -1;
+    for (int y = 0; y < 480; ++y) {
+      const uint32_t* row = reinterpret_cast<const uint32_t*>(lock.m_lpBits + y * lock.m_nPitch);
+      for (int x = 0; x < 640; ++x) pixels[y * 640 + x] = row[x] & 0xFFFFFF;
+    }
+  }
+  BmpFixture f;
+  f.width = 640;
+  f.height = 480;
+  f.bitCount = 24;
+  f.pixel = [&pixels](int x, int y) { return pixels[y * 640 + x]; };
+  const std::vector<uint8_t> bytes = MakeBmp(f);
+  WriteTestFile("title_screen.bmp", std::string(bytes.begin(), bytes.end()));
+  std::set<uint32_t> colours(pixels.begin(), pixels.end());
+  return static_cast<int>(colours.size());
+}
+
+// Presses one key per two ticks: held for a tick, released for the next.
+void PressKey(int vk) {
+  if (!g_Road.released) {
+    g_nScriptKey.store(0);
+    g_Road.released = true;
+    return;
+  }
+  g_nScriptKey.store(vk);
+  g_Road.released = false;
+}
+
+// Moves the menu cursor to `row`, then decides.
+void ChooseRow(int row) {
+  if (!g_Road.released) return PressKey(0);
+  const int at = MenuCursor.m_lpTop->nRow;
+  PressKey(at < row ? VK_DOWN : at > row ? VK_UP : 'Z');
+}
+
+void CALLBACK DriveMenus(HWND, UINT, UINT_PTR id, DWORD) {
+  g_bAppActive.store(1);
+  MenuRoad& r = g_Road;
+  ++r.tick;
+  HWND main = static_cast<HWND>(g_hMainWnd);
+  if (r.tick > 600) {  // a minute: the road is lost
+    r.timedOut = true;
+    KillTimer(nullptr, id);
+    PostMessageA(main, WM_CLOSE, 0, 0);
+    return;
+  }
+  const int scene = SceneManager.m_nCurrent;
+  if (scene != r.scene) {
+    r.scene = scene;
+    r.sceneTick = r.tick;
+    g_nScriptKey.store(0);
+    r.released = true;
+  }
+  // The fade-in takes ten frames; act once it is surely over.
+  if (r.tick - r.sceneTick < 8) return;
+  if (scene == kSceneTitle) {
+    r.sawTitle = true;
+    if (r.titleColours < 0) r.titleColours = SaveTitleScreen();
+    ChooseRow(TitleRow(r.command));
+  } else if (scene == kSceneFreeSelect && r.chooseDemo) {
+    r.sawList = true;
+    int row = 0;
+    for (int i = 0; i < static_cast<int>(FreeStageList.size()); ++i) {
+      if (FreeStageList[i].strName.rfind("Demo-1.", 0) == 0) row = i;
+    }
+    ChooseRow(row);
+  } else if (scene == kSceneStage && StagePlay &&
+             StagePlay->m_nPhase == cSceneStage::kPhasePlay) {
+    r.playFrames = StagePlay->Play().m_nPlayFrame;
+    if (r.playFrames > 30) {
+      KillTimer(nullptr, id);
+      PostMessageA(main, WM_CLOSE, 0, 0);
+    }
+  }
+}
+
+}  // namespace
+
+// The title opens the game; "フリー" and the demo stage start play in it; "しゅうりょう" ends
+// the program normally.
+TEST_F(GameStart, TitleChoicesPlayTheDemoStageAndQuit) {
+  struct Case {
+    const char* folder;
+    int command;
+    bool chooseDemo;
+  };
+  const Case cases[] = {
+      {"road_free", kTitleFree, true},
+      {"road_quit", kTitleQuit, false},
+  };
+  SetModelFatalStop(kStopDestroy);
+  SetKeyStateQuery(ScriptKeyHeld);
+  for (const Case& c : cases) {
+    cShippedProject project(c.folder, "Direct3D=0\nWindowMode=1\nVSync=0\nMidi_DirectMusic=0\nExit\n");
+    ASSERT_TRUE(project.ok) << c.folder;
+    MessageBoxTestMode({kIdYes});  // "data" is made from "default"
+    g_Road = MenuRoad();
+    g_Road.command = c.command;
+    g_Road.chooseDemo = c.chooseDemo;
+    g_nScriptKey.store(0);
+    SceneManager.m_nGameMode = 0;
+    SetTimer(nullptr, 0, 100, DriveMenus);
+    EXPECT_EQ(GameMain(GetModuleHandleA(nullptr), "", SW_SHOWNORMAL), 0) << c.folder;
+    EXPECT_FALSE(g_Road.timedOut) << c.folder;
+    EXPECT_TRUE(g_Road.sawTitle) << c.folder;
+    // The title picture with its menu (the layer runs at the desktop's 32 bits here).
+    EXPECT_GT(g_Road.titleColours, 16) << c.folder;
+    EXPECT_EQ(g_bFatal, 0) << c.folder;
+    if (c.chooseDemo) {
+      EXPECT_TRUE(g_Road.sawList);
+      EXPECT_GT(g_Road.playFrames, 30) << "the demo stage plays";
+      EXPECT_EQ(SceneManager.m_nPlayKind, 2);
+      EXPECT_EQ(FreeData.m_strStageFile, "Demo-1.stg4_987");
+      // The chosen file is remembered in "Free.dat" at shut-down.
+      cFreeData saved;
+      ASSERT_EQ(saved.LoadFile(kFreeFile), 1);
+      EXPECT_EQ(saved.m_strStageFile, "Demo-1.stg4_987");
+    }
+    TakeRecordedMessageBoxes();
+    SceneManager.m_nCurrent = kSceneTitle;
+    SceneManager.m_nPlayKind = 0;
+  }
+  SetKeyStateQuery(nullptr);
+  g_nScriptKey.store(0);
 }

@@ -529,6 +529,11 @@ TEST_P(SceneGraphicsTest, TitleFadesInAndShowsItsPicture) {
   CreateDirectoryA("bmp", nullptr);
   WriteBitmap24("bmp\\Title.bmp", 640, 480,
                 [](int x, int y) -> uint32_t { return y < 240 ? kYellow : kBlue; });
+  // The title's menu as pictures, its cursors and its window.
+  WriteBitmap24("bmp\\GameMode.bmp", 128, 224, [](int, int) -> uint32_t { return kGreen; });
+  WriteBitmap24("bmp\\Accessory.bmp", 96, 32, [](int, int) -> uint32_t { return kRed; });
+  WriteBitmap24("bmp\\Window.bmp", 64, 64, [](int, int) -> uint32_t { return kGreen; });
+  SystemData.m_bTitleImage = 1;
   DDRelease();
   ASSERT_TRUE(DDInit(false, m_hWnd, 640, 480, 32, false, 1, 1, 60, false, SurfaceTable,
                      BitmapTable, kBitmapCount));
@@ -544,9 +549,12 @@ TEST_P(SceneGraphicsTest, TitleFadesInAndShowsItsPicture) {
   EXPECT_EQ(PixelAt(&BackBuffer, 5, 5), kYellow);
   EXPECT_EQ(PixelAt(&BackBuffer, 600, 470), kBlue);
   EXPECT_EQ(g_bFatal, 0);
-  // Leaving the title releases its picture.
-  SceneManager.Switch(kSceneOption);
-  EXPECT_FALSE(DDHasSurface(&SurfaceTable[48]));
+  // The menu of pictures, centred at x 288 (its width 128 + 32, the cursor column first).
+  EXPECT_EQ(PixelAt(&BackBuffer, 224 + 32 + 5, 245), kGreen);
+  SystemData.m_bTitleImage = 0;
+  // Leaving the title releases its pictures.
+  SceneManager.Switch(kSceneChallenge);
+  for (int entry : {46, 48, 49, 50}) EXPECT_FALSE(DDHasSurface(&SurfaceTable[entry])) << entry;
   ASSERT_TRUE(Start(false, 32));
 }
 

@@ -1,0 +1,589 @@
+// The menu scenes driven frame by frame through the scene manager with scripted keys: the
+// title's menu and save-slot lists, the free-play list and the options, with the sounds and
+// requests they send to a recording main window.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "foundation/fatal.h"
+#include "foundation/menu_cursor.h"
+#include "game/app/game_wnd.h"
+#include "game/app/input.h"
+#include "game/app/scene_manager.h"
+#include "game/app/scene_slots.h"
+#include "game/app/system_ini_game.h"
+#include "game/app/user_data.h"
+#include "game/data/game_globals.h"
+#include "game/graphics/dd_blit.h"
+#include "game/graphics/dd_device.h"
+#include "game/graphics/dd_fade.h"
+#include "game/graphics/dd_surface.h"
+#include "game/graphics/dd_text.h"
+#include "game/graphics/ds_sound.h"
+#include "game/graphics/graphics_fixture.h"
+#include "support/file_fixture.h"
+#include "support/wave_writer.h"
+
+namespace {
+
+// ---- Scripted keys and a recording main window -------------------------------------------
+
+std::set<int> g_Held;
+bool HeldKey(int vk) { return g_Held.count(vk) != 0; }
+
+std::vector<int> g_Sounds;       // sound-effect slots asked for
+std::vector<WPARAM> g_Music;     // music slots asked for
+int g_nRankingRequests = 0;
+
+LRESULT CALLBACK RecordingProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
+  switch (msg) {
+    case kMsgPlaySound: g_Sounds.push_back(static_cast<int>(wp)); return 0;
+    case kMsgMusic: g_Music.push_back(wp); return 0;
+    case kMsgRankingName:
+      ++g_nRankingRequests;
+      OptionData.m_strRankingName = "xyz";  // as if typed into the dialog
+      g_bRankingNameDone.store(1);
+      return 0;
+    default: return DefWindowProcA(wnd, msg, wp, lp);
+  }
+}
+
+HWND MakeRecordingWindow() {
+  WNDCLASSA wc = {};
+  wc.lpfnWndProc = RecordingProc;
+  wc.hInstance = GetModuleHandleA(nullptr);
+  wc.lpszClassName = "MLMenuSceneMain";
+  RegisterClassA(&wc);
+  return CreateWindowExA(0, wc.lpszClassName, "main", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                         wc.hInstance, nullptr);
+}
+
+uint32_t Checks(int x, int y) { return (x / 16 + y / 16) % 2 ? 0x3060A0 : 0xC0C0C0; }
+
+class MenuSceneTest : public GraphicsTest {
+ protected:
+  void SetUp() override {
+    GraphicsTest::SetUp();
+    ResetTestFolder("menu_scenes");
+    SetCurrentDirectoryA("menu_scenes");
+    for (const char* folder : {"bmp", "user_data", "user_data\\story", "data", "data\\stg4"}) {
+      CreateDirectoryA(folder, nullptr);
+    }
+    WriteBitmap24("bmp\\Title.bmp", 640, 480, Checks);
+    WriteBitmap24("bmp\\GameMode.bmp", 128, 224, Checks);
+    WriteBitmap24("bmp\\Accessory.bmp", 96, 32, Checks);
+    WriteBitmap24("bmp\\Window.bmp", 64, 64, Checks);
+    // The layer over the game's own bitmap table, from which the scenes load their pictures.
+    DDRelease();
+    ASSERT_TRUE(DDInit(false, m_hWnd, 640, 480, 32, false, 1, 1, 60, false, SurfaceTable,
+                       BitmapTable, kBitmapCount));
+    Fonts[1].Create("ＭＳ ゴシック", 0, 16, 16, 16, 1, 0, &SurfaceTable[46], 1, 3, nullptr, 0);
+    Fonts[2].Create("ＭＳ ゴシック", 0, 30, 32, 32, 1, 0, &SurfaceTable[46], 1, 3, nullptr, 0);
+    m_hMain = MakeRecordingWindow();
+    g_hMainWnd = m_hMain;
+    SystemData = cEdSysData();
+    OptionData = cOption();
+    FreeData = cFreeData();
+    SceneManager.DeleteAll();
+    SceneManager.SetFactory(nullptr);
+    SceneManager.m_nCurrent = SceneManager.m_nNext = SceneManager.m_nPrevious = 0;
+    SceneManager.m_nGameMode = 0;
+    SceneManager.m_nFrameRate = 60;
+    SceneManager.m_nFadeStep = 10;
+    SceneManager.m_nLastMusic = 0;
+    SystemIni.ShowFps = 0;
+    DDResetFades();
+    g_Held.clear();
+    g_Sounds.clear();
+    g_Music.clear();
+    g_nRankingRequests = 0;
+    SetKeyStateQuery(HeldKey);
+    for (cInput& in : Inputs) in.SetRepeat(18, 6);
+  }
+  void TearDown() override {
+    SceneManager.DeleteAll();
+    SetKeyStateQuery(nullptr);
+    g_hMainWnd = nullptr;
+    DestroyWindow(m_hMain);
+    for (int i : {1, 2}) {
+      Fonts[i].Release();
+      FontList.remove(&Fonts[i]);
+    }
+    g_bFatal = 0;
+    SetCurrentDirectoryA("..");
+    ASSERT_TRUE(Start(false, 32));
+    GraphicsTest::TearDown();
+  }
+
+  // One frame with these keys held.
+  void Frame(std::initializer_list<int> keys = {}) {
+    g_Held = keys;
+    ASSERT_EQ(SceneManager.Frame(), 1);
+  }
+  // A press: one frame held, one released.
+  void Press(int vk) {
+    Frame({vk});
+    Frame();
+  }
+  // Enters scene `id` and runs it until its fade-in has ended.
+  template <class Scene>
+  Scene* Open(int id) {
+    SceneManager.m_nCurrent = id;
+    for (int i = 0; i < 30; ++i) {
+      Frame();
+      cScene* scene = SceneManager.Scene(id);
+      if (scene && scene->m_nPhase >= 1) return static_cast<Scene*>(scene);
+    }
+    ADD_FAILURE() << "scene " << id << " did not fade in";
+    return nullptr;
+  }
+  int Row() const { return MenuCursor.m_lpTop->nRow; }
+  // The sounds since the last call.
+  std::vector<int> Sounds() {
+    std::vector<int> s = g_Sounds;
+    g_Sounds.clear();
+    return s;
+  }
+
+  HWND m_hMain = nullptr;
+};
+
+// ---- Title ---------------------------------------------------------------------------------
+
+TEST_P(MenuSceneTest, TitleShowsTheEnabledCommandsAndItsCursorWraps) {
+  struct Case {
+    const char* name;
+    std::vector<int> enabled;
+    std::vector<int> shown;
+  };
+  const Case cases[] = {
+      {"all seven", {0, 1, 2, 3, 4, 5, 6}, {0, 1, 2, 3, 4, 5, 6}},
+      {"some, in list order", {1, 3, 6}, {1, 3, 6}},
+      {"none: command 0 alone", {}, {0}},
+  };
+  for (const Case& c : cases) {
+    for (int i = 0; i < 7; ++i) SystemData.m_vTitleMenu[i].m_bEnable = 0;
+    for (int i : c.enabled) SystemData.m_vTitleMenu[i].m_bEnable = 1;
+    SceneManager.DeleteAll();
+    cSceneTitle* title = Open<cSceneTitle>(kSceneTitle);
+    ASSERT_NE(title, nullptr) << c.name;
+    ASSERT_EQ(title->ShownCount(), static_cast<int>(c.shown.size())) << c.name;
+    for (int i = 0; i < title->ShownCount(); ++i) EXPECT_EQ(title->ShownCommand(i), c.shown[i]);
+    // Up from the first row goes to the last one, down from there back to the first.
+    Press(VK_UP);
+    EXPECT_EQ(Row(), title->ShownCount() - 1) << c.name;
+    Press(VK_DOWN);
+    EXPECT_EQ(Row(), 0) << c.name;
+  }
+  // Each entry asks for the title music in its slot 0.
+  EXPECT_EQ(g_Music, std::vector<WPARAM>(3, 0));
+  EXPECT_EQ(g_bFatal, 0);
+}
+
+TEST_P(MenuSceneTest, TitleCommandsLeadToTheirScenes) {
+  struct Case {
+    int command;
+    int next;  // -1: the window is asked to close
+    int playKind;
+  };
+  const Case cases[] = {
+      {2, kSceneChallenge, 1}, {3, kSceneFreeSelect, 2}, {4, kSceneReplaySelect, 3},
+      {5, kSceneOption, 0},    {6, -1, 0},
+  };
+  for (const Case& c : cases) {
+    SceneManager.DeleteAll();
+    SceneManager.m_nCurrent = kSceneTitle;
+    SceneManager.m_nGameMode = c.command;  // the cursor starts on the last chosen command
+    SceneManager.m_nPlayKind = 0;
+    SceneManager.m_nNext = kSceneTitle;
+    Progress.m_nScore = 7;
+    cSceneTitle* title = Open<cSceneTitle>(kSceneTitle);
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(Row(), c.command);
+    Sounds();
+    Frame({'Z'});
+    EXPECT_EQ(Sounds(), std::vector<int>{1}) << c.command;
+    EXPECT_EQ(SceneManager.m_nGameMode, c.command);
+    MSG msg;
+    const bool closing = PeekMessageA(&msg, m_hMain, WM_CLOSE, WM_CLOSE, PM_REMOVE) != 0;
+    if (c.next < 0) {
+      EXPECT_TRUE(closing);
+      EXPECT_EQ(title->m_nPhase, cSceneTitle::kPhaseMenu);
+      continue;
+    }
+    EXPECT_FALSE(closing);
+    EXPECT_EQ(title->m_nPhase, cSceneTitle::kPhaseFadeOut) << c.command;
+    EXPECT_EQ(SceneManager.m_nNext, c.next) << c.command;
+    if (c.next != kSceneOption) EXPECT_EQ(SceneManager.m_nPlayKind, c.playKind) << c.command;
+    // Without a challenge file the challenge starts from a reset progress.
+    if (c.command == 2) EXPECT_EQ(Progress.m_nScore, 0);
+    for (int i = 0; i < 12 && SceneManager.m_nCurrent == kSceneTitle; ++i) Frame();
+    EXPECT_EQ(SceneManager.m_nCurrent, c.next);
+    EXPECT_EQ(SceneManager.m_nPrevious, kSceneTitle);
+    SceneManager.DeleteAll();
+  }
+  EXPECT_EQ(g_bFatal, 0);
+}
+
+// A story slot file whose progress says whether it was saved inside a stage.
+void WriteSlot(int slot, int inStage) {
+  cProgress saved;
+  saved.Reset(SystemData.m_nWorldCount);
+  saved.m_bInStage = inStage;
+  saved.m_nScore = 100 + slot;
+  cSlotHeader header;
+  ASSERT_EQ(SaveProgressToSlot(saved, slot, cSaveTime{}, WorldMap, header), 1);
+}
+
+TEST_P(MenuSceneTest, SaveSlotListsRefuseWithTheBuzzerAndContinueWhereTheGameWasSaved) {
+  SystemData.m_bNewGameChooseFile = 1;
+  SystemData.m_vbInfiniteLives[0] = 0;
+  SystemData.m_vnInitialLives[0] = 3;
+  WriteSlot(0, 1);
+  WriteSlot(2, 0);
+  // The version word, then less than a progress record.
+  WriteTestFile("user_data\\story\\Story04.dat", std::string("\xdb\x03\0\0\x05", 5));
+  cSceneTitle* title = Open<cSceneTitle>(kSceneTitle);
+  ASSERT_NE(title, nullptr);
+
+  // New game on the first slot, which holds a save: the buzzer, and the list stays.
+  Frame({'Z'});
+  ASSERT_EQ(title->m_nPhase, cSceneTitle::kPhaseNewGame);
+  Frame();
+  Sounds();
+  Press('Z');
+  EXPECT_EQ(Sounds(), std::vector<int>{3}) << "a used slot is never overwritten";
+  EXPECT_EQ(title->m_nPhase, cSceneTitle::kPhaseNewGame);
+  // The list shows ten rows and does not wrap; page keys turn pages.
+  EXPECT_EQ(title->m_nSlotPage, 10);
+  Press(VK_UP);
+  EXPECT_EQ(Row(), 0);
+  EXPECT_EQ(title->m_nSlotScroll, 0);
+  for (int i = 0; i < 12; ++i) Press(VK_DOWN);
+  EXPECT_EQ(Row(), 12);
+  EXPECT_EQ(title->m_nSlotScroll, 3);
+  Press(VK_RIGHT);
+  EXPECT_EQ(Row(), 21);
+  EXPECT_EQ(title->m_nSlotScroll, 12);
+  // Cancel goes back to the menu with its cursor level.
+  Sounds();
+  Press('X');
+  EXPECT_EQ(Sounds(), std::vector<int>{2});
+  EXPECT_EQ(title->m_nPhase, cSceneTitle::kPhaseMenu);
+  EXPECT_EQ(MenuCursor.Depth(), 1);
+  EXPECT_EQ(Row(), 0);
+
+  // Continue on an empty slot: the buzzer.
+  Press(VK_DOWN);
+  Press('Z');
+  ASSERT_EQ(title->m_nPhase, cSceneTitle::kPhaseContinue);
+  Press(VK_DOWN);
+  Sounds();
+  Press('Z');
+  EXPECT_EQ(Sounds(), std::vector<int>{3});
+  EXPECT_EQ(title->m_nPhase, cSceneTitle::kPhaseContinue);
+  // Slot 3 holds a damaged save: it shows as used, cannot be read, and the buzzer keeps the
+  // progress as it was.
+  const int scoreBefore = Progress.m_nScore;
+  EXPECT_EQ(SaveHeaders[3].m_bUsed, 1);
+  for (int i = 0; i < 2; ++i) Press(VK_DOWN);
+  Press('Z');
+  EXPECT_EQ(Sounds(), std::vector<int>{3});
+  EXPECT_EQ(title->m_nPhase, cSceneTitle::kPhaseContinue);
+  EXPECT_EQ(Progress.m_nScore, scoreBefore);
+  for (int i = 0; i < 3; ++i) Press(VK_UP);
+  // Slot 0 was saved inside a stage: stage play goes on.
+  Press(VK_UP);
+  Press('Z');
+  EXPECT_EQ(title->m_nPhase, cSceneTitle::kPhaseFadeOut);
+  EXPECT_EQ(SceneManager.m_nNext, kSceneStage);
+  EXPECT_EQ(Progress.m_nScore, 100);
+  EXPECT_EQ(g_bFatal, 0);
+
+  // Slot 2 was saved on the map; a new game on empty slot 1 takes that slot.
+  struct Case {
+    int command, slot, next;
+  };
+  for (const Case& c : {Case{1, 2, kSceneWorldMap}, Case{0, 1, kSceneWorldMap}}) {
+    SceneManager.DeleteAll();
+    SceneManager.m_nGameMode = c.command;
+    title = Open<cSceneTitle>(kSceneTitle);
+    ASSERT_NE(title, nullptr);
+    Press('Z');
+    for (int i = 0; i < c.slot; ++i) Press(VK_DOWN);
+    Press('Z');
+    EXPECT_EQ(title->m_nPhase, cSceneTitle::kPhaseFadeOut) << c.command;
+    EXPECT_EQ(SceneManager.m_nNext, c.next) << c.command;
+  }
+  EXPECT_EQ(Progress.m_nSaveSlot, 1);
+  EXPECT_EQ(Progress.m_bAutoSave, 1);
+  EXPECT_EQ(Progress.m_nScore, 0);
+  EXPECT_EQ(Progress.m_nStartLives, 3);
+  EXPECT_EQ(Progress.m_nLives, 2);
+}
+
+TEST_P(MenuSceneTest, NewGameStartsAtTheMapStartWithTheStoryLives) {
+  struct Case {
+    int infinite, lives, start, remaining;
+  };
+  for (const Case& c : {Case{0, 5, 5, 4}, Case{1, 5, 999999, 999999}}) {
+    SystemData.m_vbInfiniteLives[0] = c.infinite;
+    SystemData.m_vnInitialLives[0] = c.lives;
+    WorldMap.m_nStartX = 7;
+    WorldMap.m_nStartY = 9;
+    Progress.m_nRound = 4;
+    Progress.m_nScore = 50;
+    StartNewGame();
+    EXPECT_EQ(Progress.m_nMapX, 7);
+    EXPECT_EQ(Progress.m_nMapY, 9);
+    EXPECT_EQ(Progress.m_nRound, 0);
+    EXPECT_EQ(Progress.m_nScore, 0);
+    EXPECT_EQ(Progress.m_nStartLives, c.start);
+    EXPECT_EQ(Progress.m_nLives, c.remaining);
+  }
+}
+
+// ---- Free-play list --------------------------------------------------------------------------
+
+void WriteStages(const std::vector<std::string>& names) {
+  for (const std::string& name : names) WriteTestFile("data\\stg4\\" + name, "x");
+}
+
+TEST_P(MenuSceneTest, FreeListFindsTheRememberedFileOnlyAtItsPosition) {
+  std::vector<std::string> names;
+  for (int i = 0; i < 25; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "Stage%02d.stg4_987", i);
+    names.push_back(name);
+  }
+  WriteStages(names);
+  ASSERT_EQ(BuildFreeStageList("data\\stg4\\"), 25);
+  const std::string at24 = FreeStageList[24].strName;
+  const std::string at3 = FreeStageList[3].strName;
+  struct Case {
+    const char* name;
+    int pos;
+    std::string file;
+    int row, scroll;
+    std::string kept;
+  };
+  const Case cases[] = {
+      {"row 24 of 25", 24, at24, 24, 5, at24},
+      {"row 3", 3, at3, 3, 3, at3},
+      {"moved: the name stands elsewhere", 3, at24, 0, 0, ""},
+      {"negative position from the file", -1, at24, 0, 0, ""},
+      {"position past the end", 25, at24, 0, 0, ""},
+  };
+  for (const Case& c : cases) {
+    FreeData.m_nListPos = c.pos;
+    FreeData.m_strStageFile = c.file;
+    SceneManager.DeleteAll();
+    cSceneFreeSelect* list = Open<cSceneFreeSelect>(kSceneFreeSelect);
+    ASSERT_NE(list, nullptr) << c.name;
+    EXPECT_EQ(Row(), c.row) << c.name;
+    EXPECT_EQ(list->m_nScroll, c.scroll) << c.name;
+    EXPECT_EQ(FreeData.m_strStageFile, c.kept) << c.name;
+    EXPECT_EQ(list->m_nShown, std::min(20, 25 - list->m_nScroll)) << c.name;
+  }
+  EXPECT_EQ(g_bFatal, 0);
+  // The list wraps at its ends.
+  FreeData.m_nListPos = 0;
+  FreeData.m_strStageFile = FreeStageList[0].strName;
+  SceneManager.DeleteAll();
+  cSceneFreeSelect* list = Open<cSceneFreeSelect>(kSceneFreeSelect);
+  ASSERT_NE(list, nullptr);
+  Press(VK_UP);
+  EXPECT_EQ(Row(), 24);
+  EXPECT_EQ(list->m_nScroll, 5);
+  Press(VK_DOWN);
+  EXPECT_EQ(Row(), 0);
+  EXPECT_EQ(list->m_nScroll, 0);
+}
+
+TEST_P(MenuSceneTest, FreeListShowsEveryVersionAndRefusesAVanishedFile) {
+  WriteStages({"A.stg4_986", "A.stg4_987", "Notes.txt"});
+  cSceneFreeSelect* list = Open<cSceneFreeSelect>(kSceneFreeSelect);
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->m_nCount, 2) << "two stored versions are two rows";
+  std::set<std::string> rows;
+  for (const FreeStageEntry& e : FreeStageList) rows.insert(e.strName);
+  EXPECT_EQ(rows, (std::set<std::string>{"A.stg4_986", "A.stg4_987"}));
+  ASSERT_TRUE(DeleteFileA(FreeStageList[0].strPath.c_str()));
+  Sounds();
+  Press('Z');
+  EXPECT_EQ(Sounds(), std::vector<int>{3});
+  EXPECT_EQ(list->m_nPhase, cSceneFreeSelect::kPhaseList);
+  // Cancel goes back to the title.
+  Press('X');
+  EXPECT_EQ(Sounds(), std::vector<int>{2});
+  EXPECT_EQ(list->m_nPhase, cSceneFreeSelect::kPhaseFadeOut);
+  EXPECT_EQ(SceneManager.m_nNext, kSceneTitle);
+  EXPECT_EQ(g_bFatal, 0);
+}
+
+TEST_P(MenuSceneTest, FreeListWithoutFilesShowsDashesAndBuzzes) {
+  cSceneFreeSelect* list = Open<cSceneFreeSelect>(kSceneFreeSelect);
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->m_nCount, 0);
+  Sounds();
+  Press('Z');
+  EXPECT_EQ(Sounds(), std::vector<int>{3});
+  EXPECT_EQ(g_bFatal, 0);
+}
+
+// The pixels of a rectangle of two surfaces agree.
+bool SameRect(DDSURFACEDATA* a, DDSURFACEDATA* b, int x0, int y0, int w, int h) {
+  for (int y = y0; y < y0 + h; ++y) {
+    for (int x = x0; x < x0 + w; ++x) {
+      if (PixelAt(a, x, y) != PixelAt(b, x, y)) return false;
+    }
+  }
+  return true;
+}
+
+TEST_P(MenuSceneTest, FreeListDrawsAFileNameWithPercentSignsAsItIs) {
+  const char* name = "a%sb%d%n.stg4";
+  WriteStages({name});
+  cSceneFreeSelect* list = Open<cSceneFreeSelect>(kSceneFreeSelect);
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(SceneSurfaces.size(), 1u);
+  // The same window and text drawn straight onto a surface of the same size.
+  ScopedSurface reference;
+  ASSERT_TRUE(DDCreateSurface(&reference, 640, 480, 1, 0, 0, 0, 0));
+  Fonts[2].DrawWindow(&reference, 1, 1, 638, 478);
+  const int cache = Fonts[1].m_nFastMode;
+  Fonts[1].m_nFastMode = 0;
+  Fonts[1].Draw(&reference, 32, 160, name);
+  Fonts[1].m_nFastMode = cache;
+  EXPECT_TRUE(SameRect(&SceneSurfaces.At(0), &reference, 32, 160, 16 * 14, 16));
+  EXPECT_EQ(g_bFatal, 0);
+}
+
+// ---- Options ---------------------------------------------------------------------------------
+
+class OptionSceneTest : public MenuSceneTest {
+ protected:
+  cSceneOption* OpenOptions() {
+    cSceneOption* options = Open<cSceneOption>(kSceneOption);
+    return options;
+  }
+  // Moves the list cursor down from the first row to option `kind` (all ten shown) and
+  // decides.
+  void Edit(int kind) {
+    for (int i = 0; i < kind; ++i) Press(VK_DOWN);
+    Press('Z');
+  }
+};
+
+TEST_P(OptionSceneTest, ValuesWrapAndCancelRestores) {
+  struct Case {
+    const char* name;
+    int kind;
+    int start;
+    int key;
+    int after;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"SE up from 10", kOptionSe, 10, VK_UP, 0, "0"},
+      {"message progress down from 0", kOptionMessageWait, 0, VK_DOWN, 21, "OFF"},
+      {"message progress up from 2", kOptionMessageWait, 2, VK_UP, 3, "1.5"},
+      {"gamepad up from on", kOptionGamepad, 1, VK_UP, 0, "OFF"},
+      {"gamepad down from off", kOptionGamepad, 0, VK_DOWN, 1, "ON"},
+      {"colour down from 0", kOptionColour, 0, VK_DOWN, 23, "23"},
+  };
+  for (const Case& c : cases) {
+    OptionData = cOption();
+    int* field[] = {&OptionData.m_nColor, &OptionData.m_bGamepad, nullptr,
+                    &OptionData.m_nSeVolume, nullptr, nullptr, nullptr, nullptr,
+                    &OptionData.m_nReplayMessageWait};
+    *field[c.kind] = c.start;
+    SceneManager.DeleteAll();
+    cSceneOption* options = OpenOptions();
+    ASSERT_NE(options, nullptr);
+    ASSERT_EQ(options->ShownCount(), 10);
+    Edit(c.kind);
+    ASSERT_EQ(options->m_nEditKind, c.kind) << c.name;
+    Press(c.key);
+    EXPECT_EQ(*field[c.kind], c.after) << c.name;
+    EXPECT_EQ(OptionValueText(c.kind), c.shown) << c.name;
+    Press('X');
+    EXPECT_EQ(*field[c.kind], c.start) << c.name << ": cancel restores";
+    EXPECT_EQ(options->m_nPhase, cSceneOption::kPhaseList);
+  }
+  EXPECT_EQ(g_bFatal, 0);
+}
+
+TEST_P(OptionSceneTest, SoundEffectVolumeChangesAtOnceAndMusicOnDecide) {
+  ASSERT_TRUE(DS_Init(m_hWnd, 22050, 8, 1));
+  WriteFileBytes("se.wav", MakeWave(WaveSpec()));
+  SoundDefs.assign(2, DSSOUNDINFO{});
+  SoundPlayers.clear();
+  for (DSSOUNDINFO& def : SoundDefs) {
+    std::snprintf(def.szFile, sizeof def.szFile, "se.wav");
+    def.nBuffers = 1;
+    def.nUser = 1;
+  }
+  SoundPlayers.resize(2);
+  std::memset(SoundPlayers.data(), 0, sizeof(DSSOUNDDATA) * 2);
+  ASSERT_EQ(DSCreateSounds(&SoundPlayers, &SoundDefs, 0), 1);
+  OptionData.m_nSeVolume = 10;
+  cSceneOption* options = OpenOptions();
+  ASSERT_NE(options, nullptr);
+  Edit(kOptionSe);
+  Press(VK_UP);
+  EXPECT_EQ(OptionData.m_nSeVolume, 0);
+  EXPECT_EQ(DSGetVolume(&SoundPlayers[0], 0), -10000) << "silenced at once";
+  EXPECT_EQ(DSGetVolume(&SoundPlayers[1], 0), -10000);
+  Press(VK_UP);
+  EXPECT_EQ(DSGetVolume(&SoundPlayers[1], 0), -3000);
+  Press('X');
+  EXPECT_EQ(OptionData.m_nSeVolume, 10);
+  EXPECT_EQ(DSGetVolume(&SoundPlayers[0], 0), 0) << "cancel restores the volume";
+  // The music volume: the options music is asked for again, forced, only on decide.
+  EXPECT_EQ(Row(), kOptionSe) << "the list cursor stays on its row";
+  Press(VK_UP);
+  Press('Z');
+  ASSERT_EQ(options->m_nEditKind, kOptionBgm);
+  g_Music.clear();
+  Press(VK_DOWN);
+  EXPECT_TRUE(g_Music.empty());
+  Press('Z');
+  EXPECT_EQ(g_Music, std::vector<WPARAM>{5});
+  EXPECT_EQ(OptionData.m_nBgmVolume, 6);
+  SceneManager.DeleteAll();
+  DSRelease();
+  SoundPlayers.clear();
+  SoundDefs.clear();
+}
+
+TEST_P(OptionSceneTest, LeavingWritesTheOptionsEvenAfterCancel) {
+  DeleteFileA(kOptionFile);
+  OptionData.m_nReplayMessageWait = 4;
+  cSceneOption* options = OpenOptions();
+  ASSERT_NE(options, nullptr);
+  // The ranking name is asked for through the main window.
+  Edit(kOptionRankingName);
+  EXPECT_EQ(g_nRankingRequests, 1);
+  EXPECT_EQ(options->m_nStep, 1) << "no value edit for the name";
+  Press('X');
+  EXPECT_EQ(options->m_nPhase, cSceneOption::kPhaseFadeOut);
+  EXPECT_EQ(SceneManager.m_nNext, kSceneTitle);
+  for (int i = 0; i < 12 && SceneManager.m_nCurrent == kSceneOption; ++i) Frame();
+  EXPECT_EQ(SceneManager.m_nCurrent, kSceneTitle);
+  cOption saved;
+  ASSERT_EQ(saved.LoadFile(kOptionFile), 1) << "written on leaving";
+  EXPECT_EQ(saved.m_nReplayMessageWait, 4);
+  EXPECT_EQ(saved.m_strRankingName, "xyz");
+  SceneManager.DeleteAll();
+}
+
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(DirectDraw, MenuSceneTest, testing::Values(false), BackendName);
+INSTANTIATE_TEST_SUITE_P(DirectDraw, OptionSceneTest, testing::Values(false), BackendName);
