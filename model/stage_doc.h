@@ -152,6 +152,8 @@ class cStageDoc {
   void SetView(cStageDocView* view) { m_pView = view; }
   // Where the free-memory figure comes from (null: GetFreeMemory). Tests inject one.
   void SetFreeMemorySource(FreeMemoryFn fn);
+  // The free memory now, from that source.
+  unsigned FreeMemory() const { return m_pFreeMemory(); }
   // The flag that is non-zero while the game player runs a test play (the editor's own,
   // not owned; null: never). No snapshots are taken while it is set.
   void SetTestPlayFlag(const int* flag) { m_pTestPlay = flag; }

@@ -16,6 +16,7 @@
 #include "editor/stage/cell_draw.h"
 #include "editor/stage/group_wnd.h"
 #include "editor/stage/palette_wnd.h"
+#include "editor/stage/stage_option_dlg.h"
 #include "editor/system/sys_data_sheet.h"
 #include "editor/worldmap/world_map_wnd.h"
 #include "foundation/fatal.h"
@@ -559,6 +560,12 @@ void cStageWnd::OnCommand(WPARAM wp, LPARAM lp) {
       break;
     case kCmdSystem:
       OpenSysDataSheet(this);
+      break;
+    case kCmdStageOptions:
+      RunStageOptions(this, m_pApp);
+      break;
+    case kCmdEditOptions:
+      RunEditOptions(this, m_pApp);
       break;
     default:
       break;
