@@ -18,6 +18,7 @@
 #include "editor/stage/palette_wnd.h"
 #include "editor/stage/stage_option_dlg.h"
 #include "editor/system/sys_data_sheet.h"
+#include "editor/tools/win32/bitmap_convert_dlg.h"
 #include "editor/worldmap/world_map_wnd.h"
 #include "foundation/fatal.h"
 #include "foundation/message_box.h"
@@ -566,6 +567,9 @@ void cStageWnd::OnCommand(WPARAM wp, LPARAM lp) {
       break;
     case kCmdEditOptions:
       RunEditOptions(this, m_pApp);
+      break;
+    case kCmdBitmapTool:
+      RunBitmapConvertTool(this, m_pApp);
       break;
     default:
       break;
