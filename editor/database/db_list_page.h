@@ -246,6 +246,35 @@ class cDbListPage : public cDbPageBase {
     OpenListMenu(m_List.ctrl, from, screenPos);
   }
 
+  // The items of an entry's own list that is edited through a sub-dialog (frames).
+  struct SubListIds {
+    int list, insert, edit, del;
+  };
+  // That list's commands: selection, double click and the edit button edit through `run`,
+  // insert adds an entry edited through `run`, delete removes; every change goes back into the
+  // current entry.
+  template <class F, class Run>
+  void SubListCommand(cCtrlList<F>& sub, const SubListIds& ids, int id, int code, Run run) {
+    bool changed = false;
+    if (id == ids.list) {
+      if (code == LBN_SELCHANGE) sub.OnSelChange();
+      if (code == LBN_DBLCLK) changed = sub.EditWith(run) != 0;
+    } else if (code == BN_CLICKED && id == ids.edit) {
+      changed = sub.EditWith(run) != 0;
+    } else if (code == BN_CLICKED && id == ids.insert) {
+      changed = sub.InsertAndEditWith(run) != 0;
+    } else if (code == BN_CLICKED && id == ids.del) {
+      sub.Delete(-1, 0);
+      changed = true;
+    }
+    if (changed) m_List.ctrl.StoreEditBuffer();
+  }
+  // That list's keys and popup commands, the change going back into the current entry.
+  template <class F>
+  void SubListKeys(cCtrlList<F>& sub, unsigned wp) {
+    if (sub.OnAccelCommand(wp) || sub.OnMenuCommand(wp)) m_List.ctrl.StoreEditBuffer();
+  }
+
   // The open-file dialog; a chosen file goes into `edit` as a path relative to the current
   // folder (a file below it keeps the leading ".\"). A file that cannot be made relative is
   // ignored.

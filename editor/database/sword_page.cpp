@@ -58,31 +58,15 @@ int cSwordTypeDbPage::RunFrameDialog() {
 }
 
 void cSwordTypeDbPage::OnPageCommand(int id, int code) {
-  auto& frames = m_Frames.ctrl;
   if (id == kRightChooseButton && code == BN_CLICKED) {
     ChooseFile(m_RightPath.ctrl);
-  } else if (id == kFrameList) {
-    if (code == LBN_SELCHANGE) frames.OnSelChange();
-    if (code == LBN_DBLCLK && frames.EditWith([&] { return RunFrameDialog(); })) {
-      m_List.ctrl.StoreEditBuffer();
-    }
-  } else if (id == kEditButton && code == BN_CLICKED) {
-    if (frames.EditWith([&] { return RunFrameDialog(); })) m_List.ctrl.StoreEditBuffer();
-  } else if (id == kInsertButton && code == BN_CLICKED) {
-    if (frames.InsertAndEditWith([&] { return RunFrameDialog(); })) {
-      m_List.ctrl.StoreEditBuffer();
-    }
-  } else if (id == kDeleteButton && code == BN_CLICKED) {
-    frames.Delete(-1, 0);
-    m_List.ctrl.StoreEditBuffer();
+    return;
   }
+  SubListCommand(m_Frames.ctrl, {kFrameList, kInsertButton, kEditButton, kDeleteButton}, id,
+                 code, [&] { return RunFrameDialog(); });
 }
 
-void cSwordTypeDbPage::OnOtherListCommand(unsigned wp) {
-  if (m_Frames.ctrl.OnAccelCommand(wp) || m_Frames.ctrl.OnMenuCommand(wp)) {
-    m_List.ctrl.StoreEditBuffer();
-  }
-}
+void cSwordTypeDbPage::OnOtherListCommand(unsigned wp) { SubListKeys(m_Frames.ctrl, wp); }
 
 void cSwordTypeDbPage::OnListMenu(HWND from, LPARAM screenPos) {
   if (!OpenListMenu(m_List.ctrl, from, screenPos)) OpenListMenu(m_Frames.ctrl, from, screenPos);

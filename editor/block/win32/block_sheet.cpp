@@ -43,8 +43,7 @@ namespace {
 cBlockDataPage* g_pCurrentBlockPage = nullptr;
 cBlockDataSheet* g_pCurrentBlockSheet = nullptr;
 void (*g_pfnBlockClosedHook)() = nullptr;
-enum : int { kPasteAccel = 40007, kPastePopup = 40040, kInsertPopup = 40042,
-             kInsertAccel = 40033 };
+enum : int { kPasteAccel = 40007, kPastePopup = 40040 };
 }  // namespace
 
 cBlockDataPage::cBlockDataPage(cApp* app)
@@ -338,32 +337,18 @@ void cBlockDataPage::OnCommand(WPARAM wp, LPARAM lp) {
     return;
   }
   cDlg::OnCommand(wp, lp);
-  switch (id) {
-    case kBlkCondList:
-      if (code == LBN_SELCHANGE) list.OnSelChange();
-      else if (code == LBN_DBLCLK) EditCond();
-      break;
-    case kBlkCondEdit: EditCond(); break;
-    case kBlkCondInsert: case kInsertPopup: case kInsertAccel: InsertCond(); break;
-    case kBlkCondDelete: list.Delete(-1, 0); break;
-    default:
-      if (!m_bInit) break;
-      for (int g = 0; g < kBlkGroupCount; ++g) {
-        if (id != kBlockGroups[g].check || code != 0) continue;
-        if (Inherited(g)) ApplyInheritance();
-        UpdateInheritGroup(g);
-        RunChangeHandlers();
-      }
-      RunChangeHandler(m_Handlers, this, wp);
-      break;
+  if (!CondListCommand(*this, id, code,
+                       {kBlkCondList, kBlkCondEdit, kBlkCondInsert, kBlkCondDelete}) &&
+      m_bInit) {
+    for (int g = 0; g < kBlkGroupCount; ++g) {
+      if (id != kBlockGroups[g].check || code != 0) continue;
+      if (Inherited(g)) ApplyInheritance();
+      UpdateInheritGroup(g);
+      RunChangeHandlers();
+    }
+    RunChangeHandler(m_Handlers, this, wp);
   }
-  if (list.FindCommandSlot(unsigned(id), false) >= 0 || list.FindCommandSlot(unsigned(id), true) >= 0) {
-    if (list.OnAccelCommand(unsigned(id)) || list.OnMenuCommand(unsigned(id))) list.Refill();
-  }
-  for (cCtrl* c : m_Ctrls) {
-    if (c->m_nKind == kCtrlList) c->Refresh();
-  }
-  NotifySheetChanged();
+  EndCondPageCommand(*this, id);
 }
 
 void cBlockDataPage::Apply() {

@@ -268,33 +268,18 @@ void cCharaBasicPage::OnCommand(WPARAM wp, LPARAM lp) {
   if (!BeforeCommand(wp)) return;
   cDlg::OnCommand(wp, lp);
   const int id = LOWORD(wp), code = HIWORD(wp);
-  switch (id) {
-    case kBasicCondList:
-      if (code == LBN_SELCHANGE) m_CondList.ctrl.OnSelChange();
-      else if (code == LBN_DBLCLK) EditCond();
-      break;
-    case kBasicCondEdit: EditCond(); break;
-    case kBasicCondInsert: case 40042: case 40033: InsertCond(); break;
-    case kBasicCondDelete: m_CondList.ctrl.Delete(-1, 0); break;
-    default:
-      if (!m_bInit) break;
-      for (int g = 0; g < kBasicGroupCount; ++g) {
-        if (id != kGroups[g].check || code != 0) continue;
-        if (m_vInherit.At(g).ctrl.GetCheck() == BST_CHECKED) ApplyInheritance();
-        UpdateInheritGroup(g);
-        RunChangeHandlers();
-      }
-      RunChangeHandler(m_Handlers, this, wp);
-      break;
+  if (!CondListCommand(*this, id, code,
+                       {kBasicCondList, kBasicCondEdit, kBasicCondInsert, kBasicCondDelete}) &&
+      m_bInit) {
+    for (int g = 0; g < kBasicGroupCount; ++g) {
+      if (id != kGroups[g].check || code != 0) continue;
+      if (m_vInherit.At(g).ctrl.GetCheck() == BST_CHECKED) ApplyInheritance();
+      UpdateInheritGroup(g);
+      RunChangeHandlers();
+    }
+    RunChangeHandler(m_Handlers, this, wp);
   }
-  auto& list = m_CondList.ctrl;
-  if (list.FindCommandSlot(unsigned(id), false) >= 0 || list.FindCommandSlot(unsigned(id), true) >= 0) {
-    if (list.OnAccelCommand(unsigned(id)) || list.OnMenuCommand(unsigned(id))) list.Refill();
-  }
-  for (cCtrl* c : m_Ctrls) {
-    if (c->m_nKind == kCtrlList) c->Refresh();
-  }
-  NotifySheetChanged();
+  EndCondPageCommand(*this, id);
 }
 
 void cCharaBasicPage::Apply() {

@@ -21,6 +21,8 @@
 
 // The arrows and the entry number that every data page has.
 enum : int { kDataPagePrev = 1021, kDataPageNext = 1022, kDataPageNumber = 1023 };
+// The condition lists' insert commands: popup entry and Ctrl+I.
+enum : int { kCondInsertPopup = 40042, kCondInsertAccel = 40033 };
 
 // What does not depend on the record class.
 class cDataPageBase : public cDlg {
@@ -141,6 +143,42 @@ class cDataPage : public cDataPageBase {
     CONDEDITPARAM request;
     request.lpCond = &m_Work.m_vCond.At(i);
     list.EditBySubDialog(&page.m_pCondSub, kDlgCondKind, &request, m_pApp, 0, 1, nullptr);
+  }
+
+  // The items of a page's condition list and its buttons.
+  struct CondListIds {
+    int list, edit, insert, del;
+  };
+  // The condition list's commands: selection and double click in the list, the edit button,
+  // the insert button with the insert key and popup entry, the delete button. False for any
+  // other command.
+  template <class Page>
+  bool CondListCommand(Page& page, int id, int code, const CondListIds& ids) {
+    auto& list = page.m_CondList.ctrl;
+    if (id == ids.list) {
+      if (code == LBN_SELCHANGE) list.OnSelChange();
+      else if (code == LBN_DBLCLK) EditCondOf(page);
+    } else if (id == ids.edit) {
+      EditCondOf(page);
+    } else if (id == ids.insert || id == kCondInsertPopup || id == kCondInsertAccel) {
+      InsertCondOf(page);
+    } else if (id == ids.del) {
+      list.Delete(-1, 0);
+    } else {
+      return false;
+    }
+    return true;
+  }
+  // The end of every command of such a page: the condition list's keys and popup entries,
+  // every list refreshed, the sheet told of the change.
+  template <class Page>
+  void EndCondPageCommand(Page& page, int id) {
+    auto& list = page.m_CondList.ctrl;
+    if (list.OnAccelCommand(unsigned(id)) || list.OnMenuCommand(unsigned(id))) list.Refill();
+    for (cCtrl* c : m_Ctrls) {
+      if (c->m_nKind == kCtrlList) c->Refresh();
+    }
+    NotifySheetChanged();
   }
 
   // The messages every data page with a condition list handles alike (block, character and

@@ -53,8 +53,7 @@ const ItemInheritGroup kItemEffectGroups[kItemEffectGroupCount] = {
 namespace {
 cItemDataSheet* g_pCurrentItemSheet = nullptr;
 void (*g_pfnItemClosedHook)() = nullptr;
-enum : int { kPasteAccel = 40007, kPastePopup = 40040, kInsertPopup = 40042,
-             kInsertAccel = 40033 };
+enum : int { kPasteAccel = 40007, kPastePopup = 40040 };
 
 cDlg* MakeItemCmdList(int dlgId, cDlg* parent, void* request, cApp* app, cCtrlListBase*, int) {
   return new (std::nothrow) cItemCmdListDlg(dlgId, parent, kWndDialog,
@@ -328,32 +327,17 @@ void cItemBasicPage::OnCommand(WPARAM wp, LPARAM lp) {
     return;
   }
   cDlg::OnCommand(wp, lp);
-  switch (id) {
-    case kItmCondList:
-      if (code == LBN_SELCHANGE) list.OnSelChange();
-      else if (code == LBN_DBLCLK) EditCond();
-      break;
-    case kItmCondEdit: EditCond(); break;
-    case kItmCondInsert: case kInsertPopup: case kInsertAccel: InsertCond(); break;
-    case kItmCondDelete: list.Delete(-1, 0); break;
-    default: {
-      if (!m_bInit) break;
-      const int g = InheritGroupOf(wp);
-      if (g >= 0) {
-        OnInheritCheck(g);
-        RunChangeHandlers();
-      }
-      RunChangeHandler(m_Handlers, this, wp);
-      break;
+  if (!CondListCommand(*this, id, code,
+                       {kItmCondList, kItmCondEdit, kItmCondInsert, kItmCondDelete}) &&
+      m_bInit) {
+    const int g = InheritGroupOf(wp);
+    if (g >= 0) {
+      OnInheritCheck(g);
+      RunChangeHandlers();
     }
+    RunChangeHandler(m_Handlers, this, wp);
   }
-  if (list.FindCommandSlot(unsigned(id), false) >= 0 || list.FindCommandSlot(unsigned(id), true) >= 0) {
-    if (list.OnAccelCommand(unsigned(id)) || list.OnMenuCommand(unsigned(id))) list.Refill();
-  }
-  for (cCtrl* c : m_Ctrls) {
-    if (c->m_nKind == kCtrlList) c->Refresh();
-  }
-  NotifySheetChanged();
+  EndCondPageCommand(*this, id);
 }
 
 void cItemBasicPage::Apply() {
@@ -523,7 +507,7 @@ void cItemEffectPage::OnCommand(WPARAM wp, LPARAM lp) {
       else if (code == LBN_DBLCLK) EditCmd();
       break;
     case kItmCmdEdit: EditCmd(); break;
-    case kItmCmdInsert: case kInsertPopup: case kInsertAccel: InsertCmd(); break;
+    case kItmCmdInsert: case kCondInsertPopup: case kCondInsertAccel: InsertCmd(); break;
     case kItmCmdDelete:
       if (list.GetCurDataIndex() != -1) list.Delete(-1, 0);
       break;
