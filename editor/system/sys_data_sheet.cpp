@@ -8,6 +8,10 @@
 #include "editor/app/editor_globals.h"
 #include "editor/database/database_sheet.h"
 #include "editor/stage/stage_wnd.h"
+#include "editor/system/sys_general_pages.h"
+#include "editor/system/sys_ini_page.h"
+#include "editor/system/sys_page_rules.h"
+#include "editor/system/sys_sound_page.h"
 #include "foundation/fatal.h"
 #include "foundation/message_box.h"
 #include "foundation/project_paths.h"
@@ -26,9 +30,54 @@ bool cSysPage::HasSheetDuties() const {
   return m_nNumber == 1 || m_nNumber == 2 || m_nNumber >= 7;
 }
 
+void cSysPage::AttachPageCtrls() {
+  AttachCtrls(m_vEditVal);
+  AttachCtrls(m_vEditValByte);
+  AttachCtrls(m_vEdit);
+  AttachCtrls(m_vCheck);
+  AttachCtrls(m_vCheckByte);
+  AttachCtrls(m_vCombo);
+  AttachCtrls(m_vButton);
+}
+
+void cSysPage::Store() {
+  if (!m_bShown || !m_hWnd) return;
+  UpdateData();
+  StorePage();
+}
+
+cCtrl* cSysPage::FindBound(int id) const {
+  for (int i = 0; i < int(m_Ctrls.size()); ++i) {
+    if (m_Ctrls[i]->m_wId == uint16_t(id)) return m_Ctrls[i];
+  }
+  return nullptr;
+}
+
+int cSysPage::BoundValue(int id) const {
+  const cCtrl* c = FindBound(id);
+  if (!c || !c->m_hWnd) return 0;
+  if (c->m_nKind == kCtrlCombo) {
+    const LRESULT pos = SendMessageA(c->m_hWnd, CB_GETCURSEL, 0, 0);
+    return pos == CB_ERR ? 0 : int(pos);
+  }
+  return c->GetCheck();
+}
+
+void cSysPage::ApplyEnableRules(const SysEnableRule* rules, int count) {
+  const auto states =
+      EvaluateSysEnableRules(rules, count, [this](int id) { return BoundValue(id); });
+  for (const SysEnableState& st : states) {
+    cCtrl* c = FindBound(st.target);
+    if (!c) continue;
+    c->Enable(st.enabled ? TRUE : FALSE);
+    if (st.clear) c->SetCheck(0);
+  }
+}
+
 void cSysPage::OnInitDialog(WPARAM wp, LPARAM lp) {
   cDlg::OnInitDialog(wp, lp);
   AttachPageCtrls();
+  m_bShown = true;
   OnSetActive();
   UpdateCtrls();
   UpdateEnables();
@@ -122,7 +171,7 @@ void cSysDataSheet::Create() {
 
 bool cSysDataSheet::Apply() {
   for (cSysPage* page : m_pPage) {
-    if (page) page->UpdateData();
+    if (page) page->Store();
   }
   if (g_SysData.Save(0)) return true;
   ErrorBoxFor(m_hSheet, "%s の保存に失敗しました！", ProjectPaths[kPathSystem]);

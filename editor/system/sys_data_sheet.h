@@ -2,10 +2,16 @@
 // system record; OK and Apply write "data\System.dat".
 #pragma once
 
+#include "editor/controls/win32/ctrl_combo.h"
+#include "editor/controls/win32/ctrl_edit_val.h"
+#include "editor/controls/win32/ctrl_simple.h"
+#include "foundation/containers.h"
 #include "foundation/win32/dlg.h"
+#include "foundation/win32/edit.h"
 #include "foundation/win32/prop_sheet.h"
 
 class cStageWnd;
+struct SysEnableRule;
 
 constexpr int kSysPageCount = 10;
 // Dialog resources of the pages, in sheet order (captions "1" to "10").
@@ -15,6 +21,12 @@ extern const int kSysPageDlgIds[kSysPageCount];
 // enabling rules after each change, PSM_CHANGED after every command; pages "1", "2" and
 // "7" to "10" also apply the sheet and run the stage editor's settings step when they go.
 // The pages' own controls and rules are added by their classes.
+//
+// Only a page that was shown writes its fields: controls are attached when the page's
+// window is first initialised, and Store does nothing before that. A page therefore binds
+// its controls' records in its constructor (or AttachPageCtrls) and attaches them in
+// AttachPageCtrls only; whatever else it keeps (a copy edited by a sub-dialog) goes into
+// the record from StorePage, which runs only for a shown page.
 class cSysPage : public cDlg {
  public:
   // `number`: the page's caption number, 1 to 10.
@@ -28,23 +40,45 @@ class cSysPage : public cDlg {
   void OnSetActive() { UpdateEnables(); }
   // The page's enabling rules, read from its controls; none on a page without controls.
   virtual void UpdateEnables() {}
-  // Attaches the page's own controls to their items (none on the frame).
-  virtual void AttachPageCtrls() {}
+  // Attaches the page's own controls to their items; the base attaches the shared control
+  // vectors below, in their order.
+  virtual void AttachPageCtrls();
   // The page's own buttons.
   virtual void OnPageButton(int /*id*/) {}
+  // What a shown page keeps beside its bound controls, into the record (see Store).
+  virtual void StorePage() {}
+
+  // The page's controls into the record, when the page has been shown; nothing otherwise.
+  void Store();
+  bool WasShown() const { return m_bShown; }
 
   // Whether this page applies the sheet and runs the settings step on closing.
   bool HasSheetDuties() const;
 
+  // The bound control of the item (null when the page has none): its check state or combo
+  // value, and the rules of a table applied to the page's controls.
+  cCtrl* FindBound(int id) const;
+  int BoundValue(int id) const;
+  void ApplyEnableRules(const SysEnableRule* rules, int count);
+
   int m_nNumber;
+
+ protected:
+  // Control vectors that pages fill in their constructors; AttachPageCtrls attaches them.
+  cVector<cCtrlItem<cCtrlEditVal<int>>> m_vEditVal;
+  cVector<cCtrlItem<cCtrlEditVal<unsigned char>>> m_vEditValByte;
+  cVector<cCtrlItem<cCtrlEdit>> m_vEdit;
+  cVector<cCtrlItem<cCtrlCheck<int>>> m_vCheck;
+  cVector<cCtrlItem<cCtrlCheck<unsigned char>>> m_vCheckByte;
+  cVector<cCtrlItem<cCtrlCombo<int>>> m_vCombo;
+  cVector<cCtrlItem<cCtrlButton>> m_vButton;
+
+ private:
+  bool m_bShown = false;
 };
 
-class cSysGeneralDlg : public cSysPage { public: cSysGeneralDlg(cDlg* p, cApp* a) : cSysPage(1, p, a) {} };
-class cSysModeDlg : public cSysPage { public: cSysModeDlg(cDlg* p, cApp* a) : cSysPage(2, p, a) {} };
-class cSysSoundDlg : public cSysPage { public: cSysSoundDlg(cDlg* p, cApp* a) : cSysPage(3, p, a) {} };
 class cSysMenuDlg : public cSysPage { public: cSysMenuDlg(cDlg* p, cApp* a) : cSysPage(4, p, a) {} };
 class cSysTermDlg : public cSysPage { public: cSysTermDlg(cDlg* p, cApp* a) : cSysPage(5, p, a) {} };
-class cSysIniDlg : public cSysPage { public: cSysIniDlg(cDlg* p, cApp* a) : cSysPage(6, p, a) {} };
 class cSysCompat7Dlg : public cSysPage { public: cSysCompat7Dlg(cDlg* p, cApp* a) : cSysPage(7, p, a) {} };
 class cSysCompat8Dlg : public cSysPage { public: cSysCompat8Dlg(cDlg* p, cApp* a) : cSysPage(8, p, a) {} };
 class cSysCompat9Dlg : public cSysPage { public: cSysCompat9Dlg(cDlg* p, cApp* a) : cSysPage(9, p, a) {} };
