@@ -15,6 +15,8 @@
 #include "foundation/bgm_manager.h"
 #include "foundation/vox_api.h"
 #include "model/system_vocab.h"
+#include "support/wave_writer.h"
+#include "support/win32/dialog_driver.h"
 
 namespace {
 
@@ -311,6 +313,83 @@ TEST_F(SysPagesTest, IniRowsOfAnotherKindAreShownDisabledAndWrittenBackUnchanged
   EXPECT_EQ(read.m_vIniKey.At(11).m_strValue, "kept");
   EXPECT_EQ(read.m_nDDBpp0Depth, 0);
   EXPECT_EQ(read.m_bFreeStageToTitle, 1);
+}
+
+TEST_F(SysPagesTest, PageThreeEnablingKeepsTheValuesOfDisabledControls) {
+  g_SysData.m_cTransG = 177;
+  ASSERT_NE(Open(), nullptr);
+  HWND p3 = Show(kPage3);
+  // Remaining HP: not stocked, reset on (a new record's values).
+  EXPECT_FALSE(Checked(p3, 1338));
+  EXPECT_TRUE(Checked(p3, 1468));
+  EXPECT_FALSE(Enabled(p3, 1468));
+  EXPECT_TRUE(Enabled(p3, 1457)) << "graphic is stocked";
+  Click(p3, 1327);
+  EXPECT_FALSE(Enabled(p3, 1457));
+  Click(p3, 1338);
+  EXPECT_TRUE(Enabled(p3, 1468));
+  Click(p3, 1338);
+  EXPECT_FALSE(Enabled(p3, 1468));
+  for (int id : {1410, 1411, 1412, 1414}) EXPECT_FALSE(Enabled(p3, id)) << id;
+  Choose(p3, 1409, 1);
+  for (int id : {1410, 1411, 1412, 1414}) EXPECT_TRUE(Enabled(p3, id)) << id;
+  Choose(p3, 1409, 0);
+  EXPECT_FALSE(Enabled(p3, 1412));
+  Press(Sheet()->m_hSheet, PSBTN_OK);
+  const cEdSysData read = Reloaded();
+  EXPECT_EQ(read.m_vbStock.At(0), 0);
+  EXPECT_EQ(read.m_vbStock.At(11), 0);
+  EXPECT_EQ(read.m_vbStockReset.At(11), 1);
+  EXPECT_EQ(read.m_nBmpFormat, 0);
+  EXPECT_EQ(read.m_cTransG, 177) << "written while disabled";
+}
+
+TEST_F(SysPagesTest, SoundEffectsAreChosenRelativeAndPlayedAsTyped) {
+  CreateDirectoryA("wave", nullptr);
+  WriteTestFile("wave\\free.wav", MakeWave(WaveSpec()));
+  WriteTestFile("wave\\hit.wav", MakeWave(WaveSpec()));
+  char folder[MAX_PATH] = "";
+  GetCurrentDirectoryA(MAX_PATH, folder);
+  const std::string chosen = std::string(folder) + "\\wave\\hit.wav";
+  ASSERT_NE(Open(), nullptr);
+  HWND p3 = Show(kPage3);
+  {
+    // The chooser answers with a file of the project's wave folder, then is cancelled.
+    cDialogDriver driver;
+    driver.Then([&](HWND dlg) {
+      for (int id : {0x47c, 0x480}) SetDlgItemTextA(dlg, id, chosen.c_str());
+      PostMessageA(dlg, WM_COMMAND, IDOK, 0);
+    });
+    Click(p3, 1374);  // "ページ切り替え"
+    driver.ThenEnd(IDCANCEL);
+    Click(p3, 1371);  // "セーブ"
+    EXPECT_EQ(driver.Unexpected(), 0);
+    EXPECT_EQ(driver.Seen().size(), 2u);
+  }
+  EXPECT_EQ(Text(p3, 1373), ".\\wave\\hit.wav");
+  EXPECT_EQ(Text(p3, 1370), "");
+
+  g_Mci.Init();
+  const char* const elements[] = {"wave\\free.wav", nullptr};
+  ASSERT_TRUE(g_Mci.Open("waveaudio", elements));
+  const struct { const char* path; size_t boxes; } cases[] = {
+      {"", 0}, {"wave\\hit.mp3", 1}, {"wave\\missing.wav", 1}};
+  for (const auto& c : cases) {
+    Type(p3, 1355, c.path);
+    Click(p3, 1357);
+    const auto boxes = TakeRecordedMessageBoxes();
+    ASSERT_EQ(boxes.size(), c.boxes) << c.path;
+    if (c.boxes) EXPECT_EQ(boxes[0].text, "読み込み失敗！");
+  }
+  if (waveOutGetNumDevs() > 0) {
+    Click(p3, 1375);  // the chosen path, not yet applied
+    EXPECT_TRUE(TakeRecordedMessageBoxes().empty());
+    EXPECT_EQ(g_Mci.Playing(), 0);
+  }
+  g_Mci.Close();
+  EXPECT_EQ(g_SysData.m_vstrSeFile.At(6), "") << "the record waits for the apply";
+  Press(Sheet()->m_hSheet, PSBTN_OK);
+  EXPECT_EQ(Reloaded().m_vstrSeFile.At(6), ".\\wave\\hit.wav");
 }
 
 // Music back end: a Vox player that records its calls and refuses files named "bad...".
