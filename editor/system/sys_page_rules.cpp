@@ -21,10 +21,6 @@ const SysEnableRule kModeRules[] = {
     {1341, 1342, 1, 0}, {1354, 1342, 1, 0}, {1355, 1342, 1, 0},
 };
 
-// The colour edits follow the 24-bit format; each reset box follows its stock box (built
-// from the row table on first use).
-std::vector<SysEnableRule> MakeSoundRules();
-
 const SysCheckRow kGeneralChecks[] = {
     {1320, &S::m_bSpacePause},      {1318, &S::m_bHideObjectsOnPause},
     {1319, &S::m_bSymbolText},      {1350, &S::m_bTextShadow},
@@ -99,6 +95,7 @@ const SysIniRow kSysIniRows[kIniKeyCount] = {
 
 namespace {
 
+// The colour edits follow the 24-bit format; each reset box follows its stock box.
 std::vector<SysEnableRule> MakeSoundRules() {
   std::vector<SysEnableRule> rules = {{1410, 1409, 1, 0}, {1412, 1409, 1, 0}, {1414, 1409, 1, 0}};
   for (const SysStockRow& row : kSysStockRows) rules.push_back({row.reset, row.stock, 1, 0});

@@ -189,6 +189,10 @@ TEST_F(SysPagesTest, PageOneEnablingFollowsItsCheckBoxes) {
   Click(p1, 1357);
   Click(p1, 1356);
   Click(p1, 1361);
+  // The title holds 30 characters, a double-byte one counting as one.
+  std::string title;
+  for (int i = 0; i < 31; ++i) title += "あ";
+  Type(p1, 1317, title.c_str());
   EXPECT_TRUE(Enabled(p1, 1327));
   EXPECT_TRUE(Enabled(p1, 1328)) << "the spin follows its edit";
   EXPECT_FALSE(Enabled(p1, 1358));
@@ -199,6 +203,7 @@ TEST_F(SysPagesTest, PageOneEnablingFollowsItsCheckBoxes) {
   EXPECT_EQ(read.m_b1UpOnStageClear, 1);
   EXPECT_EQ(read.m_bReplaySave, 0);
   EXPECT_EQ(read.m_bInvincibleEffect, 1);
+  EXPECT_EQ(read.m_strGameTitle, title.substr(0, 60));
 }
 
 TEST_F(SysPagesTest, PageTwoSharedLivesOffClearsTheMapBoxes) {
