@@ -374,7 +374,11 @@ TEST_F(SysPagesTest, SoundEffectsAreChosenRelativeAndPlayedAsTyped) {
   EXPECT_EQ(Text(p3, 1373), ".\\wave\\hit.wav");
   EXPECT_EQ(Text(p3, 1370), "");
 
-  g_Mci.Init();
+  // The preview device on for this test only (off again whatever happens).
+  struct MciOn {
+    MciOn() { g_Mci.Init(); }
+    ~MciOn() { g_Mci.Destroy(); }
+  } mciOn;
   const char* const elements[] = {"wave\\free.wav", nullptr};
   ASSERT_TRUE(g_Mci.Open("waveaudio", elements));
   const struct { const char* path; size_t boxes; } cases[] = {
@@ -391,7 +395,6 @@ TEST_F(SysPagesTest, SoundEffectsAreChosenRelativeAndPlayedAsTyped) {
     EXPECT_TRUE(TakeRecordedMessageBoxes().empty());
     EXPECT_EQ(g_Mci.Playing(), 0);
   }
-  g_Mci.Close();
   EXPECT_EQ(g_SysData.m_vstrSeFile.At(6), "") << "the record waits for the apply";
   Press(Sheet()->m_hSheet, PSBTN_OK);
   EXPECT_EQ(Reloaded().m_vstrSeFile.At(6), ".\\wave\\hit.wav");
