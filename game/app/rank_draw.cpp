@@ -12,6 +12,7 @@
 #include "game/data/game_globals.h"
 #include "game/data/records/system_rules.h"
 #include "game/graphics/dd_blit.h"
+#include "game/graphics/dd_device.h"
 #include "game/graphics/dd_text.h"
 
 cRankFile RankingFile;
@@ -37,6 +38,9 @@ void DrawPlaceMarker(DDSURFACEDATA* dst, int x, int y) {
   DDBltFast(dst, x, y, kRow, kRow, &SurfaceTable[kMarkPicture], 16, 48, 1);
 }
 
+// Nothing is drawn while no back end is active (headless play).
+bool GraphicsActive() { return lpDTCon || lpDDCon; }
+
 const std::string& GenreName(int genre) {
   return SystemData.m_vstrTerm.At(kGenreNameTerm + genre);
 }
@@ -45,6 +49,7 @@ const std::string& GenreName(int genre) {
 void DrawRankTable(const cRankFile& record, DDSURFACEDATA* dst, int x, int y, int genre,
                    int place) {
   const cRankTable& table = GameAt(record.m_vTables, genre);
+  if (!GraphicsActive()) return;
   Font& font = Fonts[kTextFont];
   font.DrawWindow(dst, x + 1, y + 1, 270, 351);
   const char* format = SystemIni.English ? "Ranking  %s" : "ランキング    %s";
@@ -91,7 +96,7 @@ void DrawRankResults(DDSURFACEDATA* dst, int x, int y, const int* places, int on
     labelChars = std::max(labelChars, CountChars(GenreName(g).c_str()));
     valueChars = std::max(valueChars, g == kRankGenreClearTime ? 8 : Digits(values[g]));
   }
-  if (count == 0) return;
+  if (count == 0 || !GraphicsActive()) return;
   Font& font = Fonts[kTextFont];
   font.DrawWindow(dst, x, y, (labelChars + valueChars + 2) * kRow, count * kRow);
   for (int r = 0; r < count; ++r) {
