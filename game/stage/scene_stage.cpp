@@ -22,6 +22,7 @@
 #include "game/stage/modal_loop.h"
 #include "game/stage/pause_menu.h"
 #include "game/stage/play_frame.h"
+#include "game/stage/stage_ranking.h"
 
 namespace {
 
@@ -271,7 +272,10 @@ void cSceneStage::PhaseResult() {
     m_nPhase = kPhaseFadeOut;
     return;
   }
-  DrawPlayScreen(1, 1, 0, 1);
+  // A result that can be registered by hand shows how instead of the hint line.
+  const bool registerHint = !noWait && m_bRankEligible && (entry == 0 || entry == 1);
+  DrawPlayScreen(1, 1, 0, registerHint ? 0 : 1);
+  if (registerHint) DrawRegisterHint();
   if (m_nBanner >= kResultFrames && SceneManager.m_nRankingWord && !noWait)
     DrawRankResults(&BackBuffer, 336, 224, m_anRankPlace, OneStagePlay());
   if (!PlayStage.m_nShowClear) {

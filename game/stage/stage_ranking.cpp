@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include "foundation/file_util.h"
 #include "foundation/report_log.h"
 #include "game/app/game_dialogs.h"
 #include "game/app/game_main.h"
@@ -14,10 +15,13 @@
 #include "game/app/worker_pause.h"
 #include "game/data/game_globals.h"
 #include "game/data/records/system_rules.h"
+#include "game/graphics/dd_device.h"
+#include "game/graphics/dd_text.h"
 #include "game/stage/scene_stage.h"
 
 namespace {
 constexpr int kTableX = 184, kTableY = 64;
+constexpr int kRegisterHintTerm = 31;
 constexpr int kSoundDecide = 1, kSoundGenre = 6, kSoundRegister = 16;
 
 bool NameEntryKind(int kind) { return kind == 0 || kind == 2; }
@@ -82,6 +86,12 @@ void cSceneStage::RegisterRanking() {
   thRanking.Join();
   if (m_bCloseRequest.load() && g_hMainWnd)
     PostMessageA(static_cast<HWND>(g_hMainWnd), WM_CLOSE, 0, 0);
+}
+
+void DrawRegisterHint() {
+  if (!lpDTCon && !lpDDCon) return;
+  const std::string& hint = SystemData.m_vstrTerm.At(kRegisterHintTerm);
+  Fonts[1].Draw(&BackBuffer, 320 - 8 * CountChars(hint.c_str()), 456, hint.c_str());
 }
 
 int RankingLoop(cSceneStage& scene) {

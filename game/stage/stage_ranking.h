@@ -8,3 +8,7 @@ class cSceneStage;
 // selected genre and this play's place in it, and presents until decide. The fourth button
 // steps the genre when the play kind enables more than one. Returns 1.
 int RankingLoop(cSceneStage& scene);
+
+// The result screen's line that says how to register by hand (System text 31, centred at the
+// foot of the screen).
+void DrawRegisterHint();

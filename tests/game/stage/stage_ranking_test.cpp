@@ -29,10 +29,17 @@
 namespace {
 
 // Frames the ranking display drew, and the keys it is given: 'V' on frame 2, 'Z' from 4.
+// F3 is held while g_bF3 is set; the hint-line flag of the last drawn frame is kept.
 std::atomic<int> g_nDrawn{0};
-void CountDraw(cSceneStage&, int, int, int, int) { ++g_nDrawn; }
+std::atomic<int> g_bF3{0};
+std::atomic<int> g_nLastHint{-1};
+void CountDraw(cSceneStage&, int, int, int, int hintLine) {
+  ++g_nDrawn;
+  g_nLastHint.store(hintLine);
+}
 bool ScriptedKey(int vk) {
   const int frame = g_nDrawn.load();
+  if (vk == VK_F3) return g_bF3.load() != 0;
   return (vk == 'V' && frame == 2) || (vk == 'Z' && frame >= 4);
 }
 
@@ -71,6 +78,7 @@ class StageRankingTest : public ::testing::Test {
     SetPlayScreenDrawer(CountDraw);
     SetKeyStateQuery(ScriptedKey);
     g_nDrawn.store(0);
+    g_bF3.store(0);
     RankingFile.Reset();
     cEdStage s = MakeTestStage(20, 15);
     for (int c = 0; c < s.m_nWidth; ++c) s.m_vBlock.push_back(MakePlacedBlock(c, 14, 1));
@@ -244,5 +252,60 @@ TEST_F(StageRankingTest, NameTypedIntoDialog102) {
   cRankFile saved;
   ASSERT_EQ(LoadRankFile(saved, 1, "data\\stg4\\c01.", 0, 0, 0), 1);
   EXPECT_EQ(saved.m_vTables[0].m_vEntries[0].m_strName, "ken");
+  EXPECT_EQ(g_bFatal, 0);
+}
+
+TEST_F(StageRankingTest, ResultScreenRegistersByF3OrOnLeaving) {
+  SystemData.m_vRanking.At(1).m_vbFlags = {1, 0, 1, 0, 0};
+  PlayStage.m_vRankItem.assign(5, 1);
+  PlayStage.m_nShowClear = 0;  // the result can be left at once
+  PlayStage.m_nNoWaitAfterClear = 0;
+  struct Case {
+    const char* name;
+    int entry;       // ranking registration option
+    int f3;          // F3 held on the first frame
+    int hintLine;    // the play screen's hint line while shown
+    int registered;  // after the first frame
+  };
+  const Case cases[] = {
+      {"manual: F3 registers", 1, 1, 0, 1},
+      {"manual: nothing without F3", 1, 0, 0, 0},
+      {"automatic: F3 does nothing", 3, 1, 1, 0},
+  };
+  for (const Case& c : cases) {
+    OptionData.m_nRankingEntry = c.entry;
+    RankingFile.Reset();
+    m_pScene->FindRankPlaces();
+    ASSERT_EQ(m_pScene->m_bRankEligible, 1) << c.name;
+    m_pScene->m_nPhase = cSceneStage::kPhaseResult;
+    m_pScene->m_nStep = 0;
+    m_Services.m_vSounds.clear();
+    g_nDrawn.store(0);
+    g_bF3.store(c.f3);
+    Inputs[0].m_wButtons = 0;
+    m_pScene->Frame();
+    g_bF3.store(0);
+    EXPECT_EQ(m_pScene->m_bRankRegistered, c.registered) << c.name;
+    EXPECT_EQ(g_nLastHint.load(), c.hintLine) << c.name;
+    EXPECT_EQ(m_pScene->m_nPhase, cSceneStage::kPhaseResult) << c.name;
+    if (c.registered) {
+      EXPECT_EQ(m_Services.m_vSounds, (cVector<int>{16, 6, 1})) << c.name;
+    } else {
+      EXPECT_TRUE(m_Services.m_vSounds.empty()) << c.name;
+    }
+    // Decide, pressed anew, leaves: an automatic kind registers instead of the decide sound.
+    Inputs[0].m_wButtons = 0;
+    m_pScene->Frame();
+    m_Services.m_vSounds.clear();
+    g_nDrawn.store(0);
+    Inputs[0].m_wButtons = 1;
+    m_pScene->Frame();
+    EXPECT_EQ(m_pScene->m_nPhase, cSceneStage::kPhaseFadeOut) << c.name;
+    const cVector<int> leaving =
+        c.entry == 3 ? cVector<int>{16, 6, 1} : cVector<int>{1};
+    EXPECT_EQ(m_Services.m_vSounds, leaving) << c.name;
+    EXPECT_EQ(RankingFile.m_vTables[0].m_vEntries[0].m_bUsed, c.registered || c.entry == 3)
+        << c.name;
+  }
   EXPECT_EQ(g_bFatal, 0);
 }
