@@ -1,6 +1,6 @@
-// Fuzzes the ranking file reader: nothing may be read outside the file, every read gives at
-// least five tables that take an insertion, a refused file gives five empty tables of 20,
-// and what was read saves and reads back to the same bytes.
+// Fuzzes the ranking file reader: nothing may be read outside the file, no file makes the
+// fatal stop, every read gives at least five tables that take an insertion, a refused file
+// gives five empty tables of 20, and what was read saves and reads back to the same bytes.
 #include <cstddef>
 #include <cstdint>
 
@@ -34,14 +34,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!WriteFileBytes(kPath, data, size)) return 0;
   cRankFile file;
   const int read = LoadRankFile(file, 2, "fuzz.", 0, 0, 0);
+  if (g_bFatal) __builtin_trap();  // a damaged file is refused quietly
   if (file.m_vTables.size() < kRankGenreCount) __builtin_trap();
   if (!read) {
     for (const cRankTable& t : file.m_vTables) {
       if (t.m_vEntries.size() != kRankPlaces || t.FindPlace(0) != 0) __builtin_trap();
     }
-  } else if (!g_bFatal) {
-    // (A body with more fields or strings than an entry has is the records' checked-access
-    // stop, which closes the game; nothing is compared then.)
+  } else {
     if (!file.SaveFile(kOut)) __builtin_trap();
     cRankFile again;
     if (!again.LoadFile(kOut)) __builtin_trap();

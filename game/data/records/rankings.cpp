@@ -2,6 +2,7 @@
 #include "game/data/records/rankings.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 
 #include "foundation/file_util.h"
@@ -14,6 +15,36 @@ namespace {
 constexpr int kFiveGenreVersion = 180;
 
 const int kModeFolders[] = {kPathStoryFolder, kPathChallengeFolder, kPathFreeFolder};
+
+// The ranking bodies have had one shape since their first version, and are read by it: a
+// body of another shape fails the file, so a damaged file gives five empty tables (the
+// shared reader would make the checked-access stop for a count above the registry).
+bool ReadCount(cDataFile* fp, uint32_t expected) {
+  uint32_t n = 0;
+  if (!fp->ReadUInt32(&n)) return false;
+  if (n == expected) return true;
+  fp->Fail();
+  return false;
+}
+
+// One stored string: its length + 1, then (unless 1) the text up to its first 0 byte.
+bool ReadText(cDataFile* fp, std::string* out) {
+  uint32_t length = 0;
+  if (!fp->ReadUInt32(&length)) return false;
+  if (length <= 1) {
+    out->clear();
+    return true;
+  }
+  if (length > fp->BytesLeft()) {
+    fp->Fail();
+    return false;
+  }
+  std::string text(length, '\0');
+  if (!fp->Read(&text[0], length)) return false;
+  text.resize(std::strlen(text.c_str()));
+  *out = std::move(text);
+  return true;
+}
 
 int WrapGenre(int genre) {
   if (genre < 0) return kRankGenreCount - 1;
@@ -33,6 +64,19 @@ void cRankEntry::RegisterFields(int) {
   RegisterInt(&m_nValue, 1);
 }
 
+bool cRankEntry::Load(cDataFile* fp) {
+  int32_t used = 0, value = 0;
+  std::string name;
+  if (!ReadCount(fp, 2) || !fp->ReadInt32(&used) || !fp->ReadInt32(&value) ||
+      !ReadCount(fp, 1) || !ReadText(fp, &name))
+    return false;
+  m_bUsed = used;
+  m_nValue = value;
+  m_strName = std::move(name);
+  if (g_bStripCR) RemoveCR();
+  return true;
+}
+
 cRankTable::cRankTable() {
   RegisterFields(g_nDataVersion);
   Reset();
@@ -44,7 +88,8 @@ void cRankTable::RegisterFields(int) {
 }
 
 bool cRankTable::Load(cDataFile* fp) {
-  return cSerialRecord::Load(fp) && LoadList(m_vEntries, fp);
+  return ReadCount(fp, 1) && fp->ReadInt32(&m_bLargerBetter) && ReadCount(fp, 0) &&
+         LoadList(m_vEntries, fp);
 }
 
 bool cRankTable::Save(cDataFile* fp) {
@@ -86,7 +131,7 @@ cRankFile::cRankFile() {
 void cRankFile::RegisterFields(int) { ResetRegistry(); }
 
 bool cRankFile::Load(cDataFile* fp) {
-  if (!cSerialRecord::Load(fp) || !LoadList(m_vTables, fp)) return false;
+  if (!ReadCount(fp, 0) || !ReadCount(fp, 0) || !LoadList(m_vTables, fp)) return false;
   // Every genre is looked up by its index: a short list gets the missing genres' new tables.
   for (int i = static_cast<int>(m_vTables.size()); i < kRankGenreCount; ++i) {
     m_vTables.push_back(cRankTable());

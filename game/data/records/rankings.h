@@ -23,6 +23,8 @@ class cRankEntry : public cSerialRecord {
  public:
   cRankEntry();
   void RegisterFields(int version) override;
+  // Exactly its stored shape (2 fields, 1 string); any other shape fails the file.
+  bool Load(cDataFile* fp) override;
 
   int32_t m_bUsed = 0;
   std::string m_strName;
@@ -57,7 +59,8 @@ class cRankFile : public cSerialRecord {
   // Five new tables (Reset).
   cRankFile();
   void RegisterFields(int version) override;
-  // The tables as stored. A file of version 180 or older becomes exactly five tables with
+  // The tables as stored; a body of another shape than the program writes fails the file.
+  // A file of version 180 or older becomes exactly five tables with
   // tables 3 and 4 larger-is-better; a file of fewer than five tables gets new tables of 20
   // places up to five, so each genre has its table.
   bool Load(cDataFile* fp) override;

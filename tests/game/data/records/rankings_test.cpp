@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/fatal.h"
 #include "model/system_data.h"
 #include "tests/model/record_bytes.h"
 #include "tests/support/file_fixture.h"
@@ -250,6 +251,17 @@ TEST_F(RankFiles, BadFilesGiveFiveEmptyTables) {
   hugeName.U32(2).U32(1).U32(5).U32(1).U32(0x7FFFFFF0).Raw(Bytes(8, 'a'));
   cByteWriter manyFields;
   manyFields.U32(987).U32(1000000).U32(0);
+  // Bodies of another shape than the program writes.
+  cByteWriter twoStrings;
+  twoStrings.U32(987).U32(0).U32(0).U32(1).U32(1).U32(1).U32(0).U32(1);
+  twoStrings.U32(2).U32(1).U32(5).U32(2).Str("ab").Str("cd");
+  cByteWriter threeFields;
+  threeFields.U32(987).U32(0).U32(0).U32(1).U32(1).U32(1).U32(0).U32(1);
+  threeFields.U32(3).U32(1).U32(5).U32(7).U32(1).Str("ab");
+  cByteWriter tableFields;
+  tableFields.U32(987).U32(0).U32(0).U32(1).U32(2).U32(1).U32(1).U32(0).U32(0);
+  cByteWriter fileString;
+  fileString.U32(987).U32(0).U32(1).Str("x").U32(0);
   Bytes newer = g;
   newer[0] = 0xDC;  // version 988
   const struct {
@@ -261,6 +273,10 @@ TEST_F(RankFiles, BadFilesGiveFiveEmptyTables) {
                {"entry count beyond the file", hugeEntries.bytes()},
                {"name length beyond the file", hugeName.bytes()},
                {"field count beyond the file", manyFields.bytes()},
+               {"entry with two strings", twoStrings.bytes()},
+               {"entry with three fields", threeFields.bytes()},
+               {"table with two fields", tableFields.bytes()},
+               {"file with a string", fileString.bytes()},
                {"newer", newer},
                {"empty", Bytes()}};
   for (const auto& c : cases) {
@@ -268,6 +284,8 @@ TEST_F(RankFiles, BadFilesGiveFiveEmptyTables) {
     cRankFile file;
     file.m_vTables[0].Insert("old", 5);
     EXPECT_EQ(LoadRankFile(file, 2, "Forest.", 0, 0, 0), 0) << c.name;
+    EXPECT_EQ(g_bFatal, 0) << c.name << ": refused quietly";
+    g_bFatal = 0;
     ASSERT_EQ(file.m_vTables.size(), 5u) << c.name;
     for (int i = 0; i < 5; ++i) {
       EXPECT_EQ(file.m_vTables[i].m_vEntries.size(), 20u) << c.name;
