@@ -52,12 +52,18 @@ void cSceneChallenge::UpdateCounts() {
 
 void cSceneChallenge::Enter() {
   EnterCommon();
-  MenuCursor.m_lpTop->nRow = KeptRow();
-  m_nScroll = KeptScroll();
+  m_nScroll = 0;
   UpdateCounts();
+  // The kept place counts only inside the list as it now stands (another challenge file may
+  // have been read meanwhile).
+  int row = KeptRow();
+  if (row < 0 || row >= m_nCount) row = 0;
+  m_nScroll = std::min(std::max(KeptScroll(), std::max(0, row - kRows + 1)), row);
+  UpdateCounts();
+  MenuCursor.m_lpTop->nRow = row;
   MenuCursor.m_lpTop->nX = kCursorX;
-  MenuCursor.m_lpTop->nY = kRowY + kRowPitch * (KeptRow() - m_nScroll);
-  SelectStage(KeptRow() + 1);
+  MenuCursor.m_lpTop->nY = kRowY + kRowPitch * (row - m_nScroll);
+  SelectStage(row + 1);
   NewWorkSurface(640, 480);
   DrawList();
   m_nStep = 0;

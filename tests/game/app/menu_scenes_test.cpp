@@ -697,6 +697,12 @@ TEST_P(ChallengeSceneTest, ChosenStageStartsChallengePlayAndTheRowIsKept) {
   EXPECT_EQ(Row(), 11);
   EXPECT_EQ(list->m_nScroll, 2);
   EXPECT_EQ(MenuCursor.m_lpTop->nY, 160 + 32 * 9);
+  // A kept place outside the list as it now stands starts at the first stage.
+  list = OpenList(25, 3, 0);
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(Row(), 0);
+  EXPECT_EQ(list->m_nScroll, 0);
+  EXPECT_EQ(Progress.m_strStagePath, "data\\stg4\\c01.");
   EXPECT_EQ(g_bFatal, 0);
 }
 
@@ -722,6 +728,51 @@ TEST_P(ChallengeSceneTest, RankingPanelAndGenreKeys) {
   Press('V');
   EXPECT_EQ(Progress.m_nRankingGenre, 0);
   EXPECT_TRUE(Sounds().empty());
+  EXPECT_EQ(g_bFatal, 0);
+}
+
+// The back buffer's pixels inside (x, y, w, h) of a 32-bit layer, row by row.
+std::vector<uint32_t> BackPixels(int x, int y, int w, int h) {
+  std::vector<uint32_t> out;
+  DDLockScope lock;
+  if (!lock.Lock(&BackBuffer)) return out;
+  for (int r = y; r < y + h; ++r) {
+    const uint32_t* row = reinterpret_cast<const uint32_t*>(lock.m_lpBits + r * lock.m_nPitch);
+    for (int c = x; c < x + w; ++c) out.push_back(row[c] & 0xFFFFFF);
+  }
+  return out;
+}
+
+TEST_P(ChallengeSceneTest, RankingPanelShowsTheChosenStagesRanking) {
+  SystemData.m_bChallengeShowHighScore = 1;
+  SystemData.m_bChallengeShowTotalScore = 1;
+  cRankFile ranks;
+  ranks.m_vTables[0].Insert("abc", 12000);
+  ranks.m_vTables[0].Insert("de", 900);
+  ASSERT_EQ(SaveRankFile(ranks, 1, "data\\stg4\\c01.", 0, 0, 0), 1);
+  SystemData.m_nWorldCount = 12;
+  SystemData.m_bAllWorldsOpen = 0;
+  Progress.Reset(12);
+  Progress.m_nOpenStages = 4;
+  Progress.m_vStates[0].m_nState = 1;
+  Progress.m_vStates[0].m_nScore = 12000;
+  Progress.m_vStates[2].m_nState = 1;
+  Progress.m_vStates[2].m_nScore = 340;
+  Progress.m_nTotalScore = 12340;
+  SceneManager.DeleteAll();
+  cSceneChallenge* list = Open<cSceneChallenge>(kSceneChallenge);
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->m_nShown, 4);
+  EXPECT_EQ(RankingFile.m_vTables[0].m_vEntries[1].m_strName, "de") << "the stage's ranking";
+  Frame();
+  const std::vector<uint32_t> without = BackPixels(352, 108, 272, 353);
+  Press('C');
+  Frame();
+  const std::vector<uint32_t> with = BackPixels(352, 108, 272, 353);
+  ASSERT_FALSE(with.empty());
+  EXPECT_NE(with, without) << "the panel is drawn";
+  std::set<uint32_t> colours(with.begin(), with.end());
+  EXPECT_GT(colours.size(), 2u);
   EXPECT_EQ(g_bFatal, 0);
 }
 
