@@ -22,6 +22,7 @@
 #include "game/app/game_wnd.h"
 #include "game/app/input.h"
 #include "game/app/scene_manager.h"
+#include "game/app/rank_draw.h"
 #include "game/app/scene_slots.h"
 #include "game/app/user_data.h"
 #include "game/data/game_globals.h"
@@ -540,6 +541,8 @@ struct MenuRoad {
   int tick = 0, sceneTick = 0, scene = -1;
   bool released = true;
   bool sawTitle = false, sawList = false;
+  int challengeColours = -1;  // distinct colours of the challenge list
+  int panelColours = -1;      // and with the ranking panel
   int titleColours = -1;  // distinct colours of the title screen (32-bit layers)
   int playFrames = -1;
   bool timedOut = false;
@@ -556,9 +559,9 @@ int TitleRow(int command) {
   return -1;
 }
 
-// Writes the back buffer of a 32-bit layer to "title_screen.bmp" and gives the number of
-// distinct colours in it; -1 at other depths.
-int SaveTitleScreen() {
+// Writes the back buffer of a 32-bit layer to `file` and gives the number of distinct
+// colours in it; -1 at other depths.
+int SaveTitleScreen(const char* file = "title_screen.bmp") {
   if (g_DD.nBpp != 32) return -1;
   std::vector<uint32_t> pixels(640 * 480);
   {
@@ -575,7 +578,7 @@ int SaveTitleScreen() {
   f.bitCount = 24;
   f.pixel = [&pixels](int x, int y) { return pixels[y * 640 + x]; };
   const std::vector<uint8_t> bytes = MakeBmp(f);
-  WriteTestFile("title_screen.bmp", std::string(bytes.begin(), bytes.end()));
+  WriteTestFile(file, std::string(bytes.begin(), bytes.end()));
   std::set<uint32_t> colours(pixels.begin(), pixels.end());
   return static_cast<int>(colours.size());
 }
@@ -629,6 +632,21 @@ void CALLBACK DriveMenus(HWND, UINT, UINT_PTR id, DWORD) {
       if (FreeStageList[i].strName.rfind("Demo-1.", 0) == 0) row = i;
     }
     ChooseRow(row);
+  } else if (scene == kSceneChallenge && SceneManager.Scene(kSceneChallenge) &&
+             SceneManager.Scene(kSceneChallenge)->m_nPhase == cSceneChallenge::kPhaseList) {
+    // The list as the player sees it, cursor and all; then, after C, with the stage's
+    // ranking panel; then the program is closed.
+    if (r.challengeColours < 0) {
+      r.challengeColours = SaveTitleScreen("..\\challenge_screen.bmp");
+      PressKey('C');
+    } else if (!r.released) {
+      // Held until the game has seen it (a busy machine may run few frames a tick).
+      if (Progress.m_bRankingPanel) PressKey(0);
+    } else if (r.panelColours < 0) {
+      r.panelColours = SaveTitleScreen("..\\challenge_panel.bmp");
+      KillTimer(nullptr, id);
+      PostMessageA(main, WM_CLOSE, 0, 0);
+    }
   } else if (scene == kSceneStage && StagePlay &&
              StagePlay->m_nPhase == cSceneStage::kPhasePlay) {
     r.playFrames = StagePlay->Play().m_nPlayFrame;
@@ -652,6 +670,7 @@ TEST_F(GameStart, TitleChoicesPlayTheDemoStageAndQuit) {
   const Case cases[] = {
       {"road_free", kTitleFree, true},
       {"road_quit", kTitleQuit, false},
+      {"road_challenge", kTitleChallenge, false},
   };
   SetModelFatalStop(kStopDestroy);
   SetKeyStateQuery(ScriptKeyHeld);
@@ -659,6 +678,15 @@ TEST_F(GameStart, TitleChoicesPlayTheDemoStageAndQuit) {
     cShippedProject project(c.folder, "Direct3D=0\nWindowMode=1\nVSync=0\nMidi_DirectMusic=0\nExit\n");
     ASSERT_TRUE(project.ok) << c.folder;
     MessageBoxTestMode({kIdYes});  // "data" is made from "default"
+    if (c.command == kTitleChallenge) {
+      // The first challenge stage has a ranking of two places.
+      CreateDirectoryA("user_data", nullptr);
+      CreateDirectoryA("user_data\\challenge", nullptr);
+      cRankFile ranks;
+      ranks.m_vTables[0].Insert("amy", 15300);
+      ranks.m_vTables[0].Insert("bob", 920);
+      ASSERT_EQ(SaveRankFile(ranks, 1, "data\\stg4\\c01.", 0, 0, 0), 1);
+    }
     g_Road = MenuRoad();
     g_Road.command = c.command;
     g_Road.chooseDemo = c.chooseDemo;
@@ -671,6 +699,16 @@ TEST_F(GameStart, TitleChoicesPlayTheDemoStageAndQuit) {
     // The title picture with its menu (the layer runs at the desktop's 32 bits here).
     EXPECT_GT(g_Road.titleColours, 16) << c.folder;
     EXPECT_EQ(g_bFatal, 0) << c.folder;
+    if (c.command == kTitleChallenge) {
+      // The list with its window, rows and cursor (a look: challenge_screen.bmp), then with
+      // the first stage's ranking (challenge_panel.bmp).
+      EXPECT_GT(g_Road.challengeColours, 16);
+      EXPECT_GT(g_Road.panelColours, 16);
+      EXPECT_EQ(Progress.m_bRankingPanel, 1);
+      EXPECT_EQ(RankingFile.m_vTables[0].m_vEntries[1].m_strName, "bob");
+      EXPECT_EQ(SceneManager.m_nPlayKind, 1);
+      EXPECT_EQ(Progress.m_strStagePath, "data\\stg4\\c01.");
+    }
     if (c.chooseDemo) {
       EXPECT_TRUE(g_Road.sawList);
       EXPECT_GT(g_Road.playFrames, 30) << "the demo stage plays";
