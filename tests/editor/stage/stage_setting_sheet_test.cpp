@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "editor/project_windows_fixture.h"
+#include "foundation/bgm_manager.h"
 #include "foundation/dib_pixels.h"
+#include "foundation/vox_api.h"
 #include "support/win32/dialog_driver.h"
 
 namespace {
@@ -44,6 +46,33 @@ std::string ListRow(HWND list, int row) {
   SendMessageA(list, LB_GETTEXT, WPARAM(row), reinterpret_cast<LPARAM>(text));
   return text;
 }
+
+std::vector<std::string> g_voxCalls;
+
+// A music player that records what it is asked to do.
+class cRecordingVox final : public IVoxPlayer {
+ public:
+  int Open(const void* slot) override {
+    g_voxCalls.push_back(std::string("open ") + static_cast<const char*>(slot));
+    return 1;
+  }
+  int Play() override { return Log("play"); }
+  int Stop() override { return Log("stop"); }
+  int Reset() override { return 1; }
+  int SetLoop(int) override { return 1; }
+  int Reserved5() override { return 0; }
+  int SetVolume(float v) override { return Log("volume " + std::to_string(int(v * 100 + 0.5f))); }
+  int Reserved7() override { return 0; }
+  int IsPlaying() override { return 0; }
+  void Release() override { delete this; }
+
+ private:
+  int Log(const std::string& s) {
+    g_voxCalls.push_back(s);
+    return 1;
+  }
+};
+IVoxPlayer* CreateRecordingVox() { return new cRecordingVox; }
 
 class StageSettingSheetTest : public ProjectWindowsTest {
  protected:
@@ -291,6 +320,79 @@ TEST_F(StageSettingSheetTest, TheAdvancedPagesStoreLevelsRangesAndGreyWhatIsOff)
   EXPECT_EQ(EdStage.m_nPlBlockWalkH, 1);
   EXPECT_EQ(EdStage.m_nEnShotShotW, 16);
   EXPECT_EQ(EdStage.m_nShowCharaRange, 0);
+}
+
+TEST_F(StageSettingSheetTest, TheListsPopupAndDeleteButtonEditTheLayers) {
+  EdStage.m_vBgLayer.resize(3);
+  EdStage.m_vBgLayer[1].m_strImage = "bmp\\back\\B.bmp";
+  ASSERT_NE(Open(), nullptr);
+  cStageBasicPage* page = Sheet()->Basic();
+  HWND list = GetDlgItem(page->m_hWnd, kBasicLayerList);
+  // "新規挿入" of the popup menu puts a default layer at the current row of the focused list.
+  SetFocus(list);
+  SendMessageA(page->m_hWnd, WM_COMMAND, 40042, 0);
+  ASSERT_EQ(page->m_vLayers.size(), 4u);
+  EXPECT_EQ(ListRow(list, 0), "1 ○ ");
+  // Row 2 (the layer with a picture) chosen and deleted with the button.
+  SendMessageA(list, LB_SETSEL, FALSE, -1);
+  SendMessageA(list, LB_SETSEL, TRUE, 2);
+  SendMessageA(list, LB_SETCARETINDEX, 2, FALSE);
+  SendMessageA(page->m_hWnd, WM_COMMAND, MAKEWPARAM(kBasicLayerList, LBN_SELCHANGE), LPARAM(list));
+  Click(page->m_hWnd, kBasicLayerDelete);
+  ASSERT_EQ(page->m_vLayers.size(), 3u);
+  for (const cEdBgLayer& l : page->m_vLayers) EXPECT_EQ(l.m_strImage, "");
+  Press(Sheet()->m_hSheet, PSBTN_OK);
+  EXPECT_EQ(EdStage.m_vBgLayer.size(), 3u);
+}
+
+TEST_F(StageSettingSheetTest, ThePreviewPlaysTheChosenMusicAndNothingForNone) {
+  OggSlot ogg[1] = {};
+  MidiSlot midi[1] = {};
+  BgmSettings settings;
+  settings.oggSlots = ogg;
+  settings.midiSlots = midi;
+  settings.slotCount = 1;
+  SetMusicLibrariesForTesting(true, nullptr, &CreateRecordingVox);
+  ASSERT_EQ(g_BgmManager.Init(settings), 1);
+  CreateDirectoryA("bgm", nullptr);
+  WriteTestFile("bgm\\song.ogg", "OggS");
+  Database.m_vBgm.resize(3);
+  Database.m_vBgm.At(1).m_strPath = "bgm\\song.ogg";
+  Database.m_vBgm.At(1).m_strName = "Song";
+  Database.m_vBgm.At(1).m_nVolume = 80;
+  // Entry 2 names no file: it cannot be played.
+  ASSERT_NE(Open(), nullptr);
+  HWND combo = GetDlgItem(Basic(), kBasicBgm);
+  char first[64] = "", second[64] = "";
+  SendMessageA(combo, CB_GETLBTEXT, 0, reinterpret_cast<LPARAM>(first));
+  SendMessageA(combo, CB_GETLBTEXT, 1, reinterpret_cast<LPARAM>(second));
+  EXPECT_STREQ(first, "なし");
+  EXPECT_STREQ(second, "001 Song");
+
+  g_voxCalls.clear();
+  Choose(Basic(), kBasicBgm, 0);
+  Click(Basic(), kBasicBgmPlay);
+  EXPECT_TRUE(g_voxCalls.empty());
+  Choose(Basic(), kBasicBgm, 1);
+  Click(Basic(), kBasicBgmPlay);
+  EXPECT_EQ(g_voxCalls, (std::vector<std::string>{"open bgm\\song.ogg", "volume 80", "play"}));
+  EXPECT_EQ(g_BgmManager.CurrentSlot(), 0);
+  EXPECT_TRUE(TakeRecordedMessageBoxes().empty());
+  g_voxCalls.clear();
+  Choose(Basic(), kBasicBgm, 2);
+  Click(Basic(), kBasicBgmPlay);
+  const auto boxes = TakeRecordedMessageBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "読み込み失敗！");
+
+  Choose(Basic(), kBasicBgm, 1);
+  Click(Basic(), kBasicBgmPlay);
+  g_voxCalls.clear();
+  Press(Sheet()->m_hSheet, PSBTN_OK);
+  EXPECT_EQ(g_voxCalls, std::vector<std::string>{"stop"}) << "the music stops with the page";
+  EXPECT_EQ(EdStage.m_nBgm, 1);
+  g_BgmManager.Release();
+  SetMusicLibrariesForTesting(false, nullptr, nullptr);
 }
 
 TEST_F(StageSettingSheetTest, CancelWritesNothing) {
