@@ -219,8 +219,10 @@ void cStageBasicPage::EditLayer(bool insert) {
   auto& list = m_LayerList.ctrl;
   if (insert) {
     list.InsertAndEdit(&m_pLayerDlg, kDlgBgLayer, m_pApp, 0, 1);
-  } else {
-    list.Edit(&m_pLayerDlg, kDlgBgLayer, m_pApp, 0, 1);
+  } else if (!list.Edit(&m_pLayerDlg, kDlgBgLayer, m_pApp, 0, 1)) {
+    // A cancelled edit keeps a file chosen with "参照": its row shows it.
+    list.Refill();
+    list.Refresh();
   }
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,17 @@ class cRecordingVox final : public IVoxPlayer {
 };
 IVoxPlayer* CreateRecordingVox() { return new cRecordingVox; }
 
+// The file chooser of the "参照" buttons: records what it was asked and answers `g_answer`.
+std::string g_folder, g_filter, g_answer;
+int AnsweringChooser(HWND, char* buffer, int size, const char* folder, const char*,
+                     const char* filter, const char*, int, std::vector<std::string>*) {
+  g_folder = folder;
+  g_filter.clear();
+  for (const char* p = filter; *p; p += strlen(p) + 1) g_filter.append(p).push_back('|');
+  lstrcpynA(buffer, g_answer.c_str(), size);
+  return 1;
+}
+
 class StageSettingSheetTest : public ProjectWindowsTest {
  protected:
   void SetUp() override {
@@ -87,6 +99,7 @@ class StageSettingSheetTest : public ProjectWindowsTest {
       Press(g_pStageSettingsSheet->m_hSheet, PSBTN_CANCEL);
     }
     StageDoc.SetFreeMemorySource(nullptr);
+    SetSettingFileChooser(nullptr);
     ResetBitmapColours();
     ProjectWindowsTest::TearDown();
   }
@@ -393,6 +406,59 @@ TEST_F(StageSettingSheetTest, ThePreviewPlaysTheChosenMusicAndNothingForNone) {
   EXPECT_EQ(EdStage.m_nBgm, 1);
   g_BgmManager.Release();
   SetMusicLibrariesForTesting(false, nullptr, nullptr);
+}
+
+TEST_F(StageSettingSheetTest, CancellingTheLayerDialogKeepsOnlyTheChosenFile) {
+  EdStage.m_vBgLayer.assign(1, cEdBgLayer());
+  EdStage.m_vBgLayer[0].m_nUseColor = 0;
+  EdStage.m_vBgLayer[0].m_dScrollX = 0.5;
+  char here[MAX_PATH] = "";
+  GetCurrentDirectoryA(MAX_PATH, here);
+  g_answer = std::string(here) + "\\bmp\\back\\Sky.bmp";
+  SetSettingFileChooser(&AnsweringChooser);
+  ASSERT_NE(Open(), nullptr);
+  cStageBasicPage* page = Sheet()->Basic();
+  std::string shown;
+  bool autoSpeedOff = false, autoSpeedOn = false;
+  {
+    cDialogDriver driver;
+    driver.Then([&](HWND dlg) {
+      autoSpeedOff = !Enabled(dlg, kBgAutoSpeedX);
+      SetCheck(dlg, kBgAutoX, true);
+      autoSpeedOn = Enabled(dlg, kBgAutoSpeedX);
+      TypeInto(dlg, kBgScrollX, "2.25");
+      Click(dlg, kBgBrowse);
+      shown = ItemText(dlg, kBgFile);
+      SendMessageA(dlg, WM_CLOSE, 0, 0);
+    });
+    Click(page->m_hWnd, kBasicLayerEdit);
+    EXPECT_EQ(driver.Seen().size(), 1u);
+  }
+  EXPECT_TRUE(autoSpeedOff);
+  EXPECT_TRUE(autoSpeedOn);
+  EXPECT_EQ(g_folder, "bmp\\back\\");
+  EXPECT_EQ(g_filter, "BitmapFile ( *.bmp )|*.bmp|");
+  EXPECT_EQ(shown, "bmp\\back\\Sky.bmp");
+  ASSERT_EQ(page->m_vLayers.size(), 1u);
+  EXPECT_EQ(page->m_vLayers[0].m_strImage, "bmp\\back\\Sky.bmp");
+  EXPECT_EQ(page->m_vLayers[0].m_dScrollX, 0.5);
+  EXPECT_EQ(page->m_vLayers[0].m_nAutoScrollX, 0);
+  EXPECT_EQ(ListRow(GetDlgItem(page->m_hWnd, kBasicLayerList), 0), "1 ○ bmp\\back\\Sky.bmp");
+
+  // Edited again and confirmed: every control is written.
+  {
+    cDialogDriver driver;
+    driver.Then([&](HWND dlg) {
+      TypeInto(dlg, kBgScrollX, "2.25");
+      SetCheck(dlg, kBgShown, false);
+      SendMessageA(dlg, WM_COMMAND, kBgOk, 0);
+    });
+    SendMessageA(page->m_hWnd, WM_COMMAND, MAKEWPARAM(kBasicLayerList, LBN_DBLCLK),
+                 LPARAM(GetDlgItem(page->m_hWnd, kBasicLayerList)));
+  }
+  EXPECT_EQ(page->m_vLayers[0].m_dScrollX, 2.25);
+  EXPECT_EQ(page->m_vLayers[0].m_nShown, 0);
+  EXPECT_EQ(ListRow(GetDlgItem(page->m_hWnd, kBasicLayerList), 0), "1 ‐ bmp\\back\\Sky.bmp");
 }
 
 TEST_F(StageSettingSheetTest, CancelWritesNothing) {
