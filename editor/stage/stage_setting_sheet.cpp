@@ -313,8 +313,9 @@ LRESULT cStageBasicPage::WindowProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_DESTROY: {
       const LRESULT handled = cStageSettingPage::WindowProc(wnd, msg, wp, lp);
       g_BgmManager.Stop();
+      // A sheet dropped with its stage editor window has no closing step to run.
       auto* sheet = static_cast<cStageSettingsSheet*>(m_pSheet);
-      AfterStageSettings(sheet ? sheet->m_pStage : nullptr);
+      if (sheet && sheet->m_pStage) AfterStageSettings(sheet->m_pStage);
       return handled;
     }
     default:
@@ -388,6 +389,14 @@ void OpenStageSettings(cStageWnd* stage) {
   }
   g_pStageSettingsSheet = sheet;
   sheet->Create();
+}
+
+void CloseStageSettings(cStageWnd* stage) {
+  auto* sheet = static_cast<cStageSettingsSheet*>(g_pStageSettingsSheet);
+  if (!sheet || sheet->m_pStage != stage) return;
+  sheet->m_pStage = nullptr;
+  g_pStageSettingsSheet = nullptr;
+  delete sheet;
 }
 
 void AfterStageSettings(cStageWnd* stage) {

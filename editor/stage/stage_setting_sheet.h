@@ -119,6 +119,8 @@ extern cPropSheet* g_pStageSettingsSheet;
 // The stage editor's menu command: hides and disables every window, drops a sheet still
 // held and opens a new one.
 void OpenStageSettings(cStageWnd* stage);
+// When the stage editor window goes: drops its open sheet without the closing step.
+void CloseStageSettings(cStageWnd* stage);
 // After the sheet closed: the stage validated, the stage editor window and its palettes laid
 // out again for the stage's size, the undo buffers re-sized, the windows shown and enabled.
 void AfterStageSettings(cStageWnd* stage);

@@ -135,6 +135,7 @@ cStageWnd::~cStageWnd() {
   delete m_pMeasureSheet;
   m_pMeasureSheet = nullptr;
   CloseProjectWindows(this);
+  CloseStageSettings(this);
   StageDoc.SetView(nullptr);
   CloseAndUnregister();
   if (m_hSmallIcon) DestroyIcon(m_hSmallIcon);

@@ -461,6 +461,16 @@ TEST_F(StageSettingSheetTest, CancellingTheLayerDialogKeepsOnlyTheChosenFile) {
   EXPECT_EQ(ListRow(GetDlgItem(page->m_hWnd, kBasicLayerList), 0), "1 ‐ bmp\\back\\Sky.bmp");
 }
 
+TEST_F(StageSettingSheetTest, TheSheetGoesWithTheStageEditorWindow) {
+  ASSERT_NE(Open(), nullptr);
+  TypeInto(Basic(), kBasicWidth, "99");
+  delete stage_;
+  stage_ = nullptr;
+  EXPECT_EQ(g_pStageSettingsSheet, nullptr);
+  Pump();
+  EXPECT_EQ(EdStage.m_nWidth, 20) << "dropped without applying";
+}
+
 TEST_F(StageSettingSheetTest, CancelWritesNothing) {
   const std::string name = EdStage.m_strName;
   ASSERT_NE(Open(), nullptr);
