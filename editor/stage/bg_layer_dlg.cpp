@@ -99,6 +99,7 @@ void cBgLayerDlg::UpdateEnables() {
 }
 
 void cBgLayerDlg::OnPaint() {
+  if (!m_bInit) return;  // the controls are attached at initialisation
   auto* edit = FindCtrl(m_vEditInt, kBgColour);
   if (!edit || !edit->m_hWnd) return;
   m_nPreviewColour = BgPreviewColour(edit->ParseText());
