@@ -15,8 +15,10 @@
 #include "editor/database/project_windows.h"
 #include "editor/stage/cell_draw.h"
 #include "editor/stage/group_wnd.h"
+#include "editor/stage/new_stage_dlg.h"
 #include "editor/stage/palette_wnd.h"
 #include "editor/stage/stage_option_dlg.h"
+#include "editor/stage/stage_setting_sheet.h"
 #include "editor/system/sys_data_sheet.h"
 #include "editor/tools/win32/bitmap_convert_dlg.h"
 #include "editor/worldmap/world_map_wnd.h"
@@ -133,6 +135,7 @@ cStageWnd::~cStageWnd() {
   delete m_pMeasureSheet;
   m_pMeasureSheet = nullptr;
   CloseProjectWindows(this);
+  CloseStageSettings(this);
   StageDoc.SetView(nullptr);
   CloseAndUnregister();
   if (m_hSmallIcon) DestroyIcon(m_hSmallIcon);
@@ -570,6 +573,21 @@ void cStageWnd::OnCommand(WPARAM wp, LPARAM lp) {
       break;
     case kCmdBitmapTool:
       RunBitmapConvertTool(this, m_pApp);
+      break;
+    case kCmdNewStage:
+    case kCmdNewStageKey:
+      if (m_pApp) m_pApp->EnableAllWindows(false);
+      if (RunNewStageDialog(this, m_pApp)) {
+        if (m_pApp) m_pApp->EnableAllWindows(true);
+        SizeUndoBuffers(EdStage.m_nUndoCount, EdStage.m_nPitch, EdStage.m_nHeight);
+        UpdateUndoStates();
+        PostRebuild();
+        StageDoc.m_bStageChanged = 0;
+      }
+      if (m_pApp) m_pApp->EnableAllWindows(true);
+      break;
+    case kCmdStageSettings:
+      if (open) OpenStageSettings(this);
       break;
     default:
       break;
