@@ -8,6 +8,8 @@
 #include "editor/app/editor_globals.h"
 #include "editor/database/database_sheet.h"
 #include "editor/stage/stage_wnd.h"
+#include "editor/system/sys_compat_pages.h"
+#include "editor/system/sys_menu_pages.h"
 #include "foundation/fatal.h"
 #include "foundation/message_box.h"
 #include "foundation/project_paths.h"

@@ -42,13 +42,9 @@ class cSysPage : public cDlg {
 class cSysGeneralDlg : public cSysPage { public: cSysGeneralDlg(cDlg* p, cApp* a) : cSysPage(1, p, a) {} };
 class cSysModeDlg : public cSysPage { public: cSysModeDlg(cDlg* p, cApp* a) : cSysPage(2, p, a) {} };
 class cSysSoundDlg : public cSysPage { public: cSysSoundDlg(cDlg* p, cApp* a) : cSysPage(3, p, a) {} };
-class cSysMenuDlg : public cSysPage { public: cSysMenuDlg(cDlg* p, cApp* a) : cSysPage(4, p, a) {} };
-class cSysTermDlg : public cSysPage { public: cSysTermDlg(cDlg* p, cApp* a) : cSysPage(5, p, a) {} };
+// Pages "4" and "5": editor/system/sys_menu_pages.h; pages "7" to "10":
+// editor/system/sys_compat_pages.h.
 class cSysIniDlg : public cSysPage { public: cSysIniDlg(cDlg* p, cApp* a) : cSysPage(6, p, a) {} };
-class cSysCompat7Dlg : public cSysPage { public: cSysCompat7Dlg(cDlg* p, cApp* a) : cSysPage(7, p, a) {} };
-class cSysCompat8Dlg : public cSysPage { public: cSysCompat8Dlg(cDlg* p, cApp* a) : cSysPage(8, p, a) {} };
-class cSysCompat9Dlg : public cSysPage { public: cSysCompat9Dlg(cDlg* p, cApp* a) : cSysPage(9, p, a) {} };
-class cSysCompat10Dlg : public cSysPage { public: cSysCompat10Dlg(cDlg* p, cApp* a) : cSysPage(10, p, a) {} };
 
 class cSysDataSheet : public cPropSheet {
  public:
