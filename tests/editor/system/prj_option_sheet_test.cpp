@@ -186,6 +186,16 @@ TEST_F(PrjOptionSheetTest, DefaultRecordButtonsOpenTheDataWindowsOnTheDefaults) 
   EXPECT_TRUE(StageShownAndEnabled());
 }
 
+TEST_F(PrjOptionSheetTest, ClosingTheStageEditorTakesTheOpenWindowWithIt) {
+  ASSERT_NE(Open(), nullptr);
+  ASSERT_NE(ShowPage(1), nullptr);
+  HWND sheet = Sheet()->m_hSheet;
+  delete stage_;
+  stage_ = nullptr;
+  Pump();
+  EXPECT_FALSE(IsWindow(sheet));
+}
+
 // A folder in the place of the file makes the write fail (the read-only attribute does not
 // stop a replacing write under Wine run by the superuser).
 TEST_F(PrjOptionSheetTest, AFailedWriteIsReportedAndKeepsTheSheetOpen) {
