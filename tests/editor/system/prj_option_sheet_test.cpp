@@ -14,6 +14,7 @@
 #include "editor/chara/win32/chara_sheet.h"
 #include "editor/project_windows_fixture.h"
 #include "model/prj_option.h"
+#include "support/win32/dialog_driver.h"
 
 namespace {
 
@@ -162,6 +163,37 @@ TEST_F(PrjOptionSheetTest, GeneralPageRulesAndStoredValues) {
   EXPECT_EQ(read.m_nBackupInterval, 999);
   EXPECT_EQ(read.m_nOldStagePolicy, kOldStageDelete);
   EXPECT_EQ(read.m_strGamePath, "game.exe");
+}
+
+TEST_F(PrjOptionSheetTest, AProgramChosenWithBrowseStaysInMemoryAfterCancel) {
+  ASSERT_TRUE(CreateDirectoryA("tools", nullptr));
+  ASSERT_TRUE(WriteTestFile("tools\\game.exe", "MZ"));
+  char here[MAX_PATH] = "";
+  GetCurrentDirectoryA(MAX_PATH, here);
+  const std::string chosen = std::string(here) + "\\tools\\game.exe";
+  PrjOption().m_nAutoDetectGame = 0;
+  ASSERT_NE(Open(), nullptr);
+  cDlg* page = ShowPage(0);
+  ASSERT_NE(page, nullptr);
+  {
+    cDialogDriver driver;
+    driver.Then([&](HWND dlg) {
+      char title[128] = "";
+      GetWindowTextA(dlg, title, sizeof title);
+      EXPECT_STREQ(title, "ゲームプログラムの選択");
+      // The file name box of the open dialog (explorer and old style).
+      for (int box : {1148, 1152}) SetDlgItemTextA(dlg, box, chosen.c_str());
+      SendMessageA(dlg, WM_COMMAND, IDOK, 0);
+    });
+    Click(page, kPrjBrowse);
+    EXPECT_EQ(driver.Unexpected(), 0);
+  }
+  char shown[MAX_PATH] = "";
+  GetDlgItemTextA(page->m_hWnd, kPrjGamePath, shown, sizeof shown);
+  EXPECT_STREQ(shown, ".\\tools\\game.exe");
+  Press(Sheet()->m_hSheet, PSBTN_CANCEL);
+  EXPECT_EQ(PrjOption().m_strGamePath, ".\\tools\\game.exe");
+  EXPECT_FALSE(Exists("data\\PrjOption.dat"));
 }
 
 TEST_F(PrjOptionSheetTest, DefaultRecordButtonsOpenTheDataWindowsOnTheDefaults) {
