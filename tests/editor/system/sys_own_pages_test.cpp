@@ -120,8 +120,13 @@ TEST_F(SysOwnPagesTest, DigitEditsClampWhenStored) {
         << c.item << " " << c.typed;
   }
   Type(page, 1392, "1234567");
+  HWND unit = GetDlgItem(page->m_hWnd, 1464);
+  SendMessageA(unit, CB_SETCURSEL, 1, 0);
+  SendMessageA(page->m_hWnd, WM_COMMAND, MAKEWPARAM(1464, CBN_SELCHANGE), LPARAM(unit));
   Press(Sheet()->m_hSheet, PSBTN_APPLYNOW);
   EXPECT_EQ(g_SysData.m_vStatusItem.At(2).m_nColorLimit, 999999);
+  EXPECT_EQ(g_SysData.m_vStatusItem.At(3).m_nColorLimitUnit, 1);  // "％"
+  EXPECT_EQ(g_SysData.m_vStatusItem.At(2).m_nColorLimitUnit, 0);
   cEdSysData read;
   ASSERT_EQ(read.LoadFile("data\\System.dat"), 1);
   EXPECT_EQ(read.m_vStatusItem.At(4).m_nDigits, 1);
@@ -248,6 +253,28 @@ TEST_F(SysOwnPagesTest, TheExplanationDialogEditsAPageCopyStoredOnlyWithTheSheet
     SendMessageA(dlg, WM_COMMAND, kOptionHelpOk, 0);
   });
   EXPECT_EQ(g_SysData.m_strOptionHelp, "old");
+  // A line of 39 characters wraps after 38; a thirteenth line is refused.
+  std::string thirteen;
+  for (int i = 0; i < 13; ++i) thirteen += i ? "\r\nx" : "x";
+  const struct {
+    std::string typed, shown;
+  } limits[] = {
+      {std::string(39, 'x'), std::string(38, 'x') + "\r\nx"},
+      {thirteen, "line one\r\nline two"},
+  };
+  for (const auto& c : limits) {
+    std::string after;
+    RunHelpDialog(page, [&](HWND dlg) {
+      HWND edit = GetDlgItem(dlg, kOptionHelpEdit);
+      SetWindowTextA(edit, c.typed.c_str());
+      SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(kOptionHelpEdit, EN_UPDATE), LPARAM(edit));
+      char text[2048] = "";
+      GetWindowTextA(edit, text, sizeof text);
+      after = text;
+      SendMessageA(dlg, WM_COMMAND, kOptionHelpCancel, 0);
+    });
+    EXPECT_EQ(after, c.shown);
+  }
   Press(Sheet()->m_hSheet, PSBTN_OK);
   EXPECT_EQ(g_SysData.m_strOptionHelp, "line one\r\nline two");
   cEdSysData read;
