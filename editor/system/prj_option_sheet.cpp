@@ -63,19 +63,14 @@ const cVector<int32_t>& StageToStageLinkValues() {
   return values;
 }
 
-template <class V>
-typename V::value_type& AddItem(V& items) {
-  items.push_back(typename V::value_type{});
-  return items.At(int(items.size()) - 1);
-}
-
 cPrjOptionSheet* SheetOf(cDlg* page) { return static_cast<cPrjOptionSheet*>(page->m_pSheet); }
 
 // PSN_APPLY of either page: the sheet's apply; a failed write keeps the sheet open.
 LRESULT ApplyFromPage(cDlg* page, HWND wnd) {
   cPrjOptionSheet* sheet = SheetOf(page);
   const bool written = !sheet || sheet->Apply();
-  SetWindowLongPtrA(wnd, DWLP_MSGRESULT, written ? PSNRET_NOERROR : PSNRET_INVALID_NOCHANGEPAGE);
+  SetWindowLongPtrA(wnd, DWLP_MSGRESULT,
+                    written ? PSNRET_NOERROR : PSNRET_INVALID_NOCHANGEPAGE);
   return TRUE;
 }
 
@@ -93,14 +88,15 @@ cPrjOptionGeneralPage::cPrjOptionGeneralPage(cDlg* parent, cApp* app)
     : cDlg(kDlgPrjOptionGeneral, parent, kWndSheetPage, app) {
   cEdPrjOption& o = PrjOption();
   for (int id : {kPrjDefBlockButton, kPrjDefCharaButton, kPrjDefItemButton, kPrjBrowse}) {
-    AddItem(m_vButton).param.Set(id);
+    m_vButton.emplace_back().param.Set(id);
   }
-  AddItem(m_vCheck).param.Set(kPrjAutoDetect, &o.m_nAutoDetectGame);
-  AddItem(m_vCheck).param.Set(kPrjBackupAtStart, &o.m_nBackupAtStart);
-  AddItem(m_vEdit).param.Set(kPrjGamePath, &o.m_strGamePath, kGamePathBytes, 0);
-  AddItem(m_vCombo).param.Set(kPrjOldStagePolicy, &o.m_nOldStagePolicy, kOldStagePolicyTexts, 0);
-  AddItem(m_vEditVal).param.Set(kPrjBackupInterval, &o.m_nBackupInterval, 0, kBackupIntervalMax,
-                                kPrjBackupSpin, 1);
+  m_vCheck.emplace_back().param.Set(kPrjAutoDetect, &o.m_nAutoDetectGame);
+  m_vCheck.emplace_back().param.Set(kPrjBackupAtStart, &o.m_nBackupAtStart);
+  m_vEdit.emplace_back().param.Set(kPrjGamePath, &o.m_strGamePath, kGamePathBytes, 0);
+  m_vCombo.emplace_back().param.Set(kPrjOldStagePolicy, &o.m_nOldStagePolicy,
+                                    kOldStagePolicyTexts, 0);
+  m_vEditVal.emplace_back().param.Set(kPrjBackupInterval, &o.m_nBackupInterval, 0,
+                                      kBackupIntervalMax, kPrjBackupSpin, 1);
 }
 
 cPrjOptionGeneralPage::~cPrjOptionGeneralPage() {
@@ -232,7 +228,9 @@ cPrjOptionInheritPage::cPrjOptionInheritPage(cDlg* parent, cApp* app)
     for (cVector<int8_t>* v : vectors) {
       const int length = PrjInheritLength(kind);
       for (int row = 0; row < length; ++row, ++k) {
-        if (row < int(v->size())) AddItem(m_vCheck).param.Set(InheritCheckIds[k], &v->At(row));
+        if (row < int(v->size())) {
+          m_vCheck.emplace_back().param.Set(InheritCheckIds[k], &v->At(row));
+        }
       }
     }
   }
@@ -243,11 +241,11 @@ cPrjOptionInheritPage::cPrjOptionInheritPage(cDlg* parent, cApp* app)
     return;
   }
   for (int kind = 0; kind < kPrjKindCount; ++kind) {
-    AddItem(m_vCombo).param.Set(kInheritComboIds[kind][0], &o.m_nStageLink[kind],
-                                kStageLinkTexts, 0);
-    AddItem(m_vCombo).param.Set(kInheritComboIds[kind][1], &o.m_nCommonLink[kind],
-                                kStageLinkTexts, 0);
-    auto& s2s = AddItem(m_vCombo).param;
+    m_vCombo.emplace_back().param.Set(kInheritComboIds[kind][0], &o.m_nStageLink[kind],
+                                      kStageLinkTexts, 0);
+    m_vCombo.emplace_back().param.Set(kInheritComboIds[kind][1], &o.m_nCommonLink[kind],
+                                      kStageLinkTexts, 0);
+    auto& s2s = m_vCombo.emplace_back().param;
     s2s.Set(kInheritComboIds[kind][2], &o.m_nStageToStageLink[kind], kStageToStageLinkTexts, 0);
     s2s.values = &StageToStageLinkValues();
   }

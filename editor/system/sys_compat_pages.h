@@ -26,7 +26,19 @@ class cSysCompatPage : public cSysPage {
 // The check boxes of page `number` (7 to 10); null with 0 for another number.
 const SysCompatBox* SysCompatBoxes(int number, int* count);
 
-class cSysCompat7Dlg : public cSysCompatPage { public: cSysCompat7Dlg(cDlg* p, cApp* a) : cSysCompatPage(7, p, a) {} };
-class cSysCompat8Dlg : public cSysCompatPage { public: cSysCompat8Dlg(cDlg* p, cApp* a) : cSysCompatPage(8, p, a) {} };
-class cSysCompat9Dlg : public cSysCompatPage { public: cSysCompat9Dlg(cDlg* p, cApp* a) : cSysCompatPage(9, p, a) {} };
-class cSysCompat10Dlg : public cSysCompatPage { public: cSysCompat10Dlg(cDlg* p, cApp* a) : cSysCompatPage(10, p, a) {} };
+class cSysCompat7Dlg : public cSysCompatPage {
+ public:
+  cSysCompat7Dlg(cDlg* p, cApp* a) : cSysCompatPage(7, p, a) {}
+};
+class cSysCompat8Dlg : public cSysCompatPage {
+ public:
+  cSysCompat8Dlg(cDlg* p, cApp* a) : cSysCompatPage(8, p, a) {}
+};
+class cSysCompat9Dlg : public cSysCompatPage {
+ public:
+  cSysCompat9Dlg(cDlg* p, cApp* a) : cSysCompatPage(9, p, a) {}
+};
+class cSysCompat10Dlg : public cSysCompatPage {
+ public:
+  cSysCompat10Dlg(cDlg* p, cApp* a) : cSysCompatPage(10, p, a) {}
+};

@@ -67,20 +67,14 @@ const TermRow kTermRows[kTermCount] = {
     {1403, 16}, {1404, 20}, {1405, 20}, {1406, 20}, {1407, 20}, {1408, 20}, {1409, 20},
     {1410, 12}, {1411, 12}, {1412, 12}, {1413, 12}};
 
-template <class V>
-typename V::value_type& AddItem(V& items) {
-  items.push_back(typename V::value_type{});
-  return items.At(int(items.size()) - 1);
-}
-
 void BindText(cVector<cCtrlItem<cCtrlEdit>>& edits, int id, std::string* text, int limit) {
-  AddItem(edits).param.Set(id, text, limit, 1);
+  edits.emplace_back().param.Set(id, text, limit, 1);
 }
 
 void BindMenu(cVector<cCtrlItem<cCtrlCheck<int>>>& checks, cVector<cCtrlItem<cCtrlEdit>>& edits,
               const MenuRow* rows, cVector<cCmd>& menu, int count, int limit) {
   for (int i = 0; i < count && i < int(menu.size()); ++i) {
-    AddItem(checks).param.Set(rows[i].check, &menu.At(i).m_bEnable);
+    checks.emplace_back().param.Set(rows[i].check, &menu.At(i).m_bEnable);
     BindText(edits, rows[i].edit, &menu.At(i).m_strText, limit);
   }
 }
@@ -103,17 +97,17 @@ cSysMenuDlg::cSysMenuDlg(cDlg* parent, cApp* app) : cSysPage(4, parent, app) {
   for (int i = 0; i < kStatusItemCount && i < int(d.m_vStatusItem.size()); ++i) {
     const StatusRow& row = kStatusRows[i];
     cEdStatusItem& item = d.m_vStatusItem.At(i);
-    AddItem(m_vCheck).param.Set(row.show, &item.m_bShow);
-    AddItem(m_vCheck).param.Set(row.symbol, &item.m_bSymbol);
+    m_vCheck.emplace_back().param.Set(row.show, &item.m_bShow);
+    m_vCheck.emplace_back().param.Set(row.symbol, &item.m_bSymbol);
     BindText(m_vEdit, row.text, &item.m_strText, kStatusTextLimit);
     if (row.digits) {
-      AddItem(m_vEditVal).param.Set(row.digits, &item.m_nDigits, 1, row.digitsMax,
+      m_vEditVal.emplace_back().param.Set(row.digits, &item.m_nDigits, 1, row.digitsMax,
                                     row.digitsSpin, 1);
     } else {
-      AddItem(m_vCheck).param.Set(row.showValue, &item.m_bShowValue);
-      AddItem(m_vEditVal).param.Set(row.limit, &item.m_nColorLimit, 0, kColorLimitMax,
+      m_vCheck.emplace_back().param.Set(row.showValue, &item.m_bShowValue);
+      m_vEditVal.emplace_back().param.Set(row.limit, &item.m_nColorLimit, 0, kColorLimitMax,
                                     row.limitSpin, 1);
-      AddItem(m_vCombo).param.Set(row.unit, &item.m_nColorLimitUnit, &m_vUnitItems, 0);
+      m_vCombo.emplace_back().param.Set(row.unit, &item.m_nColorLimitUnit, &m_vUnitItems, 0);
     }
   }
   BindMenu(m_vCheck, m_vEdit, kTitleMenuRows, d.m_vTitleMenu, kTitleMenuCount, kTitleMenuLimit);
@@ -123,9 +117,9 @@ cSysMenuDlg::cSysMenuDlg(cDlg* parent, cApp* app) : cSysPage(4, parent, app) {
   BindKinds(m_vEdit, kRankingKindEdits, d.m_vstrRankingKind, kRankingKindCount);
   BindKinds(m_vEdit, kReplaySaveKindEdits, d.m_vstrReplaySaveKind, kReplaySaveKindCount);
   BindKinds(m_vEdit, kReplayOrderKindEdits, d.m_vstrReplayOrderKind, kReplayOrderKindCount);
-  AddItem(m_vCheck).param.Set(kTitleImageCheck, &d.m_bTitleImage);
-  AddItem(m_vCheck).param.Set(kSysMenuShowHelp, &d.m_bShowOptionHelp);
-  AddItem(m_vButton).param.Set(kSysMenuEditHelp);
+  m_vCheck.emplace_back().param.Set(kTitleImageCheck, &d.m_bTitleImage);
+  m_vCheck.emplace_back().param.Set(kSysMenuShowHelp, &d.m_bShowOptionHelp);
+  m_vButton.emplace_back().param.Set(kSysMenuEditHelp);
 }
 
 cSysMenuDlg::~cSysMenuDlg() { CloseAndUnregister(); }
@@ -155,12 +149,9 @@ void cSysMenuDlg::UpdateEnables() {
     EnableCtrl(m_vEdit, row.text, shown && !ticked(row.symbol));
     if (row.digits) EnableCtrl(m_vEditVal, row.digits, shown);
   }
-  for (const auto* rows : {kTitleMenuRows, kMapMenuRows, kOptionMenuRows}) {
-    const int count = rows == kTitleMenuRows ? kTitleMenuCount
-                      : rows == kMapMenuRows ? kMapMenuCount
-                                             : kOptionMenuCount;
-    for (int i = 0; i < count; ++i) EnableCtrl(m_vEdit, rows[i].edit, ticked(rows[i].check));
-  }
+  for (const MenuRow& row : kTitleMenuRows) EnableCtrl(m_vEdit, row.edit, ticked(row.check));
+  for (const MenuRow& row : kMapMenuRows) EnableCtrl(m_vEdit, row.edit, ticked(row.check));
+  for (const MenuRow& row : kOptionMenuRows) EnableCtrl(m_vEdit, row.edit, ticked(row.check));
   const bool ranking = ticked(kOptionMenuRows[kRankingMenuEntry].check);
   for (int id : kRankingKindEdits) EnableCtrl(m_vEdit, id, ranking);
   EnableCtrl(m_vButton, kSysMenuEditHelp, ticked(kSysMenuShowHelp));
@@ -171,8 +162,8 @@ void cSysMenuDlg::OnPageButton(int id) {
 }
 
 void cSysMenuDlg::EditOptionHelp() {
-  auto* dlg = new (std::nothrow)
-      cOptionHelpDlg(this, m_pApp, FindCtrl(m_vButton, kSysMenuEditHelp), &m_OptionHelp.m_strCopy);
+  cCtrl* anchor = FindCtrl(m_vButton, kSysMenuEditHelp);
+  auto* dlg = new (std::nothrow) cOptionHelpDlg(this, m_pApp, anchor, &m_OptionHelp.m_strCopy);
   if (!dlg) {
     FatalOutOfMemory();
     return;
@@ -198,7 +189,7 @@ void cSysTermDlg::AttachPageCtrls() { AttachCtrls(m_vEdit); }
 
 cOptionHelpDlg::cOptionHelpDlg(cDlg* owner, cApp* app, cCtrl* anchor, std::string* text)
     : cDlg(kDlgOptionHelp, owner, kWndDialog, app, anchor, 1) {
-  auto& p = AddItem(m_vEdit).param;
+  auto& p = m_vEdit.emplace_back().param;
   p.Set(kOptionHelpEdit, text, kHelpBytes, 1);
   p.perLine = kHelpPerLine;
   p.maxLines = kHelpLines;
