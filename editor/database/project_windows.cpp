@@ -3,6 +3,7 @@
 
 #include "editor/database/database_sheet.h"
 #include "editor/stage/stage_wnd.h"
+#include "editor/system/prj_option_sheet.h"
 #include "editor/system/sys_data_sheet.h"
 #include "editor/worldmap/world_map_wnd.h"
 
@@ -17,6 +18,11 @@ void CloseProjectWindows(cStageWnd* stage) {
     sys->m_pStage = nullptr;
     stage->m_pSysDataSheet = nullptr;
     delete sys;
+  }
+  if (auto* options = static_cast<cPrjOptionSheet*>(stage->m_pPrjOptionSheet)) {
+    options->m_pStage = nullptr;
+    stage->m_pPrjOptionSheet = nullptr;
+    delete options;
   }
   if (cWorldMapWnd* map = stage->m_pWorldMapWnd) {
     map->m_pStage = nullptr;

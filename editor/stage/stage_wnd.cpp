@@ -19,6 +19,7 @@
 #include "editor/stage/palette_wnd.h"
 #include "editor/stage/stage_option_dlg.h"
 #include "editor/stage/stage_setting_sheet.h"
+#include "editor/system/prj_option_sheet.h"
 #include "editor/system/sys_data_sheet.h"
 #include "editor/tools/win32/bitmap_convert_dlg.h"
 #include "editor/worldmap/world_map_wnd.h"
@@ -564,6 +565,9 @@ void cStageWnd::OnCommand(WPARAM wp, LPARAM lp) {
       break;
     case kCmdSystem:
       OpenSysDataSheet(this);
+      break;
+    case kCmdProjectOptions:
+      OpenPrjOptionSheet(this);
       break;
     case kCmdStageOptions:
       RunStageOptions(this, m_pApp);

@@ -151,6 +151,7 @@ class cStageWnd : public cDlg, public cStageDocView, public cStageEditHost {
   // a sheet closes; the world map window object stays until the next opening.
   cPropSheet* m_pDatabaseSheet = nullptr;
   cPropSheet* m_pSysDataSheet = nullptr;
+  cPropSheet* m_pPrjOptionSheet = nullptr;  // the project options window (editor/system)
   cWorldMapWnd* m_pWorldMapWnd = nullptr;
   // After the database window closed: the common palette and the open stage are validated
   // against the changed data, this window and its palettes shown and every window enabled.

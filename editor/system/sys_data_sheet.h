@@ -77,12 +77,9 @@ class cSysPage : public cDlg {
   bool m_bShown = false;
 };
 
-class cSysMenuDlg : public cSysPage { public: cSysMenuDlg(cDlg* p, cApp* a) : cSysPage(4, p, a) {} };
-class cSysTermDlg : public cSysPage { public: cSysTermDlg(cDlg* p, cApp* a) : cSysPage(5, p, a) {} };
-class cSysCompat7Dlg : public cSysPage { public: cSysCompat7Dlg(cDlg* p, cApp* a) : cSysPage(7, p, a) {} };
-class cSysCompat8Dlg : public cSysPage { public: cSysCompat8Dlg(cDlg* p, cApp* a) : cSysPage(8, p, a) {} };
-class cSysCompat9Dlg : public cSysPage { public: cSysCompat9Dlg(cDlg* p, cApp* a) : cSysPage(9, p, a) {} };
-class cSysCompat10Dlg : public cSysPage { public: cSysCompat10Dlg(cDlg* p, cApp* a) : cSysPage(10, p, a) {} };
+// The pages' classes: pages "1" and "2" in editor/system/sys_general_pages.h, "3" in
+// sys_sound_page.h, "4" and "5" in sys_menu_pages.h, "6" in sys_ini_page.h, "7" to "10" in
+// sys_compat_pages.h.
 
 class cSysDataSheet : public cPropSheet {
  public:
