@@ -97,7 +97,7 @@ const ItemCmdHandler ItemCmdTable[kItemCmdKinds] = {
 int RunItemCmd(cChara& taker, cFlowCmd& cmd) {
   const int kind = cmd.m_cKind;
   if (kind < 0 || kind >= kItemCmdKinds) {
-    LogReport("item command kind %d is not known; the command is skipped\r\n", kind);
+    LogReport("item command kind %d is not known; the command is skipped", kind);
     return 0;
   }
   return ItemCmdTable[kind](taker, cmd);

@@ -185,6 +185,8 @@ void cCharaPlayer::Setup(int id, const cEdChara& data, double x, double y) {
   cEdChara record = data;
   if (record.m_cGiant == 0) record.m_cGiant = 1;
   cChara::Setup(&record, x, y, 0);
+  m_vDeferredFlowChanges.clear();
+  m_lstItemArrange.clear();
   const cEdStage& s = PlayStage;
   const bool flying = record.m_cFlight != 0;
   const int w = flying ? s.m_nPlBlockFlyW : s.m_nPlBlockWalkW;
