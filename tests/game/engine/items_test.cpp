@@ -15,6 +15,7 @@
 #include "game/engine/flow_engine.h"
 #include "game/stage/chara_kinds.h"
 #include "game/stage/collision.h"
+#include "game/stage/modal_loop.h"
 #include "game/stage/stage_harness.h"
 #include "model/command_kinds.h"
 #include "model/palette.h"
@@ -230,6 +231,48 @@ TEST_F(ItemsTest, TheItemsOwnValuesTakeResultsAndShowInMessages) {
   EXPECT_EQ(flowVars[1], 12);
   EXPECT_EQ(EvalContext().m_lpResult, flowVars);
   EXPECT_EQ(RunningItemValues(), nullptr);
+}
+
+std::vector<int> Delays;
+void RecordDelay(cStagePlay& play) { Delays.push_back(play.m_Modal.delay); }
+
+TEST_F(ItemsTest, OnlyTheFirstMessageOfAnItemRunStartsAChain) {
+  // A key-wait message that continues a chain has no input delay.
+  Delays.clear();
+  SetModalLoopRunner(RecordDelay);
+  cFlowCmd message = ItemCmd(4, cVector<int32_t>(21, 0), "a");
+  message.m_vParam[8] = 1;  // paused, waiting for the key
+  EXPECT_EQ(Run({message, Code("C1 = 1"), message}), 0);
+  EXPECT_EQ(Run({message}), 0);
+  SetModalLoopRunner(nullptr);
+  EXPECT_EQ(Delays, std::vector<int>({20, 0, 20}));
+}
+
+int Chosen = -1;
+void RecordChoice(cStagePlay& play) {
+  cModalLoop loop(play, GameAt(Inputs, 0), 60);
+  loop.Begin();
+  Chosen = play.m_Modal.chosen;
+  loop.End(kModalEndKey);
+}
+
+TEST_F(ItemsTest, ChoicesArePreselectedByTheItemsValues) {
+  SetModalLoopRunner(RecordChoice);
+  cFlowCmd message = ItemCmd(4, cVector<int32_t>(21, 0), "#R1_D.a #R2_F2.b #R3_F1.c");
+  message.m_vParam[8] = 1;   // paused
+  message.m_vParam[19] = 1;  // choices
+  message.m_vParam[20] = 1;  // preselected by their targets
+  struct Case {
+    const char* code;
+    int chosen;
+  };
+  const Case cases[] = {{"fB = 2", 1}, {"fA = 3", 2}, {"fA = 0", 0}};
+  for (const Case& c : cases) {
+    Chosen = -1;
+    EXPECT_EQ(Run({Code(c.code), message}), 0) << c.code;
+    EXPECT_EQ(Chosen, c.chosen) << c.code;
+  }
+  SetModalLoopRunner(nullptr);
 }
 
 TEST_F(ItemsTest, ArrangementsWaitOnTheFirstPlayerForTheNextCommand) {
