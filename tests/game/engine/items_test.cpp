@@ -128,6 +128,12 @@ TEST_F(ItemsTest, AHeldItemIsActiveAtOnceAtScaleOne) {
   for (const cFlowCmd& c : looped.m_Record.m_vCmd) EXPECT_EQ(c.m_cKind, 22);
   EXPECT_EQ(RunItemCommands(looped, Player()), 0);
   EXPECT_EQ(Progress.m_vnCommonVars[1], 3);
+  // A repeat count from a damaged file stays within the expansion's cap.
+  cItem huge;
+  huge.Setup(9, Record({ItemCmd(24, {2147483647, 2}), Code("C2 = 1"), Code("C3 = 1")}), 0);
+  EXPECT_LE(huge.m_Record.m_vCmd.size(), static_cast<size_t>(kMaxExpandedCommands));
+  EXPECT_GE(huge.m_Record.m_vCmd.size(), 2u);
+  for (const cFlowCmd& c : huge.m_Record.m_vCmd) EXPECT_EQ(c.m_cKind, 22);
 }
 
 TEST_F(ItemsTest, EnlargementMovesThePlacedItemAndDrawsItStretched) {
