@@ -53,7 +53,7 @@ class CodeCmdTest : public ReportLogTest {
     EvalContext() = cEvalContext();
     Progress = m_SavedProgress;
     TakeRecordedMessageBoxes();
-    MessageBoxNormalMode();
+    MessageBoxTestMode();  // the test programs' own mode
     ReportLogTest::TearDown();
   }
 
