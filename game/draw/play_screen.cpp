@@ -61,18 +61,11 @@ void DrawLayer(cStagePlay& play, cDrawTarget& target, const cEdBgLayer& layer, i
 // Depth layer of a character or item: its Z when the stage uses Z coordinates, else 0.
 int DepthOf(int z) { return PlayStage.m_nUseZ ? z : 0; }
 
-void DrawItems(cDrawTarget& target, int z) {
-  const cDrawSheets sheets = GameDrawSheets();
+void DrawItems(cDrawTarget& target, int z, int frozen) {
   for (cItem& item : Items) {
-    if (item.m_Record.m_cTransparent || DepthOf(item.m_Record.m_cZ) != z) continue;
-    if (!item.IsOnScreen()) continue;
+    if (DepthOf(item.m_Record.m_cZ) != z || !item.IsOnScreen()) continue;
     item.UpdateScreenPos();
-    cDrawSource src;
-    src.Build(kSourceItem, item.m_Record.m_cGraphicKind, item.m_Record.m_sGraphic, 0, 0, 0,
-              sheets);
-    if (!src.HasSheet()) continue;
-    target.Blt(src.m_lpPrimary, item.m_nScrLeft, item.m_nScrTop, item.m_nPicW, item.m_nPicH,
-               src.m_nSrcX, src.m_nSrcY, item.m_nPicW, item.m_nPicH, 1, nullptr);
+    item.Draw(target, frozen);
   }
 }
 
@@ -350,7 +343,7 @@ int DrawPlayScreen(cStagePlay& play, cDrawTarget& target, const cPlayScreenOptio
   for (int z = 0; z < layers; ++z) {
     if (!Players.empty() && DepthOf(Players[0].m_Data.m_cZ) == z)
       playerEnded = DrawPlayer(target, o.frozen);
-    DrawItems(target, z);
+    DrawItems(target, z, o.frozen);
     DrawCharas(target, z, o.frozen);
     DrawShots(target, z, o.frozen);
   }

@@ -6,6 +6,7 @@
 #include "game/engine/chara.h"
 #include "game/engine/flow_engine.h"
 #include "game/engine/flow_ops.h"
+#include "game/engine/items.h"
 #include "game/graphics/dd_device.h"
 #include "game/stage/stage_play.h"
 #include "model/command_kinds.h"
@@ -171,9 +172,11 @@ int DoPlayBgm(cChara&, const cFlowCmd& cmd) {
 }
 
 int DoArrange(cChara&, const cFlowCmd& cmd) {
-  // An item's arrangements wait on the first player for the item's next command; items do
-  // not run commands during play yet, so only a running flow's queue takes one.
-  if (cmd.m_cItemCmd) return 0;
+  // An item's arrangements wait on the first player for the item's next command.
+  if (cmd.m_cItemCmd) {
+    QueueItemArrangement(cmd.m_vParam);
+    return 0;
+  }
   cRunFlow* flow = EvalContext().m_lpFlow;
   if (flow) flow->m_lstArrange.push_back(cmd.m_vParam);
   return 0;

@@ -6,6 +6,8 @@
 #include "game/data/game_globals.h"
 #include "game/engine/action_cmds.h"
 #include "game/engine/chara.h"
+#include "game/engine/code_cmd.h"
+#include "game/engine/items.h"
 #include "game/engine/message_cmds.h"
 #include "game/engine/movement.h"
 #include "game/engine/shot_cmds.h"
@@ -26,6 +28,8 @@ void SetupCmdTables() {
   RegisterActionHandlers();
   RegisterShotHandlers();
   RegisterMessageHandlers();
+  RegisterCodeHandlers();
+  RegisterItemHandlers();
 }
 
 namespace {

@@ -5,6 +5,7 @@
 
 #include "game/data/game_globals.h"
 #include "game/engine/flow_engine.h"
+#include "game/engine/items.h"
 #include "game/engine/movement.h"
 #include "game/stage/stage_camera.h"
 #include "game/stage/stage_play.h"
@@ -29,21 +30,45 @@ void PlaceHitRange(int w, int h, int bottom, int* offX, int* offY) {
 
 // ---- items ----------------------------------------------------------------------------
 
+namespace {
+// Every item plays cells 0 and 1 for 15 frames each, over and over.
+const int32_t kItemSequence[] = {0, 15, 1, 1, 15, 1, -2, 0, 1};
+const int32_t* const kItemPatterns[] = {kItemSequence, nullptr};
+}  // namespace
+
 void cItem::Setup(int id, const cEdItem& record, int carried) {
   m_Record = record;
+  if (m_Record.m_cGiant == 0) m_Record.m_cGiant = 1;
   m_bCarried = carried;
-  m_nScale = RecordScale(record.m_cGiant);
-  cObject::Setup(id, 0, 0, 0, record.m_sGraphic, nullptr, 0, 0, 0, kCellPixels, kCellPixels,
-                 kCellPixels, kCellPixels, 0, 1, 0);
-  SetScale(m_nScale, 1, 1);
+  m_nScale = 1;
+  const int w = PlayStage.m_nItemCharaW, h = PlayStage.m_nItemCharaH;
+  cObject::Setup(id, 0, 0, 0, m_Record.m_sGraphic, kItemPatterns, 0, 16 - w / 2, 16 - h / 2, w,
+                 h, kCellPixels, kCellPixels, 0, 1, 0);
+  m_nVar[0] = m_nVar[1] = 0;
+  if (carried) {
+    m_bActive = 1;
+  } else {
+    m_nScale = RecordScale(m_Record.m_cGiant);
+    SetScale(m_nScale, 1, 1);
+  }
+  ExpandLoops(m_Record.m_vCmd);
 }
 
 int cItem::PlaceAtCell(int column, int row) {
-  m_dX = (column + kStageMargin) * kCellPixels + m_nPicOffX + 0.5;
-  m_dY = (row + kStageMargin) * kCellPixels + m_nPicOffY;
-  ApplyScaleChange(m_nScale, 1, 1);
+  m_dX = (column + kStageMargin) * kCellPixels + m_nBasePicOffX + 0.5;
+  m_dY = (row + kStageMargin) * kCellPixels + m_nBasePicOffY;
+  if (m_nScale != 1) {
+    m_dX -= (m_nScale - 1) * (m_nBaseW / 2);
+    AdjustPosForScale(m_nScale, 1, 1);
+  }
   ClampX(2);
   return ClampY(2);
+}
+
+void cItem::AdjustPosForScale(int newScale, int oldScale, int) {
+  if (newScale == oldScale) return;
+  m_dY -= static_cast<double>(newScale - oldScale) * (m_nBasePicOffY + m_nBaseH);
+  ClampY(2);
 }
 
 // ---- characters -----------------------------------------------------------------------
@@ -160,6 +185,8 @@ void cCharaPlayer::Setup(int id, const cEdChara& data, double x, double y) {
   cEdChara record = data;
   if (record.m_cGiant == 0) record.m_cGiant = 1;
   cChara::Setup(&record, x, y, 0);
+  m_vDeferredFlowChanges.clear();
+  m_lstItemArrange.clear();
   const cEdStage& s = PlayStage;
   const bool flying = record.m_cFlight != 0;
   const int w = flying ? s.m_nPlBlockFlyW : s.m_nPlBlockWalkW;
@@ -450,6 +477,7 @@ int cCharaPlayer::UpdateFrame(int onlyKind5) {
   m_bJumpDone = 0;
   if (m_nCountdown > 0 && --m_nCountdown == 0) m_bRestorePending = 0;
   if (StepFlows(onlyKind5 != 0, false)) return 1;
+  ApplyDeferredFlowChanges(*this);
   AddScrollCarry(*this);
   ++m_nFrameCount;
   if (!m_bJumpDone) {

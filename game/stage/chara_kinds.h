@@ -7,6 +7,8 @@
 // the player also its jump and the items it has touched.
 #pragma once
 
+#include <list>
+
 #include "game/engine/chara.h"
 #include "game/app/input.h"
 #include "game/stage/object.h"
@@ -16,14 +18,24 @@
 // A run-time item: a free item of the stage, a summoned one or the item a character carries.
 class cItem : public cObject {
  public:
-  // Copies the record (graphic, 32 by 32 box) and applies its scale. `carried` is 1 for an
-  // item set up to be carried by a character.
+  // Copies the record (an enlargement of 0 is taken as 1), with the item animation and the
+  // stage's item hit range against characters centred in its 32 by 32 cell, unrolls the
+  // loops of its command list and clears its two values. `carried` is 1 for an item that a
+  // character carries: it is active at once and keeps scale 1; any other item takes its
+  // enlargement as its scale.
   void Setup(int id, const cEdItem& record, int carried);
-  // On cell (column, row) of the stage: x = the cell's stage x + picture offset + 0.5; then
-  // both clamps of mode 2. The y clamp's code.
+  // On cell (column, row) of the stage: x = the cell's stage x + box offset + 0.5, y = the
+  // cell's stage y + box offset; an enlargement e moves x left by (e - 1) half box widths
+  // and keeps the box's bottom edge; then both clamps of mode 2. The y clamp's code.
   int PlaceAtCell(int column, int row);
+  // The bottom edge of the box stays where it is when the scale changes.
+  void AdjustPosForScale(int newScale, int oldScale, int flag) override;
+  // Draws the item and its mark (game/draw/item_draw.cpp); with `hold` the animation does
+  // not advance.
+  void Draw(cDrawTarget& target, int hold);
 
   cEdItem m_Record;
+  int32_t m_nVar[2] = {};  // the item's flow variables A and B while its commands run
   int m_bCarried = 0;
   int m_nScale = 1;
 };
@@ -165,6 +177,10 @@ class cCharaPlayer : public cChara {
   int m_nFrameCount = 0;
   int m_nLastFrameCount = 0;
   cVector<int> m_vTouched;    // item ids
+  // Flow changes of items taken while this player's flows ran, applied after them; the
+  // arrangements items queued for their next command.
+  cVector<cFlowCmd> m_vDeferredFlowChanges;
+  std::list<cVector<int32_t>> m_lstItemArrange;
   cHitBox m_ItemHitBox;       // the box against items
   cGameVector<cHitBoxView> m_vHitBoxView;
 };

@@ -15,6 +15,7 @@
 #include "game/draw/draw_target.h"
 #include "game/draw/graphic_icon.h"
 #include "game/engine/chara.h"
+#include "game/engine/items.h"
 #include "game/graphics/dd_blit.h"
 #include "game/graphics/dd_device.h"
 #include "game/graphics/dd_surface.h"
@@ -67,6 +68,7 @@ cTextSources PlayTextSources(const cStagePlay& play) {
   s.stage = {play.m_vStageVars.data(), static_cast<int>(play.m_vStageVars.size())};
   if (const cChara* c = play.m_lpCurrentChara)
     s.chara = {c->m_vCharaVar.data(), static_cast<int>(c->m_vCharaVar.size())};
+  s.item = RunningItemValues();
   return s;
 }
 

@@ -3,6 +3,7 @@
 
 #include "game/data/game_globals.h"
 #include "game/engine/chara.h"
+#include "game/engine/items.h"
 
 namespace {
 
@@ -39,8 +40,13 @@ bool cModalLoop::ChoiceHolds(const cChoiceEntry& e) const {
       return c && e.index >= 0 && e.index < static_cast<int>(c->m_vCharaVar.size()) &&
              c->m_vCharaVar[e.index] == e.value;
     }
+    case kChoiceTargetItem: {
+      // Values 1 and 2 of the item whose commands show the message.
+      const int32_t* v = RunningItemValues();
+      return v && (e.index == 1 || e.index == 2) && v[e.index - 1] == e.value;
+    }
     default:
-      return false;  // no item's commands run while a message of a flow waits
+      return false;
   }
 }
 

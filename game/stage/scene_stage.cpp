@@ -14,6 +14,7 @@
 #include "game/app/user_data.h"
 #include "game/draw/draw_target.h"
 #include "game/draw/play_screen.h"
+#include "game/engine/code_cmd.h"
 #include "game/data/game_globals.h"
 #include "game/data/stage_bitmaps.h"
 #include "game/graphics/dd_blit.h"
@@ -68,6 +69,15 @@ PlayScreenDrawer g_pfnDrawer = nullptr;
 
 void SetPlayScreenDrawer(PlayScreenDrawer drawer) { g_pfnDrawer = drawer; }
 
+namespace {
+// A code command changed the player's sight range: the mask follows.
+void RebuildPlayerSightMask(cChara& player) {
+  if (player.m_cSight == 0) return;
+  BuildSightMask(&SurfaceTable[kBmpSightMask], &SurfaceTable[kBmpSightMask + 1],
+                 player.m_nSightRadius, player.m_cSight);
+}
+}  // namespace
+
 cSceneStage::cSceneStage(cStageServices& services)
     : m_pPlay(new cStagePlay(services)),
       m_aPhases{&cScene::CallFadeIn,
@@ -79,10 +89,12 @@ cSceneStage::cSceneStage(cStageServices& services)
                 static_cast<Phase>(&cSceneStage::PhaseGameOver),
                 &cScene::CallFadeOut} {
   InstallPauseThreadRunner();
+  SetSightMaskRebuild(RebuildPlayerSightMask);
 }
 
 cSceneStage::~cSceneStage() {
   SetModalLoopRunner(nullptr);
+  SetSightMaskRebuild(nullptr);
   for (int n = 0; n < kBitmapCount; ++n)
     if (IsStageSurface(n)) DDReleaseSurface(&SurfaceTable[n]);
   ReleaseStageBitmaps();

@@ -15,6 +15,7 @@
 #include "game/engine/damage.h"
 #include "game/engine/flow_engine.h"
 #include "game/engine/flow_frame.h"
+#include "game/engine/items.h"
 #include "game/engine/shot.h"
 #include "game/stage/conditions.h"
 #include "game/stage/spawn.h"
@@ -129,6 +130,7 @@ cStagePlay::cStagePlay(cStageServices& services)
   LiveStagePlay = this;
   SetStageCamera(&m_Cam);
   InstallFlowEngineSources();
+  SetItemTaker(TakeItemByCommands);
   SetKeyConditionCheck(KeyConditionsHold);
   SetHitEffectStarter(StartPlayHitEffect);
 }

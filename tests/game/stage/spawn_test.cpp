@@ -207,7 +207,9 @@ TEST(SummonItemTest, ItemsTakeTheOffsetAndLifeAndAreDroppedOutsideTheSpace) {
   SummonItem(Items, -900, 500, data, it, counter);
   ASSERT_EQ(Items.size(), 1u);
   EXPECT_EQ(counter, 1);
-  EXPECT_DOUBLE_EQ(Items.front().m_dX, 505);
+  // The box is the stage's item hit range centred in the 32-dot cell.
+  EXPECT_EQ(Items.front().m_nPicOffX, 16 - PlayStage.m_nItemCharaW / 2);
+  EXPECT_DOUBLE_EQ(Items.front().m_dX, 500 + Items.front().m_nPicOffX + 5);
   EXPECT_EQ(Items.front().m_nRemain, 2 * PlayStage.m_nSubSteps * 6);
 }
 

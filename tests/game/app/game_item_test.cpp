@@ -1,0 +1,168 @@
+// The whole game player run in-process on the shipped demo stage with an item placed where
+// the player starts: taking it runs its commands, a code command that adds to the score and
+// a paused key-wait message. The screen is saved as "item_message.bmp" in the test folder
+// while the message holds the game, then the window is closed.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "foundation/fatal.h"
+#include "foundation/file_util.h"
+#include "foundation/msgbox_layer.h"
+#include "game/app/game_main.h"
+#include "game/app/scene_manager.h"
+#include "game/data/game_globals.h"
+#include "game/graphics/graphics_fixture.h"
+#include "game/stage/scene_stage.h"
+#include "model/command_kinds.h"
+#include "model/game_stage.h"
+#include "model/stage.h"
+#include "support/file_fixture.h"
+#include "support/win32/editor_window_fixture.h"
+
+namespace {
+
+std::string DistFolder() {
+  char path[MAX_PATH] = {};
+  GetModuleFileNameA(nullptr, path, MAX_PATH);
+  std::string p = path;
+  p = p.substr(0, p.find_last_of('\\'));
+  p = p.substr(0, p.find_last_of('\\'));
+  return p + "\\dist";
+}
+
+constexpr int kScoreGain = 1234;
+
+struct cSeen {
+  int ticks = 0;
+  int shown = 0;
+  int scoreAtShow = -1;
+  int messages = 0;
+  std::string text;
+  int lit = 0;  // light pixels in the window's middle band
+} g_Seen;
+
+std::vector<uint32_t> g_Shot;
+uint32_t ShotPixel(int x, int y) { return g_Shot[y * 640 + x]; }
+
+// The game window's client area through GDI, as 0x00RRGGBB.
+void CaptureWindow() {
+  HWND wnd = static_cast<HWND>(g_hMainWnd);
+  HDC screen = GetDC(wnd);
+  HDC mem = CreateCompatibleDC(screen);
+  BITMAPINFO bi = {};
+  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+  bi.bmiHeader.biWidth = 640;
+  bi.bmiHeader.biHeight = -480;
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HBITMAP dib = CreateDIBSection(mem, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = SelectObject(mem, dib);
+  BitBlt(mem, 0, 0, 640, 480, screen, 0, 0, SRCCOPY);
+  GdiFlush();
+  const uint32_t* p = static_cast<const uint32_t*>(bits);
+  g_Shot.assign(p, p + 640 * 480);
+  SelectObject(mem, old);
+  DeleteObject(dib);
+  DeleteDC(mem);
+  ReleaseDC(wnd, screen);
+}
+
+// Every 100 ms on the main thread: once the message holds the game, note the score and the
+// message, wait half a second for the window to open, save the screen and close.
+void CALLBACK WatchItem(HWND, UINT, UINT_PTR id, DWORD) {
+  g_bAppActive.store(1);
+  ++g_Seen.ticks;
+  cSceneStage* scene = StagePlay;
+  if (!g_Seen.shown) {
+    if (thPause.m_hThread && scene) {
+      g_Seen.shown = g_Seen.ticks;
+      g_Seen.scoreAtShow = Progress.m_nScore;
+      g_Seen.messages = static_cast<int>(scene->Play().m_lstMessage.size());
+      if (g_Seen.messages > 0) g_Seen.text = scene->Play().m_lstMessage.back().m_strText;
+    } else if (g_Seen.ticks > 150) {
+      KillTimer(nullptr, id);
+      PostMessageA(static_cast<HWND>(g_hMainWnd), WM_CLOSE, 0, 0);
+    }
+    return;
+  }
+  if (g_Seen.ticks < g_Seen.shown + 5) return;
+  CaptureWindow();
+  for (int y = 200; y < 280; ++y)
+    for (int x = 160; x < 480; ++x) {
+      const uint32_t c = g_Shot[y * 640 + x];
+      g_Seen.lit += (c & 0xFF) > 0xA0 && ((c >> 8) & 0xFF) > 0xA0 && ((c >> 16) & 0xFF) > 0xA0;
+    }
+  KillTimer(nullptr, id);
+  PostMessageA(static_cast<HWND>(g_hMainWnd), WM_CLOSE, 0, 0);
+}
+
+cFlowCmd ItemCmd(int kind) {
+  cFlowCmd c;
+  c.m_cItemCmd = 1;
+  c.m_cKind = static_cast<int8_t>(kind);
+  return c;
+}
+
+TEST(GameItem, TakingAnItemOnTheDemoStageAddsToTheScoreAndShowsItsMessage) {
+  ResetTestFolder("item_stage");
+  SetCurrentDirectoryA("item_stage");
+  const std::string dist = DistFolder();
+  for (const char* folder : {"default", "bmp", "wave", "bgm"})
+    ASSERT_EQ(CopyFolder(nullptr, folder, (dist + "\\" + folder).c_str()), 1) << folder;
+  ASSERT_EQ(CopyFolder(nullptr, "data", "default"), 1);
+  ASSERT_TRUE(WriteTestFile("System.ini",
+                            "Direct3D=0\nWindowMode=1\nVSync=0\nMidi_DirectMusic=0\nExit\n"));
+  const char* stagePath = "data\\stg4\\Demo-1.stg4_987";
+  cEdStage stage;
+  ASSERT_EQ(stage.LoadFile(stagePath), 1);
+  const int player = FindPlayerCharacter(stage);
+  ASSERT_GE(player, 0);
+  // An item on the player's cell: the code command adds to the score, then a paused
+  // key-wait message in a window shows the item's first value (the score it added).
+  cEdItem item;
+  item.m_sGraphic = 1;
+  item.m_cGraphicKind = 2;
+  item.m_cGiant = 1;
+  item.m_cTakeType = 0;
+  cFlowCmd code = ItemCmd(22);
+  code.m_strText = "fA = 1234 + 0 * (score = score + 1234)";
+  cFlowCmd message = ItemCmd(4);
+  message.m_vParam.assign(21, 0);
+  message.m_vParam[8] = 1;   // pause
+  message.m_vParam[9] = 1;   // values
+  message.m_vParam[14] = 1;  // window
+  message.m_strText = "アイテムを取った！\nSCORE +#F1";
+  item.m_vCmd = {code, message};
+  stage.m_vItem[player] = item;  // the same cell of the grid
+  ASSERT_EQ(stage.SaveFile(stagePath), 1);
+
+  g_bFatal = 0;
+  MessageBoxTestMode({});
+  SetModelFatalStop(kStopDestroy);
+  cTestEditorWindow editor;
+  g_Seen = cSeen();
+  SetTimer(nullptr, 0, 100, WatchItem);
+  EXPECT_EQ(GameMain(GetModuleHandleA(nullptr), "data\\stg4\\Demo-1.stg4", SW_SHOW), 0);
+
+  ASSERT_GT(g_Seen.shown, 0) << "the item's message never held the game";
+  EXPECT_EQ(g_Seen.scoreAtShow, kScoreGain) << "the item's code added to the score";
+  EXPECT_EQ(g_Seen.messages, 1);
+  EXPECT_EQ(g_Seen.text, "アイテムを取った！\nSCORE +1234");
+  ASSERT_EQ(g_Shot.size(), 640u * 480u);
+  WriteBitmap24("item_message.bmp", 640, 480, ShotPixel);
+  EXPECT_GT(g_Seen.lit, 20) << "light text in the message window";
+  EXPECT_EQ(g_bFatal, 0);
+  TakeRecordedMessageBoxes();
+  MessageBoxTestMode();
+  SetModelFatalStop(kStopPostClose);
+  g_bStartedByEditor = 0;
+  SceneManager.m_nCurrent = kSceneTitle;
+  SceneManager.m_nPlayKind = 0;
+  SetCurrentDirectoryA("..");
+}
+
+}  // namespace
