@@ -5,13 +5,13 @@
 
 #include "game/app/scene_base.h"
 #include "game/app/scene_free_select.h"
+#include "game/app/scene_map_menu.h"
 #include "game/app/scene_option.h"
 #include "game/app/scene_title.h"
+#include "game/app/scene_world_map.h"
 #include "game/stage/scene_stage.h"
 
-// Scenes 1, 2, 3 and 5: empty until their screens are built.
-class cSceneWorldMap : public cScene {};
-class cSceneMapMenu : public cScene {};
+// Scenes 3 and 5: empty until their screens are built.
 class cSceneChallenge : public cScene {};
 class cSceneReplaySelect : public cScene {};
 

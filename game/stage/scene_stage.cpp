@@ -256,7 +256,7 @@ void cSceneStage::PhaseResult() {
   const bool leave = m_nBanner >= kResultFrames && (noWait || (in.m_wButtons & 1));
   if (leave) {
     if (!noWait) m_pPlay->m_Services.PlaySystemSound(kSoundDecide);
-    m_nNext = OneStagePlay() ? kSceneStage : kSceneTitle;
+    m_nNext = DecideNextScene();
     m_nBanner = 0;
     m_nStep = 0;
     m_nPhase = kPhaseFadeOut;
