@@ -9,7 +9,9 @@
 #include "game/app/game_main.h"
 #include "game/app/input.h"
 #include "game/app/scene_manager.h"
+#include "game/app/rank_draw.h"
 #include "game/app/system_ini_game.h"
+#include "game/app/user_data.h"
 #include "game/draw/draw_target.h"
 #include "game/draw/play_screen.h"
 #include "game/data/game_globals.h"
@@ -185,6 +187,7 @@ void cSceneStage::PhasePlay() {
 void cSceneStage::ClearStage() {
   m_pPlay->m_Services.PlaySystemSound(kSoundStageClear);
   AddStageTotals();
+  FindRankPlaces();
   m_nStep = 0;
   m_nPhase = kPhaseResult;
 }
@@ -209,6 +212,9 @@ void cSceneStage::ResetStageCounters() {
   m_nStep = 0;
   m_nBanner = m_nBanner2 = 0;
   if (OneStagePlay()) Progress.m_nStage = 1;
+  if (SceneManager.m_nRankingWord)
+    LoadRankFile(RankingFile, SceneManager.m_nPlayKind, Progress.m_strStagePath,
+                 Progress.m_bVariation, Progress.m_nVariationVar, Progress.m_nVariationValue);
 }
 
 void cSceneStage::AddStageTotals() {
@@ -246,6 +252,8 @@ void cSceneStage::PhaseResult() {
     OpenPauseMenu();
     return;
   }
+  const int entry = OptionData.m_nRankingEntry;
+  if (!noWait && (entry == 0 || entry == 1) && VirtualKeyHeld(VK_F3)) RegisterRanking();
   if (m_nStep == 0) {
     m_nBanner = 0;
     m_nStep = 1;
@@ -255,7 +263,8 @@ void cSceneStage::PhaseResult() {
   in.ApplyRepeat();
   const bool leave = m_nBanner >= kResultFrames && (noWait || (in.m_wButtons & 1));
   if (leave) {
-    if (!noWait) m_pPlay->m_Services.PlaySystemSound(kSoundDecide);
+    if (!noWait && m_bRankEligible && (entry == 2 || entry == 3)) RegisterRanking();
+    else if (!noWait) m_pPlay->m_Services.PlaySystemSound(kSoundDecide);
     m_nNext = DecideNextScene();
     m_nBanner = 0;
     m_nStep = 0;
@@ -263,6 +272,8 @@ void cSceneStage::PhaseResult() {
     return;
   }
   DrawPlayScreen(1, 1, 0, 1);
+  if (m_nBanner >= kResultFrames && SceneManager.m_nRankingWord && !noWait)
+    DrawRankResults(&BackBuffer, 336, 224, m_anRankPlace, OneStagePlay());
   if (!PlayStage.m_nShowClear) {
     m_nBanner = kResultFrames;
     return;

@@ -84,6 +84,14 @@ class cSceneStage : public cScene {
 
   cStagePlay& Play() { return *m_pPlay; }
 
+  // After a clear: the result values and the place each ranked genre reaches in RankingFile
+  // (none while the course goes on, rankings are off or the editor started the game).
+  void FindRankPlaces();
+  // Registers the result once: the name (fixed or asked for with dialog 102), sound 16, the
+  // insertions, the saved file, then the ranking display on thRanking, which the game thread
+  // waits for (stage_ranking.cpp).
+  void RegisterRanking();
+
   int m_nMeasuredFps = 0;    // written by the frame step after each frame
   int m_nSavedPhase = 0;
   int m_nSavedStep = 0;
@@ -94,6 +102,10 @@ class cSceneStage : public cScene {
   int m_nNext = 0;           // the scene that follows the fade-out
   cVector<cCmd> m_vPauseCmds;  // the pause menu's seven entries
   int m_bSpaceHeld = 0;
+  int m_bRankEligible = 0;     // some genre reached a place
+  int m_bRankRegistered = 0;   // this result is registered
+  int m_anRankPlace[5] = {-1, -1, -1, -1, -1};
+  int m_anRankValue[5] = {};
 
  private:
   std::unique_ptr<cStagePlay> m_pPlay;

@@ -13,7 +13,9 @@
 #include "foundation/fatal.h"
 #include "foundation/menu_cursor.h"
 #include "game/app/game_wnd.h"
+#include "foundation/msgbox_layer.h"
 #include "game/app/input.h"
+#include "game/app/rank_draw.h"
 #include "game/app/scene_manager.h"
 #include "game/app/scene_slots.h"
 #include "game/app/system_ini_game.h"
@@ -583,7 +585,148 @@ TEST_P(OptionSceneTest, LeavingWritesTheOptionsEvenAfterCancel) {
   SceneManager.DeleteAll();
 }
 
+// ---- Challenge list --------------------------------------------------------------------------
+
+class ChallengeSceneTest : public MenuSceneTest {
+ protected:
+  void SetUp() override {
+    MenuSceneTest::SetUp();
+    TakeRecordedMessageBoxes();
+    SceneManager.m_nChallengeWord[0] = SceneManager.m_nChallengeWord[1] = 0;
+    SceneManager.m_nPlayKind = 1;
+    SceneManager.m_nRankingWord = 1;
+    CreateDirectoryA("user_data\\challenge", nullptr);
+  }
+  void TearDown() override {
+    PlayStage = cEdStage(kStageBare);
+    LoadedStage = cEdStage(kStageBare);
+    PlayerCharaData = cEdChara();
+    RankingFile.Reset();
+    MenuSceneTest::TearDown();
+  }
+  // A fresh challenge progress of `stages` stages, `open` of them open (or all by the switch).
+  cSceneChallenge* OpenList(int stages, int open, int allOpen) {
+    SystemData.m_nWorldCount = stages;
+    SystemData.m_bAllWorldsOpen = allOpen;
+    Progress.Reset(stages);
+    if (open > 0) Progress.m_nOpenStages = open;
+    SceneManager.DeleteAll();
+    return Open<cSceneChallenge>(kSceneChallenge);
+  }
+};
+
+TEST_P(ChallengeSceneTest, FreshProgressListsTheFirstStageOnly) {
+  cSceneChallenge* list = OpenList(25, 0, 0);
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->m_nCount, 1);
+  EXPECT_EQ(list->m_nShown, 1);
+  EXPECT_EQ(Progress.m_strStagePath, "data\\stg4\\c01.");
+  Press(VK_DOWN);
+  EXPECT_EQ(Row(), 0) << "one stage: the cursor stays";
+  // Three open stages list three.
+  list = OpenList(25, 3, 0);
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->m_nCount, 3);
+  EXPECT_EQ(list->m_nShown, 3);
+  EXPECT_EQ(g_bFatal, 0);
+}
+
+TEST_P(ChallengeSceneTest, TwentyFiveStagesShowTenRowsAndWrap) {
+  cSceneChallenge* list = OpenList(25, 0, 1);
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->m_nCount, 25);
+  EXPECT_EQ(list->m_nShown, 10);
+  Press(VK_UP);
+  EXPECT_EQ(Row(), 24) << "from the first stage to the last";
+  EXPECT_EQ(list->m_nScroll, 15);
+  EXPECT_EQ(list->m_nShown, 10);
+  EXPECT_EQ(Progress.m_strStagePath, "data\\stg4\\c25.");
+  EXPECT_EQ(MenuCursor.m_lpTop->nY, 160 + 32 * 9);
+  Press(VK_DOWN);
+  EXPECT_EQ(Row(), 0) << "and back to the first";
+  EXPECT_EQ(list->m_nScroll, 0);
+  EXPECT_EQ(Progress.m_strStagePath, "data\\stg4\\c01.");
+  EXPECT_EQ(g_bFatal, 0);
+}
+
+TEST_P(ChallengeSceneTest, MissingStageBuzzesAndStays) {
+  cSceneChallenge* list = OpenList(5, 0, 1);
+  ASSERT_NE(list, nullptr);
+  Press(VK_DOWN);
+  Sounds();
+  Press('Z');
+  EXPECT_EQ(Sounds(), std::vector<int>{3});
+  const std::vector<RecordedMessageBox> boxes = TakeRecordedMessageBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "ステージファイル data\\stg4\\c02-1.stg4 が読み込めません！");
+  EXPECT_EQ(list->m_nPhase, cSceneChallenge::kPhaseList);
+  Press('X');
+  EXPECT_EQ(Sounds(), std::vector<int>{2});
+  EXPECT_EQ(SceneManager.m_nNext, kSceneTitle);
+  EXPECT_EQ(g_bFatal, 0);
+}
+
+TEST_P(ChallengeSceneTest, ChosenStageStartsChallengePlayAndTheRowIsKept) {
+  cEdStage stage;
+  cEdChara& player = stage.m_vChara[stage.CellIndex(2, 3)];
+  player.m_sGraphic = 5;  // the player character
+  player.m_cOperator = 0;
+  ASSERT_EQ(stage.SaveFile("data\\stg4\\c12-1.stg4_987"), 1);
+  SystemData.m_vnInitialLives.At(1) = 4;
+  SystemData.m_vbInfiniteLives.At(1) = 0;
+  cSceneChallenge* list = OpenList(25, 0, 1);
+  ASSERT_NE(list, nullptr);
+  for (int i = 0; i < 11; ++i) Press(VK_DOWN);
+  EXPECT_EQ(list->m_nScroll, 2);
+  Sounds();
+  Press('Z');
+  EXPECT_EQ(Sounds(), std::vector<int>{1});
+  for (const RecordedMessageBox& box : TakeRecordedMessageBoxes()) ADD_FAILURE() << box.text;
+  EXPECT_EQ(list->m_nPhase, cSceneChallenge::kPhaseFadeOut);
+  EXPECT_EQ(SceneManager.m_nNext, kSceneStage);
+  EXPECT_EQ(Progress.m_nWorld, 12);
+  EXPECT_EQ(Progress.m_nStage, 1);
+  EXPECT_EQ(Progress.m_nStartLives, 4);
+  EXPECT_EQ(Progress.m_nLives, 3);
+  EXPECT_EQ(Progress.m_bCourse, 1);
+  EXPECT_EQ(Progress.m_strStagePath, "data\\stg4\\c12.");
+  // Back from play the list stands where it was left.
+  SceneManager.DeleteAll();
+  list = Open<cSceneChallenge>(kSceneChallenge);
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(Row(), 11);
+  EXPECT_EQ(list->m_nScroll, 2);
+  EXPECT_EQ(MenuCursor.m_lpTop->nY, 160 + 32 * 9);
+  EXPECT_EQ(g_bFatal, 0);
+}
+
+TEST_P(ChallengeSceneTest, RankingPanelAndGenreKeys) {
+  SystemData.m_vRanking.At(1).m_vbFlags = {1, 0, 1, 0, 0};
+  cSceneChallenge* list = OpenList(3, 0, 1);
+  ASSERT_NE(list, nullptr);
+  Progress.m_nRankingGenre = 0;
+  Sounds();
+  Press('C');  // button 3: the panel
+  EXPECT_EQ(Progress.m_bRankingPanel, 1);
+  Press('V');  // button 4: the next enabled genre
+  EXPECT_EQ(Progress.m_nRankingGenre, 2);
+  Press('V');
+  EXPECT_EQ(Progress.m_nRankingGenre, 0);
+  EXPECT_EQ(Sounds(), (std::vector<int>{6, 6, 6}));
+  // With the challenge rankings off the key only turns the panel off, silently.
+  SystemData.m_vRanking.At(1).m_nValue = 0;
+  Press('C');
+  EXPECT_EQ(Progress.m_bRankingPanel, 0);
+  Press('C');
+  EXPECT_EQ(Progress.m_bRankingPanel, 0);
+  Press('V');
+  EXPECT_EQ(Progress.m_nRankingGenre, 0);
+  EXPECT_TRUE(Sounds().empty());
+  EXPECT_EQ(g_bFatal, 0);
+}
+
 }  // namespace
 
 INSTANTIATE_TEST_SUITE_P(DirectDraw, MenuSceneTest, testing::Values(false), BackendName);
 INSTANTIATE_TEST_SUITE_P(DirectDraw, OptionSceneTest, testing::Values(false), BackendName);
+INSTANTIATE_TEST_SUITE_P(DirectDraw, ChallengeSceneTest, testing::Values(false), BackendName);

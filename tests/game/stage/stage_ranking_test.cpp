@@ -1,0 +1,248 @@
+// The rankings of stage play: the places a clear reaches, the registration (fixed name, and
+// the name typed into dialog 102 through the main window), the saved file, and the ranking
+// display on a real thRanking with the genre key and decide.
+#include "game/stage/stage_ranking.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/fatal.h"
+#include "game/app/game_dialogs.h"
+#include "game/app/game_main.h"
+#include "game/app/game_wnd.h"
+#include "game/app/input.h"
+#include "game/app/rank_draw.h"
+#include "game/app/scene_manager.h"
+#include "game/app/scene_title.h"
+#include "game/app/user_data.h"
+#include "game/data/game_globals.h"
+#include "game/stage/scene_stage.h"
+#include "game/stage/stage_harness.h"
+#include "support/file_fixture.h"
+#include "support/win32/dialog_driver.h"
+
+namespace {
+
+// Frames the ranking display drew, and the keys it is given: 'V' on frame 2, 'Z' from 4.
+std::atomic<int> g_nDrawn{0};
+void CountDraw(cSceneStage&, int, int, int, int) { ++g_nDrawn; }
+bool ScriptedKey(int vk) {
+  const int frame = g_nDrawn.load();
+  return (vk == 'V' && frame == 2) || (vk == 'Z' && frame >= 4);
+}
+
+// The main window's part in a registration: dialog 102 on this thread, then the done flag.
+LRESULT CALLBACK MainProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == kMsgRankingName) {
+    RunRankingNameDialog();
+    g_bRankingNameDone.store(1);
+    return 0;
+  }
+  return DefWindowProcA(wnd, msg, wp, lp);
+}
+
+class StageRankingTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetTestFolder("stage_ranking");
+    SetCurrentDirectoryA("stage_ranking");
+    CreateDirectoryA("user_data", nullptr);
+    CreateDirectoryA("user_data\\challenge", nullptr);
+    m_SavedPlay = PlayStage;
+    m_SavedLoaded = LoadedStage;
+    m_SavedPlayer = PlayerCharaData;
+    m_SavedInputs = Inputs;
+    m_SavedProgress = Progress;
+    m_SavedSystem = SystemData;
+    m_SavedOption = OptionData;
+    Inputs.assign(1, cInput());
+    g_bStartedByEditor = 0;
+    g_bAppActive.store(1);
+    SceneManager.m_nPlayKind = 1;
+    SceneManager.m_nRankingWord = 1;
+    SceneManager.m_nGameMode = kTitleChallenge;
+    SceneManager.m_nFrameRate = 60;
+    OptionData.m_bGamepad = 0;
+    SetPlayScreenDrawer(CountDraw);
+    SetKeyStateQuery(ScriptedKey);
+    g_nDrawn.store(0);
+    RankingFile.Reset();
+    cEdStage s = MakeTestStage(20, 15);
+    for (int c = 0; c < s.m_nWidth; ++c) s.m_vBlock.push_back(MakePlacedBlock(c, 14, 1));
+    s.m_vChara[0].m_sCellX = 3;
+    s.m_vChara[0].m_sCellY = 13;
+    PlayStage = LoadedStage = s;
+    PlayerCharaData = s.m_vChara.Get(0);
+    m_pScene.reset(new cSceneStage(m_Services));
+    m_pScene->Play().SetupStage(0, 1);
+    StagePlay = m_pScene.get();
+    Progress.Reset(5);
+    SetStageFile(Progress, "data\\stg4\\c01-1.stg4", 0, 0, 0);
+    Progress.m_bCourse = 0;
+    Progress.m_nTotalScore = 300;
+    Progress.m_nClearTime = 4500;
+  }
+  void TearDown() override {
+    StagePlay = nullptr;
+    m_pScene.reset();
+    SetPlayScreenDrawer(nullptr);
+    SetKeyStateQuery(nullptr);
+    Players.clear();
+    Charas.clear();
+    Items.clear();
+    BlockTable.clear();
+    PlayStage = m_SavedPlay;
+    LoadedStage = m_SavedLoaded;
+    PlayerCharaData = m_SavedPlayer;
+    Inputs = m_SavedInputs;
+    Progress = m_SavedProgress;
+    SystemData = m_SavedSystem;
+    OptionData = m_SavedOption;
+    RankingFile.Reset();
+    SceneManager.m_nPlayKind = SceneManager.m_nRankingWord = SceneManager.m_nGameMode = 0;
+    g_bFatal = 0;
+    SetCurrentDirectoryA("..");
+  }
+
+  cNullStageServices m_Services;
+  std::unique_ptr<cSceneStage> m_pScene;
+  cEdStage m_SavedPlay, m_SavedLoaded;
+  cEdChara m_SavedPlayer;
+  cGameVector<cInput> m_SavedInputs;
+  cProgress m_SavedProgress;
+  cEdSysData m_SavedSystem;
+  cOption m_SavedOption;
+};
+
+}  // namespace
+
+TEST_F(StageRankingTest, PlacesOfAClear) {
+  // Score table 500, 300, 100 and clear-time table 4000, 5000 of the stage.
+  auto fill = [] {
+    RankingFile.Reset();
+    RankingFile.m_vTables[0].Insert("a", 500);
+    RankingFile.m_vTables[0].Insert("b", 300);
+    RankingFile.m_vTables[0].Insert("c", 100);
+    RankingFile.m_vTables[2].Insert("d", 4000);
+    RankingFile.m_vTables[2].Insert("e", 5000);
+  };
+  struct Case {
+    const char* name;
+    int word, course, nextStage, editor, stageScore, modeClearTime;
+    int places[5];
+    int eligible;
+  };
+  const Case cases[] = {
+      {"every genre", 1, 0, 0, 0, 1, 1, {2, 0, 1, 0, 0}, 1},
+      {"rankings off", 0, 0, 0, 0, 1, 1, {-1, -1, -1, -1, -1}, 0},
+      {"the course goes on", 1, 1, 2, 0, 1, 1, {-1, -1, -1, -1, -1}, 0},
+      {"last stage of a course", 1, 1, 0, 0, 1, 1, {2, 0, 1, 0, 0}, 1},
+      {"started by the editor", 1, 0, 0, 1, 1, 1, {-1, -1, -1, -1, -1}, 0},
+      {"stage without score, mode without clear time", 1, 0, 0, 0, 0, 0, {-1, 0, -1, 0, 0},
+       1},
+  };
+  for (const Case& c : cases) {
+    fill();
+    SceneManager.m_nRankingWord = c.word;
+    Progress.m_bCourse = c.course;
+    Progress.m_nNextStage = c.nextStage;
+    g_bStartedByEditor = c.editor;
+    PlayStage.m_vRankItem.assign(5, 1);
+    PlayStage.m_vRankItem[0] = c.stageScore;
+    SystemData.m_vRanking.At(1).m_vbFlags.assign(5, 1);
+    SystemData.m_vRanking.At(1).m_vbFlags[2] = static_cast<unsigned char>(c.modeClearTime);
+    m_pScene->FindRankPlaces();
+    for (int g = 0; g < 5; ++g) EXPECT_EQ(m_pScene->m_anRankPlace[g], c.places[g]) << c.name;
+    EXPECT_EQ(m_pScene->m_bRankEligible, c.eligible) << c.name;
+  }
+  // A full table of better scores ranks nothing.
+  g_bStartedByEditor = 0;
+  SceneManager.m_nRankingWord = 1;
+  Progress.m_bCourse = 0;
+  RankingFile.Reset();
+  for (int i = 0; i < 20; ++i) RankingFile.m_vTables[0].Insert("z", 1000);
+  PlayStage.m_vRankItem.assign(5, 0);
+  PlayStage.m_vRankItem[0] = 1;
+  m_pScene->FindRankPlaces();
+  EXPECT_EQ(m_pScene->m_anRankPlace[0], -1);
+  EXPECT_EQ(m_pScene->m_bRankEligible, 0);
+}
+
+TEST_F(StageRankingTest, FixedNameRegistersOnceSavesAndShowsTheTable) {
+  OptionData.m_nRankingEntry = 3;  // automatic, fixed name
+  OptionData.m_strRankingName = "fix";
+  SystemData.m_vRanking.At(1).m_vbFlags = {1, 0, 1, 0, 0};
+  PlayStage.m_vRankItem.assign(5, 1);
+  RankingFile.m_vTables[0].Insert("a", 500);
+  m_pScene->FindRankPlaces();
+  ASSERT_EQ(m_pScene->m_bRankEligible, 1);
+  Progress.m_nRankingGenre = 0;
+  m_pScene->RegisterRanking();
+  EXPECT_EQ(thRanking.m_hThread, nullptr) << "joined";
+  EXPECT_GE(g_nDrawn.load(), 4) << "the display ran until decide";
+  // Sound 16, the genre key's sound 6, then decide's 1; the genre went from score to
+  // clear time.
+  EXPECT_EQ(m_Services.m_vSounds, (cVector<int>{16, 6, 1}));
+  EXPECT_EQ(Progress.m_nRankingGenre, 2);
+  EXPECT_EQ(RankingFile.m_vTables[0].m_vEntries[1].m_strName, "fix");
+  EXPECT_EQ(RankingFile.m_vTables[2].m_vEntries[0].m_nValue, 4500);
+  EXPECT_EQ(RankingFile.m_vTables[1].m_vEntries[0].m_bUsed, 0) << "genre off: not entered";
+  cRankFile saved;
+  ASSERT_EQ(LoadRankFile(saved, 1, "data\\stg4\\c01.", 0, 0, 0), 1);
+  EXPECT_EQ(saved.m_vTables[0].m_vEntries[1].m_nValue, 300);
+  EXPECT_EQ(saved.m_vTables[2].m_vEntries[0].m_strName, "fix");
+  // A second registration of the same result does nothing.
+  m_Services.m_vSounds.clear();
+  m_pScene->RegisterRanking();
+  EXPECT_TRUE(m_Services.m_vSounds.empty());
+  EXPECT_EQ(RankingFile.m_vTables[0].m_vEntries[2].m_bUsed, 0);
+  EXPECT_EQ(g_bFatal, 0);
+}
+
+TEST_F(StageRankingTest, NameTypedIntoDialog102) {
+  WNDCLASSA wc = {};
+  wc.lpfnWndProc = MainProc;
+  wc.hInstance = GetModuleHandleA(nullptr);
+  wc.lpszClassName = "MLStageRankingMain";
+  RegisterClassA(&wc);
+  HWND main = CreateWindowExA(0, wc.lpszClassName, "main", WS_POPUP, 0, 0, 10, 10, nullptr,
+                              nullptr, wc.hInstance, nullptr);
+  ASSERT_NE(main, nullptr);
+  g_hMainWnd = main;
+  OptionData.m_nRankingEntry = 0;  // manual, name typed
+  Progress.m_strPlayerName = "old";
+  SystemData.m_vRanking.At(1).m_vbFlags = {1, 0, 0, 0, 0};
+  PlayStage.m_vRankItem.assign(5, 1);
+  m_pScene->FindRankPlaces();
+  std::string shown;
+  {
+    cDialogDriver driver;
+    driver.Then([&](HWND dlg) {
+      char text[64] = "";
+      GetDlgItemTextA(dlg, kRankingNameEdit, text, sizeof text);
+      shown = text;
+      SetDlgItemTextA(dlg, kRankingNameEdit, "ken");
+      SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(kRankingNameOk, BN_CLICKED), 0);
+    });
+    m_pScene->RegisterRanking();
+    EXPECT_EQ(driver.Unexpected(), 0);
+    EXPECT_EQ(driver.Seen().size(), 1u) << "dialog 102 opened once";
+  }
+  g_hMainWnd = nullptr;
+  DestroyWindow(main);
+  EXPECT_EQ(shown, "old") << "the dialog starts from the player's name";
+  EXPECT_EQ(Progress.m_strPlayerName, "ken");
+  EXPECT_EQ(RankingFile.m_vTables[0].m_vEntries[0].m_strName, "ken");
+  EXPECT_EQ(RankingFile.m_vTables[0].m_vEntries[0].m_nValue, 300);
+  ASSERT_FALSE(m_Services.m_vSounds.empty());
+  EXPECT_EQ(m_Services.m_vSounds[0], 16);
+  cRankFile saved;
+  ASSERT_EQ(LoadRankFile(saved, 1, "data\\stg4\\c01.", 0, 0, 0), 1);
+  EXPECT_EQ(saved.m_vTables[0].m_vEntries[0].m_strName, "ken");
+  EXPECT_EQ(g_bFatal, 0);
+}
