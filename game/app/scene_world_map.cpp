@@ -9,14 +9,17 @@
 #include "foundation/message_box.h"
 #include "game/app/game_wnd.h"
 #include "game/app/input.h"
+#include "game/app/rank_draw.h"
 #include "game/app/scene_manager.h"
 #include "game/data/game_globals.h"
 #include "game/data/records/course_rules.h"
+#include "game/data/records/rankings.h"
 #include "game/data/save_slots.h"
 #include "game/data/stage_data.h"
 #include "game/data/system_text.h"
 #include "game/graphics/dd_batch.h"
 #include "game/graphics/dd_blit.h"
+#include "game/graphics/dd_device.h"
 #include "game/graphics/dd_text.h"
 #include "game/graphics/ds_sound.h"
 
@@ -38,7 +41,11 @@ constexpr int kQuestionY = 260, kQuestionCentre = 304;
 constexpr int kTextCentre = 304;
 constexpr int kTextPlay = 10;  // "ステージに挑む", then "やっぱりやめる"
 constexpr int kTextScore = 2;  // "スコア"
-constexpr uint16_t kButtonPanel = 4;
+constexpr uint16_t kButtonPanel = 4, kButtonGenre = 8;
+constexpr int kPanelX = 367, kPanelY = 64, kPanelW = 272, kPanelH = 353;
+constexpr int kStoryKind = 0;  // the story's ranking setting and genres
+
+bool StoryRankingOn() { return SystemData.m_vRanking.At(kStoryKind).m_nValue != 0; }
 constexpr char kStageMissing[] = "ステージファイル %s が読み込めません！";
 
 // The Accessory.bmp cel of the marker by facing: down, up, left, right.
@@ -82,6 +89,8 @@ void cSceneWorldMap::Enter() {
   m_nViewRow = MarkerRow() - 7;
   m_pEntry = ActiveWorldEntryAt(WorldMap, Progress, MarkerCol(), MarkerRow());
   m_Before = Marker();
+  NewWorkSurface(kPanelW, kPanelH);
+  DrawPanel();
   if (IsWorld()) SelectEntry();
   if (Progress.m_bAutoSave && SceneManager.m_nPrevious == kSceneStage &&
       Progress.m_nSaveSlot >= 0) {
@@ -97,6 +106,19 @@ void cSceneWorldMap::SelectEntry() {
   SetStageFile(Progress, m_pEntry->m_strStartStage, m_pEntry->m_nVariation,
                m_pEntry->m_nVariationVar, m_pEntry->m_nVariationValue);
   m_nBestScore = Progress.GetBestScore(Progress.m_strStageKey);
+  if (SceneManager.m_nRankingWord) {
+    LoadRankFile(RankingFile, SceneManager.m_nPlayKind, Progress.m_strStagePath,
+                 Progress.m_bVariation, Progress.m_nVariationVar, Progress.m_nVariationValue);
+    StepEnabledChoice(SystemData, SceneManager.m_nPlayKind, 0, &Progress.m_nRankingGenre);
+    DrawPanel();
+  }
+}
+
+void cSceneWorldMap::DrawPanel() {
+  if (SceneSurfaces.empty()) return;
+  DDSURFACEDATA* panel = &SceneSurfaces.At(0);
+  DDFillSurface(panel, 0);
+  DrawRankTable(RankingFile, panel, 0, 0, Progress.m_nRankingGenre, -1);
 }
 
 void cSceneWorldMap::FindEntry() {
@@ -139,6 +161,7 @@ void cSceneWorldMap::StartStage() {
 }
 
 void cSceneWorldMap::FadeIn() {
+  if (!lpDTCon && g_DD.nBpp == 8) DrawPanel();
   DrawFrame(!Progress.m_bBackToMap);
   if (!StepFadeIn()) return;
   FindEntry();
@@ -217,12 +240,19 @@ void cSceneWorldMap::PhaseMap() {
 }
 
 void cSceneWorldMap::RankingKeys(uint16_t buttons) {
-  if (!(buttons & kButtonPanel)) return;
-  if (SceneManager.m_nRankingWord) {
+  if (buttons & kButtonPanel) {
+    if (StoryRankingOn()) {
+      PlaySe(6);
+      Progress.m_bRankingPanel = !Progress.m_bRankingPanel;
+    } else {
+      Progress.m_bRankingPanel = 0;
+    }
+    DrawPanel();
+  } else if ((buttons & kButtonGenre) && StoryRankingOn() &&
+             CountEnabledChoices(SceneManager.m_nPlayKind) >= 2) {
     PlaySe(6);
-    Progress.m_bRankingPanel = !Progress.m_bRankingPanel;
-  } else {
-    Progress.m_bRankingPanel = 0;
+    StepEnabledChoice(SystemData, SceneManager.m_nPlayKind, 1, &Progress.m_nRankingGenre);
+    DrawPanel();
   }
 }
 
@@ -326,13 +356,18 @@ void cSceneWorldMap::DrawFrame(bool details) {
     }
   }
   if (!details || !IsWorld()) return;
+  const bool panel = StoryRankingOn() && Progress.m_bRankingPanel && !SceneSurfaces.empty();
+  if (panel) {
+    DDBltFast(&BackBuffer, kPanelX, kPanelY, kPanelW, kPanelH, &SceneSurfaces.At(0), 0, 0, 1);
+  }
   const bool score = SystemData.m_bStoryShowHighScore && m_nBestScore > 0;
   const int y = score ? 184 : 204;
   const std::string& name = m_pEntry->m_strWorldName;
   if (!name.empty()) {
     const int chars = CountChars(name.c_str());
-    font.DrawWindowText(&BackBuffer, std::max(1, kTextCentre - 8 * chars), y, 16 * chars, 16,
-                        name.c_str(), 0);
+    int x = kTextCentre - 8 * chars;
+    if (panel) x = std::min(x, kPanelX - 16 * chars);
+    font.DrawWindowText(&BackBuffer, std::max(1, x), y, 16 * chars, 16, name.c_str(), 0);
   }
   if (score) {
     const std::string& word = SystemData.m_vstrTerm.At(kTextScore);

@@ -1,6 +1,7 @@
 // Scene 1, the story's world map: the marker walking over the map's cells, the stages of its
 // world entries asked for or started on arrival, the lives, world name and best score, the
-// way to the map menu, and the automatic save after a stage.
+// ranking panel with its genre keys, the way to the map menu, and the automatic save after a
+// stage.
 #pragma once
 
 #include "foundation/menu_cursor.h"
@@ -57,7 +58,9 @@ class cSceneWorldMap : public cMenuScene {
   void DrawFrame(bool details);
   void DrawMap();
   void DrawQuestion();
-  // Buttons 2: the ranking-panel switch.
+  // The stage's ranking table of the genre shown into the panel surface.
+  void DrawPanel();
+  // Button 2 switches the ranking panel, button 3 steps its genre.
   void RankingKeys(uint16_t buttons);
   bool IsWorld() const;
 

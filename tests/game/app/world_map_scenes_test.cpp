@@ -309,6 +309,46 @@ TEST_P(WorldMapSceneTest, TheMarkerWalksStopsAtBlockedCellsAndAsksOnDecide) {
   EXPECT_TRUE(Boxes().empty());
 }
 
+TEST_P(WorldMapSceneTest, RankingKeysSwitchThePanelAndStepTheGenresOnAStage) {
+  struct Case {
+    const char* name;
+    int rankingOn;
+    std::vector<unsigned char> genres;
+    int panelBefore;
+    int genreSelected;  // the first enabled genre, set when the stage is selected
+    int key;
+    std::vector<int> sounds;
+    int panelAfter, genreAfter;
+  };
+  const Case cases[] = {
+      {"panel on", 1, {1, 1, 0, 0, 0}, 0, 0, 'C', {6}, 1, 0},
+      {"panel off again", 1, {1, 1, 0, 0, 0}, 1, 0, 'C', {6}, 0, 0},
+      {"ranking off: the panel goes, silently", 0, {1, 1, 0, 0, 0}, 1, 0, 'C', {}, 0, 0},
+      {"next enabled genre", 1, {1, 0, 1, 0, 0}, 1, 0, 'V', {6}, 1, 2},
+      {"one genre: no step", 1, {0, 0, 0, 1, 0}, 1, 3, 'V', {}, 1, 3},
+  };
+  for (const Case& c : cases) {
+    cEdFlagSet& story = SystemData.m_vRanking.At(0);
+    story.m_nValue = c.rankingOn;
+    story.m_vbFlags.assign(c.genres.begin(), c.genres.end());
+    SceneManager.m_nPlayKind = 0;
+    SceneManager.m_nRankingWord = c.rankingOn;
+    Progress.m_bRankingPanel = c.panelBefore;
+    Progress.m_nRankingGenre = 0;
+    cSceneWorldMap* map = OpenMap(3, 5, kSceneTitle);  // the passable world 3
+    ASSERT_NE(map, nullptr) << c.name;
+    ASSERT_NE(map->m_pEntry, nullptr) << c.name;
+    EXPECT_EQ(Progress.m_nRankingGenre, c.genreSelected) << c.name;
+    Sounds();
+    Press(c.key);
+    EXPECT_EQ(Sounds(), c.sounds) << c.name;
+    EXPECT_EQ(Progress.m_bRankingPanel, c.panelAfter) << c.name;
+    EXPECT_EQ(Progress.m_nRankingGenre, c.genreAfter) << c.name;
+    EXPECT_EQ(map->m_nPhase, cSceneWorldMap::kPhaseMap) << c.name;
+  }
+  EXPECT_EQ(g_bFatal, 0);
+}
+
 // ---- Map menu ----------------------------------------------------------------------------
 
 TEST_P(WorldMapSceneTest, MapMenuSavesIntoASlotAndSwitchesAutosave) {
