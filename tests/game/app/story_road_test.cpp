@@ -51,6 +51,7 @@ struct StoryRoad {
   bool released = true;
   int mapVisits = 0;
   bool cleared = false, saved = false, done = false, timedOut = false;
+  bool autoSaved = false;  // the slot file was written on the way back to the map
   int resultPhaseSeen = 0;
   int stagePlayed = 0;
   // Seen on the map after the clear (first run) or after continuing (second run).
@@ -124,6 +125,11 @@ void OnMap(cSceneWorldMap* map) {
 
 void OnMapMenu(cSceneMapMenu* menu) {
   StoryRoad& r = g_Road;
+  if (!r.autoSaved && GetFileAttributesA(kSlotFile) != INVALID_FILE_ATTRIBUTES) {
+    // The automatic save after the stage; gone again, so that the menu's save shows.
+    r.autoSaved = true;
+    DeleteFileA(kSlotFile);
+  }
   if (menu->m_nPhase == cSceneMapMenu::kPhaseMenu) {
     if (!r.saved) return ChooseRow(0);  // "セーブ"
     return ChooseRow(menu->ShownCount() - 1);  // "タイトルへ"
@@ -214,6 +220,7 @@ TEST(StoryRoad, NewGameClearsTheDemoWorldSavesOnTheMapAndContinuesIt) {
       WriteTestFile("System.ini", "Direct3D=0\nWindowMode=1\nVSync=0\nMidi_DirectMusic=0\nExit\n"));
   SetModelFatalStop(kStopDestroy);
   SetKeyStateQuery(KeyHeld);
+  const DDBMPDATA backDefinition = BitmapTable[55];  // the map names its background there
   g_bFatal = 0;
 
   // First run: a new game in slot 1.
@@ -235,6 +242,7 @@ TEST(StoryRoad, NewGameClearsTheDemoWorldSavesOnTheMapAndContinuesIt) {
   EXPECT_EQ(g_Road.flagAfter, 1) << "the world's flag is set after the clear";
   EXPECT_EQ(g_Road.markerCol, 8) << "the marker stays on the cleared world";
   EXPECT_EQ(g_Road.markerRow, 7);
+  EXPECT_TRUE(g_Road.autoSaved) << "slot 1 is saved automatically after the stage";
   EXPECT_TRUE(g_Road.saved);
   cProgress saved;
   ASSERT_EQ(saved.LoadFile(kSlotFile), 1);
@@ -262,6 +270,7 @@ TEST(StoryRoad, NewGameClearsTheDemoWorldSavesOnTheMapAndContinuesIt) {
   EXPECT_GT(g_Road.mapColours, 16);
   TakeRecordedMessageBoxes();
 
+  BitmapTable[55] = backDefinition;
   SetKeyStateQuery(nullptr);
   g_nKey.store(0);
   SceneManager.m_nCurrent = kSceneTitle;

@@ -58,6 +58,7 @@ class WorldMapSceneTest : public GraphicsTest {
  protected:
   void SetUp() override {
     GraphicsTest::SetUp();
+    m_BackDefinition = BitmapTable[55];
     ResetTestFolder("world_map_scenes");
     SetCurrentDirectoryA("world_map_scenes");
     for (const char* folder : {"bmp", "user_data", "user_data\\story", "data", "data\\stg4"})
@@ -107,6 +108,7 @@ class WorldMapSceneTest : public GraphicsTest {
     Fonts[1].Release();
     FontList.remove(&Fonts[1]);
     WorldMap = cEdWorldMap();
+    BitmapTable[55] = m_BackDefinition;  // the map named its background picture there
     PlayStage = cEdStage(kStageBare);
     LoadedStage = cEdStage(kStageBare);
     PlayerCharaData = cEdChara();
@@ -182,6 +184,7 @@ class WorldMapSceneTest : public GraphicsTest {
   }
 
   HWND m_hMain = nullptr;
+  DDBMPDATA m_BackDefinition = {};
 };
 
 TEST_P(WorldMapSceneTest, AnUnclearedImpassableStageStartsOnArrivalButNotBackFromTheMenu) {
