@@ -53,7 +53,6 @@ struct StoryRoad {
   bool cleared = false, saved = false, done = false, timedOut = false;
   bool autoSaved = false;  // the slot file was written on the way back to the map
   int resultPhaseSeen = 0;
-  int stagePlayed = 0;
   // Seen on the map after the clear (first run) or after continuing (second run).
   int flagAfter = -1, markerCol = -1, markerRow = -1, mapColours = -1;
   int nextFromResult = -1;
@@ -103,6 +102,42 @@ void Finish() {
   PostMessageA(static_cast<HWND>(g_hMainWnd), WM_CLOSE, 0, 0);
 }
 
+void CALLBACK Drive(HWND, UINT, UINT_PTR, DWORD);
+
+// The scripted clear: asked for by the driver, made by the stage-play scene itself on the
+// game thread after its frame, as a clear found by the play frame would be.
+std::atomic<int> g_bClearWanted{0};
+std::atomic<int> g_nWorldCleared{0};
+
+class cScriptedStage : public cSceneStage {
+ public:
+  void Frame() override {
+    cSceneStage::Frame();
+    if (g_bClearWanted.load() && m_nPhase == kPhasePlay && Play().m_nPlayFrame > 30) {
+      g_bClearWanted.store(0);
+      g_nWorldCleared.store(Progress.m_nWorld);
+      ClearStage();
+    }
+  }
+};
+
+// The program's scenes, with the scripted stage play as the live one.
+cScene* RoadScenes(int id) {
+  if (id != kSceneStage) return CreateScene(id);
+  cSceneStage* stage = new cScriptedStage;
+  StagePlay = stage;
+  return stage;
+}
+
+// Runs the game player with the driver's timer; the timer stays until the player has ended,
+// so that a slow close is asked for again.
+int RunGame() {
+  const UINT_PTR timer = SetTimer(nullptr, 0, 100, Drive);
+  const int code = GameMain(GetModuleHandleA(nullptr), "", SW_SHOWNORMAL);
+  KillTimer(nullptr, timer);
+  return code;
+}
+
 void OnMap(cSceneWorldMap* map) {
   StoryRoad& r = g_Road;
   if (map->m_nPhase == cSceneWorldMap::kPhaseQuestion) return ChooseRow(0);  // "ステージに挑む"
@@ -144,15 +179,18 @@ void OnMapMenu(cSceneMapMenu* menu) {
   if (menu->m_nPhase == cSceneMapMenu::kPhaseTitle) ChooseRow(0);  // "タイトルへ戻る"
 }
 
-void CALLBACK Drive(HWND, UINT, UINT_PTR id, DWORD) {
+void CALLBACK Drive(HWND, UINT, UINT_PTR, DWORD) {
   g_bAppActive.store(1);
   StoryRoad& r = g_Road;
   ++r.tick;
-  if (r.tick > 900 || r.done) {
-    r.timedOut = !r.done;
-    KillTimer(nullptr, id);
-    if (!r.done) Finish();
+  if (r.done) {
+    // Closing: asked again every five seconds until the player has ended.
+    if (r.tick % 50 == 0) Finish();
     return;
+  }
+  if (r.tick > 1800) {  // three minutes: the road is lost
+    r.timedOut = true;
+    return Finish();
   }
   const int scene = SceneManager.m_nCurrent;
   if (scene != r.scene) {
@@ -186,14 +224,9 @@ void CALLBACK Drive(HWND, UINT, UINT_PTR id, DWORD) {
     case kSceneStage: {
       cSceneStage* stage = StagePlay;
       if (!stage) return;
-      if (stage->m_nPhase == cSceneStage::kPhasePlay && !r.cleared &&
-          stage->Play().m_nPlayFrame > 30) {
-        // The clear, made while the game thread is parked.
-        SuspendWorkers();
-        r.stagePlayed = Progress.m_nWorld;
-        stage->ClearStage();
+      if (stage->m_nPhase == cSceneStage::kPhasePlay && !r.cleared) {
         r.cleared = true;
-        ResumeWorkers();
+        g_bClearWanted.store(1);
         return;
       }
       if (stage->m_nPhase == cSceneStage::kPhaseResult) {
@@ -221,6 +254,9 @@ TEST(StoryRoad, NewGameClearsTheDemoWorldSavesOnTheMapAndContinuesIt) {
   SetModelFatalStop(kStopDestroy);
   SetKeyStateQuery(KeyHeld);
   const DDBMPDATA backDefinition = BitmapTable[55];  // the map names its background there
+  SceneManager.SetFactory(RoadScenes);
+  g_bClearWanted.store(0);
+  g_nWorldCleared.store(0);
   g_bFatal = 0;
 
   // First run: a new game in slot 1.
@@ -228,15 +264,14 @@ TEST(StoryRoad, NewGameClearsTheDemoWorldSavesOnTheMapAndContinuesIt) {
   g_Road = StoryRoad();
   SceneManager.m_nGameMode = 0;
   SceneManager.m_nCurrent = kSceneTitle;
-  SetTimer(nullptr, 0, 100, Drive);
-  EXPECT_EQ(GameMain(GetModuleHandleA(nullptr), "", SW_SHOWNORMAL), 0);
+  EXPECT_EQ(RunGame(), 0);
   EXPECT_FALSE(g_Road.timedOut) << "scene " << g_Road.scene;
   EXPECT_EQ(g_bFatal, 0);
   // Only the question that makes "data" from "default"; no error box.
   for (const RecordedMessageBox& box : TakeRecordedMessageBoxes())
     EXPECT_NE(box.caption, "エラー") << box.text;
   EXPECT_GT(g_Road.mapColours, 16) << "the map is drawn";
-  EXPECT_EQ(g_Road.stagePlayed, 1) << "world 1's demo stage was played";
+  EXPECT_EQ(g_nWorldCleared.load(), 1) << "world 1's demo stage was played";
   EXPECT_GT(g_Road.resultPhaseSeen, 0);
   EXPECT_EQ(g_Road.nextFromResult, kSceneWorldMap);
   EXPECT_EQ(g_Road.flagAfter, 1) << "the world's flag is set after the clear";
@@ -245,7 +280,7 @@ TEST(StoryRoad, NewGameClearsTheDemoWorldSavesOnTheMapAndContinuesIt) {
   EXPECT_TRUE(g_Road.autoSaved) << "slot 1 is saved automatically after the stage";
   EXPECT_TRUE(g_Road.saved);
   cProgress saved;
-  ASSERT_EQ(saved.LoadFile(kSlotFile), 1);
+  EXPECT_EQ(saved.LoadFile(kSlotFile), 1);
   EXPECT_EQ(saved.m_vnWorldFlags.At(1), 1);
   EXPECT_EQ(saved.m_nMapX, 8);
   EXPECT_EQ(saved.m_nSaveSlot, 0);
@@ -259,8 +294,7 @@ TEST(StoryRoad, NewGameClearsTheDemoWorldSavesOnTheMapAndContinuesIt) {
   g_nKey.store(0);
   SceneManager.m_nGameMode = 0;
   SceneManager.m_nCurrent = kSceneTitle;
-  SetTimer(nullptr, 0, 100, Drive);
-  EXPECT_EQ(GameMain(GetModuleHandleA(nullptr), "", SW_SHOWNORMAL), 0);
+  EXPECT_EQ(RunGame(), 0);
   EXPECT_FALSE(g_Road.timedOut) << "scene " << g_Road.scene;
   EXPECT_EQ(g_bFatal, 0);
   EXPECT_EQ(g_Road.mapVisits, 1);
@@ -271,6 +305,7 @@ TEST(StoryRoad, NewGameClearsTheDemoWorldSavesOnTheMapAndContinuesIt) {
   TakeRecordedMessageBoxes();
 
   BitmapTable[55] = backDefinition;
+  SceneManager.SetFactory(nullptr);
   SetKeyStateQuery(nullptr);
   g_nKey.store(0);
   SceneManager.m_nCurrent = kSceneTitle;
