@@ -6,13 +6,13 @@
 #include "game/app/scene_base.h"
 #include "game/app/scene_challenge.h"
 #include "game/app/scene_free_select.h"
+#include "game/app/scene_map_menu.h"
 #include "game/app/scene_option.h"
 #include "game/app/scene_title.h"
+#include "game/app/scene_world_map.h"
 #include "game/stage/scene_stage.h"
 
-// Scenes 1, 2 and 5: empty until their screens are built.
-class cSceneWorldMap : public cScene {};
-class cSceneMapMenu : public cScene {};
+// Scene 5: empty until its screen is built.
 class cSceneReplaySelect : public cScene {};
 
 // The built-in factory of the scene manager: the class of each id, null above 7.

@@ -278,7 +278,7 @@ void cSceneStage::PhaseResult() {
   if (leave) {
     if (!noWait && m_bRankEligible && (entry == 2 || entry == 3)) RegisterRanking();
     else if (!noWait) m_pPlay->m_Services.PlaySystemSound(kSoundDecide);
-    m_nNext = OneStagePlay() ? kSceneStage : kSceneTitle;
+    m_nNext = DecideNextScene();
     m_nBanner = 0;
     m_nStep = 0;
     m_nPhase = kPhaseFadeOut;

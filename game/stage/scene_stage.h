@@ -77,6 +77,10 @@ class cSceneStage : public cScene {
   void GrantScoreLives(int oldTotal);
   // One-stage play: a stage file started from the command line or by the editor.
   bool OneStagePlay() const;
+  // The scene after the result screen (0 title, 1 world map, 3 challenge, 6 stage play),
+  // with the player's stock, the next stage of a course loaded, or the world's or challenge
+  // stage's results kept (game/stage/stage_course.cpp).
+  int DecideNextScene();
 
   cStagePlay& Play() { return *m_pPlay; }
 

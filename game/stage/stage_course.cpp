@@ -1,0 +1,53 @@
+// The stage-play scene's choice of the scene after a cleared stage, over the course rules.
+#include <string>
+
+#include "foundation/project_paths.h"
+#include "game/app/game_main.h"
+#include "game/app/scene_manager.h"
+#include "game/data/game_globals.h"
+#include "game/data/records/course_rules.h"
+#include "game/data/save_slots.h"
+#include "game/data/stage_data.h"
+#include "game/stage/scene_stage.h"
+
+namespace {
+
+// The course's wishes carried out on the game's own objects.
+class cGameCourseHost : public cCourseHost {
+ public:
+  bool LoadStage(const std::string& path) override {
+    return ::LoadStage(path.c_str(), 1, LoadedStage, PlayerCharaData) != 0;
+  }
+  // Replays are recorded per stage elsewhere; nothing is kept here across stages.
+  void ClearReplays() override {}
+  void SaveStorySlot(int slot) override {
+    if (slot >= 0) ::SaveStorySlot(slot);
+  }
+  void SaveChallenge() override { Progress.SaveFile(ProjectPaths[kPathChallengeData]); }
+  // The replay list is stepped by the replay selection; playback plays the same one again.
+  void StepReplayList() override {}
+  void SetTitleRow(int row) override { MenuCursor.m_lpTop->nRow = row; }
+};
+
+}  // namespace
+
+int cSceneStage::DecideNextScene() {
+  if (PlayStage.m_nStatusToStock) {
+    const int music = m_pPlay->m_Services.LastMusic();
+    for (int i = 0; i < static_cast<int>(Players.size()); ++i) {
+      const cCharaPlayer& p = Players[i];
+      const cCharaEffect& effect = p.m_CharaEffect;
+      Progress.StoreStock(i, p.m_Data, p.m_nHP, p.m_nSP, effect.m_sIndex, effect.m_nExecType,
+                          effect.m_bLoop, m_pPlay->m_nTimer, Progress.m_nLives, music,
+                          SystemData);
+    }
+  }
+  cCourseContext context;
+  context.nGameMode = SceneManager.m_nGameMode;
+  context.bSaveAfterClear = m_pPlay->m_ClearRequest.m_bAutoSave;
+  context.bOneStagePlay = g_bSingleStage;
+  context.nChallengeStages = SystemData.m_nWorldCount;
+  context.pMap = &WorldMap;
+  cGameCourseHost host;
+  return DecideCourseScene(Progress, context, host);
+}
