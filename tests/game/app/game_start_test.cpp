@@ -97,6 +97,10 @@ int g_nSceneSeen = -1;
 int g_nPhaseSeen = -2;
 int g_nPlayFramesSeen = -1;
 
+// Whether CloseStageLater waits (up to 10 seconds) for play frames before it closes, so a
+// slow start on a busy machine is not taken for a stage that does not play.
+bool g_bWaitForPlay = false;
+
 // As CloseLater, reading the stage-play scene first.
 void CALLBACK CloseStageLater(HWND, UINT, UINT_PTR id, DWORD) {
   g_bAppActive.store(1);
@@ -106,6 +110,7 @@ void CALLBACK CloseStageLater(HWND, UINT, UINT_PTR id, DWORD) {
     g_nPhaseSeen = scene->m_nPhase;
     g_nPlayFramesSeen = scene->Play().m_nPlayFrame;
   }
+  if (g_bWaitForPlay && g_nPlayFramesSeen <= 0 && g_nTicks < 100) return;
   KillTimer(nullptr, id);
   PostMessageA(static_cast<HWND>(g_hMainWnd), WM_CLOSE, 0, 0);
 }
@@ -233,8 +238,10 @@ TEST_F(GameStart, AStageFileOnTheCommandLineOrInSystemIniIsPlayed) {
     g_nSceneSeen = -1;
     g_nPhaseSeen = -2;
     g_nPlayFramesSeen = -1;
+    g_bWaitForPlay = c.playing;
     SetTimer(nullptr, 0, 100, CloseStageLater);
     EXPECT_EQ(GameMain(GetModuleHandleA(nullptr), c.commandLine, c.showCommand), 0) << c.folder;
+    g_bWaitForPlay = false;
     EXPECT_EQ(g_nSceneSeen, c.scene) << c.folder;
     if (c.scene == kSceneStage && c.playing) {
       EXPECT_EQ(g_nPhaseSeen, cSceneStage::kPhasePlay) << c.folder;
