@@ -9,6 +9,8 @@
 #include "game/engine/message_cmds.h"
 #include "game/engine/movement.h"
 #include "game/engine/shot_cmds.h"
+#include "game/engine/status_ops.h"
+#include "game/engine/warp_cmds.h"
 #include "game/stage/conditions.h"
 #include "game/stage/stage_play.h"
 #include "model/database_global.h"
@@ -26,6 +28,8 @@ void SetupCmdTables() {
   RegisterActionHandlers();
   RegisterShotHandlers();
   RegisterMessageHandlers();
+  RegisterStatusOpHandlers();
+  RegisterWarpHandlers();
 }
 
 namespace {
