@@ -6,6 +6,7 @@
 #include "game/data/game_globals.h"
 #include "game/engine/action_cmds.h"
 #include "game/engine/chara.h"
+#include "game/engine/chara_conds.h"
 #include "game/engine/message_cmds.h"
 #include "game/engine/movement.h"
 #include "game/engine/shot_cmds.h"
@@ -30,6 +31,7 @@ void SetupCmdTables() {
   RegisterMessageHandlers();
   RegisterStatusOpHandlers();
   RegisterWarpHandlers();
+  RegisterCharaCondTests();
 }
 
 namespace {

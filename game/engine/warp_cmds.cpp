@@ -89,8 +89,10 @@ void PlaceByCoordinates(cChara& c, const cEdMove& m, int fromStatus) {
     default:
       break;
   }
+  // The coordinates place the character's picture; its box lies at the picture offset.
   const cStageCamera& cam = StageCamera();
-  const int halfW = c.m_nW >> 1, halfH = c.m_nH >> 1;
+  const int halfW = c.m_nPicW >> 1, halfH = c.m_nPicH >> 1, h = c.m_nPicH;
+  const double offX = c.m_nPicOffX, offY = c.m_nPicOffY;
   const bool bottom = UseBottomPoint(m.m_cGiantPos, c.m_bFlying);
   switch (m.m_cTargetType) {
     case kFrameRelative:
@@ -104,26 +106,27 @@ void PlaceByCoordinates(cChara& c, const cEdMove& m, int fromStatus) {
     case kFrameAbsolute:
       if (SystemData.m_bCompat821WarpCoord || (fromStatus && SystemData.m_bCompat890GiantXY)) {
         // The older rule: the record's block cell, then its dots.
-        if (xOn) c.m_dX = cam.x.m_nOrigin + m.m_sTargetX * kCellPixels + m.m_sTargetXDot;
-        if (yOn) c.m_dY = cam.y.m_nOrigin + m.m_sTargetY * kCellPixels + m.m_sTargetYDot;
+        if (xOn) c.m_dX = cam.x.m_nOrigin + m.m_sTargetX * kCellPixels + m.m_sTargetXDot + offX;
+        if (yOn) c.m_dY = cam.y.m_nOrigin + m.m_sTargetY * kCellPixels + m.m_sTargetYDot + offY;
       } else {
-        if (xOn) c.m_dX = cam.x.m_nOrigin + x - halfW + correction + 0.5;
+        if (xOn) c.m_dX = cam.x.m_nOrigin + x - halfW + correction + 0.5 + offX;
         if (yOn) {
-          c.m_dY = bottom ? cam.y.m_nOrigin + y + 16 - c.m_nH + correction + 0.5
-                          : cam.y.m_nOrigin + y - halfH + correction + 0.5;
+          c.m_dY = (bottom ? cam.y.m_nOrigin + y + 16 - h : cam.y.m_nOrigin + y - halfH) +
+                   correction + 0.5 + offY;
         }
       }
       break;
     case kFrameScreen:
       if (SystemData.m_bCompat821WarpCoord) {
-        if (xOn) c.m_dX = x + c.m_nPicOffX + cam.x.m_dPos;
-        if (yOn) c.m_dY = y + c.m_nPicOffY + cam.y.m_dPos;
+        // The older rule puts the picture's top-left corner on the point.
+        if (xOn) c.m_dX = x + offX + cam.x.m_dPos;
+        if (yOn) c.m_dY = y + offY + cam.y.m_dPos;
       } else {
-        if (xOn) c.m_dX = x + cam.x.m_dPos - halfW + correction + 0.5;
+        if (xOn) c.m_dX = x + cam.x.m_dPos - halfW + correction + 0.5 + offX;
         if (yOn) {
-          const double rise = SystemData.m_bCompat890GiantWarp ? -(c.m_nH - 32) : 16 - c.m_nH;
-          c.m_dY = bottom ? y + cam.y.m_dPos + rise + correction + 0.5
-                          : y + cam.y.m_dPos - halfH + correction + 0.5;
+          const double rise = SystemData.m_bCompat890GiantWarp ? -(h - 32) : 16 - h;
+          c.m_dY = (bottom ? y + cam.y.m_dPos + rise : y + cam.y.m_dPos - halfH) + correction +
+                   0.5 + offY;
         }
       }
       break;

@@ -12,6 +12,7 @@
 #include "game/app/system_ini_game.h"
 #include "game/draw/draw_target.h"
 #include "game/draw/play_screen.h"
+#include "game/engine/status_ops.h"
 #include "game/data/game_globals.h"
 #include "game/data/stage_bitmaps.h"
 #include "game/graphics/dd_blit.h"
@@ -61,6 +62,13 @@ void DrawStageScreen(cSceneStage& scene, int objectsInPause, int frozen, int war
 
 PlayScreenDrawer g_pfnDrawer = nullptr;
 
+// A status operation changed a sight range: the first player's sight mask follows it.
+void RebuildSightMask(cChara& chara) {
+  if (Players.empty() || &chara != &Players[0] || Players[0].m_cSight == 0) return;
+  BuildSightMask(&SurfaceTable[kBmpSightMask], &SurfaceTable[kBmpSightMask + 1],
+                 Players[0].m_nSightRadius, Players[0].m_cSight);
+}
+
 }  // namespace
 
 void SetPlayScreenDrawer(PlayScreenDrawer drawer) { g_pfnDrawer = drawer; }
@@ -76,10 +84,12 @@ cSceneStage::cSceneStage(cStageServices& services)
                 static_cast<Phase>(&cSceneStage::PhaseGameOver),
                 &cScene::CallFadeOut} {
   InstallPauseThreadRunner();
+  SetSightMaskRebuild(RebuildSightMask);
 }
 
 cSceneStage::~cSceneStage() {
   SetModalLoopRunner(nullptr);
+  SetSightMaskRebuild(nullptr);
   for (int n = 0; n < kBitmapCount; ++n)
     if (IsStageSurface(n)) DDReleaseSurface(&SurfaceTable[n]);
   ReleaseStageBitmaps();
