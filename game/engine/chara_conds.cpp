@@ -56,26 +56,18 @@ bool TestKeyState(const cKeyLogList& log, const cKeyCursor& at, const cKeyCond& 
   return false;
 }
 
-// The screen-rectangle test of a distance condition's shape against the target.
+// The test of a distance condition's shape against the target's screen rectangle, or for
+// the circle between the centres.
 bool InRange(const cChara& c, const cChara& t, int shape, int r) {
   if (shape == 6) {
     const double cx = c.m_dX + c.m_nW / 2.0, cy = c.m_dY + c.m_nH / 2.0;
     const double tx = t.m_dX + t.m_nW / 2.0, ty = t.m_dY + t.m_nH / 2.0;
     return std::hypot(tx - cx, ty - cy) <= r;
   }
-  int l = c.m_nScrLeft, top = c.m_nScrTop, right = c.m_nScrRight, bottom = c.m_nScrBottom;
-  const bool facesRight = c.m_nDir == 1;
-  switch (shape) {
-    case 0: l -= r, right += r; break;                          // "横"
-    case 1: (facesRight ? right += r : l -= r); break;          // "前"
-    case 2: (facesRight ? l -= r : right += r); break;          // "後"
-    case 3: top -= r, bottom += r; break;                       // "縦"
-    case 4: top -= r; break;                                    // "前Y": above
-    case 5: bottom += r; break;                                 // "後Y": below
-    default: return false;
-  }
-  return t.m_nScrLeft <= right && l <= t.m_nScrRight && t.m_nScrTop <= bottom &&
-         top <= t.m_nScrBottom;
+  int rect[4];
+  if (!DistanceRangeRect(c, shape, r, rect)) return false;
+  return t.m_nScrLeft <= rect[2] && rect[0] <= t.m_nScrRight && t.m_nScrTop <= rect[3] &&
+         rect[1] <= t.m_nScrBottom;
 }
 
 // The first player character, through the checked access when there is none.
@@ -145,6 +137,22 @@ bool EvalStatusCond3(const cCond& cond, cChara& chara) {
 }
 
 int DistanceRange(const cCond& cond) { return cond.m_nValue * 16 + cond.m_sRightVar; }
+
+bool DistanceRangeRect(const cChara& c, int shape, int r, int rect[4]) {
+  int l = c.m_nScrLeft, top = c.m_nScrTop, right = c.m_nScrRight, bottom = c.m_nScrBottom;
+  const bool facesRight = c.m_nDir == 1;
+  switch (shape) {
+    case 0: l -= r, right += r; break;                  // "横": both sides
+    case 1: (facesRight ? right : l) += facesRight ? r : -r; break;   // "前": in front
+    case 2: (facesRight ? l : right) += facesRight ? -r : r; break;   // "後": behind
+    case 3: top -= r, bottom += r; break;               // "縦": above and below
+    case 4: top -= r; break;                            // "前Y": above
+    case 5: bottom += r; break;                         // "後Y": below
+    default: return false;
+  }
+  rect[0] = l, rect[1] = top, rect[2] = right, rect[3] = bottom;
+  return true;
+}
 
 bool EvalDistanceCond(const cCond& cond, cChara& chara) {
   cChara* t = cond.m_cSubject == 0 ? FirstPlayer() : Subject(chara, cond.m_cSubject);

@@ -24,6 +24,9 @@ bool EvalStatusCond3(const cCond& cond, cChara& chara);
 bool EvalDistanceCond(const cCond& cond, cChara& chara);
 // The range of a distance condition in pixels.
 int DistanceRange(const cCond& cond);
+// The screen rectangle that the band shapes 0 to 5 of a distance condition cover around
+// `chara` (left, top, right, bottom, edges included); false for another shape.
+bool DistanceRangeRect(const cChara& chara, int shape, int range, int rect[4]);
 
 // Where a cursor stands in one key log: the segment (0 the current one, higher older) and
 // the frames of that segment up to the cursor (negative after a move back past the oldest

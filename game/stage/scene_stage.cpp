@@ -125,6 +125,7 @@ void cSceneStage::Enter() {
     UseLife();
   }
   m_pPlay->m_bReplayPlayback = SceneManager.m_nPlayKind == 3 ? 1 : 0;
+  m_pPlay->m_bShowRanges = g_bStartedByEditor ? 1 : 0;
   const IniReplaySetting& progress = SystemIni.Replay_AutomaticMessageProgress;
   m_pPlay->m_nReplayAutoProgress = progress.present ? progress.value : 21;
   m_pPlay->SetupStage(again ? 1 : 0, 1);
