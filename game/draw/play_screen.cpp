@@ -14,6 +14,7 @@
 #include "game/draw/draw_source.h"
 #include "game/draw/effect_inst.h"
 #include "game/draw/picture.h"
+#include "game/draw/range_draw.h"
 #include "game/draw/screen_effect.h"
 #include "game/graphics/dd_device.h"
 #include "game/engine/chara.h"
@@ -347,6 +348,7 @@ int DrawPlayScreen(cStagePlay& play, cDrawTarget& target, const cPlayScreenOptio
     DrawCharas(target, z, o.frozen);
     DrawShots(target, z, o.frozen);
   }
+  DrawDistanceRanges(play, target);
   DrawBlocks(play, target, 1);
   DrawBackgroundLayers(play, target, 1);
   DrawSight(target);

@@ -10,6 +10,8 @@
 #include "game/engine/chara.h"
 #include "game/engine/flow_engine.h"
 #include "game/engine/movement.h"
+#include "game/engine/positions.h"
+#include "game/engine/status_ops.h"
 #include "game/stage/stage_play.h"
 #include "model/command_kinds.h"
 #include "script/expression.h"
@@ -17,7 +19,6 @@
 namespace {
 
 cCodePositionAccess Positions;
-SightMaskRebuild RebuildSight = nullptr;
 
 // Indexes of the status words (kExprStatusWords) and system words (kExprSystemWords).
 enum {
@@ -188,7 +189,7 @@ class cGameExprHost : public cExprHost {
         d.m_cViewRange = static_cast<int8_t>(v);
         if (c.m_nAttr1 == 0) {
           c.SetSightRange(d.m_cViewRange);
-          if (RebuildSight) RebuildSight(c);
+          RebuildSightMaskOf(c);
         }
         break;
       case kWordPower: d.m_nBodyPower = v; break;
@@ -268,8 +269,29 @@ void RegisterCodeHandlers() {
   CmdHandlerTable[kCmdCode] = [](cChara& chara, cRunCmd& state) {
     return state.m_lpCmd ? DoRunCode(chara, *state.m_lpCmd) : 0;
   };
+  SetCodePositionAccess(EnginePositionAccess());
+}
+
+cCodePositionAccess EnginePositionAccess() {
+  cCodePositionAccess a;
+  a.getX = [](int* out, cChara* chara, int frame, cChara* runner) {
+    int32_t v = 0;
+    const int ok = GetCenterX(&v, chara, frame, runner);
+    *out = v;
+    return ok;
+  };
+  a.getY = [](int* out, cChara* chara, int frame, int option, cChara* runner) {
+    int32_t v = 0;
+    const int ok = GetCenterY(&v, chara, frame, option, runner);
+    *out = v;
+    return ok;
+  };
+  a.warpX = [](int value, cChara* chara, int frame) { return WarpToX(value, chara, frame); };
+  a.warpY = [](int value, cChara* chara, int frame, int option) {
+    return WarpToY(value, chara, frame, option);
+  };
+  return a;
 }
 
 void SetCodePositionAccess(const cCodePositionAccess& access) { Positions = access; }
 
-void SetSightMaskRebuild(SightMaskRebuild rebuild) { RebuildSight = rebuild; }

@@ -35,8 +35,9 @@ struct cCodePositionAccess {
   int (*warpY)(int value, cChara* chara, int frame, int option) = nullptr;
 };
 void SetCodePositionAccess(const cCodePositionAccess& access);
+// The engine's own position code (game/engine/positions.h), which RegisterCodeHandlers
+// installs.
+cCodePositionAccess EnginePositionAccess();
 
-// Rebuilds the player's sight mask after its sight range changed; the stage-play scene
-// installs it (it owns the mask surfaces). Without one nothing is rebuilt.
-using SightMaskRebuild = void (*)(cChara& player);
-void SetSightMaskRebuild(SightMaskRebuild rebuild);
+// A sight range the code changes rebuilds the sight mask through the status operations' hook
+// (`SetSightMaskRebuild`, game/engine/status_ops.h).

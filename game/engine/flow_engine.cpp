@@ -6,11 +6,14 @@
 #include "game/data/game_globals.h"
 #include "game/engine/action_cmds.h"
 #include "game/engine/chara.h"
+#include "game/engine/chara_conds.h"
 #include "game/engine/code_cmd.h"
 #include "game/engine/items.h"
 #include "game/engine/message_cmds.h"
 #include "game/engine/movement.h"
 #include "game/engine/shot_cmds.h"
+#include "game/engine/status_ops.h"
+#include "game/engine/warp_cmds.h"
 #include "game/stage/conditions.h"
 #include "game/stage/stage_play.h"
 #include "model/database_global.h"
@@ -30,6 +33,9 @@ void SetupCmdTables() {
   RegisterMessageHandlers();
   RegisterCodeHandlers();
   RegisterItemHandlers();
+  RegisterStatusOpHandlers();
+  RegisterWarpHandlers();
+  RegisterCharaCondTests();
 }
 
 namespace {

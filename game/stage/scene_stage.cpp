@@ -14,7 +14,7 @@
 #include "game/app/user_data.h"
 #include "game/draw/draw_target.h"
 #include "game/draw/play_screen.h"
-#include "game/engine/code_cmd.h"
+#include "game/engine/status_ops.h"
 #include "game/data/game_globals.h"
 #include "game/data/stage_bitmaps.h"
 #include "game/graphics/dd_blit.h"
@@ -65,18 +65,17 @@ void DrawStageScreen(cSceneStage& scene, int objectsInPause, int frozen, int war
 
 PlayScreenDrawer g_pfnDrawer = nullptr;
 
+// A status operation or a code command changed a sight range: the first player's sight mask
+// follows it.
+void RebuildSightMask(cChara& chara) {
+  if (Players.empty() || &chara != &Players[0] || Players[0].m_cSight == 0) return;
+  BuildSightMask(&SurfaceTable[kBmpSightMask], &SurfaceTable[kBmpSightMask + 1],
+                 Players[0].m_nSightRadius, Players[0].m_cSight);
+}
+
 }  // namespace
 
 void SetPlayScreenDrawer(PlayScreenDrawer drawer) { g_pfnDrawer = drawer; }
-
-namespace {
-// A code command changed the player's sight range: the mask follows.
-void RebuildPlayerSightMask(cChara& player) {
-  if (player.m_cSight == 0) return;
-  BuildSightMask(&SurfaceTable[kBmpSightMask], &SurfaceTable[kBmpSightMask + 1],
-                 player.m_nSightRadius, player.m_cSight);
-}
-}  // namespace
 
 cSceneStage::cSceneStage(cStageServices& services)
     : m_pPlay(new cStagePlay(services)),
@@ -89,7 +88,7 @@ cSceneStage::cSceneStage(cStageServices& services)
                 static_cast<Phase>(&cSceneStage::PhaseGameOver),
                 &cScene::CallFadeOut} {
   InstallPauseThreadRunner();
-  SetSightMaskRebuild(RebuildPlayerSightMask);
+  SetSightMaskRebuild(RebuildSightMask);
 }
 
 cSceneStage::~cSceneStage() {
@@ -130,6 +129,7 @@ void cSceneStage::Enter() {
     UseLife();
   }
   m_pPlay->m_bReplayPlayback = SceneManager.m_nPlayKind == 3 ? 1 : 0;
+  m_pPlay->m_bShowRanges = g_bStartedByEditor ? 1 : 0;
   const IniReplaySetting& progress = SystemIni.Replay_AutomaticMessageProgress;
   m_pPlay->m_nReplayAutoProgress = progress.present ? progress.value : 21;
   m_pPlay->SetupStage(again ? 1 : 0, 1);

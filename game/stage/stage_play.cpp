@@ -12,6 +12,7 @@
 #include "game/data/game_globals.h"
 #include "game/data/stage_bitmaps.h"
 #include "game/draw/effect_inst.h"
+#include "game/engine/chara_conds.h"
 #include "game/engine/damage.h"
 #include "game/engine/flow_engine.h"
 #include "game/engine/flow_frame.h"
@@ -36,22 +37,6 @@ class cGameStageServices : public cStageServices {
   void SetFrameRate(int fps) override { SceneManager.m_nFrameRate = fps; }
   void PlaySystemSound(int slot) override { PlaySe(slot); }
 };
-
-// The key conditions of a flow against player 1's input: the last one must hold now; a flow
-// without its repeat flag starts once per press.
-bool KeyConditionsHold(cChara& chara, cRunFlow& flow) {
-  if (flow.m_vKeyCond.empty()) return true;
-  const cKeyCond* last = flow.m_vKeyCond.back();
-  const bool now = last && KeyConditionHoldsNow(*last, GameAt(Inputs, 0), chara.m_nDir);
-  if (flow.m_lpFlow && flow.m_lpFlow->m_cKeyRepeat) return now;
-  if (!now) {
-    flow.m_bKeyHeld = 0;
-    return false;
-  }
-  if (flow.m_bKeyHeld) return false;
-  flow.m_bKeyHeld = 1;
-  return true;
-}
 
 // Hit effects of shots, swords and body attacks start at the contact of the two boxes in the
 // live play state's effect list.
@@ -131,7 +116,7 @@ cStagePlay::cStagePlay(cStageServices& services)
   SetStageCamera(&m_Cam);
   InstallFlowEngineSources();
   SetItemTaker(TakeItemByCommands);
-  SetKeyConditionCheck(KeyConditionsHold);
+  SetKeyConditionCheck(CheckKeyConditions);
   SetHitEffectStarter(StartPlayHitEffect);
 }
 

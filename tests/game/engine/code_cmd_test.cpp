@@ -14,6 +14,8 @@
 #include "game/engine/chara.h"
 #include "game/engine/flow_engine.h"
 #include "game/engine/movement.h"
+#include "game/engine/positions.h"
+#include "game/engine/status_ops.h"
 #include "game/stage/stage_harness.h"
 #include "model/command_kinds.h"
 #include "support/report_log_fixture.h"
@@ -45,7 +47,7 @@ class CodeCmdTest : public ReportLogTest {
     Players[0].m_nSP = 10;
   }
   void TearDown() override {
-    SetCodePositionAccess(cCodePositionAccess());
+    SetCodePositionAccess(EnginePositionAccess());
     SetSightMaskRebuild(nullptr);
     SystemData.m_bCompat751CodeExpr = 0;
     SystemData.m_bCompat818InfLives = 0;
@@ -310,6 +312,21 @@ TEST_F(CodeCmdTest, PositionWordsGoThroughThePositionCode) {
   const std::vector<std::vector<int>> expected = {
       {0, 16384, 0, -1}, {1, -16384, 2, 2}, {1, 7, 1, 0}};
   EXPECT_EQ(cPositionLog::calls, expected);
+}
+
+TEST_F(CodeCmdTest, PositionWordsReadTheEnginesPositions) {
+  // Without a test hook the words read through the engine's position code.
+  cChara& p = Player();
+  EXPECT_EQ(RunCode("C1 = x_rel", p), 1);
+  EXPECT_EQ(Progress.m_vnCommonVars[1], 0);
+  int32_t x = 0, y = 0;
+  ASSERT_EQ(GetCenterX(&x, &p, 1, &p), 1);
+  ASSERT_EQ(GetCenterY(&y, &p, 1, 0, &p), 1);
+  ASSERT_NE(x, 0);
+  EXPECT_EQ(RunCode("C2 = x_abs", p), 1);
+  EXPECT_EQ(RunCode("C3 = y_abs", p), 1);
+  EXPECT_EQ(Progress.m_vnCommonVars[2], x);
+  EXPECT_EQ(Progress.m_vnCommonVars[3], y);
 }
 
 TEST_F(CodeCmdTest, TheCommandRunsThroughTheHandlerTable) {

@@ -65,7 +65,8 @@ class FlowEngineTest : public ReportLogTest {
     SetFlowConditionCheck(nullptr);
     SetKeyConditionCheck(nullptr);
     SetInputIndexSource(nullptr);
-    for (int k = 4; k <= 7; ++k) SetStatusCondTest(k, nullptr);
+    // The engine's own condition tests go back in with the handler tables.
+    SetupCmdTables();
     ReportLogTest::TearDown();
   }
   cVector<int32_t> m_vSavedCommon;
@@ -142,6 +143,7 @@ TEST_F(FlowEngineTest, EngineTestsAnswerKindsFourToSeven) {
     ++calls;
     return e.m_nValue == 1 ? 1 : 0;
   };
+  for (int kind = 4; kind <= 7; ++kind) SetStatusCondTest(kind, nullptr);
   for (int kind = 4; kind <= 7; ++kind) {
     cCharaCom c;
     MakeChara(c, {Entry(kind, 0, 0, 1)});
