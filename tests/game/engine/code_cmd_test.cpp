@@ -280,6 +280,7 @@ TEST_F(CodeCmdTest, SightOfThePlayerRebuildsItsMask) {
 
 TEST_F(CodeCmdTest, PositionWordsGoThroughThePositionCode) {
   cChara& e = Enemy();
+  SetCodePositionAccess(cCodePositionAccess());
   EXPECT_EQ(RunCode("C1 = x_abs", e), 0);  // nothing installed: fails like an empty target
   EXPECT_TRUE(Boxes().empty());
   cPositionLog::calls.clear();
