@@ -19,6 +19,7 @@
 #include "model/command_kinds.h"
 #include "model/game_stage.h"
 #include "model/stage.h"
+#include "script/status_arith.h"
 #include "support/file_fixture.h"
 #include "support/win32/editor_window_fixture.h"
 
@@ -121,22 +122,29 @@ TEST(GameItem, TakingAnItemOnTheDemoStageAddsToTheScoreAndShowsItsMessage) {
   ASSERT_EQ(stage.LoadFile(stagePath), 1);
   const int player = FindPlayerCharacter(stage);
   ASSERT_GE(player, 0);
-  // An item on the player's cell: the code command adds to the score, then a paused
-  // key-wait message in a window shows the item's first value (the score it added).
+  // An item on the player's cell: a status operation adds to the score, a code command
+  // puts the score into the item's first value, then a paused key-wait message in a window
+  // shows it.
   cEdItem item;
   item.m_sGraphic = 1;
   item.m_cGraphicKind = 2;
   item.m_cGiant = 1;
   item.m_cTakeType = 0;
+  cFlowCmd status = ItemCmd(7);
+  status.m_vParam.assign(25, 0);
+  status.m_vParam[3] = 5;  // the system's
+  status.m_vParam[4] = 3;  // score
+  status.m_vParam[6] = kStatusAdd;
+  status.m_vParam[8] = kScoreGain;
   cFlowCmd code = ItemCmd(22);
-  code.m_strText = "fA = 1234 + 0 * (score = score + 1234)";
+  code.m_strText = "fA = score";
   cFlowCmd message = ItemCmd(4);
   message.m_vParam.assign(21, 0);
   message.m_vParam[8] = 1;   // pause
   message.m_vParam[9] = 1;   // values
   message.m_vParam[14] = 1;  // window
   message.m_strText = "アイテムを取った！\nSCORE +#F1";
-  item.m_vCmd = {code, message};
+  item.m_vCmd = {status, code, message};
   stage.m_vItem[player] = item;  // the same cell of the grid
   ASSERT_EQ(stage.SaveFile(stagePath), 1);
 
@@ -149,7 +157,7 @@ TEST(GameItem, TakingAnItemOnTheDemoStageAddsToTheScoreAndShowsItsMessage) {
   EXPECT_EQ(GameMain(GetModuleHandleA(nullptr), "data\\stg4\\Demo-1.stg4", SW_SHOW), 0);
 
   ASSERT_GT(g_Seen.shown, 0) << "the item's message never held the game";
-  EXPECT_EQ(g_Seen.scoreAtShow, kScoreGain) << "the item's code added to the score";
+  EXPECT_EQ(g_Seen.scoreAtShow, kScoreGain) << "the item's status operation added to the score";
   EXPECT_EQ(g_Seen.messages, 1);
   EXPECT_EQ(g_Seen.text, "アイテムを取った！\nSCORE +1234");
   ASSERT_EQ(g_Shot.size(), 640u * 480u);
