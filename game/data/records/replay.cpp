@@ -172,11 +172,11 @@ int32_t cReplay::NextChoice() {
   return m_vChoice[m_nChoicePos++];
 }
 
-int cReplay::WriteFile(const char* path, cEdStage& play, cEdStage& loaded,
+int cReplay::WriteFile(const char* path, cEdStage& settings, cEdStage& placed,
                        cProgress& progress) {
   cDataFile* fp = OpenWriteFile(path);
   if (!fp) return 0;
-  const bool ok = WriteReplayStage(play, loaded, fp) && Save(fp) &&
+  const bool ok = WriteReplayStage(settings, placed, fp) && Save(fp) &&
                   (g_nDataVersion < kReplayProgressVersion || progress.Save(fp));
   if (!ok) fp->Fail();
   if (CloseFile(fp) != 1) return 0;
@@ -184,18 +184,18 @@ int cReplay::WriteFile(const char* path, cEdStage& play, cEdStage& loaded,
   return 1;
 }
 
-int cReplay::ReadFile(const char* path, cEdStage& loaded, cEdStage& play,
+int cReplay::ReadFile(const char* path, cEdStage& stage, cEdStage& settings,
                       cProgress& progress) {
   cDataFile* fp = OpenReadFile(path);
   if (!fp) return 0;
   const int version = g_nReadVersion;
-  cEdStage stage(kStageBare);
+  cEdStage whole(kStageBare);
   cReplay replay;
   cProgress snapshot = progress;
   const uint64_t before = fp->BytesLeft();
   uint64_t stageBytes = 0;
   const bool ok = ReadThenClose(fp, [&] {
-    if (!ReadGameStage(stage, fp)) return false;
+    if (!ReadGameStage(whole, fp)) return false;
     stageBytes = before - fp->BytesLeft();
     if (!replay.Load(fp)) return false;
     return version < kReplayProgressVersion || snapshot.Load(fp);
@@ -204,17 +204,18 @@ int cReplay::ReadFile(const char* path, cEdStage& loaded, cEdStage& play,
   // The stage's end marker ends the stage sections (offset past the version word).
   if (version >= kStageMarkerVersion && (stageBytes < 4 || !MarkerAt(path, stageBytes)))
     return 0;
-  // The play stage takes the settings; set-up rebuilds palettes and placements from `loaded`.
-  cEdStage settings = stage;
-  settings.m_Palette.m_vBlock.clear();
-  settings.m_Palette.m_vChara.clear();
-  settings.m_Palette.m_vItem.clear();
-  settings.m_vBlock.clear();
-  settings.m_vChara.clear();
-  settings.m_vItem.clear();
-  settings.m_strLoadPath = play.m_strLoadPath;
-  loaded = std::move(stage);
-  play = std::move(settings);
+  // The settings copy goes without palettes and placements, as a loaded stage's does.
+  cEdStage bare = whole;
+  bare.m_Palette.m_vBlock.clear();
+  bare.m_Palette.m_vChara.clear();
+  bare.m_Palette.m_vItem.clear();
+  bare.m_vBlock.clear();
+  bare.m_vChara.clear();
+  bare.m_vItem.clear();
+  bare.m_strLoadPath = settings.m_strLoadPath;
+  whole.m_strLoadPath = stage.m_strLoadPath;
+  stage = std::move(whole);
+  settings = std::move(bare);
   *this = replay;
   ResetPlayback();
   if (version >= kReplayProgressVersion) progress = snapshot;

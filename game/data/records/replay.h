@@ -57,16 +57,16 @@ class cReplay : public cSerialRecord {
   int32_t NextChoice();
   bool HasHeldValue() const { return !m_vHeld.empty(); }
 
-  // Writes a replay file: version word, the stage sections (`play`'s settings, `loaded`'s
-  // palettes and placed lists), this record and `progress`. 1 when the file is whole; the
-  // file is then marked read-only (by the program's file-attribute hook).
-  int WriteFile(const char* path, cEdStage& play, cEdStage& loaded, cProgress& progress);
-  // Reads a replay file into `loaded` (the whole stage), `play` (its settings, without
-  // palettes and placed lists: set-up rebuilds them from `loaded`), this record and, for
-  // files from 173 on, `progress`. 1 when the whole file was read, the stage's end marker
-  // included; 0, everything as it was, when it cannot be opened, is newer than the program
-  // or is damaged or short anywhere.
-  int ReadFile(const char* path, cEdStage& loaded, cEdStage& play, cProgress& progress);
+  // Writes a replay file: version word, the stage sections (`settings`' registered fields,
+  // ranking items, vanish areas, background layers and variable names; `placed`'s palettes
+  // and placed lists), this record and `progress`. 1 when the file is whole; the file is then
+  // marked read-only (by the program's file-attribute hook).
+  int WriteFile(const char* path, cEdStage& settings, cEdStage& placed, cProgress& progress);
+  // Reads a replay file into `stage` (the whole stage), `settings` (the same without palettes
+  // and placed lists), this record and, for files from 173 on, `progress`. 1 when the whole
+  // file was read, the stage's end marker included; 0, everything as it was, when it cannot
+  // be opened, is newer than the program or is damaged or short anywhere.
+  int ReadFile(const char* path, cEdStage& stage, cEdStage& settings, cProgress& progress);
 
   cVector<uint16_t> m_vHeld;      // direction words, one per run
   cVector<uint16_t> m_vPressed;   // button words, one per run

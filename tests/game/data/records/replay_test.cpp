@@ -174,12 +174,12 @@ TEST_F(ReplayTest, TheRecordBodyIsFieldsThenHeldPressedChoicesAndRuns) {
 
 TEST_F(ReplayTest, AFileHoldsTheStageTheReplayAndTheProgressAndReadsBack) {
   cEdStage loaded = LoadedTestStage();
-  cEdStage play = loaded;
-  play.m_nTimeLimit = 77;  // the play stage's settings are the ones kept
+  cEdStage settings = loaded;
+  settings.m_nTimeLimit = 77;  // the settings stage's settings are the ones kept
   cReplay r = SampleReplay();
   cProgress start;
   start.m_nScore = 4321;
-  ASSERT_EQ(r.WriteFile("one.rpl4_987", play, loaded, start), 1);
+  ASSERT_EQ(r.WriteFile("one.rpl4_987", settings, loaded, start), 1);
   EXPECT_EQ(g_readOnly, std::vector<std::string>({"one.rpl4_987"}));
 
   cEdStage backLoaded(kStageBare), backPlay(kStageBare);
@@ -198,7 +198,7 @@ TEST_F(ReplayTest, AFileHoldsTheStageTheReplayAndTheProgressAndReadsBack) {
   EXPECT_EQ(backLoaded.m_vBlock[0].m_sGraphic, 7);
   EXPECT_EQ(backLoaded.m_nTimeLimit, 77);
   EXPECT_EQ(backLoaded.m_strName, "Forest");
-  // The play stage keeps the settings; its placements come from the loaded stage at set-up.
+  // The settings copy has no palettes and placements.
   EXPECT_EQ(backPlay.m_nTimeLimit, 77);
   EXPECT_TRUE(backPlay.m_vBlock.empty() && backPlay.m_vChara.empty() &&
               backPlay.m_vItem.empty());
