@@ -5,15 +5,15 @@
 
 #include "game/app/scene_base.h"
 #include "game/app/scene_free_select.h"
+#include "game/app/replay_select.h"
 #include "game/app/scene_option.h"
 #include "game/app/scene_title.h"
 #include "game/stage/scene_stage.h"
 
-// Scenes 1, 2, 3 and 5: empty until their screens are built.
+// Scenes 1, 2 and 3: empty until their screens are built.
 class cSceneWorldMap : public cScene {};
 class cSceneMapMenu : public cScene {};
 class cSceneChallenge : public cScene {};
-class cSceneReplaySelect : public cScene {};
 
 // The built-in factory of the scene manager: the class of each id, null above 7.
 cScene* CreateScene(int nId);

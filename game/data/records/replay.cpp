@@ -360,7 +360,3 @@ int NextExistingReplay(int& position, int step, const std::vector<cReplayListEnt
   }
   return -1;
 }
-
-std::string ExplorerSelectArgument(const std::string& path) {
-  return "/select,\"" + path + "\"";
-}

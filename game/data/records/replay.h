@@ -161,5 +161,3 @@ int ReplayListStep(int manual, int step, int playbackOrder);
 // until an entry whose file exists; the entry's index, or -1 when none exists.
 int NextExistingReplay(int& position, int step, const std::vector<cReplayListEntry>& list,
                        const std::function<bool(const std::string&)>& exists);
-// The parameters of Explorer showing `path` selected: /select,"path".
-std::string ExplorerSelectArgument(const std::string& path);

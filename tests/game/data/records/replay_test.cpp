@@ -488,8 +488,3 @@ TEST_F(ReplayTest, TheNextReplayWrapsAndSkipsMissingFiles) {
   EXPECT_EQ(ReplayListStep(0, 1, 2), 0);
   EXPECT_EQ(ReplayListStep(1, -1, 2), -1);
 }
-
-TEST_F(ReplayTest, ExplorerGetsTheSelectedPathQuoted) {
-  EXPECT_EQ(ExplorerSelectArgument("C:\\My Games\\user_data\\rpl4\\a b.rpl4_987"),
-            "/select,\"C:\\My Games\\user_data\\rpl4\\a b.rpl4_987\"");
-}
