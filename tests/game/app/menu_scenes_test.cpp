@@ -32,6 +32,7 @@
 #include "game/graphics/graphics_fixture.h"
 #include "support/file_fixture.h"
 #include "support/wave_writer.h"
+#include "support/win32/replay_files.h"
 
 namespace {
 
@@ -599,6 +600,7 @@ class ReplaySelectTest : public MenuSceneTest {
     m_nSavedWindowed = g_bWindowed;
   }
   void TearDown() override {
+    RemoveReplayFiles("user_data\\rpl4");  // written read-only
     g_bWindowed = m_nSavedWindowed;
     ReplayList.clear();
     Fonts[0].Release();

@@ -28,6 +28,7 @@
 #include "game/stage/stage_harness.h"
 #include "model/command_kinds.h"
 #include "support/report_log_fixture.h"
+#include "support/win32/replay_files.h"
 
 namespace {
 
@@ -104,6 +105,7 @@ class ReplayGameTest : public ReportLogTest {
     PrevReplay.Empty();
     plat::MakeFolder("user_data");
     plat::MakeFolder("user_data\\rpl4");
+    RemoveReplayFiles("user_data\\rpl4");
   }
   void TearDown() override {
     SetModalLoopRunner(nullptr);
@@ -115,6 +117,7 @@ class ReplayGameTest : public ReportLogTest {
     Replay.Empty();
     PrevReplay.Empty();
     g_bReplaySaved = 0;
+    RemoveReplayFiles("user_data\\rpl4");
     ReportLogTest::TearDown();
   }
 
