@@ -11,6 +11,7 @@
 #include "foundation/platform.h"
 #include "foundation/report_log.h"
 #include "game/app/game_main.h"
+#include "game/app/game_wnd.h"
 #include "game/app/input.h"
 #include "game/app/scene_manager.h"
 #include "game/app/system_ini_game.h"
@@ -22,9 +23,12 @@
 cReplay Replay;
 cReplay PrevReplay;
 int g_bReplaySaved = 0;
+int g_nReplayBuzzer = 0;
 std::vector<cReplayListEntry> ReplayList;
 
 namespace {
+
+constexpr int kSoundDecide = 1, kSoundBuzzer = 3;
 
 void MarkReadOnly(const char* path) {
   const DWORD attributes = GetFileAttributesA(path);
@@ -78,6 +82,36 @@ int ReplayFrameInput(cStagePlay& play, cInput& in) {
   TakeReplayChoices(play);
   Replay.RecordFrame(in.m_wDirection, in.m_wButtons);
   return 0;
+}
+
+int CheckReplaySaveKeys(const cStagePlay& play) {
+  if (play.m_bReplayPlayback || !SystemData.m_bReplaySave || !SystemData.m_bReplayManualSave)
+    return 0;
+  if (g_nReplayBuzzer > 0) --g_nReplayBuzzer;
+  const bool allowed = PlayStage.m_nAllowReplay != 0 ||
+                       (SystemIni.Replay_On.present && SystemIni.Replay_On.value == 2);
+  const bool f1 = VirtualKeyHeld(VK_F1);
+  const bool f2 = !f1 && VirtualKeyHeld(VK_F2);
+  if (!f1 && !f2) return 0;
+  const int previous = f1 ? 0 : 1;
+  if (!allowed || !(previous ? PrevReplay : Replay).HasHeldValue()) {
+    if (g_nReplayBuzzer <= 0) {
+      PlaySe(kSoundBuzzer);
+      g_nReplayBuzzer = 60;
+    }
+    return 0;
+  }
+  PlaySe(kSoundDecide);
+  if (!previous) TakeReplayChoices(play);
+  if (SystemData.m_bOldFileDialog) {
+    g_nReplaySaveRecording.store(previous);
+    RequestDialog(g_bReplaySaveRequest);
+  } else {
+    g_bReplaySaveDone.store(0);
+    // Sent: the main thread has served it when the call returns.
+    SendRequest(kMsgReplaySave, static_cast<WPARAM>(previous), 0);
+  }
+  return 1;
 }
 
 void TakeReplayChoices(const cStagePlay& play) {

@@ -35,6 +35,14 @@ int ReplayFrameInput(cStagePlay& play, cInput& in);
 // The choices the play has made so far become the current recording's.
 void TakeReplayChoices(const cStagePlay& play);
 
+// The F1/F2 check, once per play frame (not in playback, and only with the System data's
+// replay and manual-save switches): F1 asks to save the current play, F2 (when F1 is not
+// held) the previous one, through the replay-save dialog or, with the explorer-style dialog,
+// the save file dialog; the game thread waits until the main thread has served it. A play
+// without keys, or a stage that allows no saving (unless "Replay_On" is 2), gets the buzzer
+// at most once per 60 frames. 1 when a request was served (the caller skips the frame).
+int CheckReplaySaveKeys(const cStagePlay& play);
+
 // The stage was cleared in the current play.
 void MarkReplayCleared();
 

@@ -168,6 +168,7 @@ void cSceneStage::PhasePlay() {
     OpenPauseMenu();
     return;
   }
+  if (CheckReplaySaveKeys(play)) return;
   cInput& in = GameAt(Inputs, 0);
   if (ReplayFrameInput(play, in)) {
     // The replay has ended: the next one of the list, or the same again.

@@ -17,7 +17,9 @@
 #include "foundation/file_util.h"
 #include "foundation/msgbox_layer.h"
 #include "foundation/platform.h"
+#include "game/app/game_wnd.h"
 #include "game/app/input.h"
+#include "game/app/system_ini_game.h"
 #include "game/app/user_data.h"
 #include "game/data/game_globals.h"
 #include "game/engine/chara.h"
@@ -265,4 +267,152 @@ TEST_F(ReplayGameTest, TheAutomaticSaveWritesOneReadOnlyFileNamedAfterTheStage) 
     }
   }
   EXPECT_TRUE(TakeRecordedMessageBoxes().empty());
+}
+
+namespace {
+
+std::set<int> g_HeldKeys;
+bool ScriptedKey(int vk) { return g_HeldKeys.count(vk) != 0; }
+std::vector<int> g_SoundRequests;
+std::vector<int> g_SaveRequests;
+
+LRESULT CALLBACK RecordingMain(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == kMsgPlaySound) {
+    g_SoundRequests.push_back(static_cast<int>(wp));
+    return 0;
+  }
+  if (msg == kMsgReplaySave) {
+    g_SaveRequests.push_back(static_cast<int>(wp));
+    g_bReplaySaveDone.store(1);
+    return 0;
+  }
+  return DefWindowProcA(wnd, msg, wp, lp);
+}
+
+}  // namespace
+
+TEST_F(ReplayGameTest, F1AndF2AskForTheSaveOfTheCurrentAndThePreviousPlay) {
+  WNDCLASSA wc = {};
+  wc.lpfnWndProc = RecordingMain;
+  wc.hInstance = GetModuleHandleA(nullptr);
+  wc.lpszClassName = "MLReplayKeysMain";
+  RegisterClassA(&wc);
+  HWND main = CreateWindowExA(0, wc.lpszClassName, "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
+                              wc.hInstance, nullptr);
+  ASSERT_NE(main, nullptr);
+  g_hMainWnd = main;
+  SetKeyStateQuery(ScriptedKey);
+  const int savedManual = SystemData.m_bReplayManualSave;
+  const int savedOldDialog = SystemData.m_bOldFileDialog;
+  SystemData.m_bOldFileDialog = 0;
+  cStageHarness h;
+  h.Load(FloorStage());
+  Replay.RecordFrame(1, 1);
+  PrevReplay.Empty();
+  struct Case {
+    const char* what;
+    std::set<int> keys;
+    int manual, allow, iniOn, playback, frames;
+    int result;
+    std::vector<int> sounds, saves;
+  };
+  const Case cases[] = {
+      {"manual saves off", {VK_F1}, 0, 1, -1, 0, 1, 0, {}, {}},
+      {"no key", {}, 1, 1, -1, 0, 1, 0, {}, {}},
+      {"F1: the current play", {VK_F1}, 1, 1, -1, 0, 1, 1, {1}, {0}},
+      {"F1 wins over F2", {VK_F1, VK_F2}, 1, 1, -1, 0, 1, 1, {1}, {0}},
+      {"F2 without a previous play: one buzzer in 60 frames", {VK_F2}, 1, 1, -1, 0, 60, 0, {3},
+       {}},
+      {"the 61st frame buzzes again", {VK_F2}, 1, 1, -1, 0, 1, 0, {3}, {}},
+      {"a stage without saving buzzes", {VK_F1}, 1, 0, -1, 0, 60, 0, {3}, {}},
+      {"unless Replay_On is 2", {VK_F1}, 1, 0, 2, 0, 1, 1, {1}, {0}},
+      {"nothing while a replay plays", {VK_F1}, 1, 1, -1, 1, 1, 0, {}, {}},
+  };
+  const IniReplaySetting savedOn = SystemIni.Replay_On;
+  for (const Case& c : cases) {
+    g_HeldKeys = c.keys;
+    SystemData.m_bReplayManualSave = c.manual;
+    PlayStage.m_nAllowReplay = c.allow;
+    SystemIni.Replay_On.present = c.iniOn >= 0;
+    SystemIni.Replay_On.value = c.iniOn;
+    h.m_Play.m_bReplayPlayback = c.playback;
+    g_SoundRequests.clear();
+    g_SaveRequests.clear();
+    int result = 0;
+    for (int f = 0; f < c.frames; ++f) result |= CheckReplaySaveKeys(h.m_Play);
+    EXPECT_EQ(result, c.result) << c.what;
+    EXPECT_EQ(g_SoundRequests, c.sounds) << c.what;
+    EXPECT_EQ(g_SaveRequests, c.saves) << c.what;
+  }
+  // F2 with a previous play.
+  PrevReplay.RecordFrame(2, 2);
+  PlayStage.m_nAllowReplay = 1;
+  h.m_Play.m_bReplayPlayback = 0;
+  g_HeldKeys = {VK_F2};
+  g_SaveRequests.clear();
+  EXPECT_EQ(CheckReplaySaveKeys(h.m_Play), 1);
+  EXPECT_EQ(g_SaveRequests, std::vector<int>{1});
+
+  SystemIni.Replay_On = savedOn;
+  SystemData.m_bReplayManualSave = savedManual;
+  SystemData.m_bOldFileDialog = savedOldDialog;
+  SetKeyStateQuery(nullptr);
+  g_hMainWnd = nullptr;
+  DestroyWindow(main);
+}
+
+TEST_F(ReplayGameTest, TheNextReplayOfTheListIsReadAndTheSameOneStartsAgainWithoutAList) {
+  cStageHarness h;
+  h.Load(FloorStage());
+  PlayStage.m_strLoadPath = "data\\stg4\\Floor.stg4_987";
+  for (int seed : {101, 102, 103}) {
+    Replay.Empty();
+    Replay.RecordFrame(0, 0);
+    Replay.m_nSeed = seed;
+    ASSERT_EQ(WriteReplayTo(("user_data\\rpl4\\r" + std::to_string(seed) + ".rpl4_987").c_str(),
+                            0),
+              1);
+  }
+  ReplayList.clear();
+  for (int seed : {101, 102, 103}) {
+    cReplayListEntry e;
+    e.name = "r" + std::to_string(seed) + ".rpl4_987";
+    e.path = "user_data\\rpl4\\" + e.name;
+    ReplayList.push_back(e);
+  }
+  const int savedOrder = OptionData.m_nReplayOrder;
+  struct Case {
+    int manual, step, order, position;
+    int seed, positionAfter;
+  };
+  const Case cases[] = {
+      {0, 0, 0, 0, 102, 1},  {0, 0, 1, 2, 101, 0},  {1, 1, 2, 1, 103, 2},
+      {1, -1, 2, 0, 103, 2}, {1, -1, 0, -5, 103, 2},
+  };
+  for (const Case& c : cases) {
+    OptionData.m_nReplayOrder = c.order;
+    ReplayData.m_nListPos = c.position;
+    Replay.Empty();
+    StepReplayList(c.manual, c.step);
+    EXPECT_EQ(Replay.m_nSeed, c.seed) << c.position << " " << c.step;
+    EXPECT_EQ(ReplayData.m_nListPos, c.positionAfter);
+    EXPECT_EQ(ReplayData.m_strFileName, "r" + std::to_string(c.seed) + ".rpl4_987");
+  }
+  EXPECT_EQ(g_bFatal, 0);
+  // Playback order 2, or no list: the same replay again, from its stage-start progress.
+  OptionData.m_nReplayOrder = 2;
+  ProgressAtStart.m_nScore = 5;
+  Progress.m_nScore = 900;
+  Replay.m_nSeed = 77;
+  StepReplayList(0, 0);
+  EXPECT_EQ(Replay.m_nSeed, 77);
+  EXPECT_EQ(Progress.m_nScore, 5);
+  // Every listed file gone: the program stops.
+  OptionData.m_nReplayOrder = 0;
+  RemoveReplayFiles("user_data\\rpl4");
+  StepReplayList(0, 0);
+  EXPECT_EQ(g_bFatal, 1);
+  g_bFatal = 0;
+  ReplayList.clear();
+  OptionData.m_nReplayOrder = savedOrder;
 }
