@@ -598,10 +598,22 @@ class ReplaySelectTest : public MenuSceneTest {
     CreateDirectoryA("user_data\\rpl4", nullptr);
     ReplayData = cReplayListData();
     m_nSavedWindowed = g_bWindowed;
+    // Reading a replay replaces the stages, the player and the progress.
+    m_SavedPlay = PlayStage;
+    m_SavedLoaded = LoadedStage;
+    m_SavedPlayer = PlayerCharaData;
+    m_SavedProgress = Progress;
+    m_SavedStart = ProgressAtStart;
   }
   void TearDown() override {
     RemoveReplayFiles("user_data\\rpl4");  // written read-only
     g_bWindowed = m_nSavedWindowed;
+    PlayStage = m_SavedPlay;
+    LoadedStage = m_SavedLoaded;
+    PlayerCharaData = m_SavedPlayer;
+    Progress = m_SavedProgress;
+    ProgressAtStart = m_SavedStart;
+    Replay.Empty();
     ReplayList.clear();
     Fonts[0].Release();
     FontList.remove(&Fonts[0]);
@@ -628,6 +640,9 @@ class ReplaySelectTest : public MenuSceneTest {
     return names;
   }
   int m_nSavedWindowed = 0;
+  cEdStage m_SavedPlay, m_SavedLoaded;
+  cEdChara m_SavedPlayer;
+  cProgress m_SavedProgress, m_SavedStart;
 };
 
 TEST_P(ReplaySelectTest, FourSortSwitchesReturnToTheFirstOrderEachFromRowZero) {

@@ -72,6 +72,9 @@ class ReplayDialogTest : public testing::Test {
     g_bFatal = 0;
     m_SavedPlay = PlayStage;
     m_SavedLoaded = LoadedStage;
+    m_SavedPlayer = PlayerCharaData;
+    m_SavedProgress = Progress;
+    m_SavedStart = ProgressAtStart;
     // A loaded stage with a player, as the game holds it.
     cEdStage editor;
     editor.m_strName = "Demo";
@@ -93,6 +96,9 @@ class ReplayDialogTest : public testing::Test {
     SystemIni.English = 0;
     PlayStage = m_SavedPlay;
     LoadedStage = m_SavedLoaded;
+    PlayerCharaData = m_SavedPlayer;
+    Progress = m_SavedProgress;
+    ProgressAtStart = m_SavedStart;
     Replay.Empty();
     PrevReplay.Empty();
     g_bFatal = 0;
@@ -117,6 +123,8 @@ class ReplayDialogTest : public testing::Test {
   }
 
   cEdStage m_SavedPlay, m_SavedLoaded;
+  cEdChara m_SavedPlayer;
+  cProgress m_SavedProgress, m_SavedStart;
 };
 
 }  // namespace

@@ -100,6 +100,10 @@ class ReplayGameTest : public ReportLogTest {
     m_nSavedSwitch = SystemData.m_bReplaySave;
     m_nSavedNameKind = SystemData.m_nReplayNameKind;
     m_nSavedAutoSave = OptionData.m_nReplayAutoSave;
+    m_SavedProgress = Progress;
+    m_SavedStart = ProgressAtStart;
+    m_SavedPrevStart = ProgressAtPrevStart;
+    m_SavedList = ReplayData;
     SystemData.m_bReplaySave = 1;
     SetModalLoopRunner(RunInline);
     EvalContext().m_lpResult = m_nVars;
@@ -116,6 +120,11 @@ class ReplayGameTest : public ReportLogTest {
     SystemData.m_bReplaySave = m_nSavedSwitch;
     SystemData.m_nReplayNameKind = m_nSavedNameKind;
     OptionData.m_nReplayAutoSave = m_nSavedAutoSave;
+    Progress = m_SavedProgress;
+    ProgressAtStart = m_SavedStart;
+    ProgressAtPrevStart = m_SavedPrevStart;
+    ReplayData = m_SavedList;
+    ReplayList.clear();
     Replay.Empty();
     PrevReplay.Empty();
     g_bReplaySaved = 0;
@@ -145,6 +154,8 @@ class ReplayGameTest : public ReportLogTest {
 
   cGameVector<cInput> m_SavedInputs;
   int m_nSavedSwitch = 0, m_nSavedNameKind = 0, m_nSavedAutoSave = 0;
+  cProgress m_SavedProgress, m_SavedStart, m_SavedPrevStart;
+  cReplayListData m_SavedList;
   int32_t m_nVars[2] = {0, 0};
 };
 

@@ -237,8 +237,9 @@ TEST(ReplayRoad, TheDemoStageIsRecordedSavedAndPlayedBackToTheSameEndState) {
   g_Frames.clear();
   g_Road = Road();
   SceneManager.m_nGameMode = 0;
-  SetTimer(nullptr, 0, 100, Drive);
+  UINT_PTR timer = SetTimer(nullptr, 0, 100, Drive);
   EXPECT_EQ(GameMain(GetModuleHandleA(nullptr), "", SW_SHOWNORMAL), 0);
+  KillTimer(nullptr, timer);  // the program ended itself: the driver stops with it
   EXPECT_FALSE(g_Road.timedOut);
   EXPECT_EQ(g_bFatal, 0);
   const std::vector<FrameState> recorded = g_Frames;
@@ -263,8 +264,9 @@ TEST(ReplayRoad, TheDemoStageIsRecordedSavedAndPlayedBackToTheSameEndState) {
   SceneManager.m_nCurrent = kSceneTitle;
   SceneManager.m_nPlayKind = 0;
   SceneManager.m_nGameMode = 0;
-  SetTimer(nullptr, 0, 100, Drive);
+  timer = SetTimer(nullptr, 0, 100, Drive);
   EXPECT_EQ(GameMain(GetModuleHandleA(nullptr), "", SW_SHOWNORMAL), 0);
+  KillTimer(nullptr, timer);
   EXPECT_FALSE(g_Road.timedOut);
   EXPECT_EQ(g_bFatal, 0);
   const std::vector<FrameState> played = g_Frames;
