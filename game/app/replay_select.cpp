@@ -65,7 +65,7 @@ int BuildReplayList(const char* folder) {
     WriteTime(path, &entry.date, &entry.time);
     ReplayList.push_back(entry);
   }
-  SortReplayList(ReplayList, ReplayData.m_nSortOrder);
+  SortReplayList(ReplayList, ReplayData.m_nSortOrder, lstrcmpA);
   return static_cast<int>(ReplayList.size());
 }
 

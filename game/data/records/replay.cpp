@@ -305,12 +305,12 @@ int ReplayFreeSpaceAllows(bool known, uint64_t bytes) {
 
 // ---- replay list ---------------------------------------------------------------------------
 
-void SortReplayList(std::vector<cReplayListEntry>& list, int order) {
+void SortReplayList(std::vector<cReplayListEntry>& list, int order, NameCompare compare) {
   auto byTime = [](const cReplayListEntry& a, const cReplayListEntry& b) {
     return a.date != b.date ? a.date < b.date : a.time < b.time;
   };
-  auto byName = [](const cReplayListEntry& a, const cReplayListEntry& b) {
-    return a.name < b.name;
+  auto byName = [compare](const cReplayListEntry& a, const cReplayListEntry& b) {
+    return compare ? compare(a.name.c_str(), b.name.c_str()) < 0 : a.name < b.name;
   };
   switch (order) {
     case 0: std::sort(list.begin(), list.end(), byTime); break;

@@ -146,8 +146,12 @@ struct cReplayListEntry {
   uint32_t time = 0; // hhmmss
 };
 
-// Sort orders: 0 oldest first, 1 newest first, 2 by name, 3 by name descending.
-void SortReplayList(std::vector<cReplayListEntry>& list, int order);
+// Sort orders: 0 oldest first, 1 newest first, 2 by name, 3 by name descending. Names are
+// compared by `compare` (negative, 0, positive); the game passes the system's own text order,
+// without one the bytes are compared.
+using NameCompare = int (*)(const char* a, const char* b);
+void SortReplayList(std::vector<cReplayListEntry>& list, int order,
+                    NameCompare compare = nullptr);
 // With playback order 1 only the replays whose name without extension ends in "_CLEAR_".
 bool IsClearedReplayName(const std::string& path);
 // The remembered list position when it lies inside the list and names the remembered file

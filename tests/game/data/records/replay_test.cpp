@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -442,6 +443,21 @@ TEST_F(ReplayTest, TheListSortsByTimeOrNameBothWays) {
     for (const auto& e : sorted) names += e.name;
     EXPECT_EQ(names, expected[order]) << order;
   }
+}
+
+TEST_F(ReplayTest, NamesSortByTheGivenComparison) {
+  std::vector<cReplayListEntry> list = {{"p\\B", "B"}, {"p\\a", "a"}, {"p\\C", "C"}};
+  SortReplayList(list, 2);  // bytes: capitals first
+  EXPECT_EQ(list[0].name + list[1].name + list[2].name, "BCa");
+  auto noCase = [](const char* a, const char* b) {
+    for (; *a && std::tolower(*a) == std::tolower(*b); ++a, ++b) {
+    }
+    return std::tolower(*a) - std::tolower(*b);
+  };
+  SortReplayList(list, 2, noCase);
+  EXPECT_EQ(list[0].name + list[1].name + list[2].name, "aBC");
+  SortReplayList(list, 3, noCase);
+  EXPECT_EQ(list[0].name + list[1].name + list[2].name, "CBa");
 }
 
 TEST_F(ReplayTest, OnlyNamesEndingInClearCountAsClearedReplays) {
