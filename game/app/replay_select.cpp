@@ -65,7 +65,8 @@ int BuildReplayList(const char* folder) {
     WriteTime(path, &entry.date, &entry.time);
     ReplayList.push_back(entry);
   }
-  SortReplayList(ReplayList, ReplayData.m_nSortOrder, lstrcmpA);
+  SortReplayList(ReplayList, ReplayData.m_nSortOrder,
+                 [](const char* a, const char* b) { return lstrcmpA(a, b); });
   return static_cast<int>(ReplayList.size());
 }
 
