@@ -147,13 +147,13 @@ void SaveScreen(const char* path) {
   WriteTestFile(path, std::string(bytes.begin(), bytes.end()));
 }
 
-// The recorded run's keys by tick of play: walk right, jump, walk left, stand.
-int PlayKey(int t) {
-  if (t < 12) return VK_RIGHT;
-  if (t < 14) return 'Z';
-  if (t < 22) return VK_LEFT;
-  if (t < 24) return 'Z';
-  if (t < 30) return VK_RIGHT;
+// The recorded run's keys by play frame (whatever the machine's speed): walk right, jump,
+// walk left, jump, stand.
+int PlayKey(int frame) {
+  if (frame < 40) return VK_RIGHT;
+  if (frame < 50) return 'Z';
+  if (frame < 80) return VK_LEFT;
+  if (frame < 90) return 'Z';
   return 0;
 }
 
@@ -201,13 +201,15 @@ void CALLBACK Drive(HWND, UINT, UINT_PTR id, DWORD) {
       return;
     }
     if (stage.m_nPhase == cSceneStage::kPhasePlay) {
-      if (r.stageTick < 0) r.stageTick = r.tick;
-      const int t = r.tick - r.stageTick;
-      if (t < 36) {
-        g_nKey.store(PlayKey(t));
+      const int frame = stage.Play().m_nPlayFrame;
+      if (frame < 120) {
+        g_nKey.store(PlayKey(frame));
         r.released = g_nKey.load() == 0;
       } else {
-        if (t == 36) WantScreen("record_screen.bmp");  // the recorded play's screen
+        if (r.stageTick < 0) {
+          r.stageTick = r.tick;
+          WantScreen("record_screen.bmp");  // the recorded play's screen
+        }
         Press(VK_SPACE);  // the pause menu
       }
     } else if (stage.m_nPhase == cSceneStage::kPhasePause) {
@@ -243,7 +245,7 @@ TEST(ReplayRoad, TheDemoStageIsRecordedSavedAndPlayedBackToTheSameEndState) {
   EXPECT_FALSE(g_Road.timedOut);
   EXPECT_EQ(g_bFatal, 0);
   const std::vector<FrameState> recorded = g_Frames;
-  ASSERT_GT(recorded.size(), 60u) << "the demo stage was played";
+  ASSERT_GE(recorded.size(), 100u) << "the demo stage was played";
   std::vector<std::string> files;
   ListFiles(files, "user_data\\rpl4", "rpl4_987");
   ASSERT_EQ(files.size(), 1u) << "saved by itself when the play ended";
