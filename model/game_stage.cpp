@@ -156,6 +156,6 @@ bool WriteReplayStage(cEdStage& play, cEdStage& loaded, cDataFile* fp) {
        WriteList(loaded.m_vItem, fp);
   ok = ok && cSerialRecord::SaveList(play.m_vBgLayer, fp) &&
        cSerialRecord::SaveList(play.m_vVarInfo, fp);
-  ok = ok && fp->WriteUInt32(kStageEndMarker);
+  if (g_nDataVersion >= kStageMarkerVersion) ok = ok && fp->WriteUInt32(kStageEndMarker);
   return ok && !fp->Failed();
 }

@@ -40,7 +40,7 @@ int HasPlayerCharacter(const cEdStage& stage);
 int RequireGamePlayer(const cEdStage& stage);
 
 // Writes the stage sections of a replay file, in the stage file's layout with the end
-// marker: the record body, ranking items, vanish areas, background layers and variable names
-// of `play`, the palettes and the placed lists of `loaded`, every placed record preceded by
+// marker (from version 173 on): the record body, ranking items, vanish areas, background
+// layers and variable names of `play`, the palettes and the placed lists of `loaded`, every placed record preceded by
 // the index word 0. False once a write failed.
 bool WriteReplayStage(cEdStage& play, cEdStage& loaded, cDataFile* fp);

@@ -9,6 +9,7 @@
 #include "foundation/report_log.h"
 #include "game/app/game_dialogs.h"
 #include "game/app/game_main.h"
+#include "game/app/replay_dialogs.h"
 #include "game/app/scene_manager.h"
 #include "game/app/system_ini_game.h"
 #include "game/app/user_data.h"
@@ -354,18 +355,22 @@ LRESULT cGameWnd::OnRequest(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
     case kMsgStageFile:
     case kMsgReplayLoad:
     case kMsgReplayFile: {
-      // The file dialogs are not part of the program yet: each request completes as
-      // cancelled.
+      int ok = 0;
       {
         cDialogFrame frame;
+        const int mode = msg == kMsgStageFile    ? kFileSelectStage
+                         : msg == kMsgReplayLoad ? kFileSelectReplay
+                                                 : kFileSelectSaveReplay;
+        ok = ServeFileSelectDialog(mode, static_cast<int>(wp));
       }
-      g_bRequestOK.store(0);
+      g_bRequestOK.store(ok);
       g_bRequestDone.store(1);
       return 0;
     }
     case kMsgReplaySave: {
       {
         cDialogFrame frame;
+        ServeReplaySaveDialog(static_cast<int>(wp));
       }
       g_bReplaySaveDone.store(1);
       return 0;

@@ -1,8 +1,9 @@
 // The scene classes in the eight slots of the scene manager and the factory that makes them.
-// The title, free-play list and options are the menu scenes of game/app/scene_*.h; scene 6
-// is stage play (game/stage/scene_stage.h).
+// The menu scenes are game/app/scene_*.h and the replay selection game/app/replay_select.h;
+// scene 6 is stage play (game/stage/scene_stage.h).
 #pragma once
 
+#include "game/app/replay_select.h"
 #include "game/app/scene_base.h"
 #include "game/app/scene_challenge.h"
 #include "game/app/scene_free_select.h"
@@ -11,9 +12,6 @@
 #include "game/app/scene_title.h"
 #include "game/app/scene_world_map.h"
 #include "game/stage/scene_stage.h"
-
-// Scene 5: empty until its screen is built.
-class cSceneReplaySelect : public cScene {};
 
 // The built-in factory of the scene manager: the class of each id, null above 7.
 cScene* CreateScene(int nId);

@@ -148,7 +148,8 @@ void ExplorerCommand(const char* lpPath, std::string* lpProgram, std::string* lp
   std::strncpy(folder, lpPath, kMaxPath - 1);
   StripPath(name);
   RemoveFileName(folder);
-  *lpParameters = std::string("/select,") + name;
+  // Quoted: a name with blanks or commas is still one argument.
+  *lpParameters = std::string("/select,\"") + name + "\"";
   *lpFolder = folder;
 }
 

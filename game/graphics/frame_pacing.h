@@ -55,7 +55,7 @@ int MakeCopyName(char* lpOut, const char* lpPath, int n);
 
 // Moves the window, keeping its size, to the centre of the desktop window.
 void CenterOnDesktop(HWND hWnd);
-// What ShowInExplorer starts: the explorer program, its parameters ("/select,<file>") and
+// What ShowInExplorer starts: the explorer program, its parameters ("/select,"<file>"", the name quoted) and
 // its working folder.
 void ExplorerCommand(const char* lpPath, std::string* lpProgram, std::string* lpParameters,
                      std::string* lpFolder);

@@ -10,6 +10,7 @@
 #include "foundation/report_log.h"
 #include "game/app/game_main.h"
 #include "game/app/input.h"
+#include "game/app/replay_game.h"
 #include "game/app/scene_manager.h"
 #include "game/app/system_ini_game.h"
 #include "game/app/worker_pause.h"
@@ -166,7 +167,7 @@ void cSceneStage::PhasePause() {
   context.challengeRetry = SystemData.m_bChallengePauseRetry;
   context.challengeCleared =
       world >= 1 && world - 1 < static_cast<int>(flags.size()) && flags[world - 1];
-  context.replayListEmpty = 1;  // no replay play list in this program yet
+  context.replayListEmpty = ReplayList.empty() ? 1 : 0;
   BuildPauseMenu(m_vPauseCmds, SystemData.m_vstrTerm, context);
   if (m_nStep == 0) {
     MenuCursor.Reset();
@@ -189,6 +190,7 @@ void cSceneStage::PhasePause() {
     play.m_Services.PlaySystemSound(kSoundDecide);
     switch (cCmd::GetCmdNum(MenuCursor.m_lpTop->nRow, m_vPauseCmds)) {
       case kPauseQuit:
+        AutoSaveReplay(play);
         m_nPhase = kPhaseFadeOut;
         m_nStep = 0;
         if (OneStagePlay()) {
@@ -199,6 +201,7 @@ void cSceneStage::PhasePause() {
         }
         return;
       case kPauseRetry:
+        AutoSaveReplay(play);
         play.m_bHeldSuppress = 1;
         Progress.RestoreBackup(1, context.playKind, OneStagePlay(), SystemData);
         play.SetupStage(1, 0);
@@ -206,6 +209,7 @@ void cSceneStage::PhasePause() {
         m_nStep = 0;
         return;
       case kPauseToMap:
+        AutoSaveReplay(play);
         play.m_bHeldSuppress = 1;
         Progress.RestoreBackup(0, context.playKind, OneStagePlay(), SystemData);
         Progress.m_bBackToMap = 1;
@@ -213,13 +217,24 @@ void cSceneStage::PhasePause() {
         m_nStep = 0;
         m_nPhase = kPhaseFadeOut;
         return;
+      case kPauseNextReplay:
+      case kPausePrevReplay:
+        play.m_bHeldSuppress = 1;
+        StepReplayList(1, cCmd::GetCmdNum(MenuCursor.m_lpTop->nRow, m_vPauseCmds) ==
+                                  kPauseNextReplay
+                              ? 1
+                              : -1);
+        play.SetupStage(1, 1);
+        m_nPhase = kPhaseReady;
+        m_nStep = 0;
+        return;
       case kPauseReplaySelect:
         play.m_bHeldSuppress = 1;
         m_nNext = kSceneReplaySelect;
         m_nStep = 0;
         m_nPhase = kPhaseFadeOut;
         return;
-      default:  // continue; the replay list entries are never enabled without a play list
+      default:  // continue
         resume();
         return;
     }

@@ -8,6 +8,7 @@
 #include "foundation/fatal.h"
 #include "game/app/game_main.h"
 #include "game/app/input.h"
+#include "game/app/replay_game.h"
 #include "game/app/scene_manager.h"
 #include "game/app/rank_draw.h"
 #include "game/app/system_ini_game.h"
@@ -182,7 +183,16 @@ void cSceneStage::PhasePlay() {
     OpenPauseMenu();
     return;
   }
+  if (CheckReplaySaveKeys(play)) return;
   cInput& in = GameAt(Inputs, 0);
+  if (ReplayFrameInput(play, in)) {
+    // The replay has ended: the next one of the list, or the same again.
+    StepReplayList(0, 0);
+    play.SetupStage(1, 1);
+    m_nStep = 0;
+    m_nPhase = kPhaseReady;
+    return;
+  }
   if (!in.m_wButtons) play.m_bHeldSuppress = 0;
   else if (play.m_bHeldSuppress) in.ClearButtons();
   in.RecordHistory();
@@ -198,6 +208,8 @@ void cSceneStage::PhasePlay() {
 }
 
 void cSceneStage::ClearStage() {
+  if (!m_pPlay->m_bReplayPlayback) MarkReplayCleared();
+  AutoSaveReplay(*m_pPlay);
   m_pPlay->m_Services.PlaySystemSound(kSoundStageClear);
   AddStageTotals();
   FindRankPlaces();
@@ -243,6 +255,7 @@ void cSceneStage::AddStageTotals() {
 }
 
 void cSceneStage::PlayerDeathShown() {
+  AutoSaveReplay(*m_pPlay);  // the play has ended, whatever follows
   if (!UseLife()) {
     m_nStep = 0;
     m_nPhase = kPhaseGameOver;

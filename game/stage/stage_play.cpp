@@ -8,6 +8,7 @@
 #include "foundation/message_box.h"
 #include "game/app/game_wnd.h"
 #include "game/app/input.h"
+#include "game/app/replay_game.h"
 #include "game/app/scene_manager.h"
 #include "game/data/game_globals.h"
 #include "game/data/stage_bitmaps.h"
@@ -147,7 +148,7 @@ void cStagePlay::SetupStage(int restart, int newMusic) {
       s.m_vChara[FindPlayerCharacter(s)] = PlayerCharaData;
   }
 
-  m_nSeed = m_Services.NewSeed();
+  m_nSeed = BeginReplayPlay(*this, m_Services.NewSeed());
   RandomSeed(m_nSeed);
 
   const int last = m_Services.LastMusic();

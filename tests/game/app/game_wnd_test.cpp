@@ -19,6 +19,7 @@
 #include "game/app/worker_pause.h"
 #include "game/data/game_globals.h"
 #include "support/file_fixture.h"
+#include "support/win32/dialog_driver.h"
 #include "support/win32/editor_window_fixture.h"
 
 namespace {
@@ -215,6 +216,9 @@ TEST_F(GameWindowTest, RequestsAreServedOnlyWhenTheProgramSentThem) {
 }
 
 TEST_F(GameWindowTest, IdlePassServesOneDialogRequestAtATime) {
+  // Each request opens the file dialog inside its host; every file dialog is cancelled.
+  cDialogDriver driver;
+  for (int i = 0; i < 6; ++i) driver.ThenEnd(IDCANCEL);
   g_bStageFileRequest.store(1);
   g_bReplayLoadRequest.store(1);
   g_bReplaySaveRequest.store(1);
@@ -234,6 +238,9 @@ TEST_F(GameWindowTest, IdlePassServesOneDialogRequestAtATime) {
 }
 
 TEST_F(GameWindowTest, DialogRequestFromAWorkerCompletes) {
+  cDialogDriver driver;  // the file dialog is cancelled (then its host)
+  driver.ThenEnd(IDCANCEL);
+  driver.ThenEnd(IDCANCEL);
   std::atomic<int> result{-1};
   cThread worker;
   ASSERT_EQ(worker.Start(DialogRequester, &result), 1);

@@ -12,15 +12,19 @@
 
 #include "foundation/fatal.h"
 #include "foundation/menu_cursor.h"
+#include "game/app/game_main.h"
 #include "game/app/game_wnd.h"
 #include "foundation/msgbox_layer.h"
 #include "game/app/input.h"
 #include "game/app/rank_draw.h"
+#include "game/app/replay_game.h"
 #include "game/app/scene_manager.h"
 #include "game/app/scene_slots.h"
 #include "game/app/system_ini_game.h"
 #include "game/app/user_data.h"
 #include "game/data/game_globals.h"
+#include "game/data/records/progress.h"
+#include "model/game_stage.h"
 #include "game/graphics/dd_blit.h"
 #include "game/graphics/dd_device.h"
 #include "game/graphics/dd_fade.h"
@@ -30,6 +34,7 @@
 #include "game/graphics/graphics_fixture.h"
 #include "support/file_fixture.h"
 #include "support/wave_writer.h"
+#include "support/win32/replay_files.h"
 
 namespace {
 
@@ -776,8 +781,205 @@ TEST_P(ChallengeSceneTest, RankingPanelShowsTheChosenStagesRanking) {
   EXPECT_EQ(g_bFatal, 0);
 }
 
+// ---- Replay selection ------------------------------------------------------------------------
+
+class ReplaySelectTest : public MenuSceneTest {
+ protected:
+  void SetUp() override {
+    MenuSceneTest::SetUp();
+    Fonts[0].Create("ＭＳ ゴシック", 0, 10, 10, 10, 1, 0, &SurfaceTable[46], 1, 3, nullptr, 0);
+    CreateDirectoryA("user_data\\rpl4", nullptr);
+    ReplayData = cReplayListData();
+    m_nSavedWindowed = g_bWindowed;
+    // Reading a replay replaces the stages, the player and the progress.
+    m_SavedPlay = PlayStage;
+    m_SavedLoaded = LoadedStage;
+    m_SavedPlayer = PlayerCharaData;
+    m_SavedProgress = Progress;
+    m_SavedStart = ProgressAtStart;
+  }
+  void TearDown() override {
+    RemoveReplayFiles("user_data\\rpl4");  // written read-only
+    g_bWindowed = m_nSavedWindowed;
+    PlayStage = m_SavedPlay;
+    LoadedStage = m_SavedLoaded;
+    PlayerCharaData = m_SavedPlayer;
+    Progress = m_SavedProgress;
+    ProgressAtStart = m_SavedStart;
+    Replay.Empty();
+    ReplayList.clear();
+    Fonts[0].Release();
+    FontList.remove(&Fonts[0]);
+    MenuSceneTest::TearDown();
+  }
+  // A replay file of `name` whose last write is at the given local time.
+  static void WriteReplay(const std::string& name, int day, int hour) {
+    const std::string path = "user_data\\rpl4\\" + name;
+    ASSERT_TRUE(WriteTestFile(path, "x"));
+    SYSTEMTIME t = {};
+    t.wYear = 2026, t.wMonth = 1, t.wDay = static_cast<WORD>(day);
+    t.wHour = static_cast<WORD>(hour);
+    FILETIME local, utc;
+    SystemTimeToFileTime(&t, &local);
+    LocalFileTimeToFileTime(&local, &utc);
+    HANDLE f = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(f, INVALID_HANDLE_VALUE);
+    SetFileTime(f, nullptr, nullptr, &utc);
+    CloseHandle(f);
+  }
+  static std::string Names() {
+    std::string names;
+    for (const cReplayListEntry& e : ReplayList) names += e.name.substr(0, 1);
+    return names;
+  }
+  int m_nSavedWindowed = 0;
+  cEdStage m_SavedPlay, m_SavedLoaded;
+  cEdChara m_SavedPlayer;
+  cProgress m_SavedProgress, m_SavedStart;
+};
+
+TEST_P(ReplaySelectTest, FourSortSwitchesReturnToTheFirstOrderEachFromRowZero) {
+  WriteReplay("b.rpl4_987", 2, 10);
+  WriteReplay("a.rpl4_987", 3, 9);
+  WriteReplay("c_CLEAR_.rpl4_987", 1, 23);
+  cSceneReplaySelect* list = Open<cSceneReplaySelect>(kSceneReplaySelect);
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->m_nCount, 3);
+  EXPECT_EQ(Names(), "cba") << "oldest first";
+  EXPECT_EQ(ReplayList[1].date, 20260102u);
+  EXPECT_EQ(ReplayList[1].time, 100000u);
+  // Newest first, names up, names down, oldest first again.
+  const struct {
+    int order;
+    const char* names;
+  } steps[] = {{1, "abc"}, {2, "abc"}, {3, "cba"}, {0, "cba"}};
+  for (const auto& step : steps) {
+    Press(VK_DOWN);  // away from row 0: each switch starts at row 0 again
+    Sounds();
+    Press('C');
+    EXPECT_EQ(Sounds(), std::vector<int>{1}) << step.order;
+    EXPECT_EQ(ReplayData.m_nSortOrder, step.order);
+    EXPECT_EQ(Names(), step.names) << step.order;
+    EXPECT_EQ(Row(), 0) << step.order;
+    EXPECT_EQ(list->m_nScroll, 0) << step.order;
+  }
+  EXPECT_EQ(g_bFatal, 0);
+}
+
+TEST_P(ReplaySelectTest, PlaybackOrderOneListsOnlyClearedReplays) {
+  WriteReplay("a.rpl4_987", 1, 1);
+  WriteReplay("b_CLEAR_.rpl4_987", 1, 2);
+  WriteReplay("c_CLEAR_ (2).rpl4_987", 1, 3);
+  for (int order : {0, 1, 2}) {
+    OptionData.m_nReplayOrder = order;
+    SceneManager.DeleteAll();
+    cSceneReplaySelect* list = Open<cSceneReplaySelect>(kSceneReplaySelect);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(Names(), order == 1 ? "b" : "abc") << order;
+  }
+}
+
+TEST_P(ReplaySelectTest, TheVKeyActsOnlyInAWindowAndTheListKeysBuzzWhenEmpty) {
+  WriteReplay("a.rpl4_987", 1, 1);
+  g_bWindowed = 0;
+  cSceneReplaySelect* list = Open<cSceneReplaySelect>(kSceneReplaySelect);
+  ASSERT_NE(list, nullptr);
+  Sounds();
+  Press('V');
+  EXPECT_TRUE(Sounds().empty()) << "full screen: nothing";
+  // In a window a vanished file gives the buzzer (no Explorer is started).
+  g_bWindowed = 1;
+  ASSERT_TRUE(DeleteFileA("user_data\\rpl4\\a.rpl4_987"));
+  Press('V');
+  EXPECT_EQ(Sounds(), std::vector<int>{3});
+  Press('Z');
+  EXPECT_EQ(Sounds(), std::vector<int>{3}) << "a vanished file is not played";
+  EXPECT_EQ(list->m_nPhase, cSceneReplaySelect::kPhaseList);
+  // A refreshes the list: now empty, so C buzzes.
+  Press('A');
+  EXPECT_EQ(Sounds(), std::vector<int>{1});
+  EXPECT_EQ(list->m_nCount, 0);
+  Press('C');
+  EXPECT_EQ(Sounds(), std::vector<int>{3});
+  EXPECT_EQ(ReplayData.m_nSortOrder, 0);
+  EXPECT_EQ(g_bFatal, 0);
+}
+
+TEST_P(ReplaySelectTest, TheRememberedFileCountsOnlyAtItsPosition) {
+  for (int i = 0; i < 25; ++i) WriteReplay("r" + std::to_string(100 + i) + ".rpl4_987", 1 + i, 1);
+  const struct {
+    const char* what;
+    int pos;
+    const char* file;
+    int row, scroll;
+    const char* kept;
+  } cases[] = {
+      {"row 24", 24, "r124.rpl4_987", 24, 5, "r124.rpl4_987"},
+      {"moved", 3, "r124.rpl4_987", 0, 0, ""},
+      {"negative", -1, "r124.rpl4_987", 0, 0, ""},
+      {"most negative", -2147483647 - 1, "r100.rpl4_987", 0, 0, ""},
+      {"past the end", 25, "r124.rpl4_987", 0, 0, ""},
+  };
+  for (const auto& c : cases) {
+    ReplayData.m_nListPos = c.pos;
+    ReplayData.m_strFileName = c.file;
+    SceneManager.DeleteAll();
+    cSceneReplaySelect* list = Open<cSceneReplaySelect>(kSceneReplaySelect);
+    ASSERT_NE(list, nullptr) << c.what;
+    EXPECT_EQ(Row(), c.row) << c.what;
+    EXPECT_EQ(list->m_nScroll, c.scroll) << c.what;
+    EXPECT_EQ(ReplayData.m_strFileName, c.kept) << c.what;
+  }
+  EXPECT_EQ(g_bFatal, 0);
+}
+
+TEST_P(ReplaySelectTest, DecideReadsTheReplayAndStartsItsPlayback) {
+  // A replay of a small stage with a player.
+  cEdStage editor;
+  editor.m_vChara[editor.CellIndex(2, 3)].m_sGraphic = 1;
+  editor.m_vChara[editor.CellIndex(2, 3)].m_cOperator = 0;  // the player
+  ASSERT_EQ(editor.SaveFile("s.stg4_987"), 1);
+  cEdStage stage(kStageBare);
+  ASSERT_EQ(LoadGameStageFile(stage, "s.stg4_987"), 1);
+  cEdStage settings = stage;
+  cReplay r;
+  r.RecordFrame(2, 1);
+  r.m_nSeed = 4242;
+  cProgress start;
+  start.m_nScore = 9;
+  ASSERT_EQ(r.WriteFile("user_data\\rpl4\\b.rpl4_987", settings, stage, start), 1);
+  WriteReplay("a.rpl4_987", 1, 1);  // not a replay file at all
+  ReplayData.m_nSortOrder = 2;      // by name: a, b
+  Replay.Empty();
+  cSceneReplaySelect* list = Open<cSceneReplaySelect>(kSceneReplaySelect);
+  ASSERT_NE(list, nullptr);
+  Press(VK_DOWN);
+  Sounds();
+  Press('Z');
+  EXPECT_EQ(Sounds(), std::vector<int>{1});
+  EXPECT_EQ(list->m_nPhase, cSceneReplaySelect::kPhaseFadeOut);
+  EXPECT_EQ(SceneManager.m_nNext, kSceneStage);
+  EXPECT_EQ(ReplayData.m_nListPos, 1);
+  EXPECT_EQ(ReplayData.m_strFileName, "b.rpl4_987");
+  EXPECT_EQ(Replay.m_nSeed, 4242);
+  EXPECT_EQ(Progress.m_nScore, 9);
+  EXPECT_EQ(PlayStage.m_strLoadPath, "user_data\\rpl4\\b.rpl4_987");
+  ASSERT_EQ(PlayStage.m_vChara.size(), 1u);
+  EXPECT_EQ(g_bFatal, 0);
+  // A file that cannot be read as a replay stops the program.
+  SceneManager.DeleteAll();
+  list = Open<cSceneReplaySelect>(kSceneReplaySelect);
+  ASSERT_NE(list, nullptr);
+  Press(VK_UP);
+  EXPECT_EQ(Row(), 0);
+  Press('Z');
+  EXPECT_EQ(g_bFatal, 1);
+  Replay.Empty();
+}
+
 }  // namespace
 
 INSTANTIATE_TEST_SUITE_P(DirectDraw, MenuSceneTest, testing::Values(false), BackendName);
 INSTANTIATE_TEST_SUITE_P(DirectDraw, OptionSceneTest, testing::Values(false), BackendName);
 INSTANTIATE_TEST_SUITE_P(DirectDraw, ChallengeSceneTest, testing::Values(false), BackendName);
+INSTANTIATE_TEST_SUITE_P(DirectDraw, ReplaySelectTest, testing::Values(false), BackendName);

@@ -147,8 +147,13 @@ TEST(ShellUtilities, ExplorerSelectsTheFileInItsFolder) {
   char windows[MAX_PATH];
   GetWindowsDirectoryA(windows, MAX_PATH);
   EXPECT_EQ(std::string(windows) + "\\EXPLORER.EXE", program);
-  EXPECT_EQ("/select,rpl4_01", parameters);
+  EXPECT_EQ("/select,\"rpl4_01\"", parameters);
   EXPECT_EQ("C:\\game\\user_data\\rpl4\\", folder);
+  // A name with blanks and a comma stays one quoted argument.
+  ExplorerCommand("C:\\My Game\\user_data\\rpl4\\a b,c.rpl4_987", &program, &parameters,
+                  &folder);
+  EXPECT_EQ("/select,\"a b,c.rpl4_987\"", parameters);
+  EXPECT_EQ("C:\\My Game\\user_data\\rpl4\\", folder);
 }
 
 TEST(ShellUtilities, WindowsCentreOnTheDesktop) {

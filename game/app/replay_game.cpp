@@ -1,0 +1,224 @@
+// The game's replays: recording, playback, set-up, files and the automatic save.
+#include "game/app/replay_game.h"
+
+#include <windows.h>
+
+#include <cstdio>
+
+#include "foundation/fatal.h"
+#include "foundation/file_util.h"
+#include "foundation/message_box.h"
+#include "foundation/platform.h"
+#include "foundation/report_log.h"
+#include "game/app/game_main.h"
+#include "game/app/game_wnd.h"
+#include "game/app/input.h"
+#include "game/app/scene_manager.h"
+#include "game/app/system_ini_game.h"
+#include "game/app/user_data.h"
+#include "game/data/game_globals.h"
+#include "game/stage/stage_play.h"
+#include "model/game_stage.h"
+
+cReplay Replay;
+cReplay PrevReplay;
+int g_bReplaySaved = 0;
+int g_nReplayBuzzer = 0;
+std::vector<cReplayListEntry> ReplayList;
+
+namespace {
+
+constexpr int kSoundDecide = 1, kSoundBuzzer = 3;
+
+void MarkReadOnly(const char* path) {
+  const DWORD attributes = GetFileAttributesA(path);
+  if (attributes != INVALID_FILE_ATTRIBUTES)
+    SetFileAttributesA(path, attributes | FILE_ATTRIBUTE_READONLY);
+}
+
+bool Exists(const std::string& path) { return plat::PathExists(path.c_str()); }
+
+void FailAndClose() {
+  g_bFatal = 1;
+  if (g_hMainWnd) PostMessageA(static_cast<HWND>(g_hMainWnd), WM_CLOSE, 0, 0);
+}
+
+// "user_data\rpl4" and the folders above it.
+void MakeReplayFolder() {
+  plat::MakeFolder("user_data");
+  plat::MakeFolder("user_data\\rpl4");
+}
+
+}  // namespace
+
+uint32_t BeginReplayPlay(cStagePlay& play, uint32_t newSeed) {
+  g_bReplaySaved = 0;
+  play.m_nChoiceRead = 0;
+  if (play.m_bReplayPlayback) {
+    Replay.ResetPlayback();
+    play.m_vChoiceLog.assign(Replay.m_vChoice.begin(), Replay.m_vChoice.end());
+    return static_cast<uint32_t>(Replay.m_nSeed);
+  }
+  play.m_vChoiceLog.clear();
+  if (SystemData.m_bReplaySave) {
+    ProgressAtPrevStart = ProgressAtStart;
+    ProgressAtStart = Progress;
+    PrevReplay = Replay;
+    Replay.Empty();
+    Replay.m_nSeed = static_cast<int32_t>(newSeed);
+  }
+  return newSeed;
+}
+
+int ReplayFrameInput(cStagePlay& play, cInput& in) {
+  if (play.m_bReplayPlayback) {
+    in.ClearDirection();
+    in.ClearButtons();
+    if (Replay.PlayFrame(in.m_wDirection, in.m_wButtons)) return 1;
+    in.m_nDirCode = DirectionCodeFromBits(in.m_wDirection);
+    return 0;
+  }
+  if (!SystemData.m_bReplaySave) return 0;
+  TakeReplayChoices(play);
+  Replay.RecordFrame(in.m_wDirection, in.m_wButtons);
+  return 0;
+}
+
+int CheckReplaySaveKeys(const cStagePlay& play) {
+  if (play.m_bReplayPlayback || !SystemData.m_bReplaySave || !SystemData.m_bReplayManualSave)
+    return 0;
+  if (g_nReplayBuzzer > 0) --g_nReplayBuzzer;
+  const bool allowed = PlayStage.m_nAllowReplay != 0 ||
+                       (SystemIni.Replay_On.present && SystemIni.Replay_On.value == 2);
+  const bool f1 = VirtualKeyHeld(VK_F1);
+  const bool f2 = !f1 && VirtualKeyHeld(VK_F2);
+  if (!f1 && !f2) return 0;
+  const int previous = f1 ? 0 : 1;
+  if (!allowed || !(previous ? PrevReplay : Replay).HasHeldValue()) {
+    if (g_nReplayBuzzer <= 0) {
+      PlaySe(kSoundBuzzer);
+      g_nReplayBuzzer = 60;
+    }
+    return 0;
+  }
+  PlaySe(kSoundDecide);
+  if (!previous) TakeReplayChoices(play);
+  if (SystemData.m_bOldFileDialog) {
+    g_nReplaySaveRecording.store(previous);
+    RequestDialog(g_bReplaySaveRequest);
+  } else {
+    g_bReplaySaveDone.store(0);
+    // Sent: the main thread has served it when the call returns.
+    SendRequest(kMsgReplaySave, static_cast<WPARAM>(previous), 0);
+  }
+  return 1;
+}
+
+void TakeReplayChoices(const cStagePlay& play) {
+  if (Replay.m_vChoice.size() != play.m_vChoiceLog.size())
+    Replay.m_vChoice.assign(play.m_vChoiceLog.begin(), play.m_vChoiceLog.end());
+}
+
+void MarkReplayCleared() { Replay.m_bCleared = 1; }
+
+const std::string& ReplayStageFile() { return PlayStage.m_strLoadPath; }
+
+int MakeReplayFileName(std::string& out, const char* stageFile, int cleared) {
+  out.clear();
+  if (!stageFile || !*stageFile) return 1;
+  SYSTEMTIME now;
+  GetLocalTime(&now);
+  cReplayNameParts parts;
+  parts.year = now.wYear;
+  parts.month = now.wMonth;
+  parts.day = now.wDay;
+  parts.hour = now.wHour;
+  parts.minute = now.wMinute;
+  parts.second = now.wSecond;
+  parts.base = ReplayBaseName(SystemData.m_nReplayNameKind, LoadedStage.m_strName, stageFile);
+  parts.variation = Progress.m_bVariation;
+  parts.variationVar = Progress.m_nVariationVar;
+  parts.variationValue = Progress.m_nVariationValue;
+  parts.cleared = cleared;
+  std::string folder;
+  if (!plat::GetCurrentFolder(folder)) folder.clear();
+  BuildReplayFileName(out, parts, folder, Exists);
+  return 1;
+}
+
+int WriteReplayTo(const char* path, int previous) {
+  if (!path || !*path) return 0;
+  MakeReplayFolder();
+  SetReplayReadOnlyMarker(MarkReadOnly);
+  cReplay& replay = previous ? PrevReplay : Replay;
+  // The settings as the stage was loaded and the placements the play started from.
+  return replay.WriteFile(path, LoadedStage, PlayStage,
+                          previous ? ProgressAtPrevStart : ProgressAtStart);
+}
+
+int AutoSaveReplay(const cStagePlay& play) {
+  cAutoSaveCheck check;
+  check.playingReplay = play.m_bReplayPlayback;
+  check.replaySwitch = SystemData.m_bReplaySave;
+  check.editorTestPlay = g_bStartedByEditor;
+  check.alreadySaved = g_bReplaySaved;
+  check.stageAllowsSave = PlayStage.m_nAllowReplay;
+  check.iniReplayOn = SystemIni.Replay_On.present ? SystemIni.Replay_On.value : -1;
+  check.autoSaveOption = OptionData.m_nReplayAutoSave;
+  check.cleared = Replay.m_bCleared;
+  if (!ShouldAutoSaveReplay(check)) return 0;
+  g_bReplaySaved = 1;
+  uint64_t bytes = 0;
+  const bool known = plat::DiskFreeForCaller(".", &bytes);
+  if (!ReplayFreeSpaceAllows(known, bytes)) {
+    ErrorBoxText(kReplayNoSpaceText);
+    LogReportText(kReplayNoSpaceText);
+    return 0;
+  }
+  if (!Replay.HasHeldValue()) return 0;
+  TakeReplayChoices(play);  // those of the play's last frame too
+  std::string path;
+  MakeReplayFileName(path, ReplayStageFile().c_str(), Replay.m_bCleared);
+  if (path.empty() || !WriteReplayTo(path.c_str(), 0)) FailAndClose();
+  return 1;
+}
+
+int ReadReplayForPlayback(const char* path) {
+  cEdStage stage(kStageBare), settings(kStageBare);
+  cReplay replay;
+  cProgress progress = Progress;
+  stage.m_strLoadPath = path ? path : "";
+  if (!replay.ReadFile(path, stage, settings, progress)) return 0;
+  const int player = FindPlayerCharacter(stage);
+  if (player < 0) return 0;
+  PlayerCharaData = stage.m_vChara.Get(player);
+  PlayStage = std::move(stage);
+  LoadedStage = std::move(settings);
+  Replay = replay;
+  Progress = progress;
+  ProgressAtStart = progress;  // where a replay played again starts from
+  return 1;
+}
+
+void StepReplayList(int manual, int step) {
+  const int d = ReplayListStep(manual, step, OptionData.m_nReplayOrder);
+  if (SystemData.m_bOldFileDialog || ReplayList.empty() || d == 0) {
+    Progress = ProgressAtStart;
+    return;
+  }
+  int position = ReplayData.m_nListPos;
+  const int found = NextExistingReplay(position, d, ReplayList, [](const std::string& p) {
+    char full[kMaxPath] = {};
+    std::snprintf(full, sizeof full, "%s", p.c_str());
+    MakeAbsolutePath(full);
+    return plat::PathExists(full);
+  });
+  if (found < 0) {
+    FailAndClose();
+    return;
+  }
+  ReplayData.m_nListPos = position;
+  ReplayData.m_strFileName = ReplayList[static_cast<size_t>(found)].name;
+  if (!ReadReplayForPlayback(ReplayList[static_cast<size_t>(found)].path.c_str()))
+    FailAndClose();
+}

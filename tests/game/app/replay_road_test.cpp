@@ -1,0 +1,296 @@
+// The whole game player, run in-process twice on a copy of the shipped project: the first run
+// plays the demo stage with scripted keys and quits it from the pause menu, which saves the
+// replay by itself; the second run chooses that replay in the replay selection and plays it
+// back. Every play frame of the playback shows the player where the recording had him, up to
+// the recording's last frame. The screens of both are written to "record_screen.bmp" and
+// "replay_screen.bmp".
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "foundation/fatal.h"
+#include "foundation/file_util.h"
+#include "foundation/msgbox_layer.h"
+#include "game/app/game_main.h"
+#include "game/app/game_wnd.h"
+#include "game/app/input.h"
+#include "game/app/menu_scene.h"
+#include "game/app/replay_game.h"
+#include "game/app/scene_manager.h"
+#include "game/app/scene_slots.h"
+#include "game/app/scene_title.h"
+#include "game/app/user_data.h"
+#include "game/data/game_globals.h"
+#include "game/draw/draw_target.h"
+#include "game/draw/play_screen.h"
+#include "game/graphics/dd_pixel.h"
+#include "game/graphics/dd_types.h"
+#include "support/bmp_writer.h"
+#include "support/file_fixture.h"
+#include "support/win32/replay_files.h"
+
+namespace {
+
+// build\win\dist beside the test program's bin folder: the shipped project.
+std::string DistFolder() {
+  char path[MAX_PATH] = {};
+  GetModuleFileNameA(nullptr, path, MAX_PATH);
+  std::string p = path;
+  p = p.substr(0, p.find_last_of('\\'));  // bin
+  p = p.substr(0, p.find_last_of('\\'));  // build\win
+  return p + "\\dist";
+}
+
+// One play frame as the screen showed it.
+struct FrameState {
+  int kind;  // play kind: 2 free play, 3 replay
+  int frame;
+  double x, y;
+  bool operator==(const FrameState& o) const {
+    return frame == o.frame && x == o.x && y == o.y;
+  }
+};
+std::vector<FrameState> g_Frames;  // written by the game thread, read after the run
+// A screen to write after the next whole play frame (set by the driver, taken by the game
+// thread once the frame is drawn); empty when none is wanted.
+std::string g_ShotPath;
+std::atomic<int> g_nShotWanted{0};
+void SaveScreen(const char* path);
+
+// The play screen as the program draws it, with the player's place recorded in play frames.
+void RecordingDrawer(cSceneStage& scene, int objectsInPause, int frozen, int warnSound,
+                     int hintLine) {
+  if (scene.m_nPhase == cSceneStage::kPhasePlay && !Players.empty()) {
+    g_Frames.push_back({SceneManager.m_nPlayKind, scene.Play().m_nPlayFrame, Players[0].m_dX,
+                        Players[0].m_dY});
+  }
+  cSurfaceTarget target(&BackBuffer);
+  cPlayScreenOptions options;
+  options.objectsInPause = objectsInPause;
+  options.frozen = frozen;
+  options.warnSound = warnSound;
+  options.pausePhase = scene.m_nPhase == cSceneStage::kPhasePause ? 1 : 0;
+  if (DrawPlayScreen(scene.Play(), target, options)) scene.PlayerDeathShown();
+  if (scene.m_nPhase == cSceneStage::kPhasePlay && g_nShotWanted.load()) {
+    SaveScreen(g_ShotPath.c_str());
+    g_nShotWanted.store(0);
+  }
+}
+
+// Asks for the screen of the next play frame.
+void WantScreen(const char* path) {
+  if (g_nShotWanted.load()) return;
+  g_ShotPath = path;
+  g_nShotWanted.store(1);
+}
+
+// The key the scripted player holds (0: none).
+std::atomic<int> g_nKey{0};
+bool KeyHeld(int vk) { return vk != 0 && g_nKey.load() == vk; }
+
+struct Road {
+  bool playback = false;  // second run: the replay selection
+  int tick = 0, sceneTick = 0, scene = -1, stageTick = -1;
+  bool released = true;
+  bool timedOut = false;
+  size_t stopAt = 0;  // second run: frames to see before closing
+  bool shot = false;
+};
+Road g_Road;
+
+void Press(int vk) {
+  if (!g_Road.released) {
+    g_nKey.store(0);
+    g_Road.released = true;
+    return;
+  }
+  g_nKey.store(vk);
+  g_Road.released = false;
+}
+
+void ChooseRow(int row) {
+  if (!g_Road.released) return Press(0);
+  const int at = MenuCursor.m_lpTop->nRow;
+  Press(at < row ? VK_DOWN : at > row ? VK_UP : 'Z');
+}
+
+int TitleRow(int command) {
+  int shown[7];
+  const int count = BuildShownCommands(SystemData.m_vTitleMenu, shown, 7);
+  for (int i = 0; i < count; ++i)
+    if (shown[i] == command) return i;
+  return -1;
+}
+
+void SaveScreen(const char* path) {
+  if (g_DD.nBpp != 32) return;
+  std::vector<uint32_t> pixels(640 * 480);
+  {
+    DDLockScope lock;
+    if (!lock.Lock(&BackBuffer)) return;
+    for (int y = 0; y < 480; ++y) {
+      const uint32_t* row = reinterpret_cast<const uint32_t*>(lock.m_lpBits + y * lock.m_nPitch);
+      for (int x = 0; x < 640; ++x) pixels[y * 640 + x] = row[x] & 0xFFFFFF;
+    }
+  }
+  BmpFixture f;
+  f.width = 640;
+  f.height = 480;
+  f.bitCount = 24;
+  f.pixel = [&pixels](int x, int y) { return pixels[y * 640 + x]; };
+  const std::vector<uint8_t> bytes = MakeBmp(f);
+  WriteTestFile(path, std::string(bytes.begin(), bytes.end()));
+}
+
+// The recorded run's keys by play frame (whatever the machine's speed): walk right, jump,
+// walk left, jump, stand.
+int PlayKey(int frame) {
+  if (frame < 40) return VK_RIGHT;
+  if (frame < 50) return 'Z';
+  if (frame < 80) return VK_LEFT;
+  if (frame < 90) return 'Z';
+  return 0;
+}
+
+void CALLBACK Drive(HWND, UINT, UINT_PTR id, DWORD) {
+  g_bAppActive.store(1);
+  Road& r = g_Road;
+  ++r.tick;
+  HWND main = static_cast<HWND>(g_hMainWnd);
+  if (r.tick > 900) {
+    r.timedOut = true;
+    KillTimer(nullptr, id);
+    PostMessageA(main, WM_CLOSE, 0, 0);
+    return;
+  }
+  const int scene = SceneManager.m_nCurrent;
+  if (scene != r.scene) {
+    r.scene = scene;
+    r.sceneTick = r.tick;
+    g_nKey.store(0);
+    r.released = true;
+  }
+  if (r.tick - r.sceneTick < 8) return;  // the fade-in
+  if (scene == kSceneTitle) {
+    SystemData.m_bSpacePause = 1;  // the recorded play ends through the pause menu
+    ChooseRow(TitleRow(r.playback ? kTitleReplay : kTitleFree));
+  } else if (scene == kSceneFreeSelect) {
+    int row = 0;
+    for (int i = 0; i < static_cast<int>(FreeStageList.size()); ++i)
+      if (FreeStageList[i].strName.rfind("Demo-1.", 0) == 0) row = i;
+    ChooseRow(row);
+  } else if (scene == kSceneReplaySelect) {
+    ChooseRow(0);
+  } else if (scene == kSceneStage && StagePlay) {
+    cSceneStage& stage = *StagePlay;
+    if (r.playback) {
+      if (g_Frames.size() >= r.stopAt) {
+        if (!r.shot) {
+          r.shot = true;
+          WantScreen("replay_screen.bmp");  // the playback's screen
+          return;
+        }
+        KillTimer(nullptr, id);
+        PostMessageA(main, WM_CLOSE, 0, 0);
+      }
+      return;
+    }
+    if (stage.m_nPhase == cSceneStage::kPhasePlay) {
+      const int frame = stage.Play().m_nPlayFrame;
+      if (frame < 120) {
+        g_nKey.store(PlayKey(frame));
+        r.released = g_nKey.load() == 0;
+      } else {
+        if (r.stageTick < 0) {
+          r.stageTick = r.tick;
+          WantScreen("record_screen.bmp");  // the recorded play's screen
+        }
+        Press(VK_SPACE);  // the pause menu
+      }
+    } else if (stage.m_nPhase == cSceneStage::kPhasePause) {
+      ChooseRow(0);  // "quit": one-stage play closes the program, after the automatic save
+    }
+  }
+}
+
+}  // namespace
+
+TEST(ReplayRoad, TheDemoStageIsRecordedSavedAndPlayedBackToTheSameEndState) {
+  ResetTestFolder("replay_road");
+  SetCurrentDirectoryA("replay_road");
+  const std::string dist = DistFolder();
+  for (const char* folder : {"default", "bmp", "wave", "bgm"})
+    ASSERT_EQ(CopyFolder(nullptr, folder, (dist + "\\" + folder).c_str()), 1) << folder;
+  ASSERT_TRUE(WriteTestFile("System.ini",
+                            "Direct3D=0\nWindowMode=1\nVSync=0\nMidi_DirectMusic=0\n"
+                            "Replay_On=2\nReplay_AutomaticSave=2\nExit\n"));
+  SetModelFatalStop(kStopDestroy);
+  SetKeyStateQuery(KeyHeld);
+  SetPlayScreenDrawer(RecordingDrawer);
+  g_bFatal = 0;
+
+  // First run: the recorded play.
+  MessageBoxTestMode({kIdYes, kIdYes, kIdYes});  // "data" from "default"; quitting
+  g_Frames.clear();
+  g_Road = Road();
+  SceneManager.m_nGameMode = 0;
+  UINT_PTR timer = SetTimer(nullptr, 0, 100, Drive);
+  EXPECT_EQ(GameMain(GetModuleHandleA(nullptr), "", SW_SHOWNORMAL), 0);
+  KillTimer(nullptr, timer);  // the program ended itself: the driver stops with it
+  EXPECT_FALSE(g_Road.timedOut);
+  EXPECT_EQ(g_bFatal, 0);
+  const std::vector<FrameState> recorded = g_Frames;
+  ASSERT_GE(recorded.size(), 100u) << "the demo stage was played";
+  std::vector<std::string> files;
+  ListFiles(files, "user_data\\rpl4", "rpl4_987");
+  ASSERT_EQ(files.size(), 1u) << "saved by itself when the play ended";
+  EXPECT_EQ(files[0].find("_CLEAR_"), std::string::npos) << files[0];
+  EXPECT_TRUE(GetFileAttributesA(files[0].c_str()) & FILE_ATTRIBUTE_READONLY);
+  // The player jumped in the recorded play: the keys changed what the frames show.
+  double minY = recorded[0].y, maxY = recorded[0].y;
+  for (const FrameState& s : recorded) minY = std::min(minY, s.y), maxY = std::max(maxY, s.y);
+  EXPECT_GT(maxY - minY, 10.0);
+
+  // Second run: the replay chosen in the replay selection.
+  TakeRecordedMessageBoxes();
+  MessageBoxTestMode({kIdYes, kIdYes});
+  g_Frames.clear();
+  g_Road = Road();
+  g_Road.playback = true;
+  g_Road.stopAt = recorded.size() + 20;
+  SceneManager.m_nCurrent = kSceneTitle;
+  SceneManager.m_nPlayKind = 0;
+  SceneManager.m_nGameMode = 0;
+  timer = SetTimer(nullptr, 0, 100, Drive);
+  EXPECT_EQ(GameMain(GetModuleHandleA(nullptr), "", SW_SHOWNORMAL), 0);
+  KillTimer(nullptr, timer);
+  EXPECT_FALSE(g_Road.timedOut);
+  EXPECT_EQ(g_bFatal, 0);
+  const std::vector<FrameState> played = g_Frames;
+  ASSERT_GE(played.size(), recorded.size());
+  for (size_t i = 0; i < recorded.size(); ++i) {
+    EXPECT_EQ(played[i].kind, 3) << i;
+    ASSERT_TRUE(played[i] == recorded[i])
+        << "frame " << recorded[i].frame << ": recorded (" << recorded[i].x << ", "
+        << recorded[i].y << "), played (" << played[i].x << ", " << played[i].y << ")";
+  }
+  // After its last frame the replay starts again from its beginning.
+  if (played.size() > recorded.size()) EXPECT_LE(played[recorded.size()].frame, 2);
+  EXPECT_TRUE(g_Road.shot);
+
+  TakeRecordedMessageBoxes();
+  MessageBoxTestMode();
+  SetPlayScreenDrawer(nullptr);
+  SetKeyStateQuery(nullptr);
+  g_nKey.store(0);
+  SetModelFatalStop(kStopPostClose);
+  SceneManager.m_nCurrent = kSceneTitle;
+  SceneManager.m_nPlayKind = 0;
+  RemoveReplayFiles("user_data\\rpl4");
+  SetCurrentDirectoryA("..");
+}
