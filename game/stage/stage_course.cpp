@@ -3,6 +3,7 @@
 
 #include "foundation/project_paths.h"
 #include "game/app/game_main.h"
+#include "game/app/replay_game.h"
 #include "game/app/scene_manager.h"
 #include "game/data/game_globals.h"
 #include "game/data/records/course_rules.h"
@@ -18,14 +19,17 @@ class cGameCourseHost : public cCourseHost {
   bool LoadStage(const std::string& path) override {
     return ::LoadStage(path.c_str(), 1, LoadedStage, PlayerCharaData) != 0;
   }
-  // Replays are recorded per stage elsewhere; nothing is kept here across stages.
-  void ClearReplays() override {}
+  // A replay of the stage left behind must not be saved with the next stage's file.
+  void ClearReplays() override {
+    Replay.Empty();
+    PrevReplay.Empty();
+  }
   void SaveStorySlot(int slot) override {
     if (slot >= 0) ::SaveStorySlot(slot);
   }
   void SaveChallenge() override { Progress.SaveFile(ProjectPaths[kPathChallengeData]); }
-  // The replay list is stepped by the replay selection; playback plays the same one again.
-  void StepReplayList() override {}
+  // A replay that ended with its stage cleared: the next one of the list, or the same again.
+  void StepReplayList() override { ::StepReplayList(0, 0); }
   void SetTitleRow(int row) override { MenuCursor.m_lpTop->nRow = row; }
 };
 

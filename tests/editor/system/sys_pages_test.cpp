@@ -388,7 +388,9 @@ TEST_F(SysPagesTest, SoundEffectsAreChosenRelativeAndPlayedAsTyped) {
     Click(p3, 1357);
     const auto boxes = TakeRecordedMessageBoxes();
     ASSERT_EQ(boxes.size(), c.boxes) << c.path;
-    if (c.boxes) EXPECT_EQ(boxes[0].text, "読み込み失敗！");
+    if (c.boxes) {
+      EXPECT_EQ(boxes[0].text, "読み込み失敗！");
+    }
   }
   if (waveOutGetNumDevs() > 0) {
     Click(p3, 1375);  // the chosen path, not yet applied

@@ -91,6 +91,8 @@ class StageRankingTest : public ::testing::Test {
     StagePlay = m_pScene.get();
     Progress.Reset(5);
     SetStageFile(Progress, "data\\stg4\\c01-1.stg4", 0, 0, 0);
+    Progress.m_nWorld = 1;  // challenge stage 1, as the challenge list starts it
+    Progress.m_nStage = 1;
     Progress.m_bCourse = 0;
     Progress.m_nTotalScore = 300;
     Progress.m_nClearTime = 4500;
