@@ -112,6 +112,7 @@ int PauseLoop(cSceneStage& scene) {
       return 1;
     }
     UpdateInputs();
+    if (CheckReplaySaveKeys(play)) continue;  // F1/F2 served: the rest of the frame skipped
     const int how = loop.Frame();
     if (how != kModalGoOn) {
       loop.End(how);
@@ -157,6 +158,7 @@ void cSceneStage::OpenPauseMenu() {
 
 void cSceneStage::PhasePause() {
   cStagePlay& play = *m_pPlay;
+  if (CheckReplaySaveKeys(play)) return;
   cPauseContext context;
   context.playKind = SceneManager.m_nPlayKind;
   context.storyRetry = SystemData.m_bStoryPauseRetry;
@@ -251,6 +253,7 @@ void cSceneStage::PhasePause() {
 
 void cSceneStage::PhaseContinue() {
   cStagePlay& play = *m_pPlay;
+  if (CheckReplaySaveKeys(play)) return;
   cVector<cCmd> cmds;
   for (int i = 0; i < 2; ++i) {
     const int term = kContinueFirstTerm + i;

@@ -278,6 +278,7 @@ void cSceneStage::PhaseResult() {
     OpenPauseMenu();
     return;
   }
+  if (CheckReplaySaveKeys(*m_pPlay)) return;
   const int entry = OptionData.m_nRankingEntry;
   if (!noWait && (entry == 0 || entry == 1) && VirtualKeyHeld(VK_F3)) RegisterRanking();
   if (m_nStep == 0) {
@@ -321,6 +322,7 @@ void cSceneStage::PhaseGameOver() {
     OpenPauseMenu();
     return;
   }
+  if (CheckReplaySaveKeys(*m_pPlay)) return;
   cInput& in = GameAt(Inputs, 0);
   in.FilterEdges(1);
   if (in.m_wButtons & 1) {

@@ -17,6 +17,7 @@
 #include "game/app/game_wnd.h"
 #include "game/app/input.h"
 #include "game/app/rank_draw.h"
+#include "game/app/replay_game.h"
 #include "game/app/scene_manager.h"
 #include "game/app/scene_title.h"
 #include "game/app/user_data.h"
@@ -32,6 +33,7 @@ namespace {
 // F3 is held while g_bF3 is set; the hint-line flag of the last drawn frame is kept.
 std::atomic<int> g_nDrawn{0};
 std::atomic<int> g_bF3{0};
+std::atomic<int> g_bF1{0};
 std::atomic<int> g_nLastHint{-1};
 void CountDraw(cSceneStage&, int, int, int, int hintLine) {
   ++g_nDrawn;
@@ -40,6 +42,7 @@ void CountDraw(cSceneStage&, int, int, int, int hintLine) {
 bool ScriptedKey(int vk) {
   const int frame = g_nDrawn.load();
   if (vk == VK_F3) return g_bF3.load() != 0;
+  if (vk == VK_F1) return g_bF1.load() != 0;
   return (vk == 'V' && frame == 2) || (vk == 'Z' && frame >= 4);
 }
 
@@ -309,5 +312,36 @@ TEST_F(StageRankingTest, ResultScreenRegistersByF3OrOnLeaving) {
     EXPECT_EQ(RankingFile.m_vTables[0].m_vEntries[0].m_bUsed, c.registered || c.entry == 3)
         << c.name;
   }
+  EXPECT_EQ(g_bFatal, 0);
+}
+
+// F1 and F2 are served in the result, game-over, pause and continue phases too; a served
+// request skips the rest of that frame (nothing is drawn, the phase stays).
+TEST_F(StageRankingTest, ReplaySaveKeysAreServedOutsidePlayToo) {
+  const int savedSwitch = SystemData.m_bReplaySave, savedManual = SystemData.m_bReplayManualSave;
+  const int savedOldDialog = SystemData.m_bOldFileDialog;
+  SystemData.m_bReplaySave = 1;
+  SystemData.m_bReplayManualSave = 1;
+  SystemData.m_bOldFileDialog = 0;
+  PlayStage.m_nAllowReplay = 1;
+  Replay.RecordFrame(1, 1);
+  for (int phase : {cSceneStage::kPhaseResult, cSceneStage::kPhaseGameOver,
+                    cSceneStage::kPhasePause, cSceneStage::kPhaseContinue}) {
+    for (int f1 : {1, 0}) {
+      m_pScene->m_nPhase = phase;
+      m_pScene->m_nStep = 0;
+      Inputs[0].m_wButtons = 0;
+      g_nDrawn.store(0);
+      g_bF1.store(f1);
+      m_pScene->Frame();
+      g_bF1.store(0);
+      EXPECT_EQ(g_nDrawn.load() == 0, f1 == 1) << "phase " << phase << " F1 " << f1;
+      EXPECT_EQ(m_pScene->m_nPhase, phase) << "phase " << phase << " F1 " << f1;
+    }
+  }
+  Replay.Empty();
+  SystemData.m_bReplaySave = savedSwitch;
+  SystemData.m_bReplayManualSave = savedManual;
+  SystemData.m_bOldFileDialog = savedOldDialog;
   EXPECT_EQ(g_bFatal, 0);
 }
