@@ -1,4 +1,4 @@
-// A music back end for tests: a Vox player that records its calls.
+// A music back end for tests: a Vox player that records its calls, and a music manager run on it.
 #include "support/recording_vox.h"
 
 std::vector<std::string> g_VoxCalls;
@@ -32,3 +32,21 @@ class cRecordingVox final : public IVoxPlayer {
 }  // namespace
 
 IVoxPlayer* CreateRecordingVox() { return new cRecordingVox; }
+
+::testing::AssertionResult cRecordingMusic::Start(cBgmManager& manager) {
+  SetMusicLibrariesForTesting(true, nullptr, &CreateRecordingVox);
+  manager_ = &manager;
+  BgmSettings settings;
+  settings.oggSlots = &ogg;
+  settings.midiSlots = &midi;
+  settings.slotCount = 1;
+  if (manager.Init(settings) != 1) return ::testing::AssertionFailure() << "the music manager";
+  return ::testing::AssertionSuccess();
+}
+
+void cRecordingMusic::Stop() {
+  if (!manager_) return;
+  manager_->Release();
+  manager_ = nullptr;
+  SetMusicLibrariesForTesting(false, nullptr, nullptr);
+}

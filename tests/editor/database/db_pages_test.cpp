@@ -385,14 +385,8 @@ TEST_F(DbPagesTest, TheColourChangeKindShowsItsColourSample) {
 // ---- media ----
 
 TEST_F(DbPagesTest, MusicPlaysWithTheVolumeStoredFromTheSlider) {
-  OggSlot ogg[1] = {};
-  MidiSlot midi[1] = {};
-  BgmSettings settings;
-  settings.oggSlots = ogg;
-  settings.midiSlots = midi;
-  settings.slotCount = 1;
-  SetMusicLibrariesForTesting(true, nullptr, &CreateRecordingVox);
-  ASSERT_EQ(g_BgmManager.Init(settings), 1);
+  cRecordingMusic music;
+  ASSERT_TRUE(music.Start(g_BgmManager));
   CreateDirectoryA("bgm", nullptr);
   WriteTestFile("bgm\\song.ogg", "OggS");
   Database.m_vBgm.resize(3);
@@ -422,8 +416,7 @@ TEST_F(DbPagesTest, MusicPlaysWithTheVolumeStoredFromTheSlider) {
   EXPECT_EQ(boxes[0].text, "読み込み失敗！");
 
   Press(Sheet()->m_hSheet, PSBTN_CANCEL);
-  g_BgmManager.Release();
-  SetMusicLibrariesForTesting(false, nullptr, nullptr);
+  music.Stop();
 }
 
 // A tenth of a second of 8-bit mono PCM at 8000 Hz.

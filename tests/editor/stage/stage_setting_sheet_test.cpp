@@ -333,14 +333,8 @@ TEST_F(StageSettingSheetTest, TheListsPopupAndDeleteButtonEditTheLayers) {
 }
 
 TEST_F(StageSettingSheetTest, ThePreviewPlaysTheChosenMusicAndNothingForNone) {
-  OggSlot ogg[1] = {};
-  MidiSlot midi[1] = {};
-  BgmSettings settings;
-  settings.oggSlots = ogg;
-  settings.midiSlots = midi;
-  settings.slotCount = 1;
-  SetMusicLibrariesForTesting(true, nullptr, &CreateRecordingVox);
-  ASSERT_EQ(g_BgmManager.Init(settings), 1);
+  cRecordingMusic music;
+  ASSERT_TRUE(music.Start(g_BgmManager));
   CreateDirectoryA("bgm", nullptr);
   WriteTestFile("bgm\\song.ogg", "OggS");
   Database.m_vBgm.resize(3);
@@ -380,8 +374,7 @@ TEST_F(StageSettingSheetTest, ThePreviewPlaysTheChosenMusicAndNothingForNone) {
   Press(Sheet()->m_hSheet, PSBTN_OK);
   EXPECT_EQ(g_VoxCalls, std::vector<std::string>{"stop"}) << "the music stops with the page";
   EXPECT_EQ(EdStage.m_nBgm, 1);
-  g_BgmManager.Release();
-  SetMusicLibrariesForTesting(false, nullptr, nullptr);
+  music.Stop();
 }
 
 TEST_F(StageSettingSheetTest, CancellingTheLayerDialogKeepsOnlyTheChosenFile) {

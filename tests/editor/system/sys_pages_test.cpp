@@ -405,25 +405,17 @@ class SysMusicTest : public SysPagesTest {
  protected:
   void SetUp() override {
     SysPagesTest::SetUp();
-    SetMusicLibrariesForTesting(true, nullptr, &CreateRecordingVox);
-    BgmSettings settings;
-    settings.channels = 1;
-    settings.oggSlots = &ogg;
-    settings.midiSlots = &midi;
-    settings.slotCount = 1;
-    ASSERT_EQ(1, g_BgmManager.Init(settings));
+    ASSERT_TRUE(music_.Start(g_BgmManager));
     Database.m_vBgm[1].m_strPath = "bgm\\good1.ogg";
     Database.m_vBgm[1].m_nVolume = 60;
     Database.m_vBgm[2].m_strPath = "bgm\\bad2.ogg";
     g_VoxCalls.clear();
   }
   void TearDown() override {
-    g_BgmManager.Release();
-    SetMusicLibrariesForTesting(false, nullptr, nullptr);
+    music_.Stop();
     SysPagesTest::TearDown();
   }
-  OggSlot ogg = {};
-  MidiSlot midi = {};
+  cRecordingMusic music_;
 };
 
 TEST_F(SysMusicTest, PlayTakesSlotZeroLoopedAndForcedWhateverTheLoopBox) {
@@ -436,7 +428,7 @@ TEST_F(SysMusicTest, PlayTakesSlotZeroLoopedAndForcedWhateverTheLoopBox) {
                                       "loop " + std::to_string(kVoxLoopEndless), "play"}),
             g_VoxCalls);
   EXPECT_EQ(0, g_BgmManager.CurrentSlot());
-  EXPECT_STREQ("bgm\\good1.ogg", ogg.path);
+  EXPECT_STREQ("bgm\\good1.ogg", music_.ogg.path);
   g_VoxCalls.clear();
   Click(p3, 1419);
   ASSERT_GE(g_VoxCalls.size(), 4u) << "forced: the same slot starts again";
