@@ -9,28 +9,13 @@
 #include "editor/app/app_startup.h"
 #include "editor/app/frame_wnd.h"
 #include "foundation/platform.h"
-#include "support/bmp_writer.h"
 #include "support/file_fixture.h"
 #include "support/program_folder.h"
 #include "tools/gen/art.h"
 #include "tools/gen/audio.h"
 #include "tools/gen/hbt.h"
 #include "tools/gen/project.h"
-
-void WriteToolbarStrips() {
-  const struct { const char* path; int images; } strips[] = {
-      {"e_bmp\\ToolBar_Palette.bmp", 3}, {"e_bmp\\ToolBar_TestPlay.bmp", 2},
-      {"e_bmp\\ToolBar_Pen.bmp", 5}, {"e_bmp\\ToolBar_PltEdit.bmp", 2}};
-  for (const auto& strip : strips) {
-    if (GetFileAttributesA(strip.path) != INVALID_FILE_ATTRIBUTES) continue;
-    BmpFixture bmp;
-    bmp.width = strip.images * 16;
-    bmp.height = 15;
-    bmp.bitCount = 24;
-    bmp.pixel = [](int x, int y) { return uint32_t(x * 40 + y * 3); };
-    WriteTestFile(strip.path, MakeBmp(bmp));
-  }
-}
+#include "editor/toolbar_strips.h"
 
 ::testing::AssertionResult MakePlayableProject() {
   for (const char* f : {"default", "default/database", "default/stg4", "default/plt4", "bmp",

@@ -9,9 +9,6 @@
 
 #include "editor/app/editor_globals.h"
 
-// Writes the toolbar strips the stage editor window loads, each unless it exists already.
-void WriteToolbarStrips();
-
 // Makes the current folder a program folder as shipped: the generated project (copied to
 // "data" as well), System.ini, the toolbar strips and a copy of the game player.
 ::testing::AssertionResult MakePlayableProject();

@@ -15,6 +15,7 @@
 #include "editor/app/app_startup.h"
 #include "editor/app/editor_globals.h"
 #include "editor/stage/stage_wnd.h"
+#include "editor/toolbar_strips.h"
 #include "foundation/clock.h"
 #include "foundation/fatal.h"
 #include "foundation/msgbox_layer.h"
@@ -27,7 +28,6 @@
 #include "model/stage_doc.h"
 #include "model/stage_file.h"
 #include "playable_project.h"
-#include "support/bmp_writer.h"
 #include "support/file_fixture.h"
 
 namespace {
