@@ -19,6 +19,7 @@
 #include "game/graphics/dd_text.h"
 #include "game/stage/modal_loop.h"
 #include "game/stage/scene_stage.h"
+#include "game/stage/sub_loop.h"
 #include "script/pause_rules.h"
 
 namespace {
@@ -84,16 +85,9 @@ int PauseLoop(cSceneStage& scene) {
   bool closing = false, quitPosted = false;
   uint32_t closeSince = 0;
   for (;;) {
-    WorkerPausePoint();
-    MSG msg;
-    if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      if (msg.message == WM_QUIT) return 1;
-      continue;
-    }
-    if (!g_bAppActive.load()) {
-      Sleep(1);
-      continue;
-    }
+    const SubLoopTurn turn = PumpSubLoop();
+    if (turn == SubLoopTurn::kQuit) return 1;
+    if (turn == SubLoopTurn::kAgain) continue;
     if (scene.m_bCloseRequest.load()) {
       if (!closing) {
         closing = true;

@@ -18,6 +18,7 @@
 #include "game/graphics/dd_device.h"
 #include "game/graphics/dd_text.h"
 #include "game/stage/scene_stage.h"
+#include "game/stage/sub_loop.h"
 
 namespace {
 constexpr int kTableX = 184, kTableY = 64;
@@ -99,16 +100,9 @@ int RankingLoop(cSceneStage& scene) {
   StepEnabledChoice(SystemData, kind, 0, &Progress.m_nRankingGenre);
   cInput& in = GameAt(Inputs, 0);
   for (;;) {
-    WorkerPausePoint();
-    MSG msg;
-    if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      if (msg.message == WM_QUIT) return 1;
-      continue;
-    }
-    if (!g_bAppActive.load()) {
-      Sleep(1);
-      continue;
-    }
+    const SubLoopTurn turn = PumpSubLoop();
+    if (turn == SubLoopTurn::kQuit) return 1;
+    if (turn == SubLoopTurn::kAgain) continue;
     WaitFrame();
     if (!lpDTCon && !SceneManager.CheckLostSurfaces()) {
       g_bFatal = 1;

@@ -12,6 +12,7 @@
 
 #include "editor/app/editor_globals.h"
 #include "editor/stage/stage_wnd.h"
+#include "editor/toolbar_strips.h"
 #include "foundation/fatal.h"
 #include "foundation/msgbox_layer.h"
 #include "foundation/win32/prop_sheet.h"
@@ -34,18 +35,7 @@ class ProjectWindowsTest : public ::testing::Test {
     for (const char* f : {"data", "data\\database", "data\\stg4", "e_data", "e_bmp"}) {
       CreateDirectoryA(f, nullptr);
     }
-    const struct { const char* path; int images; } strips[] = {
-        {"e_bmp\\ToolBar_Palette.bmp", 3}, {"e_bmp\\ToolBar_TestPlay.bmp", 2},
-        {"e_bmp\\ToolBar_Pen.bmp", 5}, {"e_bmp\\ToolBar_PltEdit.bmp", 2},
-        {"e_bmp\\ToolBar_WorldPalette.bmp", 2}};
-    for (const auto& strip : strips) {
-      BmpFixture bmp;
-      bmp.width = strip.images * 16;
-      bmp.height = 15;
-      bmp.bitCount = 24;
-      bmp.pixel = [](int x, int y) { return uint32_t(x * 40 + y * 3); };
-      WriteTestFile(strip.path, MakeBmp(bmp));
-    }
+    WriteToolbarStrips();
     MessageBoxTestMode();
     g_EditConfig.SetDefault();
     CommonPalette.SetDefault();

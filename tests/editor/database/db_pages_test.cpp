@@ -15,6 +15,8 @@
 #include "editor/project_windows_fixture.h"
 #include "foundation/dib_pixels.h"
 #include "foundation/project_paths.h"
+#include "foundation/vox_api.h"
+#include "support/recording_vox.h"
 #include "support/win32/dialog_driver.h"
 
 namespace {
@@ -382,41 +384,9 @@ TEST_F(DbPagesTest, TheColourChangeKindShowsItsColourSample) {
 
 // ---- media ----
 
-std::vector<std::string> g_voxCalls;
-
-class cRecordingVox final : public IVoxPlayer {
- public:
-  int Open(const void* slot) override {
-    g_voxCalls.push_back(std::string("open ") + static_cast<const char*>(slot));
-    return 1;
-  }
-  int Play() override { return Log("play"); }
-  int Stop() override { return 1; }
-  int Reset() override { return 1; }
-  int SetLoop(int) override { return 1; }
-  int Reserved5() override { return 0; }
-  int SetVolume(float v) override { return Log("volume " + std::to_string(int(v * 100 + 0.5f))); }
-  int Reserved7() override { return 0; }
-  int IsPlaying() override { return 0; }
-  void Release() override { delete this; }
-
- private:
-  int Log(const std::string& s) {
-    g_voxCalls.push_back(s);
-    return 1;
-  }
-};
-IVoxPlayer* CreateRecordingVox() { return new cRecordingVox; }
-
 TEST_F(DbPagesTest, MusicPlaysWithTheVolumeStoredFromTheSlider) {
-  OggSlot ogg[1] = {};
-  MidiSlot midi[1] = {};
-  BgmSettings settings;
-  settings.oggSlots = ogg;
-  settings.midiSlots = midi;
-  settings.slotCount = 1;
-  SetMusicLibrariesForTesting(true, nullptr, &CreateRecordingVox);
-  ASSERT_EQ(g_BgmManager.Init(settings), 1);
+  cRecordingMusic music;
+  ASSERT_TRUE(music.Start(g_BgmManager));
   CreateDirectoryA("bgm", nullptr);
   WriteTestFile("bgm\\song.ogg", "OggS");
   Database.m_vBgm.resize(3);
@@ -426,16 +396,18 @@ TEST_F(DbPagesTest, MusicPlaysWithTheVolumeStoredFromTheSlider) {
 
   page->m_Volume.ctrl.SetPos(40);
   EXPECT_EQ(page->m_vWork.At(1).m_nVolume, 40);  // stored at once
-  g_voxCalls.clear();
+  g_VoxCalls.clear();
   Click(page->m_hWnd, 1309);
-  EXPECT_EQ(g_voxCalls, (std::vector<std::string>{"open bgm\\song.ogg", "volume 40", "play"}));
+  EXPECT_EQ(g_VoxCalls, (std::vector<std::string>{"open bgm\\song.ogg", "volume 40",
+                                                "loop " + std::to_string(kVoxLoopEndless),
+                                                "play"}));
   EXPECT_EQ(g_BgmManager.CurrentSlot(), 0);
 
   // An entry without a file plays nothing.
   PickRow(page->m_hWnd, kBgmDbPageSpec.listId, 1, false);
-  g_voxCalls.clear();
+  g_VoxCalls.clear();
   Click(page->m_hWnd, 1309);
-  EXPECT_TRUE(g_voxCalls.empty());
+  EXPECT_TRUE(g_VoxCalls.empty());
   // A file that cannot be played is reported.
   Type(page->m_hWnd, kDbPathEdit, "bgm\\song.xyz");
   Click(page->m_hWnd, 1309);
@@ -444,8 +416,7 @@ TEST_F(DbPagesTest, MusicPlaysWithTheVolumeStoredFromTheSlider) {
   EXPECT_EQ(boxes[0].text, "読み込み失敗！");
 
   Press(Sheet()->m_hSheet, PSBTN_CANCEL);
-  g_BgmManager.Release();
-  SetMusicLibrariesForTesting(false, nullptr, nullptr);
+  music.Stop();
 }
 
 // A tenth of a second of 8-bit mono PCM at 8000 Hz.

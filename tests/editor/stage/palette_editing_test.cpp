@@ -17,13 +17,13 @@
 #include "editor/stage/palette_edit.h"
 #include "editor/stage/palette_wnd.h"
 #include "editor/stage/stage_wnd.h"
+#include "editor/toolbar_strips.h"
 #include "foundation/fatal.h"
 #include "foundation/msgbox_layer.h"
 #include "model/edit_config.h"
 #include "model/palette.h"
 #include "model/stage.h"
 #include "model/stage_doc.h"
-#include "support/bmp_writer.h"
 #include "support/file_fixture.h"
 #include "support/win32/dialog_driver.h"
 
@@ -63,17 +63,7 @@ class PaletteEditingTest : public ::testing::Test {
     ResetTestFolder("palette_editing");
     SetCurrentDirectoryA("palette_editing");
     for (const char* f : {"data", "data\\stg4", "e_data", "e_bmp"}) CreateDirectoryA(f, nullptr);
-    const struct { const char* path; int images; } strips[] = {
-        {"e_bmp\\ToolBar_Palette.bmp", 3}, {"e_bmp\\ToolBar_TestPlay.bmp", 2},
-        {"e_bmp\\ToolBar_Pen.bmp", 5}, {"e_bmp\\ToolBar_PltEdit.bmp", 2}};
-    for (const auto& strip : strips) {
-      BmpFixture bmp;
-      bmp.width = strip.images * 16;
-      bmp.height = 15;
-      bmp.bitCount = 24;
-      bmp.pixel = [](int x, int y) { return uint32_t(x * 40 + y * 3); };
-      WriteTestFile(strip.path, MakeBmp(bmp));
-    }
+    WriteToolbarStrips();
     MessageBoxTestMode();
     g_EditConfig.SetDefault();
     CommonPalette.SetDefault();

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <commctrl.h>
-#include <tlhelp32.h>
 
 #include <cstring>
 #include <string>
@@ -16,6 +15,7 @@
 #include "editor/app/app_startup.h"
 #include "editor/app/editor_globals.h"
 #include "editor/stage/stage_wnd.h"
+#include "editor/toolbar_strips.h"
 #include "foundation/clock.h"
 #include "foundation/fatal.h"
 #include "foundation/msgbox_layer.h"
@@ -27,13 +27,8 @@
 #include "model/stage.h"
 #include "model/stage_doc.h"
 #include "model/stage_file.h"
-#include "support/bmp_writer.h"
+#include "playable_project.h"
 #include "support/file_fixture.h"
-#include "support/program_folder.h"
-#include "tools/gen/art.h"
-#include "tools/gen/audio.h"
-#include "tools/gen/hbt.h"
-#include "tools/gen/project.h"
 
 namespace {
 
@@ -104,39 +99,6 @@ uint32_t LastWord(const std::string& content) {
   const unsigned char* p =
       reinterpret_cast<const unsigned char*>(content.data() + content.size() - 4);
   return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-
-void WriteToolbarStrips() {
-  const struct { const char* path; int images; } strips[] = {
-      {"e_bmp\\ToolBar_Palette.bmp", 3}, {"e_bmp\\ToolBar_TestPlay.bmp", 2},
-      {"e_bmp\\ToolBar_Pen.bmp", 5}, {"e_bmp\\ToolBar_PltEdit.bmp", 2}};
-  for (const auto& strip : strips) {
-    if (Exists(strip.path)) continue;
-    BmpFixture bmp;
-    bmp.width = strip.images * 16;
-    bmp.height = 15;
-    bmp.bitCount = 24;
-    bmp.pixel = [](int x, int y) { return uint32_t(x * 40 + y * 3); };
-    WriteTestFile(strip.path, MakeBmp(bmp));
-  }
-}
-
-// Ends every game player still running (also one that never opened its window), so that
-// none outlives the test holding the test run's output.
-void EndGamePlayer() {
-  HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-  if (snap == INVALID_HANDLE_VALUE) return;
-  PROCESSENTRY32 entry;
-  entry.dwSize = sizeof entry;
-  for (BOOL ok = Process32First(snap, &entry); ok; ok = Process32Next(snap, &entry)) {
-    if (lstrcmpiA(entry.szExeFile, "Marrowlantern_Game.exe") != 0) continue;
-    HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, entry.th32ProcessID);
-    if (!process) continue;
-    TerminateProcess(process, 1);
-    WaitForSingleObject(process, 5000);
-    CloseHandle(process);
-  }
-  CloseHandle(snap);
 }
 
 class StageFilesTest : public ::testing::Test {
@@ -470,83 +432,17 @@ TEST_F(StageFilesTest, TheWindowHandsMouseMessagesAndSelectionKeysToThePens) {
 
 // ---- A test play in the real game player -----------------------------------------------
 
-// Notices the frame window receives, recorded on their way to its own procedure.
-std::vector<ULONG_PTR> g_Notices;
-WNDPROC g_FrameProc = nullptr;
-
-LRESULT CALLBACK RecordingFrameProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
-  if (msg == WM_COPYDATA && lp) {
-    g_Notices.push_back(reinterpret_cast<const COPYDATASTRUCT*>(lp)->dwData);
-  }
-  return CallWindowProcA(g_FrameProc, wnd, msg, wp, lp);
-}
-
-// Runs the thread's messages until `done` holds or `ms` pass; true when it held.
-template <class F>
-bool PumpUntil(F done, DWORD ms) {
-  const DWORD start = GetTickCount();
-  while (!done()) {
-    if (GetTickCount() - start > ms) return false;
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&msg);
-      DispatchMessageA(&msg);
-    }
-    Sleep(10);
-  }
-  return true;
-}
-
-bool HasNotice(ULONG_PTR kind) {
-  for (ULONG_PTR k : g_Notices) {
-    if (k == kind) return true;
-  }
-  return false;
-}
-
-// Ends a game player left running by a failed test.
 TEST_F(StageFilesTest, AStagePlacedWithThePensIsSavedAndPlayedInTheGamePlayer) {
   // A program folder as shipped: the generated project, the game player and its settings.
   SetCurrentDirectoryA(previous_.c_str());
   ResetTestFolder("test_play");
   SetCurrentDirectoryA("test_play");
-  for (const char* f : {"default", "default/database", "default/stg4", "default/plt4", "bmp",
-                        "bmp/plt", "bmp/hbt", "bmp/back", "bmp/chara_sp", "bmp/effect",
-                        "bmp/picture", "bmp/sword", "bmp/convert", "e_bmp", "e_data", "wave",
-                        "bgm"}) {
-    ASSERT_TRUE(plat::MakeFolder(f)) << f;
-  }
-  std::string failed;
-  ASSERT_TRUE(WriteDefaultData(".", &failed) && WritePictures(".", &failed) &&
-              WriteSounds(".", &failed) && WriteBlendTables(".", &failed))
-      << failed;
-  ASSERT_TRUE(WriteTestFile("System.ini", SystemIniText(true)));
-  char here[MAX_PATH] = {};
-  GetCurrentDirectoryA(MAX_PATH, here);
-  ASSERT_TRUE(plat::ShellCopyFolder(nullptr, (std::string(here) + "\\default").c_str(),
-                                    (std::string(here) + "\\data").c_str()));
-  WriteToolbarStrips();
-  const std::string game = TestProgramFolder() + "\\Marrowlantern_Game.exe";
-  ASSERT_TRUE(CopyFileA(game.c_str(), "Marrowlantern_Game.exe", FALSE));
+  ASSERT_TRUE(MakePlayableProject());
   PrjOption().m_nAutoDetectGame = 1;
 
   // The frame window that receives the game player's notices.
-  // Registered here unless another test of this program already did; the class goes again at
-  // the end, so that a later start-up registers it as the editor does.
-  HINSTANCE inst = GetModuleHandleA(nullptr);
-  WNDCLASSEXA known{};
-  known.cbSize = sizeof known;
-  const bool registeredHere = !GetClassInfoExA(inst, kFrameWndClass, &known);
-  if (registeredHere) {
-    ASSERT_TRUE(RegisterEditorClasses(inst));
-  }
-  HWND frame = CreateWindowExA(0, kFrameWndClass, kFrameWndCaption, 0, 9999, 9999, 10, 10,
-                               nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
-  ASSERT_NE(frame, nullptr);
-  g_FrameWnd.Attach(frame);
-  g_Notices.clear();
-  g_FrameProc = reinterpret_cast<WNDPROC>(
-      SetWindowLongPtrA(frame, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&RecordingFrameProc)));
+  cPlayFrame frame;
+  ASSERT_TRUE(frame.Open());
 
   // A new stage, open under its file name, with undo snapshots.
   const char* path = "data\\stg4\\Played.stg4_987";
@@ -555,7 +451,7 @@ TEST_F(StageFilesTest, AStagePlacedWithThePensIsSavedAndPlayedInTheGamePlayer) {
   SizeUndoBuffers(EdStage.m_nUndoCount, EdStage.m_nPitch, EdStage.m_nHeight);
   StageDoc.m_bStageOpen = 1;
   StageDoc.m_strPath = path;
-  wnd_ = new cStageWnd(frame, &g_App);
+  wnd_ = new cStageWnd(frame.m_hWnd, &g_App);
   wnd_->CreateModeless(0, true);
   ASSERT_TRUE(IsWindow(wnd_->m_hWnd));
   HWND stage = wnd_->m_hWnd;
@@ -618,48 +514,22 @@ TEST_F(StageFilesTest, AStagePlacedWithThePensIsSavedAndPlayedInTheGamePlayer) {
   SendMessageA(stage, WM_COMMAND, MAKEWPARAM(kCmdTestPlayF5, 1), 0);
   EXPECT_TRUE(TakeRecordedMessageBoxes().empty());
   EXPECT_EQ(g_nTestPlayLaunchMs, launched);
-  // A loaded machine may take long to start a Wine program.
-  const bool started = PumpUntil([] { return HasNotice(kNoticeStarted) || g_bTestPlay == 0; },
-                                 120000);
-  EXPECT_TRUE(started);
-  EXPECT_TRUE(HasNotice(kNoticeStarted));
   // The player runs until its window closes; its end clears the flag and sizes the undo
   // snapshots again.
-  HWND player = nullptr;
-  PumpUntil([&] { return (player = FindWindowA("Marrowlantern", nullptr)) || g_bTestPlay == 0; },
-            30000);
-  PumpUntil([] { return false; }, 1500);
-  if (player) PostMessageA(player, WM_CLOSE, 0, 0);
-  EXPECT_TRUE(PumpUntil([] { return g_bTestPlay == 0; }, 30000));
-  EXPECT_TRUE(HasNotice(kNoticeEnded));
+  EXPECT_TRUE(PlayUntilClosed());
   EXPECT_EQ(StageDoc.m_Undo.Slots(), 5);
-  EndGamePlayer();
 
   // The whole game is played without an open stage too.
-  g_Notices.clear();
+  cPlayFrame::s_Notices.clear();
   StageDoc.m_bStageOpen = 0;
   SendMessageA(stage, WM_COMMAND, MAKEWPARAM(kCmdGameTestPlayKey, 1), 0);
   EXPECT_TRUE(TakeRecordedMessageBoxes().empty());
   EXPECT_EQ(g_bTestPlay, 1);
-  EXPECT_TRUE(PumpUntil([] { return HasNotice(kNoticeStarted) || g_bTestPlay == 0; }, 120000));
-  player = nullptr;
-  PumpUntil([&] { return (player = FindWindowA("Marrowlantern", nullptr)) || g_bTestPlay == 0; },
-            30000);
-  PumpUntil([] { return false; }, 1500);
-  if (player) PostMessageA(player, WM_CLOSE, 0, 0);
-  EXPECT_TRUE(PumpUntil([] { return g_bTestPlay == 0; }, 30000));
-  EXPECT_TRUE(HasNotice(kNoticeEnded));
-  EndGamePlayer();
+  EXPECT_TRUE(PlayUntilClosed());
 
   delete wnd_;
   wnd_ = nullptr;
-  SetWindowLongPtrA(frame, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_FrameProc));
-  DestroyWindow(frame);
-  g_FrameWnd.m_hWnd = nullptr;
-  // The frame window's end posted the quit message; it is not for this test program.
-  MSG msg;
-  PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
-  if (registeredHere) UnregisterClassA(kFrameWndClass, inst);
+  frame.Close();
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "foundation/bgm_manager.h"
 #include "foundation/dib_pixels.h"
 #include "foundation/vox_api.h"
+#include "support/recording_vox.h"
 #include "support/win32/dialog_driver.h"
 
 namespace {
@@ -47,33 +48,6 @@ std::string ListRow(HWND list, int row) {
   SendMessageA(list, LB_GETTEXT, WPARAM(row), reinterpret_cast<LPARAM>(text));
   return text;
 }
-
-std::vector<std::string> g_voxCalls;
-
-// A music player that records what it is asked to do.
-class cRecordingVox final : public IVoxPlayer {
- public:
-  int Open(const void* slot) override {
-    g_voxCalls.push_back(std::string("open ") + static_cast<const char*>(slot));
-    return 1;
-  }
-  int Play() override { return Log("play"); }
-  int Stop() override { return Log("stop"); }
-  int Reset() override { return 1; }
-  int SetLoop(int) override { return 1; }
-  int Reserved5() override { return 0; }
-  int SetVolume(float v) override { return Log("volume " + std::to_string(int(v * 100 + 0.5f))); }
-  int Reserved7() override { return 0; }
-  int IsPlaying() override { return 0; }
-  void Release() override { delete this; }
-
- private:
-  int Log(const std::string& s) {
-    g_voxCalls.push_back(s);
-    return 1;
-  }
-};
-IVoxPlayer* CreateRecordingVox() { return new cRecordingVox; }
 
 // The file chooser of the "参照" buttons: records what it was asked and answers `g_answer`.
 std::string g_folder, g_filter, g_answer;
@@ -359,14 +333,8 @@ TEST_F(StageSettingSheetTest, TheListsPopupAndDeleteButtonEditTheLayers) {
 }
 
 TEST_F(StageSettingSheetTest, ThePreviewPlaysTheChosenMusicAndNothingForNone) {
-  OggSlot ogg[1] = {};
-  MidiSlot midi[1] = {};
-  BgmSettings settings;
-  settings.oggSlots = ogg;
-  settings.midiSlots = midi;
-  settings.slotCount = 1;
-  SetMusicLibrariesForTesting(true, nullptr, &CreateRecordingVox);
-  ASSERT_EQ(g_BgmManager.Init(settings), 1);
+  cRecordingMusic music;
+  ASSERT_TRUE(music.Start(g_BgmManager));
   CreateDirectoryA("bgm", nullptr);
   WriteTestFile("bgm\\song.ogg", "OggS");
   Database.m_vBgm.resize(3);
@@ -382,16 +350,18 @@ TEST_F(StageSettingSheetTest, ThePreviewPlaysTheChosenMusicAndNothingForNone) {
   EXPECT_STREQ(first, "なし");
   EXPECT_STREQ(second, "001 Song");
 
-  g_voxCalls.clear();
+  g_VoxCalls.clear();
   Choose(Basic(), kBasicBgm, 0);
   Click(Basic(), kBasicBgmPlay);
-  EXPECT_TRUE(g_voxCalls.empty());
+  EXPECT_TRUE(g_VoxCalls.empty());
   Choose(Basic(), kBasicBgm, 1);
   Click(Basic(), kBasicBgmPlay);
-  EXPECT_EQ(g_voxCalls, (std::vector<std::string>{"open bgm\\song.ogg", "volume 80", "play"}));
+  EXPECT_EQ(g_VoxCalls, (std::vector<std::string>{"open bgm\\song.ogg", "volume 80",
+                                                "loop " + std::to_string(kVoxLoopEndless),
+                                                "play"}));
   EXPECT_EQ(g_BgmManager.CurrentSlot(), 0);
   EXPECT_TRUE(TakeRecordedMessageBoxes().empty());
-  g_voxCalls.clear();
+  g_VoxCalls.clear();
   Choose(Basic(), kBasicBgm, 2);
   Click(Basic(), kBasicBgmPlay);
   const auto boxes = TakeRecordedMessageBoxes();
@@ -400,12 +370,11 @@ TEST_F(StageSettingSheetTest, ThePreviewPlaysTheChosenMusicAndNothingForNone) {
 
   Choose(Basic(), kBasicBgm, 1);
   Click(Basic(), kBasicBgmPlay);
-  g_voxCalls.clear();
+  g_VoxCalls.clear();
   Press(Sheet()->m_hSheet, PSBTN_OK);
-  EXPECT_EQ(g_voxCalls, std::vector<std::string>{"stop"}) << "the music stops with the page";
+  EXPECT_EQ(g_VoxCalls, std::vector<std::string>{"stop"}) << "the music stops with the page";
   EXPECT_EQ(EdStage.m_nBgm, 1);
-  g_BgmManager.Release();
-  SetMusicLibrariesForTesting(false, nullptr, nullptr);
+  music.Stop();
 }
 
 TEST_F(StageSettingSheetTest, CancellingTheLayerDialogKeepsOnlyTheChosenFile) {

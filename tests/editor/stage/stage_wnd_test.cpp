@@ -16,13 +16,13 @@
 #include "editor/chara/chara_doc.h"
 #include "editor/chara/win32/chara_sheet.h"
 #include "editor/stage/palette_wnd.h"
+#include "editor/toolbar_strips.h"
 #include "foundation/fatal.h"
 #include "foundation/msgbox_layer.h"
 #include "model/edit_config.h"
 #include "model/palette.h"
 #include "model/stage.h"
 #include "model/stage_doc.h"
-#include "support/bmp_writer.h"
 #include "support/file_fixture.h"
 
 namespace {
@@ -85,18 +85,7 @@ class StageWndTest : public ::testing::Test {
     ResetTestFolder("stage_wnd");
     SetCurrentDirectoryA("stage_wnd");
     for (const char* f : {"data", "data\\stg4", "e_data", "e_bmp"}) CreateDirectoryA(f, nullptr);
-    // The toolbars' image strips, 16 x 15 pixels an image.
-    const struct { const char* path; int images; } strips[] = {
-        {"e_bmp\\ToolBar_Palette.bmp", 3}, {"e_bmp\\ToolBar_TestPlay.bmp", 2},
-        {"e_bmp\\ToolBar_Pen.bmp", 5}, {"e_bmp\\ToolBar_PltEdit.bmp", 2}};
-    for (const auto& strip : strips) {
-      BmpFixture bmp;
-      bmp.width = strip.images * 16;
-      bmp.height = 15;
-      bmp.bitCount = 24;
-      bmp.pixel = [](int x, int y) { return uint32_t(x * 40 + y * 3); };
-      WriteTestFile(strip.path, MakeBmp(bmp));
-    }
+    WriteToolbarStrips();
     MessageBoxTestMode();
     g_EditConfig.SetDefault();
     MakeSheet(g_EditorDibs[kBmpBlock], 64, 480, kBlockTag);

@@ -15,6 +15,7 @@
 #include "foundation/bgm_manager.h"
 #include "foundation/vox_api.h"
 #include "model/system_vocab.h"
+#include "support/recording_vox.h"
 #include "support/wave_writer.h"
 #include "support/win32/dialog_driver.h"
 
@@ -402,56 +403,21 @@ TEST_F(SysPagesTest, SoundEffectsAreChosenRelativeAndPlayedAsTyped) {
   EXPECT_EQ(Reloaded().m_vstrSeFile.At(6), ".\\wave\\hit.wav");
 }
 
-// Music back end: a Vox player that records its calls and refuses files named "bad...".
-std::vector<std::string> g_Music;
-class cRecordingVox final : public IVoxPlayer {
- public:
-  int Open(const void* slot) override {
-    const std::string path(static_cast<const char*>(slot));
-    g_Music.push_back("open " + path);
-    return path.find("bad") == std::string::npos;
-  }
-  int Play() override { return Log("play"); }
-  int Stop() override { return Log("stop"); }
-  int Reset() override { return 1; }
-  int SetLoop(int n) override { return Log("loop " + std::to_string(n)); }
-  int Reserved5() override { return 0; }
-  int SetVolume(float v) override { return Log("volume " + std::to_string(int(v * 100 + 0.5f))); }
-  int Reserved7() override { return 0; }
-  int IsPlaying() override { return 0; }
-  void Release() override { delete this; }
-
- private:
-  int Log(const std::string& s) {
-    g_Music.push_back(s);
-    return 1;
-  }
-};
-IVoxPlayer* CreateRecordingVox() { return new cRecordingVox; }
-
 class SysMusicTest : public SysPagesTest {
  protected:
   void SetUp() override {
     SysPagesTest::SetUp();
-    SetMusicLibrariesForTesting(true, nullptr, &CreateRecordingVox);
-    BgmSettings settings;
-    settings.channels = 1;
-    settings.oggSlots = &ogg;
-    settings.midiSlots = &midi;
-    settings.slotCount = 1;
-    ASSERT_EQ(1, g_BgmManager.Init(settings));
+    ASSERT_TRUE(music_.Start(g_BgmManager));
     Database.m_vBgm[1].m_strPath = "bgm\\good1.ogg";
     Database.m_vBgm[1].m_nVolume = 60;
     Database.m_vBgm[2].m_strPath = "bgm\\bad2.ogg";
-    g_Music.clear();
+    g_VoxCalls.clear();
   }
   void TearDown() override {
-    g_BgmManager.Release();
-    SetMusicLibrariesForTesting(false, nullptr, nullptr);
+    music_.Stop();
     SysPagesTest::TearDown();
   }
-  OggSlot ogg = {};
-  MidiSlot midi = {};
+  cRecordingMusic music_;
 };
 
 TEST_F(SysMusicTest, PlayTakesSlotZeroLoopedAndForcedWhateverTheLoopBox) {
@@ -462,18 +428,18 @@ TEST_F(SysMusicTest, PlayTakesSlotZeroLoopedAndForcedWhateverTheLoopBox) {
   Click(p3, 1419);
   EXPECT_EQ((std::vector<std::string>{"open bgm\\good1.ogg", "volume 60",
                                       "loop " + std::to_string(kVoxLoopEndless), "play"}),
-            g_Music);
+            g_VoxCalls);
   EXPECT_EQ(0, g_BgmManager.CurrentSlot());
-  EXPECT_STREQ("bgm\\good1.ogg", ogg.path);
-  g_Music.clear();
+  EXPECT_STREQ("bgm\\good1.ogg", music_.ogg.path);
+  g_VoxCalls.clear();
   Click(p3, 1419);
-  ASSERT_GE(g_Music.size(), 4u) << "forced: the same slot starts again";
-  EXPECT_EQ("open bgm\\good1.ogg", g_Music[g_Music.size() - 4]);
+  ASSERT_GE(g_VoxCalls.size(), 4u) << "forced: the same slot starts again";
+  EXPECT_EQ("open bgm\\good1.ogg", g_VoxCalls[g_VoxCalls.size() - 4]);
 
   // "なし" and a row whose selection is gone play nothing.
-  g_Music.clear();
+  g_VoxCalls.clear();
   Click(p3, 1350);
-  EXPECT_TRUE(g_Music.empty());
+  EXPECT_TRUE(g_VoxCalls.empty());
   EXPECT_TRUE(TakeRecordedMessageBoxes().empty());
 
   // A file the player refuses says so and leaves the page as it was.
@@ -488,12 +454,12 @@ TEST_F(SysMusicTest, PlayTakesSlotZeroLoopedAndForcedWhateverTheLoopBox) {
   // Music still playing stops when the sheet goes.
   Choose(p3, 1349, 1);
   Click(p3, 1350);
-  ASSERT_FALSE(g_Music.empty());
-  ASSERT_EQ(g_Music.back(), "play");
-  g_Music.clear();
+  ASSERT_FALSE(g_VoxCalls.empty());
+  ASSERT_EQ(g_VoxCalls.back(), "play");
+  g_VoxCalls.clear();
   Press(Sheet()->m_hSheet, PSBTN_CANCEL);
-  ASSERT_FALSE(g_Music.empty());
-  EXPECT_EQ(g_Music.back(), "stop");
+  ASSERT_FALSE(g_VoxCalls.empty());
+  EXPECT_EQ(g_VoxCalls.back(), "stop");
 }
 
 TEST_F(SysMusicTest, WithOnlyEntryZeroEveryComboOffersNone) {
@@ -504,7 +470,7 @@ TEST_F(SysMusicTest, WithOnlyEntryZeroEveryComboOffersNone) {
     EXPECT_EQ(ComboTexts(p3, row.combo), std::vector<std::string>{"なし"}) << row.combo;
     Click(p3, row.play);
   }
-  EXPECT_TRUE(g_Music.empty());
+  EXPECT_TRUE(g_VoxCalls.empty());
   EXPECT_TRUE(TakeRecordedMessageBoxes().empty());
   Press(Sheet()->m_hSheet, PSBTN_CANCEL);
 }

@@ -24,6 +24,7 @@
 #include "model/stage.h"
 #include "model/stage_doc.h"
 #include "script/param_table.h"
+#include "support/recording_vox.h"
 
 namespace {
 
@@ -85,33 +86,6 @@ const cCmdDlgTable& TableOf(int resId) {
   const cCmdDlgTable* t = ShowCmdDlgTable(resId);
   return t ? *t : *SoundCmdDlgTable(resId);
 }
-
-// Music back end: a Vox player that records its calls and refuses files named "bad...".
-std::vector<std::string> g_Music;
-class cRecordingVox final : public IVoxPlayer {
- public:
-  int Open(const void* slot) override {
-    const std::string path(static_cast<const char*>(slot));
-    g_Music.push_back("open " + path);
-    return path.find("bad") == std::string::npos;
-  }
-  int Play() override { return Log("play"); }
-  int Stop() override { return Log("stop"); }
-  int Reset() override { return 1; }
-  int SetLoop(int n) override { return Log("loop " + std::to_string(n)); }
-  int Reserved5() override { return 0; }
-  int SetVolume(float v) override { return Log("volume " + std::to_string(int(v * 100 + 0.5f))); }
-  int Reserved7() override { return 0; }
-  int IsPlaying() override { return 0; }
-  void Release() override { delete this; }
-
- private:
-  int Log(const std::string& s) {
-    g_Music.push_back(s);
-    return 1;
-  }
-};
-IVoxPlayer* CreateRecordingVox() { return new cRecordingVox; }
 
 // Answers the variable-name input with `g_sNewName` once it is up.
 std::string g_sNewName;
@@ -495,26 +469,18 @@ class BgmPreviewTest : public ShowSoundDlgTest {
  protected:
   void SetUp() override {
     ShowSoundDlgTest::SetUp();
-    g_Music.clear();
-    SetMusicLibrariesForTesting(true, nullptr, &CreateRecordingVox);
-    BgmSettings settings;
-    settings.channels = 1;
-    settings.oggSlots = &ogg;
-    settings.midiSlots = &midi;
-    settings.slotCount = 1;
-    ASSERT_EQ(1, g_BgmManager.Init(settings));
+    g_VoxCalls.clear();
+    ASSERT_TRUE(music_.Start(g_BgmManager));
     Database.m_vBgm[1].m_strPath = "bgm\\good1.ogg";
     Database.m_vBgm[1].m_nVolume = 60;
     Database.m_vBgm[2].m_strPath = "bgm\\bad2.ogg";
-    g_Music.clear();
+    g_VoxCalls.clear();
   }
   void TearDown() override {
-    g_BgmManager.Release();
-    SetMusicLibrariesForTesting(false, nullptr, nullptr);
+    music_.Stop();
     ShowSoundDlgTest::TearDown();
   }
-  OggSlot ogg = {};
-  MidiSlot midi = {};
+  cRecordingMusic music_;
 };
 
 TEST_F(BgmPreviewTest, PlayPreviewsInSlotZeroLoopedAndForcedUntilOk) {
@@ -523,18 +489,18 @@ TEST_F(BgmPreviewTest, PlayPreviewsInSlotZeroLoopedAndForcedUntilOk) {
   Click(d, 1309);
   EXPECT_EQ((std::vector<std::string>{"open bgm\\good1.ogg", "volume 60",
                                       "loop " + std::to_string(kVoxLoopEndless), "play"}),
-            g_Music);
+            g_VoxCalls);
   EXPECT_EQ(0, g_BgmManager.CurrentSlot());
-  EXPECT_STREQ("bgm\\good1.ogg", ogg.path);
+  EXPECT_STREQ("bgm\\good1.ogg", music_.ogg.path);
   // Forced: the same slot starts again.
-  g_Music.clear();
+  g_VoxCalls.clear();
   Click(d, 1309);
-  ASSERT_FALSE(g_Music.empty());
-  EXPECT_EQ("open bgm\\good1.ogg", g_Music[g_Music.size() - 4]);
-  g_Music.clear();
+  ASSERT_FALSE(g_VoxCalls.empty());
+  EXPECT_EQ("open bgm\\good1.ogg", g_VoxCalls[g_VoxCalls.size() - 4]);
+  g_VoxCalls.clear();
   Ok(d);
   EXPECT_EQ(IDOK, d->m_nResult);
-  EXPECT_EQ(std::vector<std::string>{"stop"}, g_Music) << "OK stops the preview";
+  EXPECT_EQ(std::vector<std::string>{"stop"}, g_VoxCalls) << "OK stops the preview";
   EXPECT_TRUE(TakeRecordedMessageBoxes().empty());
   delete d;
 }
@@ -544,7 +510,7 @@ TEST_F(BgmPreviewTest, StopItemDoesNothingAndAnUnplayableFileSaysSo) {
   cCmdDlg* d = Open(kDlgBgm, kCmdBgm, &cmd, 1);
   Choose(d, 11222, 0);
   Click(d, 1309);
-  EXPECT_TRUE(g_Music.empty());
+  EXPECT_TRUE(g_VoxCalls.empty());
   Choose(d, 11222, 2);
   Click(d, 1309);
   const auto boxes = TakeRecordedMessageBoxes();
@@ -555,9 +521,9 @@ TEST_F(BgmPreviewTest, StopItemDoesNothingAndAnUnplayableFileSaysSo) {
   // Cancel and the close box stop the music too.
   Choose(d, 11222, 1);
   Click(d, 1309);
-  g_Music.clear();
+  g_VoxCalls.clear();
   Cancel(d);
-  EXPECT_EQ(std::vector<std::string>{"stop"}, g_Music);
+  EXPECT_EQ(std::vector<std::string>{"stop"}, g_VoxCalls);
   EXPECT_EQ(0, d->m_nResult);
   EXPECT_EQ(1, cmd.m_vParam.At(0)) << "Cancel stores nothing";
   delete d;
@@ -565,9 +531,9 @@ TEST_F(BgmPreviewTest, StopItemDoesNothingAndAnUnplayableFileSaysSo) {
   cFlowCmd other;
   d = Open(kDlgBgm, kCmdBgm, &other, 1);
   Click(d, 1309);
-  g_Music.clear();
+  g_VoxCalls.clear();
   SendMessageA(d->m_hWnd, WM_CLOSE, 0, 0);
-  EXPECT_EQ(std::vector<std::string>{"stop"}, g_Music);
+  EXPECT_EQ(std::vector<std::string>{"stop"}, g_VoxCalls);
   EXPECT_EQ(0, d->m_nResult);
   delete d;
 }
