@@ -1171,6 +1171,27 @@ TEST(PixelEffects, WideBlurWindowsMatchThePlainRule) {
       ExpectSame(want, got, std::string(Name(c.layout)) + (key ? " keyed" : ""));
     }
   }
+  // Tall windows on both sides of the 16-bit column sums' limit (256 rows of bytes).
+  const struct {
+    PixelLayout layout;
+    int ry;
+  } tall[] = {{PixelLayout::kD3D32, 128}, {PixelLayout::kDD32, 128},
+              {PixelLayout::kD3D32, 129}, {PixelLayout::kDD32, 129}};
+  for (const auto& c : tall) {
+    const PixelSetup s = LayoutSetup(c.layout);
+    // Three columns in four white, so that their sums reach the limit.
+    Surface src = RandomSurface(r.rng, s, 20, 300);
+    for (int yy = 0; yy < 300; ++yy) {
+      for (int xx = 0; xx < 20; ++xx) {
+        if (xx % 4 != 0 || r.In(0, 9) != 0) src.Set(xx, yy, 0xFFFFFFFFu);
+      }
+    }
+    const Surface dst0 = RandomSurface(r.rng, s, 20, 300);
+    Surface want = dst0, got = dst0;
+    RefBlur(s, want, 0, 0, 20, 300, 2, c.ry, src, 0, 0, true, nullptr);
+    PixelBlur(s, got.Block(), 0, 0, 20, 300, 2, c.ry, src.Block(), 0, 0, true, nullptr);
+    ExpectSame(want, got, std::string(Name(c.layout)) + " rows " + std::to_string(2 * c.ry));
+  }
 }
 
 TEST(PixelEffects, LargeBlurWindowsMatchTheKeptLoops) {
