@@ -312,6 +312,35 @@ Divide16 DivideBy(uint32_t d) {
   return out;
 }
 
+// floor(v * num / den) for every v of 0..vmax on 16-bit lanes as the high word of
+// (v << place) times `mul`; found by trying each place and checking every v. `ok` is false
+// where no such pair exists.
+struct FieldScale {
+  bool ok = false;
+  int place = 0, mul = 0;
+};
+FieldScale ScaleBy(uint32_t vmax, uint32_t num, uint32_t den) {
+  FieldScale out;
+  if (den == 0 || vmax > 0xFFFF) return out;
+  int bits = 0;
+  while ((vmax >> bits) != 0) ++bits;
+  for (int place = 0; place + bits <= 16; ++place) {
+    const uint64_t mul = ((uint64_t{num} << (16 - place)) + den - 1) / den;
+    if (mul > 0xFFFF) continue;
+    bool exact = true;
+    for (uint32_t v = 0; v <= vmax && exact; ++v) {
+      exact = (((uint64_t{v} << place) * mul) >> 16) == uint64_t{v} * num / den;
+    }
+    if (exact) {
+      out.ok = true;
+      out.place = place;
+      out.mul = static_cast<int>(mul);
+      return out;
+    }
+  }
+  return out;
+}
+
 // `n` steps of v = (v + c) >> 1, stopping early once v no longer moves.
 uint32_t HalveTowards(uint32_t v, uint32_t c, int n) {
   for (int i = 0; i < n; ++i) {
@@ -485,14 +514,52 @@ bool PixelBltAlpha(const PixelSetup& setup, const PixelBlock& dst, int x, int y,
         }
         d = static_cast<uint16_t>(out);
       };
-      // Eight pixels at a time: each field through 0..255 by multiplying and dividing.
+      const __m128i transV = _mm_set1_epi16(static_cast<short>(trans));
+      // Eight pixels at a time, each field spread to 0..255 and brought back by one high-word
+      // multiply each, with the field moved to the multiplier's place as it is taken out.
+      FieldScale spread[3], back[3];
+      bool scaled = true;
+      for (int c = 0; c < 3; ++c) {
+        spread[c] = ScaleBy(mx[c], 255, mx[c]);
+        back[c] = ScaleBy(255, mx[c], 255);
+        scaled = scaled && mx[c] > 0 && spread[c].ok && back[c].ok;
+      }
+      if (scaled) {
+        bool left[3];
+        __m128i move[3], mask[3], spreadMul[3], backPlace[3], backMul[3], at[3];
+        for (int c = 0; c < 3; ++c) {
+          left[c] = spread[c].place > sh[c];
+          move[c] = _mm_cvtsi32_si128(left[c] ? spread[c].place - sh[c] : sh[c] - spread[c].place);
+          mask[c] = _mm_set1_epi16(static_cast<short>(mx[c] << spread[c].place));
+          spreadMul[c] = _mm_set1_epi16(static_cast<short>(spread[c].mul));
+          backPlace[c] = _mm_cvtsi32_si128(back[c].place);
+          backMul[c] = _mm_set1_epi16(static_cast<short>(back[c].mul));
+          at[c] = _mm_cvtsi32_si128(sh[c]);
+        }
+        ForEachPairWide<uint16_t>(dst, x, y, w, h, src, sx, sy, flip, one, [=](__m128i s, __m128i d) {
+          __m128i out = _mm_setzero_si128();
+#pragma GCC unroll 3
+          for (int c = 0; c < 3; ++c) {
+            auto spreadOf = [&](__m128i p) {  // field * 255 / max
+              const __m128i v = left[c] ? _mm_sll_epi16(p, move[c]) : _mm_srl_epi16(p, move[c]);
+              return _mm_mulhi_epu16(_mm_and_si128(v, mask[c]), spreadMul[c]);
+            };
+            const __m128i half = _mm_srli_epi16(_mm_add_epi16(spreadOf(s), spreadOf(d)), 1);
+            const __m128i field = _mm_mulhi_epu16(_mm_sll_epi16(half, backPlace[c]), backMul[c]);
+            out = _mm_or_si128(out, _mm_sll_epi16(field, at[c]));
+          }
+          out = Select(_mm_cmpeq_epi16(d, transV), s, out);
+          return key ? Select(_mm_cmpeq_epi16(s, transV), d, out) : out;
+        });
+        return true;
+      }
+      // Otherwise each field through 0..255 by multiplying and dividing.
       bool exact = DivideBy(255).ok;
       for (int c = 0; c < 3; ++c) exact = exact && mx[c] > 0 && DivideBy(mx[c]).ok;
       if (!exact) {
         ForEachPair<uint16_t>(dst, x, y, w, h, src, sx, sy, flip, one);
         return true;
       }
-      const __m128i transV = _mm_set1_epi16(static_cast<short>(trans));
       const __m128i full = _mm_set1_epi16(255);
       __m128i at[3], m[3], byMax[3], byMaxShift[3];
       for (int c = 0; c < 3; ++c) {

@@ -1231,3 +1231,25 @@ TEST(PixelEffects, FarAwayArgumentsAreClippedWithoutWalkingThem) {
   EXPECT_TRUE(PixelBltAlpha(s, dst.Block(), big, big, big, big, src.Block(), -big, -big, true,
                             nullptr, kPixelFlipX));
 }
+
+TEST(PixelEffects, DirectDraw16HalfBlendsOfEveryFieldWidthMatchTheKeptLoops) {
+  // Field maxima whose spreading multiplier is found (31, 63, 7, 1) and ones where only the
+  // divisions serve (211, 254), each as red above a 4-bit green and blue.
+  RandomCase r(1212);
+  for (uint32_t maxR : {31u, 63u, 7u, 1u, 211u, 254u}) {
+    PixelSetup s = LayoutSetup(PixelLayout::kDD16);
+    s.format = s.dstFormat = FieldFormat{8, 4, 0, 0, maxR, 15, 15, 0};
+    s.transColor = 0x1234;
+    Surface src = RandomSurface(r.rng, s, 40, 9);
+    const Surface dst0 = RandomSurface(r.rng, s, 40, 9);
+    for (bool key : {false, true}) {
+      Surface plain = dst0, fast = dst0, kept = dst0;
+      RefBltAlpha(s, plain, 0, 0, 40, 9, src, 0, 0, key, nullptr, 0);
+      PixelBltAlpha(s, fast.Block(), 0, 0, 40, 9, src.Block(), 0, 0, key, nullptr);
+      pixel_reference::PixelBltAlpha(s, kept.Block(), 0, 0, 40, 9, src.Block(), 0, 0, key, nullptr);
+      const std::string what = "red maximum " + std::to_string(maxR) + (key ? " keyed" : "");
+      ExpectSame(plain, fast, what);
+      ExpectSame(kept, fast, what);
+    }
+  }
+}
