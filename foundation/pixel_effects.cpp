@@ -341,6 +341,39 @@ FieldScale ScaleBy(uint32_t vmax, uint32_t num, uint32_t den) {
   return out;
 }
 
+// One field of 16-bit pixels taken through 0..255 eight pixels at a time: spread up as
+// field * 255 / max and brought back as v * max / 255, each by one high-word multiply found
+// by ScaleBy. `ok` is false where either has none.
+struct FieldThrough255 {
+  bool ok = false;
+  bool left = false;  // the multiplier's place is above the field's shift
+  __m128i move, max, mask, spreadPlace, spreadMul, backPlace, backMul, at;
+  FieldThrough255(uint32_t fieldMax, int shift) {
+    const FieldScale spread = ScaleBy(fieldMax, 255, fieldMax), back = ScaleBy(255, fieldMax, 255);
+    ok = fieldMax > 0 && spread.ok && back.ok;
+    left = spread.place > shift;
+    move = _mm_cvtsi32_si128(left ? spread.place - shift : shift - spread.place);
+    max = _mm_set1_epi16(static_cast<short>(fieldMax));
+    mask = _mm_set1_epi16(static_cast<short>(fieldMax << spread.place));
+    spreadPlace = _mm_cvtsi32_si128(spread.place);
+    spreadMul = _mm_set1_epi16(static_cast<short>(spread.mul));
+    backPlace = _mm_cvtsi32_si128(back.place);
+    backMul = _mm_set1_epi16(static_cast<short>(back.mul));
+    at = _mm_cvtsi32_si128(shift);
+  }
+  // The field of pixels p, moved to the multiplier's place as it is taken out, spread.
+  __m128i SpreadOf(__m128i p) const {
+    const __m128i v = left ? _mm_sll_epi16(p, move) : _mm_srl_epi16(p, move);
+    return _mm_mulhi_epu16(_mm_and_si128(v, mask), spreadMul);
+  }
+  // Field values 0..max (not in place) spread.
+  __m128i Spread(__m128i v) const { return _mm_mulhi_epu16(_mm_sll_epi16(v, spreadPlace), spreadMul); }
+  // The field value of v of 0..255, at the field's shift.
+  __m128i Back(__m128i v) const {
+    return _mm_sll_epi16(_mm_mulhi_epu16(_mm_sll_epi16(v, backPlace), backMul), at);
+  }
+};
+
 // `n` steps of v = (v + c) >> 1, stopping early once v no longer moves.
 uint32_t HalveTowards(uint32_t v, uint32_t c, int n) {
   for (int i = 0; i < n; ++i) {
@@ -517,36 +550,15 @@ bool PixelBltAlpha(const PixelSetup& setup, const PixelBlock& dst, int x, int y,
       const __m128i transV = _mm_set1_epi16(static_cast<short>(trans));
       // Eight pixels at a time, each field spread to 0..255 and brought back by one high-word
       // multiply each, with the field moved to the multiplier's place as it is taken out.
-      FieldScale spread[3], back[3];
-      bool scaled = true;
-      for (int c = 0; c < 3; ++c) {
-        spread[c] = ScaleBy(mx[c], 255, mx[c]);
-        back[c] = ScaleBy(255, mx[c], 255);
-        scaled = scaled && mx[c] > 0 && spread[c].ok && back[c].ok;
-      }
-      if (scaled) {
-        bool left[3];
-        __m128i move[3], mask[3], spreadMul[3], backPlace[3], backMul[3], at[3];
-        for (int c = 0; c < 3; ++c) {
-          left[c] = spread[c].place > sh[c];
-          move[c] = _mm_cvtsi32_si128(left[c] ? spread[c].place - sh[c] : sh[c] - spread[c].place);
-          mask[c] = _mm_set1_epi16(static_cast<short>(mx[c] << spread[c].place));
-          spreadMul[c] = _mm_set1_epi16(static_cast<short>(spread[c].mul));
-          backPlace[c] = _mm_cvtsi32_si128(back[c].place);
-          backMul[c] = _mm_set1_epi16(static_cast<short>(back[c].mul));
-          at[c] = _mm_cvtsi32_si128(sh[c]);
-        }
+      const FieldThrough255 field[3] = {{mx[0], sh[0]}, {mx[1], sh[1]}, {mx[2], sh[2]}};
+      if (field[0].ok && field[1].ok && field[2].ok) {
         ForEachPairWide<uint16_t>(dst, x, y, w, h, src, sx, sy, flip, one, [=](__m128i s, __m128i d) {
           __m128i out = _mm_setzero_si128();
 #pragma GCC unroll 3
           for (int c = 0; c < 3; ++c) {
-            auto spreadOf = [&](__m128i p) {  // field * 255 / max
-              const __m128i v = left[c] ? _mm_sll_epi16(p, move[c]) : _mm_srl_epi16(p, move[c]);
-              return _mm_mulhi_epu16(_mm_and_si128(v, mask[c]), spreadMul[c]);
-            };
-            const __m128i half = _mm_srli_epi16(_mm_add_epi16(spreadOf(s), spreadOf(d)), 1);
-            const __m128i field = _mm_mulhi_epu16(_mm_sll_epi16(half, backPlace[c]), backMul[c]);
-            out = _mm_or_si128(out, _mm_sll_epi16(field, at[c]));
+            const __m128i half =
+                _mm_srli_epi16(_mm_add_epi16(field[c].SpreadOf(s), field[c].SpreadOf(d)), 1);
+            out = _mm_or_si128(out, field[c].Back(half));
           }
           out = Select(_mm_cmpeq_epi16(d, transV), s, out);
           return key ? Select(_mm_cmpeq_epi16(s, transV), d, out) : out;
@@ -974,9 +986,41 @@ bool PixelBlendColor(const PixelSetup& setup, const PixelBlock& dst, int x, int 
     // A palette colour beyond the field's range halves towards more than 255: tables only.
     exact = exact && fieldMax[c] > 0 && colour[c] <= fieldMax[c] && DivideBy(fieldMax[c]).ok;
   }
-  if (exact) {
-    // DirectDraw 16: each field through 0..255 (multiplying and dividing exactly), its
+  const FieldThrough255 through[3] = {
+      {fieldMax[0], from.shiftR}, {fieldMax[1], from.shiftG}, {fieldMax[2], from.shiftB}};
+  if (exact && through[0].ok && through[1].ok && through[2].ok) {
+    // DirectDraw 16: each field through 0..255 by one high-word multiply each way, its
     // halvings in closed form as at 32 bits, eight pixels at a time.
+    const int steps = std::min(strength, 8);
+    __m128i plusV[3], toward[3];
+    for (int c = 0; c < 3; ++c) {
+      plusV[c] = _mm_set1_epi16(static_cast<short>(plus[c]));
+      const uint32_t col = colour[c] * 255 / fieldMax[c];
+      toward[c] = _mm_set1_epi16(static_cast<short>(col * ((1u << steps) - 1)));
+    }
+    const bool adding = (plus[0] | plus[1] | plus[2]) != 0;
+    const __m128i shift = _mm_cvtsi32_si128(steps);
+    const __m128i transV = _mm_set1_epi16(static_cast<short>(setup.transColor));
+    ForEachPairWide<uint16_t>(dst, x, y, w, h, src, sx, sy, flip, one, [=](__m128i s, __m128i d) {
+      __m128i out = _mm_setzero_si128();
+#pragma GCC unroll 3
+      for (int c = 0; c < 3; ++c) {
+        const FieldThrough255& f = through[c];
+        __m128i v;
+        if (adding) {
+          v = _mm_and_si128(_mm_srl_epi16(s, f.at), f.max);
+          v = f.Spread(_mm_min_epi16(_mm_add_epi16(v, plusV[c]), f.max));
+        } else {
+          v = f.SpreadOf(s);
+        }
+        out = _mm_or_si128(out, f.Back(_mm_srl_epi16(_mm_add_epi16(v, toward[c]), shift)));
+      }
+      return key ? Select(_mm_cmpeq_epi16(s, transV), d, out) : out;
+    });
+    return true;
+  }
+  if (exact) {
+    // Otherwise each field through 0..255 multiplying and dividing exactly.
     const int steps = std::min(strength, 8);
     const int shifts[3] = {from.shiftR, from.shiftG, from.shiftB};
     __m128i at[3], m[3], plusV[3], byMax[3], byMaxShift[3], toward[3];
