@@ -1253,3 +1253,41 @@ TEST(PixelEffects, DirectDraw16HalfBlendsOfEveryFieldWidthMatchTheKeptLoops) {
     }
   }
 }
+
+TEST(PixelEffects, DirectDraw16ColourBlendsOfEveryFieldWidthMatchTheKeptLoops) {
+  // Field maxima whose multipliers through 0..255 are found (31, 63, 7, 1), ones where only
+  // the divisions serve (211, 247) and one with neither (254), each as red above a 4-bit
+  // green and blue; palette colours inside the fields and one beyond red's.
+  RandomCase r(1313);
+  const PixelColourAdd add = {40, 3, 9};
+  for (uint32_t maxR : {31u, 63u, 7u, 1u, 211u, 247u, 254u}) {
+    PixelSetup s = LayoutSetup(PixelLayout::kDD16);
+    s.format = s.dstFormat = FieldFormat{8, 4, 0, 0, maxR, 15, 15, 0};
+    s.transColor = 0x1234;
+    Surface src = RandomSurface(r.rng, s, 40, 9);
+    const Surface dst0 = RandomSurface(r.rng, s, 40, 9);
+    const uint8_t inside[3] = {static_cast<uint8_t>(maxR * 2 / 3), 9, 15};
+    const uint8_t beyond[3] = {static_cast<uint8_t>(std::min(maxR + 1, 255u)), 0, 4};
+    for (const uint8_t* entry : {inside, beyond}) {
+      for (int strength : {1, 2, 3, 8, 9}) {
+        for (const PixelColourAdd* plus : {static_cast<const PixelColourAdd*>(nullptr), &add}) {
+          for (bool key : {false, true}) {
+            Surface plain = dst0, fast = dst0, kept = dst0;
+            RefBlendColor(s, plain, 0, 0, 40, 9, src, 0, 0, key, entry, 0, nullptr, strength, plus,
+                          0);
+            EXPECT_TRUE(PixelBlendColor(s, fast.Block(), 0, 0, 40, 9, src.Block(), 0, 0, key,
+                                        entry, 0, nullptr, strength, plus));
+            pixel_reference::PixelBlendColor(s, kept.Block(), 0, 0, 40, 9, src.Block(), 0, 0, key,
+                                             entry, 0, nullptr, strength, plus);
+            const std::string what = "red maximum " + std::to_string(maxR) + " colour " +
+                                     std::to_string(entry[0]) + " strength " +
+                                     std::to_string(strength) + (plus ? " added" : "") +
+                                     (key ? " keyed" : "");
+            ExpectSame(plain, fast, what);
+            ExpectSame(kept, fast, what);
+          }
+        }
+      }
+    }
+  }
+}
