@@ -1252,15 +1252,15 @@ inline __m128i LoadUpTo4(const P* p, int n, __m128i* lanes) {
 
 // Writes the averages of four output pixels from their window sums (blue, green, red, the
 // fourth byte and the count of usable pixels): the first n pixels of `d` whose own source
-// pixel in `own` is usable and whose window holds a usable pixel. Averages divide in single
-// precision.
+// pixel in `own` is usable. A pixel's window always holds its own source pixel (both reaches
+// are at least 1 and the summed region covers every drawn pixel's source), so a usable own
+// pixel means a count of at least 1. Averages divide in single precision.
 template <bool kFourth, class P, class Transparent4, class Write4>
 inline void BlurAverage4(const P* own, P* d, int n, const __m128i win[5], bool reciprocal,
                          const Transparent4& transparent4, const Write4& write4) {
   __m128i lanes;
   const __m128i mine = LoadUpTo4(own, n, &lanes);
-  const __m128i use = _mm_and_si128(_mm_andnot_si128(transparent4(mine), lanes),
-                                    _mm_cmpgt_epi32(win[4], _mm_setzero_si128()));
+  const __m128i use = _mm_andnot_si128(transparent4(mine), lanes);
   if (_mm_movemask_epi8(use) == 0) return;
   const __m128 half = _mm_set1_ps(0.5f);
   const __m128 count = _mm_cvtepi32_ps(win[4]);
