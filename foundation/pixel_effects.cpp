@@ -1254,16 +1254,24 @@ inline __m128i LoadUpTo4(const P* p, int n, __m128i* lanes) {
 // fourth byte and the count of usable pixels): the first n pixels of `d` whose own source
 // pixel in `own` is usable. A pixel's window always holds its own source pixel (both reaches
 // are at least 1 and the summed region covers every drawn pixel's source), so a usable own
-// pixel means a count of at least 1. Averages divide in single precision.
-template <bool kFourth, class P, class Transparent4, class Write4>
+// pixel means a count of at least 1. Averages divide in single precision. With kBiased the
+// channel sums come as the bits of the single 2^23 + sum (kBiasBits added to the whole sum,
+// below 2^23), which gives sum + 0.5 by one exact subtraction instead of a conversion.
+constexpr int32_t kBiasBits = 0x4B000000;
+static_assert(255 * kBlurVectorCount < (int64_t{1} << 23), "biased sums stay below 2^23");
+template <bool kFourth, bool kBiased, class P, class Transparent4, class Write4>
 inline void BlurAverage4(const P* own, P* d, int n, const __m128i win[5], bool reciprocal,
                          const Transparent4& transparent4, const Write4& write4) {
   __m128i lanes;
   const __m128i mine = LoadUpTo4(own, n, &lanes);
   const __m128i use = _mm_andnot_si128(transparent4(mine), lanes);
   if (_mm_movemask_epi8(use) == 0) return;
-  const __m128 half = _mm_set1_ps(0.5f);
   const __m128 count = _mm_cvtepi32_ps(win[4]);
+  // Each channel's sum + 0.5, exact in single precision.
+  auto plusHalf = [](__m128i v) {
+    if (kBiased) return _mm_sub_ps(_mm_castsi128_ps(v), _mm_set1_ps(8388607.5f));
+    return _mm_add_ps(_mm_cvtepi32_ps(v), _mm_set1_ps(0.5f));
+  };
   __m128i avg[4];
   avg[3] = _mm_setzero_si128();
   constexpr int kChannels = kFourth ? 4 : 3;
@@ -1271,12 +1279,12 @@ inline void BlurAverage4(const P* own, P* d, int n, const __m128i win[5], bool r
     const __m128 inverse = _mm_div_ps(_mm_set1_ps(1.0f), count);
 #pragma GCC unroll 4
     for (int k = 0; k < kChannels; ++k) {
-      avg[k] = _mm_cvttps_epi32(_mm_mul_ps(_mm_add_ps(_mm_cvtepi32_ps(win[k]), half), inverse));
+      avg[k] = _mm_cvttps_epi32(_mm_mul_ps(plusHalf(win[k]), inverse));
     }
   } else {
 #pragma GCC unroll 4
     for (int k = 0; k < kChannels; ++k) {
-      avg[k] = _mm_cvttps_epi32(_mm_div_ps(_mm_add_ps(_mm_cvtepi32_ps(win[k]), half), count));
+      avg[k] = _mm_cvttps_epi32(_mm_div_ps(plusHalf(win[k]), count));
     }
   }
   write4(d, avg, use, n);
@@ -1397,7 +1405,7 @@ void BlurLoopVector(const FieldFormat& f, const PixelBlock& dst, int x, int y, i
         win[k] = ScanLanes(step, carry[k]);
         carry[k] = LastLane(win[k]);
       }
-      BlurAverage4<kFourth>(own + i, d + i, std::min(4, cols.hi - i), win, reciprocal,
+      BlurAverage4<kFourth, false>(own + i, d + i, std::min(4, cols.hi - i), win, reciprocal,
                             transparent4, write4);
     }
   }
@@ -1560,8 +1568,10 @@ void BlurLoopPacked(const FieldFormat& f, const PixelBlock& dst, int x, int y, i
     inLo = tlo;
     inHi = std::max(std::max(inHi, tlo), thi);
     if (thi <= tlo) continue;
-    // The window of column cols.lo - 1 (entries 0 .. 2rx - 1).
-    __m128i sum = zero, count = zero;
+    // The window of column cols.lo - 1 (entries 0 .. 2rx - 1), its channel sums biased for
+    // the averages (every lane but the count's unless kFourth sums counts apart).
+    __m128i sum = kFourth ? _mm_set1_epi32(kBiasBits) : _mm_set_epi32(0, kBiasBits, kBiasBits, kBiasBits);
+    __m128i count = zero;
     for (int q = 0; q < 2 * rx; ++q) sum = _mm_add_epi32(sum, wide(&sums[q * 4]));
     if (kFourth) {
       int32_t n = 0;
@@ -1604,7 +1614,7 @@ void BlurLoopPacked(const FieldFormat& f, const PixelBlock& dst, int x, int y, i
         win[3] = zero;
         win[4] = _mm_unpackhi_epi64(t2, t3);
       }
-      BlurAverage4<kFourth>(own + i, d + i, n, win, reciprocal, transparent4, write4);
+      BlurAverage4<kFourth, true>(own + i, d + i, n, win, reciprocal, transparent4, write4);
     };
     int i = cols.lo;
     for (; i + 4 <= cols.hi; i += 4) four(i, 4);
