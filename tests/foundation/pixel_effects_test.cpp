@@ -1215,6 +1215,23 @@ TEST(PixelEffects, LargeBlurWindowsMatchTheKeptLoops) {
       ExpectSame(kept, fast, std::string(Name(l)) + " radius " + std::to_string(wnd.rx));
     }
   }
+  // The widest window of the vector loop (128 x 256 pixels) over nearly white 32-bit pixels:
+  // sums just below 2^23, the most its averages hold exactly.
+  for (PixelLayout l : {PixelLayout::kD3D32, PixelLayout::kDD32}) {
+    const PixelSetup s = LayoutSetup(l);
+    Surface src = RandomSurface(r.rng, s, 128, 256);
+    for (int yy = 0; yy < 256; ++yy) {
+      for (int xx = 0; xx < 128; ++xx) {
+        if (r.In(0, 499) != 0) src.Set(xx, yy, 0xFFFFFFFFu);
+      }
+    }
+    const Surface dst0 = RandomSurface(r.rng, s, 128, 256);
+    Surface fast = dst0, kept = dst0;
+    pixel_reference::PixelBlur(s, kept.Block(), 0, 0, 128, 256, 64, 128, src.Block(), 0, 0,
+                               false, nullptr);
+    PixelBlur(s, fast.Block(), 0, 0, 128, 256, 64, 128, src.Block(), 0, 0, false, nullptr);
+    ExpectSame(kept, fast, std::string(Name(l)) + " widest window");
+  }
 }
 
 TEST(PixelEffects, FarAwayArgumentsAreClippedWithoutWalkingThem) {
