@@ -312,6 +312,68 @@ Divide16 DivideBy(uint32_t d) {
   return out;
 }
 
+// floor(v * num / den) for every v of 0..vmax on 16-bit lanes as the high word of
+// (v << place) times `mul`; found by trying each place and checking every v. `ok` is false
+// where no such pair exists.
+struct FieldScale {
+  bool ok = false;
+  int place = 0, mul = 0;
+};
+FieldScale ScaleBy(uint32_t vmax, uint32_t num, uint32_t den) {
+  FieldScale out;
+  if (den == 0 || vmax > 0xFFFF) return out;
+  int bits = 0;
+  while ((vmax >> bits) != 0) ++bits;
+  for (int place = 0; place + bits <= 16; ++place) {
+    const uint64_t mul = ((uint64_t{num} << (16 - place)) + den - 1) / den;
+    if (mul > 0xFFFF) continue;
+    bool exact = true;
+    for (uint32_t v = 0; v <= vmax && exact; ++v) {
+      exact = (((uint64_t{v} << place) * mul) >> 16) == uint64_t{v} * num / den;
+    }
+    if (exact) {
+      out.ok = true;
+      out.place = place;
+      out.mul = static_cast<int>(mul);
+      return out;
+    }
+  }
+  return out;
+}
+
+// One field of 16-bit pixels taken through 0..255 eight pixels at a time: spread up as
+// field * 255 / max and brought back as v * max / 255, each by one high-word multiply found
+// by ScaleBy. `ok` is false where either has none.
+struct FieldThrough255 {
+  bool ok = false;
+  bool left = false;  // the multiplier's place is above the field's shift
+  __m128i move, max, mask, spreadPlace, spreadMul, backPlace, backMul, at;
+  FieldThrough255(uint32_t fieldMax, int shift) {
+    const FieldScale spread = ScaleBy(fieldMax, 255, fieldMax), back = ScaleBy(255, fieldMax, 255);
+    ok = fieldMax > 0 && spread.ok && back.ok;
+    left = spread.place > shift;
+    move = _mm_cvtsi32_si128(left ? spread.place - shift : shift - spread.place);
+    max = _mm_set1_epi16(static_cast<short>(fieldMax));
+    mask = _mm_set1_epi16(static_cast<short>(fieldMax << spread.place));
+    spreadPlace = _mm_cvtsi32_si128(spread.place);
+    spreadMul = _mm_set1_epi16(static_cast<short>(spread.mul));
+    backPlace = _mm_cvtsi32_si128(back.place);
+    backMul = _mm_set1_epi16(static_cast<short>(back.mul));
+    at = _mm_cvtsi32_si128(shift);
+  }
+  // The field of pixels p, moved to the multiplier's place as it is taken out, spread.
+  __m128i SpreadOf(__m128i p) const {
+    const __m128i v = left ? _mm_sll_epi16(p, move) : _mm_srl_epi16(p, move);
+    return _mm_mulhi_epu16(_mm_and_si128(v, mask), spreadMul);
+  }
+  // Field values 0..max (not in place) spread.
+  __m128i Spread(__m128i v) const { return _mm_mulhi_epu16(_mm_sll_epi16(v, spreadPlace), spreadMul); }
+  // The field value of v of 0..255, at the field's shift.
+  __m128i Back(__m128i v) const {
+    return _mm_sll_epi16(_mm_mulhi_epu16(_mm_sll_epi16(v, backPlace), backMul), at);
+  }
+};
+
 // `n` steps of v = (v + c) >> 1, stopping early once v no longer moves.
 uint32_t HalveTowards(uint32_t v, uint32_t c, int n) {
   for (int i = 0; i < n; ++i) {
@@ -485,14 +547,31 @@ bool PixelBltAlpha(const PixelSetup& setup, const PixelBlock& dst, int x, int y,
         }
         d = static_cast<uint16_t>(out);
       };
-      // Eight pixels at a time: each field through 0..255 by multiplying and dividing.
+      const __m128i transV = _mm_set1_epi16(static_cast<short>(trans));
+      // Eight pixels at a time, each field spread to 0..255 and brought back by one high-word
+      // multiply each, with the field moved to the multiplier's place as it is taken out.
+      const FieldThrough255 field[3] = {{mx[0], sh[0]}, {mx[1], sh[1]}, {mx[2], sh[2]}};
+      if (field[0].ok && field[1].ok && field[2].ok) {
+        ForEachPairWide<uint16_t>(dst, x, y, w, h, src, sx, sy, flip, one, [=](__m128i s, __m128i d) {
+          __m128i out = _mm_setzero_si128();
+#pragma GCC unroll 3
+          for (int c = 0; c < 3; ++c) {
+            const __m128i half =
+                _mm_srli_epi16(_mm_add_epi16(field[c].SpreadOf(s), field[c].SpreadOf(d)), 1);
+            out = _mm_or_si128(out, field[c].Back(half));
+          }
+          out = Select(_mm_cmpeq_epi16(d, transV), s, out);
+          return key ? Select(_mm_cmpeq_epi16(s, transV), d, out) : out;
+        });
+        return true;
+      }
+      // Otherwise each field through 0..255 by multiplying and dividing.
       bool exact = DivideBy(255).ok;
       for (int c = 0; c < 3; ++c) exact = exact && mx[c] > 0 && DivideBy(mx[c]).ok;
       if (!exact) {
         ForEachPair<uint16_t>(dst, x, y, w, h, src, sx, sy, flip, one);
         return true;
       }
-      const __m128i transV = _mm_set1_epi16(static_cast<short>(trans));
       const __m128i full = _mm_set1_epi16(255);
       __m128i at[3], m[3], byMax[3], byMaxShift[3];
       for (int c = 0; c < 3; ++c) {
@@ -907,9 +986,41 @@ bool PixelBlendColor(const PixelSetup& setup, const PixelBlock& dst, int x, int 
     // A palette colour beyond the field's range halves towards more than 255: tables only.
     exact = exact && fieldMax[c] > 0 && colour[c] <= fieldMax[c] && DivideBy(fieldMax[c]).ok;
   }
-  if (exact) {
-    // DirectDraw 16: each field through 0..255 (multiplying and dividing exactly), its
+  const FieldThrough255 through[3] = {
+      {fieldMax[0], from.shiftR}, {fieldMax[1], from.shiftG}, {fieldMax[2], from.shiftB}};
+  if (exact && through[0].ok && through[1].ok && through[2].ok) {
+    // DirectDraw 16: each field through 0..255 by one high-word multiply each way, its
     // halvings in closed form as at 32 bits, eight pixels at a time.
+    const int steps = std::min(strength, 8);
+    __m128i plusV[3], toward[3];
+    for (int c = 0; c < 3; ++c) {
+      plusV[c] = _mm_set1_epi16(static_cast<short>(plus[c]));
+      const uint32_t col = colour[c] * 255 / fieldMax[c];
+      toward[c] = _mm_set1_epi16(static_cast<short>(col * ((1u << steps) - 1)));
+    }
+    const bool adding = (plus[0] | plus[1] | plus[2]) != 0;
+    const __m128i shift = _mm_cvtsi32_si128(steps);
+    const __m128i transV = _mm_set1_epi16(static_cast<short>(setup.transColor));
+    ForEachPairWide<uint16_t>(dst, x, y, w, h, src, sx, sy, flip, one, [=](__m128i s, __m128i d) {
+      __m128i out = _mm_setzero_si128();
+#pragma GCC unroll 3
+      for (int c = 0; c < 3; ++c) {
+        const FieldThrough255& f = through[c];
+        __m128i v;
+        if (adding) {
+          v = _mm_and_si128(_mm_srl_epi16(s, f.at), f.max);
+          v = f.Spread(_mm_min_epi16(_mm_add_epi16(v, plusV[c]), f.max));
+        } else {
+          v = f.SpreadOf(s);
+        }
+        out = _mm_or_si128(out, f.Back(_mm_srl_epi16(_mm_add_epi16(v, toward[c]), shift)));
+      }
+      return key ? Select(_mm_cmpeq_epi16(s, transV), d, out) : out;
+    });
+    return true;
+  }
+  if (exact) {
+    // Otherwise each field through 0..255 multiplying and dividing exactly.
     const int steps = std::min(strength, 8);
     const int shifts[3] = {from.shiftR, from.shiftG, from.shiftB};
     __m128i at[3], m[3], plusV[3], byMax[3], byMaxShift[3], toward[3];
@@ -1122,6 +1233,63 @@ inline __m128i LastLane(__m128i v) { return _mm_shuffle_epi32(v, 0xFF); }
 // Widest reach of the vector blur: its column sums are padded by the reach on each side.
 constexpr int kBlurVectorReach = 4096;
 
+// The first n pixels of a row from p as 32-bit lanes (the rest 0), and the lanes in use.
+template <class P>
+inline __m128i LoadUpTo4(const P* p, int n, __m128i* lanes) {
+  if (n >= 4) {
+    *lanes = _mm_set1_epi32(-1);
+    return Load4(p);
+  }
+  alignas(16) uint32_t buf[4] = {0, 0, 0, 0};
+  alignas(16) int32_t use[4] = {0, 0, 0, 0};
+  for (int i = 0; i < n; ++i) {
+    buf[i] = p[i];
+    use[i] = -1;
+  }
+  *lanes = _mm_load_si128(reinterpret_cast<const __m128i*>(use));
+  return _mm_load_si128(reinterpret_cast<const __m128i*>(buf));
+}
+
+// Writes the averages of four output pixels from their window sums (blue, green, red, the
+// fourth byte and the count of usable pixels): the first n pixels of `d` whose own source
+// pixel in `own` is usable. A pixel's window always holds its own source pixel (both reaches
+// are at least 1 and the summed region covers every drawn pixel's source), so a usable own
+// pixel means a count of at least 1. Averages divide in single precision. With kBiased the
+// channel sums come as the bits of the single 2^23 + sum (kBiasBits added to the whole sum,
+// below 2^23), which gives sum + 0.5 by one exact subtraction instead of a conversion.
+constexpr int32_t kBiasBits = 0x4B000000;
+static_assert(255 * kBlurVectorCount < (int64_t{1} << 23), "biased sums stay below 2^23");
+template <bool kFourth, bool kBiased, class P, class Transparent4, class Write4>
+inline void BlurAverage4(const P* own, P* d, int n, const __m128i win[5], bool reciprocal,
+                         const Transparent4& transparent4, const Write4& write4) {
+  __m128i lanes;
+  const __m128i mine = LoadUpTo4(own, n, &lanes);
+  const __m128i use = _mm_andnot_si128(transparent4(mine), lanes);
+  if (_mm_movemask_epi8(use) == 0) return;
+  const __m128 count = _mm_cvtepi32_ps(win[4]);
+  // Each channel's sum + 0.5, exact in single precision.
+  auto plusHalf = [](__m128i v) {
+    if (kBiased) return _mm_sub_ps(_mm_castsi128_ps(v), _mm_set1_ps(8388607.5f));
+    return _mm_add_ps(_mm_cvtepi32_ps(v), _mm_set1_ps(0.5f));
+  };
+  __m128i avg[4];
+  avg[3] = _mm_setzero_si128();
+  constexpr int kChannels = kFourth ? 4 : 3;
+  if (reciprocal) {
+    const __m128 inverse = _mm_div_ps(_mm_set1_ps(1.0f), count);
+#pragma GCC unroll 4
+    for (int k = 0; k < kChannels; ++k) {
+      avg[k] = _mm_cvttps_epi32(_mm_mul_ps(plusHalf(win[k]), inverse));
+    }
+  } else {
+#pragma GCC unroll 4
+    for (int k = 0; k < kChannels; ++k) {
+      avg[k] = _mm_cvttps_epi32(_mm_div_ps(plusHalf(win[k]), count));
+    }
+  }
+  write4(d, avg, use, n);
+}
+
 // The blur as running sums in planes (blue, green, red, the fourth byte of DirectDraw 32 and
 // the count of usable pixels), four columns at a time: per column the sums over the window's
 // rows, moved down one row at a time, then along each output row the window's sum slid across
@@ -1152,25 +1320,9 @@ void BlurLoopVector(const FieldFormat& f, const PixelBlock& dst, int x, int y, i
   const __m128i maxB = _mm_set1_epi32(static_cast<int>(f.maxB)),
                 maxG = _mm_set1_epi32(static_cast<int>(f.maxG)),
                 maxR = _mm_set1_epi32(static_cast<int>(f.maxR));
-  const __m128i ones = _mm_set1_epi32(-1);
-  // The first n pixels of a row from p as lanes (the rest 0), and the lanes in use.
-  auto load = [&](const P* p, int n, __m128i* lanes) {
-    if (n >= 4) {
-      *lanes = ones;
-      return Load4(p);
-    }
-    alignas(16) uint32_t buf[4] = {0, 0, 0, 0};
-    alignas(16) int32_t use[4] = {0, 0, 0, 0};
-    for (int i = 0; i < n; ++i) {
-      buf[i] = p[i];
-      use[i] = -1;
-    }
-    *lanes = _mm_load_si128(reinterpret_cast<const __m128i*>(use));
-    return _mm_load_si128(reinterpret_cast<const __m128i*>(buf));
-  };
   auto planes = [&](const P* row, int n, __m128i v[kPlanes]) {
     __m128i lanes;
-    const __m128i p = load(row, n, &lanes);
+    const __m128i p = LoadUpTo4(row, n, &lanes);
     const __m128i use = _mm_andnot_si128(transparent4(p), lanes);
     v[0] = _mm_and_si128(_mm_and_si128(_mm_srl_epi32(p, shiftB), maxB), use);
     v[1] = _mm_and_si128(_mm_and_si128(_mm_srl_epi32(p, shiftG), maxG), use);
@@ -1206,7 +1358,6 @@ void BlurLoopVector(const FieldFormat& f, const PixelBlock& dst, int x, int y, i
       pass(std::false_type(), std::true_type());
     }
   };
-  const __m128 half = _mm_set1_ps(0.5f);
   int64_t inLo = r0, inHi = r0;  // rows [inLo, inHi) are in the column sums
   for (int j = rows.lo; j < rows.hi; ++j) {
     // Window rows j - ry .. j + ry - 1 within the summed rows; both ends only move down.
@@ -1254,30 +1405,221 @@ void BlurLoopVector(const FieldFormat& f, const PixelBlock& dst, int x, int y, i
         win[k] = ScanLanes(step, carry[k]);
         carry[k] = LastLane(win[k]);
       }
-      const int n = std::min(4, cols.hi - i);
-      __m128i lanes;
-      const __m128i mine = load(own + i, n, &lanes);
-      const __m128i use = _mm_and_si128(_mm_andnot_si128(transparent4(mine), lanes),
-                                        _mm_cmpgt_epi32(win[4], _mm_setzero_si128()));
-      if (_mm_movemask_epi8(use) == 0) continue;
-      const __m128 count = _mm_cvtepi32_ps(win[4]);
-      __m128i avg[4];
-      if (reciprocal) {
-        const __m128 inverse = _mm_div_ps(_mm_set1_ps(1.0f), count);
-#pragma GCC unroll 4
-        for (int k = 0; k < 4; ++k) {
-          avg[k] = _mm_cvttps_epi32(
-              _mm_mul_ps(_mm_add_ps(_mm_cvtepi32_ps(win[k]), half), inverse));
-        }
-      } else {
-#pragma GCC unroll 4
-        for (int k = 0; k < 4; ++k) {
-          avg[k] = _mm_cvttps_epi32(
-              _mm_div_ps(_mm_add_ps(_mm_cvtepi32_ps(win[k]), half), count));
-        }
-      }
-      write4(d + i, avg, use, n);
+      BlurAverage4<kFourth, false>(own + i, d + i, std::min(4, cols.hi - i), win, reciprocal,
+                            transparent4, write4);
     }
+  }
+}
+
+// The packed blur keeps each column's sums over the window's rows in four 16-bit lanes: blue,
+// green, red and the count of usable pixels, or for DirectDraw 32 (kFourth) the fourth byte,
+// whose counts then have a plane of 16-bit lanes of their own. It serves windows whose
+// column sums fit in 16 bits, with half the vector work of the plane loop for the column
+// sums and no scan across lanes for the window sums along a row.
+
+// The first n (up to 8) pixels of a row from p as 16-bit lanes (the rest 0) and the lanes in
+// use.
+inline __m128i LoadUpTo8(const uint16_t* p, int n, __m128i* lanes) {
+  if (n >= 8) {
+    *lanes = _mm_set1_epi32(-1);
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  }
+  alignas(16) uint16_t buf[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+  alignas(16) int16_t use[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+  for (int i = 0; i < n; ++i) {
+    buf[i] = p[i];
+    use[i] = -1;
+  }
+  *lanes = _mm_load_si128(reinterpret_cast<const __m128i*>(use));
+  return _mm_load_si128(reinterpret_cast<const __m128i*>(buf));
+}
+
+// Decodes the first n (up to 8) pixels of a row into four vectors of two columns each, four
+// 16-bit lanes a column as the packed blur sums them; with kFourth the counts (1 for a usable
+// pixel) go to `count` as eight 16-bit lanes. Pixels left out and lanes past n are zeros.
+template <bool kFourth, class Transparent4>
+inline void DecodePacked8(const uint32_t* p, int n, const FieldFormat&,
+                          const Transparent4& transparent4, __m128i out[4], __m128i* count) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i colour = _mm_set1_epi32(0x00FFFFFF), one = _mm_set1_epi32(0x01000000);
+  __m128i use[2];
+#pragma GCC unroll 2
+  for (int h = 0; h < 2; ++h) {
+    __m128i lanes;
+    const __m128i v = LoadUpTo4(p + 4 * h, n - 4 * h, &lanes);
+    use[h] = _mm_andnot_si128(transparent4(v), lanes);
+    // The fourth byte becomes the count unless it is summed itself.
+    const __m128i q = kFourth ? _mm_and_si128(v, use[h])
+                              : _mm_and_si128(_mm_or_si128(_mm_and_si128(v, colour), one), use[h]);
+    out[2 * h] = _mm_unpacklo_epi8(q, zero);
+    out[2 * h + 1] = _mm_unpackhi_epi8(q, zero);
+  }
+  if (kFourth) *count = _mm_srli_epi16(_mm_packs_epi32(use[0], use[1]), 15);
+}
+
+template <bool kFourth, class Transparent4>
+inline void DecodePacked8(const uint16_t* p, int n, const FieldFormat& f,
+                          const Transparent4& transparent4, __m128i out[4], __m128i*) {
+  const __m128i zero = _mm_setzero_si128();
+  __m128i lanes;
+  const __m128i v = LoadUpTo8(p, n, &lanes);
+  // The transparency rule reads 32-bit lanes.
+  const __m128i t = _mm_packs_epi32(transparent4(_mm_unpacklo_epi16(v, zero)),
+                                    transparent4(_mm_unpackhi_epi16(v, zero)));
+  const __m128i use = _mm_andnot_si128(t, lanes);
+  const __m128i q = _mm_and_si128(v, use);
+  const __m128i b = _mm_and_si128(_mm_srl_epi16(q, _mm_cvtsi32_si128(f.shiftB)),
+                                  _mm_set1_epi16(static_cast<short>(f.maxB)));
+  const __m128i g = _mm_and_si128(_mm_srl_epi16(q, _mm_cvtsi32_si128(f.shiftG)),
+                                  _mm_set1_epi16(static_cast<short>(f.maxG)));
+  const __m128i r = _mm_and_si128(_mm_srl_epi16(q, _mm_cvtsi32_si128(f.shiftR)),
+                                  _mm_set1_epi16(static_cast<short>(f.maxR)));
+  const __m128i c = _mm_srli_epi16(use, 15);
+  const __m128i bgLo = _mm_unpacklo_epi16(b, g), bgHi = _mm_unpackhi_epi16(b, g);
+  const __m128i rcLo = _mm_unpacklo_epi16(r, c), rcHi = _mm_unpackhi_epi16(r, c);
+  out[0] = _mm_unpacklo_epi32(bgLo, rcLo);
+  out[1] = _mm_unpackhi_epi32(bgLo, rcLo);
+  out[2] = _mm_unpacklo_epi32(bgHi, rcHi);
+  out[3] = _mm_unpackhi_epi32(bgHi, rcHi);
+}
+
+// Whether the packed blur's 16-bit column sums hold every column of this window: the
+// window's rows times the largest field value (at least a byte's, which also bounds the
+// count) fit in 16 bits.
+bool BlurFitsPacked(const FieldFormat& f, int ry, const PixelBlock& src) {
+  const int64_t wy = std::min<int64_t>(2 * static_cast<int64_t>(ry), src.height);
+  const int64_t top = std::max<uint32_t>(std::max(f.maxR, f.maxG), std::max(f.maxB, 255u));
+  return wy * top <= 65535;
+}
+
+template <class P, bool kFourth, class Transparent4, class Write4>
+void BlurLoopPacked(const FieldFormat& f, const PixelBlock& dst, int x, int y, int w, int h,
+                    int rx, int ry, const PixelBlock& src, int sx, int sy,
+                    const Transparent4& transparent4, const Write4& write4) {
+  BlurExtent e;
+  if (!FindBlurExtent(dst, x, y, w, h, rx, ry, src, sx, sy, &e)) return;
+  const Span cols = e.cols, rows = e.rows;
+  const int c0 = e.c0, c1 = e.c1, r0 = e.r0, r1 = e.r1;
+  const bool reciprocal = std::min<int64_t>(2 * static_cast<int64_t>(rx), c1 - c0) *
+                              std::min<int64_t>(2 * static_cast<int64_t>(ry), r1 - r0) <=
+                          kBlurReciprocalCount;
+  // Column c is entry c - base; the entries outside c0..c1-1 stay 0. Rows are summed eight
+  // columns at a time from c0, windows slide four columns at a time from cols.lo.
+  const int base = cols.lo - rx - 1;
+  const int length = (cols.hi - cols.lo) + 2 * rx + 16;
+  std::vector<uint16_t> sums(static_cast<size_t>(length) * 4, 0);
+  std::vector<uint16_t> counts(kFourth ? static_cast<size_t>(length) : 0, 0);
+  auto at = [](uint16_t* p) { return reinterpret_cast<__m128i*>(p); };
+  // Adds source row `in` and takes away row `out` (-1: none) over columns c0..c1-1.
+  auto moveRows = [&](int64_t in, int64_t out) {
+    const P* a = in >= 0 ? Row<const P>(src, static_cast<int>(sy + in)) + sx : nullptr;
+    const P* b = out >= 0 ? Row<const P>(src, static_cast<int>(sy + out)) + sx : nullptr;
+    auto pass = [&](auto adding, auto removing) {
+      // Whole groups of eight first, so that their loads need no tests of the row's end.
+      auto group = [&](int c, int n) __attribute__((always_inline)) {
+        __m128i va[4], vb[4], ca = _mm_setzero_si128(), cb = _mm_setzero_si128();
+        if (adding) DecodePacked8<kFourth>(a + c, n, f, transparent4, va, &ca);
+        if (removing) DecodePacked8<kFourth>(b + c, n, f, transparent4, vb, &cb);
+        uint16_t* s = sums.data() + static_cast<size_t>(c - base) * 4;
+#pragma GCC unroll 4
+        for (int k = 0; k < 4; ++k) {
+          __m128i sum = _mm_loadu_si128(at(s + 8 * k));
+          if (adding) sum = _mm_add_epi16(sum, va[k]);
+          if (removing) sum = _mm_sub_epi16(sum, vb[k]);
+          _mm_storeu_si128(at(s + 8 * k), sum);
+        }
+        if (kFourth) {
+          uint16_t* cs = counts.data() + (c - base);
+          __m128i sum = _mm_loadu_si128(at(cs));
+          if (adding) sum = _mm_add_epi16(sum, ca);
+          if (removing) sum = _mm_sub_epi16(sum, cb);
+          _mm_storeu_si128(at(cs), sum);
+        }
+      };
+      int c = c0;
+      for (; c + 8 <= c1; c += 8) group(c, 8);
+      if (c < c1) group(c, c1 - c);
+    };
+    if (a && b) {
+      pass(std::true_type(), std::true_type());
+    } else if (a) {
+      pass(std::true_type(), std::false_type());
+    } else {
+      pass(std::false_type(), std::true_type());
+    }
+  };
+  const __m128i zero = _mm_setzero_si128();
+  auto wide = [&](const uint16_t* p) {  // four 16-bit lanes as 32-bit lanes
+    return _mm_unpacklo_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), zero);
+  };
+  int64_t inLo = r0, inHi = r0;  // rows [inLo, inHi) are in the column sums
+  for (int j = rows.lo; j < rows.hi; ++j) {
+    // Window rows j - ry .. j + ry - 1 within the summed rows; both ends only move down.
+    const int64_t tlo = std::max<int64_t>(static_cast<int64_t>(j) - ry, r0);
+    const int64_t thi = std::min<int64_t>(static_cast<int64_t>(j) + ry, r1);
+    int64_t outLo = inLo;
+    const int64_t outHi = std::min(inHi, tlo);
+    int64_t addLo = std::max(inHi, tlo);
+    while (outLo < outHi || addLo < thi) {
+      moveRows(addLo < thi ? addLo : -1, outLo < outHi ? outLo : -1);
+      ++outLo;
+      ++addLo;
+    }
+    inLo = tlo;
+    inHi = std::max(std::max(inHi, tlo), thi);
+    if (thi <= tlo) continue;
+    // The window of column cols.lo - 1 (entries 0 .. 2rx - 1), its channel sums biased for
+    // the averages; not with kFourth, where the extra work of four biased channels costs more
+    // than it saves on i686.
+    __m128i sum = kFourth ? zero : _mm_set_epi32(0, kBiasBits, kBiasBits, kBiasBits);
+    __m128i count = zero;
+    for (int q = 0; q < 2 * rx; ++q) sum = _mm_add_epi32(sum, wide(&sums[q * 4]));
+    if (kFourth) {
+      int32_t n = 0;
+      for (int q = 0; q < 2 * rx; ++q) n += counts[q];
+      count = _mm_set1_epi32(n);
+    }
+    const P* own = Row<const P>(src, sy + j) + sx;
+    P* d = Row<P>(dst, y + j) + x;
+    // Four output pixels from column i; n of them are drawn.
+    auto four = [&](int i, int n) __attribute__((always_inline)) {
+      // Window of column i gains entry i + rx - 1 - base and loses entry i - rx - 1 - base.
+      const uint16_t* gain = &sums[(i + rx - 1 - base) * 4];
+      const uint16_t* loss = &sums[(i - rx - 1 - base) * 4];
+      __m128i px[4];
+#pragma GCC unroll 2
+      for (int k = 0; k < 4; k += 2) {
+        const __m128i g = _mm_loadu_si128(reinterpret_cast<const __m128i*>(gain + 4 * k));
+        const __m128i l = _mm_loadu_si128(reinterpret_cast<const __m128i*>(loss + 4 * k));
+        sum = _mm_sub_epi32(_mm_add_epi32(sum, _mm_unpacklo_epi16(g, zero)),
+                            _mm_unpacklo_epi16(l, zero));
+        px[k] = sum;
+        sum = _mm_sub_epi32(_mm_add_epi32(sum, _mm_unpackhi_epi16(g, zero)),
+                            _mm_unpackhi_epi16(l, zero));
+        px[k + 1] = sum;
+      }
+      // Pixels to planes: blue, green, red, and the count or the fourth byte.
+      const __m128i t0 = _mm_unpacklo_epi32(px[0], px[1]), t1 = _mm_unpacklo_epi32(px[2], px[3]);
+      const __m128i t2 = _mm_unpackhi_epi32(px[0], px[1]), t3 = _mm_unpackhi_epi32(px[2], px[3]);
+      __m128i win[5];
+      win[0] = _mm_unpacklo_epi64(t0, t1);
+      win[1] = _mm_unpackhi_epi64(t0, t1);
+      win[2] = _mm_unpacklo_epi64(t2, t3);
+      if (kFourth) {
+        win[3] = _mm_unpackhi_epi64(t2, t3);
+        const int at = i - base;
+        const __m128i step = _mm_sub_epi32(wide(&counts[at + rx - 1]), wide(&counts[at - rx - 1]));
+        win[4] = ScanLanes(step, count);
+        count = LastLane(win[4]);
+      } else {
+        win[3] = zero;
+        win[4] = _mm_unpackhi_epi64(t2, t3);
+      }
+      BlurAverage4<kFourth, !kFourth>(own + i, d + i, n, win, reciprocal, transparent4, write4);
+    };
+    int i = cols.lo;
+    for (; i + 4 <= cols.hi; i += 4) four(i, 4);
+    if (i < cols.hi) four(i, cols.hi - i);
   }
 }
 
@@ -1286,8 +1628,13 @@ template <class P, bool kFourth, class Write4>
 void BlurVector(const PixelSetup& setup, const FieldFormat& f, const PixelBlock& dst, int x,
                 int y, int w, int h, int rx, int ry, const PixelBlock& src, int sx, int sy,
                 bool key, Write4 write4) {
+  const bool packed = BlurFitsPacked(f, ry, src);
   auto run = [&](auto transparent4) {
-    BlurLoopVector<P, kFourth>(f, dst, x, y, w, h, rx, ry, src, sx, sy, transparent4, write4);
+    if (packed) {
+      BlurLoopPacked<P, kFourth>(f, dst, x, y, w, h, rx, ry, src, sx, sy, transparent4, write4);
+    } else {
+      BlurLoopVector<P, kFourth>(f, dst, x, y, w, h, rx, ry, src, sx, sy, transparent4, write4);
+    }
   };
   const __m128i zero = _mm_setzero_si128();
   if (!key) {
@@ -1397,17 +1744,20 @@ bool PixelBlur(const PixelSetup& setup, const PixelBlock& dst, int x, int y, int
       }
       const __m128i bias = _mm_set1_epi32(0x8000), flipTop = _mm_set1_epi16(static_cast<short>(0x8000));
       const __m128i alphaV = _mm_set1_epi16(static_cast<short>(alpha));
-      const bool adding = (plus[0] | plus[1] | plus[2]) != 0;
-      auto write4 = [=](uint16_t* d, const __m128i avg[4], __m128i use, int n) {
+      // Without a conversion every field keeps its value and is only moved into place.
+      const bool same = fm[0] == tm[0] && fm[1] == tm[1] && fm[2] == tm[2];
+      auto makeWrite4 = [&](auto adding, auto keep) {
+        return [=](uint16_t* d, const __m128i avg[4], __m128i use, int n) {
         if (n == 4 && convert.ok) {
           __m128i px = _mm_setzero_si128();
+#pragma GCC unroll 3
           for (int c = 0; c < 3; ++c) {
             __m128i v = avg[c];
             if (adding) {
               v = _mm_add_epi32(v, plusV[c]);
               v = Select(_mm_cmpgt_epi32(v, maxV[c]), maxV[c], v);
             }
-            v = _mm_srl_epi32(_mm_mullo_epi16(v, mulV[c]), downV[c]);
+            if (!keep) v = _mm_srl_epi32(_mm_mullo_epi16(v, mulV[c]), downV[c]);
             px = _mm_or_si128(px, _mm_sll_epi32(v, upV[c]));
           }
           // To 16-bit lanes: biased so that the signed packing keeps every value.
@@ -1427,8 +1777,20 @@ bool PixelBlur(const PixelSetup& setup, const PixelBlock& dst, int x, int y, int
         for (int q = 0; q < n; ++q) {
           if (u[q]) d[q] = static_cast<uint16_t>(out.m[0][r[q]] | out.m[1][g[q]] | out.m[2][b[q]] | alpha);
         }
+        };
       };
-      BlurVector<uint16_t, false>(setup, from, dst, x, y, w, h, rx, ry, src, sx, sy, key, write4);
+      auto run = [&](auto adding, auto keep) {
+        BlurVector<uint16_t, false>(setup, from, dst, x, y, w, h, rx, ry, src, sx, sy, key,
+                                    makeWrite4(adding, keep));
+      };
+      const bool adding = (plus[0] | plus[1] | plus[2]) != 0;
+      if (adding) {
+        run(std::true_type(), std::false_type());
+      } else if (same) {
+        run(std::false_type(), std::true_type());
+      } else {
+        run(std::false_type(), std::false_type());
+      }
     }
     return true;
   }

@@ -1171,6 +1171,27 @@ TEST(PixelEffects, WideBlurWindowsMatchThePlainRule) {
       ExpectSame(want, got, std::string(Name(c.layout)) + (key ? " keyed" : ""));
     }
   }
+  // Tall windows on both sides of the 16-bit column sums' limit (256 rows of bytes).
+  const struct {
+    PixelLayout layout;
+    int ry;
+  } tall[] = {{PixelLayout::kD3D32, 128}, {PixelLayout::kDD32, 128},
+              {PixelLayout::kD3D32, 129}, {PixelLayout::kDD32, 129}};
+  for (const auto& c : tall) {
+    const PixelSetup s = LayoutSetup(c.layout);
+    // Three columns in four white, so that their sums reach the limit.
+    Surface src = RandomSurface(r.rng, s, 20, 300);
+    for (int yy = 0; yy < 300; ++yy) {
+      for (int xx = 0; xx < 20; ++xx) {
+        if (xx % 4 != 0 || r.In(0, 9) != 0) src.Set(xx, yy, 0xFFFFFFFFu);
+      }
+    }
+    const Surface dst0 = RandomSurface(r.rng, s, 20, 300);
+    Surface want = dst0, got = dst0;
+    RefBlur(s, want, 0, 0, 20, 300, 2, c.ry, src, 0, 0, true, nullptr);
+    PixelBlur(s, got.Block(), 0, 0, 20, 300, 2, c.ry, src.Block(), 0, 0, true, nullptr);
+    ExpectSame(want, got, std::string(Name(c.layout)) + " rows " + std::to_string(2 * c.ry));
+  }
 }
 
 TEST(PixelEffects, LargeBlurWindowsMatchTheKeptLoops) {
@@ -1194,6 +1215,23 @@ TEST(PixelEffects, LargeBlurWindowsMatchTheKeptLoops) {
       ExpectSame(kept, fast, std::string(Name(l)) + " radius " + std::to_string(wnd.rx));
     }
   }
+  // The widest window of the vector loop (128 x 256 pixels) over nearly white 32-bit pixels:
+  // sums just below 2^23, the most its averages hold exactly.
+  for (PixelLayout l : {PixelLayout::kD3D32, PixelLayout::kDD32}) {
+    const PixelSetup s = LayoutSetup(l);
+    Surface src = RandomSurface(r.rng, s, 128, 256);
+    for (int yy = 0; yy < 256; ++yy) {
+      for (int xx = 0; xx < 128; ++xx) {
+        if (r.In(0, 499) != 0) src.Set(xx, yy, 0xFFFFFFFFu);
+      }
+    }
+    const Surface dst0 = RandomSurface(r.rng, s, 128, 256);
+    Surface fast = dst0, kept = dst0;
+    pixel_reference::PixelBlur(s, kept.Block(), 0, 0, 128, 256, 64, 128, src.Block(), 0, 0,
+                               false, nullptr);
+    PixelBlur(s, fast.Block(), 0, 0, 128, 256, 64, 128, src.Block(), 0, 0, false, nullptr);
+    ExpectSame(kept, fast, std::string(Name(l)) + " widest window");
+  }
 }
 
 TEST(PixelEffects, FarAwayArgumentsAreClippedWithoutWalkingThem) {
@@ -1209,4 +1247,64 @@ TEST(PixelEffects, FarAwayArgumentsAreClippedWithoutWalkingThem) {
                           0, 0, true));
   EXPECT_TRUE(PixelBltAlpha(s, dst.Block(), big, big, big, big, src.Block(), -big, -big, true,
                             nullptr, kPixelFlipX));
+}
+
+TEST(PixelEffects, DirectDraw16HalfBlendsOfEveryFieldWidthMatchTheKeptLoops) {
+  // Field maxima whose spreading multiplier is found (31, 63, 7, 1) and ones where only the
+  // divisions serve (211, 254), each as red above a 4-bit green and blue.
+  RandomCase r(1212);
+  for (uint32_t maxR : {31u, 63u, 7u, 1u, 211u, 254u}) {
+    PixelSetup s = LayoutSetup(PixelLayout::kDD16);
+    s.format = s.dstFormat = FieldFormat{8, 4, 0, 0, maxR, 15, 15, 0};
+    s.transColor = 0x1234;
+    Surface src = RandomSurface(r.rng, s, 40, 9);
+    const Surface dst0 = RandomSurface(r.rng, s, 40, 9);
+    for (bool key : {false, true}) {
+      Surface plain = dst0, fast = dst0, kept = dst0;
+      RefBltAlpha(s, plain, 0, 0, 40, 9, src, 0, 0, key, nullptr, 0);
+      PixelBltAlpha(s, fast.Block(), 0, 0, 40, 9, src.Block(), 0, 0, key, nullptr);
+      pixel_reference::PixelBltAlpha(s, kept.Block(), 0, 0, 40, 9, src.Block(), 0, 0, key, nullptr);
+      const std::string what = "red maximum " + std::to_string(maxR) + (key ? " keyed" : "");
+      ExpectSame(plain, fast, what);
+      ExpectSame(kept, fast, what);
+    }
+  }
+}
+
+TEST(PixelEffects, DirectDraw16ColourBlendsOfEveryFieldWidthMatchTheKeptLoops) {
+  // Field maxima whose multipliers through 0..255 are found (31, 63, 7, 1), ones where only
+  // the divisions serve (211, 247) and one with neither (254), each as red above a 4-bit
+  // green and blue; palette colours inside the fields and one beyond red's.
+  RandomCase r(1313);
+  const PixelColourAdd add = {40, 3, 9};
+  for (uint32_t maxR : {31u, 63u, 7u, 1u, 211u, 247u, 254u}) {
+    PixelSetup s = LayoutSetup(PixelLayout::kDD16);
+    s.format = s.dstFormat = FieldFormat{8, 4, 0, 0, maxR, 15, 15, 0};
+    s.transColor = 0x1234;
+    Surface src = RandomSurface(r.rng, s, 40, 9);
+    const Surface dst0 = RandomSurface(r.rng, s, 40, 9);
+    const uint8_t inside[3] = {static_cast<uint8_t>(maxR * 2 / 3), 9, 15};
+    const uint8_t beyond[3] = {static_cast<uint8_t>(std::min(maxR + 1, 255u)), 0, 4};
+    for (const uint8_t* entry : {inside, beyond}) {
+      for (int strength : {1, 2, 3, 8, 9}) {
+        for (const PixelColourAdd* plus : {static_cast<const PixelColourAdd*>(nullptr), &add}) {
+          for (bool key : {false, true}) {
+            Surface plain = dst0, fast = dst0, kept = dst0;
+            RefBlendColor(s, plain, 0, 0, 40, 9, src, 0, 0, key, entry, 0, nullptr, strength, plus,
+                          0);
+            EXPECT_TRUE(PixelBlendColor(s, fast.Block(), 0, 0, 40, 9, src.Block(), 0, 0, key,
+                                        entry, 0, nullptr, strength, plus));
+            pixel_reference::PixelBlendColor(s, kept.Block(), 0, 0, 40, 9, src.Block(), 0, 0, key,
+                                             entry, 0, nullptr, strength, plus);
+            const std::string what = "red maximum " + std::to_string(maxR) + " colour " +
+                                     std::to_string(entry[0]) + " strength " +
+                                     std::to_string(strength) + (plus ? " added" : "") +
+                                     (key ? " keyed" : "");
+            ExpectSame(plain, fast, what);
+            ExpectSame(kept, fast, what);
+          }
+        }
+      }
+    }
+  }
 }
