@@ -467,7 +467,9 @@ TEST_F(DbPagesTest, SoundPlaysThroughThePreviewDeviceAndReportsWhatCannotPlay) {
     Click(dlg, 1309);
     const std::vector<RecordedMessageBox> boxes = TakeRecordedMessageBoxes();
     ASSERT_EQ(boxes.size(), c.boxes) << c.path;
-    if (c.boxes) EXPECT_EQ(boxes[0].text, "読み込み失敗！");
+    if (c.boxes) {
+      EXPECT_EQ(boxes[0].text, "読み込み失敗！");
+    }
   }
   if (waveOutGetNumDevs() > 0) {
     PickRow(dlg, kSoundDbPageSpec.listId, 1, false);
