@@ -13,6 +13,7 @@
 #include "game/app/scene_manager.h"
 #include "game/app/user_data.h"
 #include "game/data/game_globals.h"
+#include "game/data/records/list_rows.h"
 #include "game/graphics/dd_blit.h"
 #include "game/graphics/dd_text.h"
 #include "game/graphics/frame_pacing.h"
@@ -75,7 +76,7 @@ cSceneReplaySelect::cSceneReplaySelect() : cMenuScene(kReplaySetup) {}
 void cSceneReplaySelect::Frame() { RunMenuFrame(m_aPhases, 3); }
 
 void cSceneReplaySelect::UpdateShown() {
-  m_nShown = std::max(0, std::min(kRows, m_nCount - m_nScroll));
+  m_nShown = ShownRows(m_nScroll, m_nCount, kRows);
 }
 
 void cSceneReplaySelect::Enter() {
@@ -83,17 +84,11 @@ void cSceneReplaySelect::Enter() {
   m_nCount = BuildReplayList(kReplayFolder);
   MenuCursor.Reset();
   // A position read from "Replay.dat" counts only inside the list and on the same file.
-  const int row = RememberedReplayRow(ReplayData.m_nListPos, ReplayData.m_strFileName,
-                                      ReplayList);
-  if (row >= 0) {
-    MenuCursor.m_lpTop->nRow = row;
-    m_nScroll = std::max(0, std::min(row, m_nCount - kRows));
-  } else {
-    ReplayData.m_nListPos = 0;
-    MenuCursor.m_lpTop->nRow = 0;
-    m_nScroll = 0;
-    ReplayData.m_strFileName.clear();
-  }
+  const ListOpening at =
+      OpenListOn(RememberedReplayRow(ReplayData.m_nListPos, ReplayData.m_strFileName, ReplayList),
+                 m_nCount, kRows, ReplayData.m_nListPos, ReplayData.m_strFileName);
+  MenuCursor.m_lpTop->nRow = at.row;
+  m_nScroll = at.scroll;
   UpdateShown();
   NewWorkSurface(640, 480);
   DrawList();

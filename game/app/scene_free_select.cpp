@@ -1,7 +1,7 @@
 // Scene 4, the free-play stage list.
 #include "game/app/scene_free_select.h"
 
-#include <algorithm>
+#include <string>
 #include <vector>
 
 #include "foundation/file_util.h"
@@ -12,6 +12,7 @@
 #include "game/app/scene_manager.h"
 #include "game/app/user_data.h"
 #include "game/data/game_globals.h"
+#include "game/data/records/list_rows.h"
 #include "game/graphics/dd_blit.h"
 #include "game/graphics/dd_text.h"
 #include "game/graphics/ds_sound.h"
@@ -47,24 +48,21 @@ cSceneFreeSelect::cSceneFreeSelect() : cMenuScene(kFreeSetup) {}
 void cSceneFreeSelect::Frame() { RunMenuFrame(m_aPhases, 3); }
 
 void cSceneFreeSelect::UpdateShown() {
-  m_nShown = std::max(0, std::min(kRows, m_nCount - m_nScroll));
+  m_nShown = ShownRows(m_nScroll, m_nCount, kRows);
 }
 
 void cSceneFreeSelect::Enter() {
   EnterCommon();
   m_nCount = BuildFreeStageList(ProjectPaths[kPathStageFolder]);
   MenuCursor.Reset();
-  const int pos = FreeData.m_nListPos;
   // A position read from "Free.dat" may be anything: only a row of the list counts.
-  if (pos >= 0 && pos < m_nCount && FreeStageList[pos].strName == FreeData.m_strStageFile) {
-    MenuCursor.m_lpTop->nRow = pos;
-    m_nScroll = std::max(0, std::min(pos, m_nCount - kRows));
-  } else {
-    FreeData.m_nListPos = 0;
-    MenuCursor.m_lpTop->nRow = 0;
-    m_nScroll = 0;
-    FreeData.m_strStageFile.clear();
-  }
+  const int remembered = RememberedRow(
+      FreeData.m_nListPos, FreeData.m_strStageFile, m_nCount,
+      [](int row) -> const std::string& { return FreeStageList[row].strName; });
+  const ListOpening at =
+      OpenListOn(remembered, m_nCount, kRows, FreeData.m_nListPos, FreeData.m_strStageFile);
+  MenuCursor.m_lpTop->nRow = at.row;
+  m_nScroll = at.scroll;
   UpdateShown();
   NewWorkSurface(640, 480);
   DrawList();

@@ -9,6 +9,7 @@
 #include "foundation/file_util.h"
 #include "foundation/platform.h"
 #include "foundation/version.h"
+#include "game/data/records/list_rows.h"
 #include "game/data/records/progress.h"
 #include "model/game_stage.h"
 #include "model/stage.h"
@@ -337,8 +338,10 @@ bool IsClearedReplayName(const std::string& path) {
 
 int RememberedReplayRow(int position, const std::string& name,
                         const std::vector<cReplayListEntry>& list) {
-  if (position < 0 || position >= static_cast<int>(list.size())) return -1;
-  return list[static_cast<size_t>(position)].name == name ? position : -1;
+  return RememberedRow(position, name, static_cast<int>(list.size()),
+                       [&list](int row) -> const std::string& {
+                         return list[static_cast<size_t>(row)].name;
+                       });
 }
 
 int ReplayListStep(int manual, int step, int playbackOrder) {
