@@ -9,30 +9,19 @@
 #include <vector>
 
 #include "foundation/fatal.h"
-#include "foundation/file_util.h"
 #include "foundation/msgbox_layer.h"
 #include "game/app/game_main.h"
+#include "game/app/game_run_fixture.h"
 #include "game/app/scene_manager.h"
 #include "game/data/game_globals.h"
 #include "game/graphics/graphics_fixture.h"
 #include "game/stage/scene_stage.h"
 #include "model/command_kinds.h"
-#include "model/game_stage.h"
 #include "model/stage.h"
 #include "script/status_arith.h"
-#include "support/file_fixture.h"
 #include "support/win32/editor_window_fixture.h"
 
 namespace {
-
-std::string DistFolder() {
-  char path[MAX_PATH] = {};
-  GetModuleFileNameA(nullptr, path, MAX_PATH);
-  std::string p = path;
-  p = p.substr(0, p.find_last_of('\\'));
-  p = p.substr(0, p.find_last_of('\\'));
-  return p + "\\dist";
-}
 
 constexpr int kScoreGain = 1234;
 
@@ -85,8 +74,7 @@ void CALLBACK WatchItem(HWND, UINT, UINT_PTR id, DWORD) {
       g_Seen.messages = static_cast<int>(scene->Play().m_lstMessage.size());
       if (g_Seen.messages > 0) g_Seen.text = scene->Play().m_lstMessage.back().m_strText;
     } else if (g_Seen.ticks > 150) {
-      KillTimer(nullptr, id);
-      PostMessageA(static_cast<HWND>(g_hMainWnd), WM_CLOSE, 0, 0);
+      StopAndCloseGame(id);
     }
     return;
   }
@@ -97,8 +85,7 @@ void CALLBACK WatchItem(HWND, UINT, UINT_PTR id, DWORD) {
       const uint32_t c = g_Shot[y * 640 + x];
       g_Seen.lit += (c & 0xFF) > 0xA0 && ((c >> 8) & 0xFF) > 0xA0 && ((c >> 16) & 0xFF) > 0xA0;
     }
-  KillTimer(nullptr, id);
-  PostMessageA(static_cast<HWND>(g_hMainWnd), WM_CLOSE, 0, 0);
+  StopAndCloseGame(id);
 }
 
 cFlowCmd ItemCmd(int kind) {
@@ -109,52 +96,41 @@ cFlowCmd ItemCmd(int kind) {
 }
 
 TEST(GameItem, TakingAnItemOnTheDemoStageAddsToTheScoreAndShowsItsMessage) {
-  ResetTestFolder("item_stage");
-  SetCurrentDirectoryA("item_stage");
-  const std::string dist = DistFolder();
-  for (const char* folder : {"default", "bmp", "wave", "bgm"})
-    ASSERT_EQ(CopyFolder(nullptr, folder, (dist + "\\" + folder).c_str()), 1) << folder;
-  ASSERT_EQ(CopyFolder(nullptr, "data", "default"), 1);
-  ASSERT_TRUE(WriteTestFile("System.ini",
-                            "Direct3D=0\nWindowMode=1\nVSync=0\nMidi_DirectMusic=0\nExit\n"));
-  const char* stagePath = "data\\stg4\\Demo-1.stg4_987";
-  cEdStage stage;
-  ASSERT_EQ(stage.LoadFile(stagePath), 1);
-  const int player = FindPlayerCharacter(stage);
-  ASSERT_GE(player, 0);
-  // An item on the player's cell: a status operation adds to the score, a code command
-  // puts the score into the item's first value, then a paused key-wait message in a window
-  // shows it.
-  cEdItem item;
-  item.m_sGraphic = 1;
-  item.m_cGraphicKind = 2;
-  item.m_cGiant = 1;
-  item.m_cTakeType = 0;
-  cFlowCmd status = ItemCmd(7);
-  status.m_vParam.assign(25, 0);
-  status.m_vParam[3] = 5;  // the system's
-  status.m_vParam[4] = 3;  // score
-  status.m_vParam[6] = kStatusAdd;
-  status.m_vParam[8] = kScoreGain;
-  cFlowCmd code = ItemCmd(22);
-  code.m_strText = "fA = score";
-  cFlowCmd message = ItemCmd(4);
-  message.m_vParam.assign(21, 0);
-  message.m_vParam[8] = 1;   // pause
-  message.m_vParam[9] = 1;   // values
-  message.m_vParam[14] = 1;  // window
-  message.m_strText = "アイテムを取った！\nSCORE +#F1";
-  item.m_vCmd = {status, code, message};
-  stage.m_vItem[player] = item;  // the same cell of the grid
-  ASSERT_EQ(stage.SaveFile(stagePath), 1);
+  cShippedProject project("item_stage", kPlainSystemIni);
+  ASSERT_TRUE(project.Made());
+  ASSERT_TRUE(project.MakeData());
+  ASSERT_TRUE(EditDemoStage([](cEdStage& stage, int player) {
+    // An item on the player's cell: a status operation adds to the score, a code command
+    // puts the score into the item's first value, then a paused key-wait message in a window
+    // shows it.
+    cEdItem item;
+    item.m_sGraphic = 1;
+    item.m_cGraphicKind = 2;
+    item.m_cGiant = 1;
+    item.m_cTakeType = 0;
+    cFlowCmd status = ItemCmd(7);
+    status.m_vParam.assign(25, 0);
+    status.m_vParam[3] = 5;  // the system's
+    status.m_vParam[4] = 3;  // score
+    status.m_vParam[6] = kStatusAdd;
+    status.m_vParam[8] = kScoreGain;
+    cFlowCmd code = ItemCmd(22);
+    code.m_strText = "fA = score";
+    cFlowCmd message = ItemCmd(4);
+    message.m_vParam.assign(21, 0);
+    message.m_vParam[8] = 1;   // pause
+    message.m_vParam[9] = 1;   // values
+    message.m_vParam[14] = 1;  // window
+    message.m_strText = "アイテムを取った！\nSCORE +#F1";
+    item.m_vCmd = {status, code, message};
+    stage.m_vItem[player] = item;  // the same cell of the grid
+  }));
 
-  g_bFatal = 0;
+  cGameRunScope run;
   MessageBoxTestMode({});
-  SetModelFatalStop(kStopDestroy);
   cTestEditorWindow editor;
   g_Seen = cSeen();
-  SetTimer(nullptr, 0, 100, WatchItem);
-  EXPECT_EQ(GameMain(GetModuleHandleA(nullptr), "data\\stg4\\Demo-1.stg4", SW_SHOW), 0);
+  EXPECT_EQ(RunGame(WatchItem, kDemoStageArg, SW_SHOW), 0);
 
   ASSERT_GT(g_Seen.shown, 0) << "the item's message never held the game";
   EXPECT_EQ(g_Seen.scoreAtShow, kScoreGain) << "the item's status operation added to the score";
@@ -164,13 +140,6 @@ TEST(GameItem, TakingAnItemOnTheDemoStageAddsToTheScoreAndShowsItsMessage) {
   WriteBitmap24("item_message.bmp", 640, 480, ShotPixel);
   EXPECT_GT(g_Seen.lit, 20) << "light text in the message window";
   EXPECT_EQ(g_bFatal, 0);
-  TakeRecordedMessageBoxes();
-  MessageBoxTestMode();
-  SetModelFatalStop(kStopPostClose);
-  g_bStartedByEditor = 0;
-  SceneManager.m_nCurrent = kSceneTitle;
-  SceneManager.m_nPlayKind = 0;
-  SetCurrentDirectoryA("..");
 }
 
 }  // namespace

@@ -10,7 +10,6 @@
 #include <atomic>
 #include <cstdint>
 #include <cstring>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -19,6 +18,7 @@
 #include "foundation/msgbox_layer.h"
 #include "foundation/timing.h"
 #include "game/app/game_dialogs.h"
+#include "game/app/game_run_fixture.h"
 #include "game/app/game_wnd.h"
 #include "game/app/input.h"
 #include "game/app/scene_manager.h"
@@ -43,35 +43,6 @@ namespace {
 
 bool Exists(const char* path) { return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; }
 
-// build\win\dist beside the test program's bin folder: the shipped project.
-std::string DistFolder() {
-  char path[MAX_PATH] = {};
-  GetModuleFileNameA(nullptr, path, MAX_PATH);
-  std::string p = path;
-  p = p.substr(0, p.find_last_of('\\'));  // bin
-  p = p.substr(0, p.find_last_of('\\'));  // build\win
-  return p + "\\dist";
-}
-
-// A project folder made from the shipped one ("data" is created from "default" at start),
-// entered until the object is destroyed.
-class cShippedProject {
- public:
-  cShippedProject(const char* name, const char* systemIni) {
-    ResetTestFolder(name);
-    SetCurrentDirectoryA(name);
-    const std::string dist = DistFolder();
-    ok = true;
-    for (const char* folder : {"default", "bmp", "wave", "bgm"}) {
-      ok = ok && CopyFolder(nullptr, folder, (dist + "\\" + folder).c_str()) == 1;
-    }
-    ok = ok && WriteTestFile("System.ini", systemIni);
-  }
-  ~cShippedProject() { SetCurrentDirectoryA(".."); }
-  bool ok = false;
-};
-
-
 // Frames published per second while the game ran, read just before the window was closed.
 int g_nFpsSeen = 0;
 int g_nTicks = 0;
@@ -88,8 +59,7 @@ void CALLBACK CloseLater(HWND, UINT, UINT_PTR id, DWORD) {
   GetMenuStringA(GetSystemMenu(static_cast<HWND>(g_hMainWnd), FALSE), 1, text, sizeof text,
                  MF_BYCOMMAND);
   g_sZoomEntry = text;
-  KillTimer(nullptr, id);
-  PostMessageA(static_cast<HWND>(g_hMainWnd), WM_CLOSE, 0, 0);
+  StopAndCloseGame(id);
 }
 
 // The stage-play state seen just before the window was closed.
@@ -111,8 +81,7 @@ void CALLBACK CloseStageLater(HWND, UINT, UINT_PTR id, DWORD) {
     g_nPlayFramesSeen = scene->Play().m_nPlayFrame;
   }
   if (g_bWaitForPlay && g_nPlayFramesSeen <= 0 && g_nTicks < 100) return;
-  KillTimer(nullptr, id);
-  PostMessageA(static_cast<HWND>(g_hMainWnd), WM_CLOSE, 0, 0);
+  StopAndCloseGame(id);
 }
 
 class GameStart : public testing::Test {
@@ -150,14 +119,12 @@ TEST_F(GameStart, BothBackEndsStartPresentAndEnd) {
   SetModelFatalStop(kStopDestroy);
   for (const Case& c : cases) {
     cShippedProject project(c.folder, c.ini);
-    ASSERT_TRUE(project.ok) << c.folder;
+    ASSERT_TRUE(project.Made()) << c.folder;
     cTestEditorWindow editor;
-    SetTimer(nullptr, 0, 100, CloseLater);
-    bool usedD3D = false;
     Progress.m_nScore = 5;  // left from an earlier game: the start resets the progress
     Progress.m_vStates.clear();
-    const int code = GameMain(GetModuleHandleA(nullptr), "", SW_SHOW);
-    usedD3D = g_DD.bUseD3D != 0;
+    const int code = RunGame(CloseLater, "", SW_SHOW);
+    const bool usedD3D = g_DD.bUseD3D != 0;
     EXPECT_EQ(code, 0) << c.folder;
     EXPECT_EQ(usedD3D, c.direct3d) << c.folder;
     EXPECT_GT(g_nFpsSeen, 0) << c.folder << ": frames were presented";
@@ -231,7 +198,7 @@ TEST_F(GameStart, AStageFileOnTheCommandLineOrInSystemIniIsPlayed) {
     const std::string ini = std::string("Direct3D=0\nWindowMode=1\nVSync=0\nMidi_DirectMusic=0\n") +
                             "FreeStage=" + c.freeStage + "\nExit\n";
     cShippedProject project(c.folder, ini.c_str());
-    ASSERT_TRUE(project.ok) << c.folder;
+    ASSERT_TRUE(project.Made()) << c.folder;
     MessageBoxTestMode({kIdYes});  // "data" is made from "default"
     cTestEditorWindow editor;
     g_nTicks = 0;
@@ -239,8 +206,7 @@ TEST_F(GameStart, AStageFileOnTheCommandLineOrInSystemIniIsPlayed) {
     g_nPhaseSeen = -2;
     g_nPlayFramesSeen = -1;
     g_bWaitForPlay = c.playing;
-    SetTimer(nullptr, 0, 100, CloseStageLater);
-    EXPECT_EQ(GameMain(GetModuleHandleA(nullptr), c.commandLine, c.showCommand), 0) << c.folder;
+    EXPECT_EQ(RunGame(CloseStageLater, c.commandLine, c.showCommand), 0) << c.folder;
     g_bWaitForPlay = false;
     EXPECT_EQ(g_nSceneSeen, c.scene) << c.folder;
     if (c.scene == kSceneStage && c.playing) {
@@ -285,7 +251,7 @@ TEST_F(GameStart, StartedFontsDrawVisibleTextInTheirWindowBox) {
     // process has replaced it in the definitions.
     FontTable[0].nFastMode = FontTable[1].nFastMode = 2;
     cShippedProject project(c.folder, c.ini);
-    ASSERT_TRUE(project.ok) << c.folder;
+    ASSERT_TRUE(project.Made()) << c.folder;
     if (c.swatchBelowRow8) {
       // The shipped colours, with the 16 x 16 swatch at row 8 under rows of entry 0.
       const std::string shipped = ReadTestFile("bmp\\plt\\Palette.bmp");
@@ -350,8 +316,8 @@ TEST_F(GameStart, MissingProjectFileEndsTheStartAndTellsTheEditor) {
   };
   for (const Case& c : cases) {
     cShippedProject project("missing_file", "Direct3D=0\nWindowMode=1\nExit\n");
-    ASSERT_TRUE(project.ok);
-    ASSERT_EQ(CopyFolder(nullptr, "data", "default"), 1);
+    ASSERT_TRUE(project.Made());
+    ASSERT_TRUE(project.MakeData());
     ASSERT_TRUE(DeleteFileA(c.file)) << c.file;
     cTestEditorWindow editor;
     MessageBoxTestMode();
@@ -537,16 +503,10 @@ TEST(GameCommandLine, OnlyTheEditorsStartKeepsTheStageFile) {
 
 namespace {
 
-// The key the scripted player holds (0: none); the game thread reads it through the query.
-std::atomic<int> g_nScriptKey{0};
-bool ScriptKeyHeld(int vk) { return vk != 0 && g_nScriptKey.load() == vk; }
-
 // One scripted run: the commands it chooses and what it saw.
-struct MenuRoad {
+struct MenuRoad : cRoadClock {
   int command = 0;             // the title command to choose
   bool chooseDemo = false;     // then the demo stage in the free-play list
-  int tick = 0, sceneTick = 0, scene = -1;
-  bool released = true;
   bool sawTitle = false, sawList = false;
   int challengeColours = -1;  // distinct colours of the challenge list
   int panelColours = -1;      // and with the ranking panel
@@ -556,81 +516,20 @@ struct MenuRoad {
 };
 MenuRoad g_Road;
 
-// The row of command `command` among the title's shown entries.
-int TitleRow(int command) {
-  int shown[7];
-  const int count = BuildShownCommands(SystemData.m_vTitleMenu, shown, 7);
-  for (int i = 0; i < count; ++i) {
-    if (shown[i] == command) return i;
-  }
-  return -1;
-}
-
-// Writes the back buffer of a 32-bit layer to `file` and gives the number of distinct
-// colours in it; -1 at other depths.
-int SaveTitleScreen(const char* file = "title_screen.bmp") {
-  if (g_DD.nBpp != 32) return -1;
-  std::vector<uint32_t> pixels(640 * 480);
-  {
-    DDLockScope lock;
-    if (!lock.Lock(&BackBuffer)) return -1;
-    for (int y = 0; y < 480; ++y) {
-      const uint32_t* row = reinterpret_cast<const uint32_t*>(lock.m_lpBits + y * lock.m_nPitch);
-      for (int x = 0; x < 640; ++x) pixels[y * 640 + x] = row[x] & 0xFFFFFF;
-    }
-  }
-  BmpFixture f;
-  f.width = 640;
-  f.height = 480;
-  f.bitCount = 24;
-  f.pixel = [&pixels](int x, int y) { return pixels[y * 640 + x]; };
-  const std::vector<uint8_t> bytes = MakeBmp(f);
-  WriteTestFile(file, std::string(bytes.begin(), bytes.end()));
-  std::set<uint32_t> colours(pixels.begin(), pixels.end());
-  return static_cast<int>(colours.size());
-}
-
-// Presses one key per two ticks: held for a tick, released for the next.
-void PressKey(int vk) {
-  if (!g_Road.released) {
-    g_nScriptKey.store(0);
-    g_Road.released = true;
-    return;
-  }
-  g_nScriptKey.store(vk);
-  g_Road.released = false;
-}
-
-// Moves the menu cursor to `row`, then decides.
-void ChooseRow(int row) {
-  if (!g_Road.released) return PressKey(0);
-  const int at = MenuCursor.m_lpTop->nRow;
-  PressKey(at < row ? VK_DOWN : at > row ? VK_UP : 'Z');
-}
-
 void CALLBACK DriveMenus(HWND, UINT, UINT_PTR id, DWORD) {
   g_bAppActive.store(1);
   MenuRoad& r = g_Road;
   ++r.tick;
-  HWND main = static_cast<HWND>(g_hMainWnd);
   if (r.tick > 600) {  // a minute: the road is lost
     r.timedOut = true;
-    KillTimer(nullptr, id);
-    PostMessageA(main, WM_CLOSE, 0, 0);
-    return;
+    return StopAndCloseGame(id);
   }
-  const int scene = SceneManager.m_nCurrent;
-  if (scene != r.scene) {
-    r.scene = scene;
-    r.sceneTick = r.tick;
-    g_nScriptKey.store(0);
-    r.released = true;
-  }
-  // The fade-in takes ten frames; act once it is surely over.
-  if (r.tick - r.sceneTick < 8) return;
+  r.SeeScene();
+  if (!r.Settled()) return;
+  const int scene = r.scene;
   if (scene == kSceneTitle) {
     r.sawTitle = true;
-    if (r.titleColours < 0) r.titleColours = SaveTitleScreen();
+    if (r.titleColours < 0) r.titleColours = SaveBackBuffer("title_screen.bmp");
     ChooseRow(TitleRow(r.command));
   } else if (scene == kSceneFreeSelect && r.chooseDemo) {
     r.sawList = true;
@@ -644,23 +543,19 @@ void CALLBACK DriveMenus(HWND, UINT, UINT_PTR id, DWORD) {
     // The list as the player sees it, cursor and all; then, after C, with the stage's
     // ranking panel; then the program is closed.
     if (r.challengeColours < 0) {
-      r.challengeColours = SaveTitleScreen("..\\challenge_screen.bmp");
+      r.challengeColours = SaveBackBuffer("..\\challenge_screen.bmp");
       PressKey('C');
-    } else if (!r.released) {
+    } else if (!KeysReleased()) {
       // Held until the game has seen it (a busy machine may run few frames a tick).
       if (Progress.m_bRankingPanel) PressKey(0);
     } else if (r.panelColours < 0) {
-      r.panelColours = SaveTitleScreen("..\\challenge_panel.bmp");
-      KillTimer(nullptr, id);
-      PostMessageA(main, WM_CLOSE, 0, 0);
+      r.panelColours = SaveBackBuffer("..\\challenge_panel.bmp");
+      StopAndCloseGame(id);
     }
   } else if (scene == kSceneStage && StagePlay &&
              StagePlay->m_nPhase == cSceneStage::kPhasePlay) {
     r.playFrames = StagePlay->Play().m_nPlayFrame;
-    if (r.playFrames > 30) {
-      KillTimer(nullptr, id);
-      PostMessageA(main, WM_CLOSE, 0, 0);
-    }
+    if (r.playFrames > 30) StopAndCloseGame(id);
   }
 }
 
@@ -680,10 +575,10 @@ TEST_F(GameStart, TitleChoicesPlayTheDemoStageAndQuit) {
       {"road_challenge", kTitleChallenge, false},
   };
   SetModelFatalStop(kStopDestroy);
-  SetKeyStateQuery(ScriptKeyHeld);
+  UseScriptedKeys();
   for (const Case& c : cases) {
-    cShippedProject project(c.folder, "Direct3D=0\nWindowMode=1\nVSync=0\nMidi_DirectMusic=0\nExit\n");
-    ASSERT_TRUE(project.ok) << c.folder;
+    cShippedProject project(c.folder, kPlainSystemIni);
+    ASSERT_TRUE(project.Made()) << c.folder;
     MessageBoxTestMode({kIdYes});  // "data" is made from "default"
     if (c.command == kTitleChallenge) {
       // The first challenge stage has a ranking of two places.
@@ -697,10 +592,9 @@ TEST_F(GameStart, TitleChoicesPlayTheDemoStageAndQuit) {
     g_Road = MenuRoad();
     g_Road.command = c.command;
     g_Road.chooseDemo = c.chooseDemo;
-    g_nScriptKey.store(0);
+    ReleaseKeys();
     SceneManager.m_nGameMode = 0;
-    SetTimer(nullptr, 0, 100, DriveMenus);
-    EXPECT_EQ(GameMain(GetModuleHandleA(nullptr), "", SW_SHOWNORMAL), 0) << c.folder;
+    EXPECT_EQ(RunGame(DriveMenus, "", SW_SHOWNORMAL), 0) << c.folder;
     EXPECT_FALSE(g_Road.timedOut) << c.folder;
     EXPECT_TRUE(g_Road.sawTitle) << c.folder;
     // The title picture with its menu (the layer runs at the desktop's 32 bits here).
@@ -730,6 +624,5 @@ TEST_F(GameStart, TitleChoicesPlayTheDemoStageAndQuit) {
     SceneManager.m_nCurrent = kSceneTitle;
     SceneManager.m_nPlayKind = 0;
   }
-  SetKeyStateQuery(nullptr);
-  g_nScriptKey.store(0);
+  EndScriptedKeys();
 }

@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -17,8 +16,8 @@
 #include "foundation/file_util.h"
 #include "foundation/msgbox_layer.h"
 #include "game/app/game_main.h"
+#include "game/app/game_run_fixture.h"
 #include "game/app/game_wnd.h"
-#include "game/app/input.h"
 #include "game/app/menu_scene.h"
 #include "game/app/replay_game.h"
 #include "game/app/scene_manager.h"
@@ -28,23 +27,11 @@
 #include "game/data/game_globals.h"
 #include "game/draw/draw_target.h"
 #include "game/draw/play_screen.h"
-#include "game/graphics/dd_pixel.h"
 #include "game/graphics/dd_types.h"
-#include "support/bmp_writer.h"
 #include "support/file_fixture.h"
 #include "support/win32/replay_files.h"
 
 namespace {
-
-// build\win\dist beside the test program's bin folder: the shipped project.
-std::string DistFolder() {
-  char path[MAX_PATH] = {};
-  GetModuleFileNameA(nullptr, path, MAX_PATH);
-  std::string p = path;
-  p = p.substr(0, p.find_last_of('\\'));  // bin
-  p = p.substr(0, p.find_last_of('\\'));  // build\win
-  return p + "\\dist";
-}
 
 // One play frame as the screen showed it.
 struct FrameState {
@@ -60,7 +47,6 @@ std::vector<FrameState> g_Frames;  // written by the game thread, read after the
 // thread once the frame is drawn); empty when none is wanted.
 std::string g_ShotPath;
 std::atomic<int> g_nShotWanted{0};
-void SaveScreen(const char* path);
 
 // The play screen as the program draws it, with the player's place recorded in play frames.
 void RecordingDrawer(cSceneStage& scene, int objectsInPause, int frozen, int warnSound,
@@ -77,7 +63,7 @@ void RecordingDrawer(cSceneStage& scene, int objectsInPause, int frozen, int war
   options.pausePhase = scene.m_nPhase == cSceneStage::kPhasePause ? 1 : 0;
   if (DrawPlayScreen(scene.Play(), target, options)) scene.PlayerDeathShown();
   if (scene.m_nPhase == cSceneStage::kPhasePlay && g_nShotWanted.load()) {
-    SaveScreen(g_ShotPath.c_str());
+    SaveBackBuffer(g_ShotPath.c_str());
     g_nShotWanted.store(0);
   }
 }
@@ -89,63 +75,14 @@ void WantScreen(const char* path) {
   g_nShotWanted.store(1);
 }
 
-// The key the scripted player holds (0: none).
-std::atomic<int> g_nKey{0};
-bool KeyHeld(int vk) { return vk != 0 && g_nKey.load() == vk; }
-
-struct Road {
+struct Road : cRoadClock {
   bool playback = false;  // second run: the replay selection
-  int tick = 0, sceneTick = 0, scene = -1, stageTick = -1;
-  bool released = true;
+  int stageTick = -1;
   bool timedOut = false;
   size_t stopAt = 0;  // second run: frames to see before closing
   bool shot = false;
 };
 Road g_Road;
-
-void Press(int vk) {
-  if (!g_Road.released) {
-    g_nKey.store(0);
-    g_Road.released = true;
-    return;
-  }
-  g_nKey.store(vk);
-  g_Road.released = false;
-}
-
-void ChooseRow(int row) {
-  if (!g_Road.released) return Press(0);
-  const int at = MenuCursor.m_lpTop->nRow;
-  Press(at < row ? VK_DOWN : at > row ? VK_UP : 'Z');
-}
-
-int TitleRow(int command) {
-  int shown[7];
-  const int count = BuildShownCommands(SystemData.m_vTitleMenu, shown, 7);
-  for (int i = 0; i < count; ++i)
-    if (shown[i] == command) return i;
-  return -1;
-}
-
-void SaveScreen(const char* path) {
-  if (g_DD.nBpp != 32) return;
-  std::vector<uint32_t> pixels(640 * 480);
-  {
-    DDLockScope lock;
-    if (!lock.Lock(&BackBuffer)) return;
-    for (int y = 0; y < 480; ++y) {
-      const uint32_t* row = reinterpret_cast<const uint32_t*>(lock.m_lpBits + y * lock.m_nPitch);
-      for (int x = 0; x < 640; ++x) pixels[y * 640 + x] = row[x] & 0xFFFFFF;
-    }
-  }
-  BmpFixture f;
-  f.width = 640;
-  f.height = 480;
-  f.bitCount = 24;
-  f.pixel = [&pixels](int x, int y) { return pixels[y * 640 + x]; };
-  const std::vector<uint8_t> bytes = MakeBmp(f);
-  WriteTestFile(path, std::string(bytes.begin(), bytes.end()));
-}
 
 // The recorded run's keys by play frame (whatever the machine's speed): walk right, jump,
 // walk left, jump, stand.
@@ -161,21 +98,13 @@ void CALLBACK Drive(HWND, UINT, UINT_PTR id, DWORD) {
   g_bAppActive.store(1);
   Road& r = g_Road;
   ++r.tick;
-  HWND main = static_cast<HWND>(g_hMainWnd);
   if (r.tick > 900) {
     r.timedOut = true;
-    KillTimer(nullptr, id);
-    PostMessageA(main, WM_CLOSE, 0, 0);
-    return;
+    return StopAndCloseGame(id);
   }
-  const int scene = SceneManager.m_nCurrent;
-  if (scene != r.scene) {
-    r.scene = scene;
-    r.sceneTick = r.tick;
-    g_nKey.store(0);
-    r.released = true;
-  }
-  if (r.tick - r.sceneTick < 8) return;  // the fade-in
+  r.SeeScene();
+  if (!r.Settled()) return;  // the fade-in
+  const int scene = r.scene;
   if (scene == kSceneTitle) {
     SystemData.m_bSpacePause = 1;  // the recorded play ends through the pause menu
     ChooseRow(TitleRow(r.playback ? kTitleReplay : kTitleFree));
@@ -195,22 +124,20 @@ void CALLBACK Drive(HWND, UINT, UINT_PTR id, DWORD) {
           WantScreen("replay_screen.bmp");  // the playback's screen
           return;
         }
-        KillTimer(nullptr, id);
-        PostMessageA(main, WM_CLOSE, 0, 0);
+        StopAndCloseGame(id);
       }
       return;
     }
     if (stage.m_nPhase == cSceneStage::kPhasePlay) {
       const int frame = stage.Play().m_nPlayFrame;
       if (frame < 120) {
-        g_nKey.store(PlayKey(frame));
-        r.released = g_nKey.load() == 0;
+        HoldKey(PlayKey(frame));
       } else {
         if (r.stageTick < 0) {
           r.stageTick = r.tick;
           WantScreen("record_screen.bmp");  // the recorded play's screen
         }
-        Press(VK_SPACE);  // the pause menu
+        PressKey(VK_SPACE);  // the pause menu
       }
     } else if (stage.m_nPhase == cSceneStage::kPhasePause) {
       ChooseRow(0);  // "quit": one-stage play closes the program, after the automatic save
@@ -221,27 +148,20 @@ void CALLBACK Drive(HWND, UINT, UINT_PTR id, DWORD) {
 }  // namespace
 
 TEST(ReplayRoad, TheDemoStageIsRecordedSavedAndPlayedBackToTheSameEndState) {
-  ResetTestFolder("replay_road");
-  SetCurrentDirectoryA("replay_road");
-  const std::string dist = DistFolder();
-  for (const char* folder : {"default", "bmp", "wave", "bgm"})
-    ASSERT_EQ(CopyFolder(nullptr, folder, (dist + "\\" + folder).c_str()), 1) << folder;
-  ASSERT_TRUE(WriteTestFile("System.ini",
-                            "Direct3D=0\nWindowMode=1\nVSync=0\nMidi_DirectMusic=0\n"
-                            "Replay_On=2\nReplay_AutomaticSave=2\nExit\n"));
-  SetModelFatalStop(kStopDestroy);
-  SetKeyStateQuery(KeyHeld);
+  cShippedProject project("replay_road",
+                          "Direct3D=0\nWindowMode=1\nVSync=0\nMidi_DirectMusic=0\n"
+                          "Replay_On=2\nReplay_AutomaticSave=2\nExit\n");
+  ASSERT_TRUE(project.Made());
+  cGameRunScope run;
+  UseScriptedKeys();
   SetPlayScreenDrawer(RecordingDrawer);
-  g_bFatal = 0;
 
   // First run: the recorded play.
   MessageBoxTestMode({kIdYes, kIdYes, kIdYes});  // "data" from "default"; quitting
   g_Frames.clear();
   g_Road = Road();
   SceneManager.m_nGameMode = 0;
-  UINT_PTR timer = SetTimer(nullptr, 0, 100, Drive);
-  EXPECT_EQ(GameMain(GetModuleHandleA(nullptr), "", SW_SHOWNORMAL), 0);
-  KillTimer(nullptr, timer);  // the program ended itself: the driver stops with it
+  EXPECT_EQ(RunGame(Drive, "", SW_SHOWNORMAL), 0);
   EXPECT_FALSE(g_Road.timedOut);
   EXPECT_EQ(g_bFatal, 0);
   const std::vector<FrameState> recorded = g_Frames;
@@ -266,9 +186,7 @@ TEST(ReplayRoad, TheDemoStageIsRecordedSavedAndPlayedBackToTheSameEndState) {
   SceneManager.m_nCurrent = kSceneTitle;
   SceneManager.m_nPlayKind = 0;
   SceneManager.m_nGameMode = 0;
-  timer = SetTimer(nullptr, 0, 100, Drive);
-  EXPECT_EQ(GameMain(GetModuleHandleA(nullptr), "", SW_SHOWNORMAL), 0);
-  KillTimer(nullptr, timer);
+  EXPECT_EQ(RunGame(Drive, "", SW_SHOWNORMAL), 0);
   EXPECT_FALSE(g_Road.timedOut);
   EXPECT_EQ(g_bFatal, 0);
   const std::vector<FrameState> played = g_Frames;
@@ -280,17 +198,11 @@ TEST(ReplayRoad, TheDemoStageIsRecordedSavedAndPlayedBackToTheSameEndState) {
         << recorded[i].y << "), played (" << played[i].x << ", " << played[i].y << ")";
   }
   // After its last frame the replay starts again from its beginning.
-  if (played.size() > recorded.size()) EXPECT_LE(played[recorded.size()].frame, 2);
+  if (played.size() > recorded.size()) {
+    EXPECT_LE(played[recorded.size()].frame, 2);
+  }
   EXPECT_TRUE(g_Road.shot);
 
-  TakeRecordedMessageBoxes();
-  MessageBoxTestMode();
   SetPlayScreenDrawer(nullptr);
-  SetKeyStateQuery(nullptr);
-  g_nKey.store(0);
-  SetModelFatalStop(kStopPostClose);
-  SceneManager.m_nCurrent = kSceneTitle;
-  SceneManager.m_nPlayKind = 0;
   RemoveReplayFiles("user_data\\rpl4");
-  SetCurrentDirectoryA("..");
 }

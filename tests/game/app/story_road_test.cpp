@@ -6,8 +6,6 @@
 #include <windows.h>
 
 #include <atomic>
-#include <cstdint>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -15,40 +13,22 @@
 #include "foundation/file_util.h"
 #include "foundation/msgbox_layer.h"
 #include "game/app/game_main.h"
+#include "game/app/game_run_fixture.h"
 #include "game/app/game_wnd.h"
-#include "game/app/input.h"
 #include "game/app/scene_manager.h"
 #include "game/app/scene_slots.h"
 #include "game/data/game_globals.h"
-#include "game/graphics/dd_blit.h"
-#include "game/graphics/dd_pixel.h"
 #include "game/graphics/dd_types.h"
 #include "model/database_global.h"
-#include "support/bmp_writer.h"
 #include "support/file_fixture.h"
 
 namespace {
 
 constexpr char kSlotFile[] = "user_data\\story\\Story01.dat";
 
-// build\win\dist beside the test program's bin folder: the shipped project.
-std::string DistFolder() {
-  char path[MAX_PATH] = {};
-  GetModuleFileNameA(nullptr, path, MAX_PATH);
-  std::string p = path;
-  p = p.substr(0, p.find_last_of('\\'));
-  p = p.substr(0, p.find_last_of('\\'));
-  return p + "\\dist";
-}
-
-std::atomic<int> g_nKey{0};
-bool KeyHeld(int vk) { return vk != 0 && g_nKey.load() == vk; }
-
 // What the scripted player does and saw.
-struct StoryRoad {
+struct StoryRoad : cRoadClock {
   bool continuing = false;  // the second run: "つづきから" on slot 1
-  int tick = 0, sceneTick = 0, scene = -1;
-  bool released = true;
   int mapVisits = 0;
   bool cleared = false, saved = false, done = false, timedOut = false;
   bool autoSaved = false;  // the slot file was written on the way back to the map
@@ -59,50 +39,10 @@ struct StoryRoad {
 };
 StoryRoad g_Road;
 
-// Writes the back buffer of a 32-bit layer to `path` and gives its number of colours.
-int SaveScreen(const char* path) {
-  if (g_DD.nBpp != 32) return -1;
-  std::vector<uint32_t> pixels(640 * 480);
-  {
-    DDLockScope lock;
-    if (!lock.Lock(&BackBuffer)) return -1;
-    for (int y = 0; y < 480; ++y) {
-      const uint32_t* row = reinterpret_cast<const uint32_t*>(lock.m_lpBits + y * lock.m_nPitch);
-      for (int x = 0; x < 640; ++x) pixels[y * 640 + x] = row[x] & 0xFFFFFF;
-    }
-  }
-  BmpFixture f;
-  f.width = 640;
-  f.height = 480;
-  f.bitCount = 24;
-  f.pixel = [&pixels](int x, int y) { return pixels[y * 640 + x]; };
-  const std::vector<uint8_t> bytes = MakeBmp(f);
-  WriteTestFile(path, std::string(bytes.begin(), bytes.end()));
-  return static_cast<int>(std::set<uint32_t>(pixels.begin(), pixels.end()).size());
-}
-
-void PressKey(int vk) {
-  if (!g_Road.released) {
-    g_nKey.store(0);
-    g_Road.released = true;
-    return;
-  }
-  g_nKey.store(vk);
-  g_Road.released = false;
-}
-
-void ChooseRow(int row) {
-  if (!g_Road.released) return PressKey(0);
-  const int at = MenuCursor.m_lpTop->nRow;
-  PressKey(at < row ? VK_DOWN : at > row ? VK_UP : 'Z');
-}
-
 void Finish() {
   g_Road.done = true;
-  PostMessageA(static_cast<HWND>(g_hMainWnd), WM_CLOSE, 0, 0);
+  CloseGame();
 }
-
-void CALLBACK Drive(HWND, UINT, UINT_PTR, DWORD);
 
 // The scripted clear: asked for by the driver, made by the stage-play scene itself on the
 // game thread after its frame, as a clear found by the play frame would be.
@@ -129,15 +69,6 @@ cScene* RoadScenes(int id) {
   return stage;
 }
 
-// Runs the game player with the driver's timer; the timer stays until the player has ended,
-// so that a slow close is asked for again.
-int RunGame() {
-  const UINT_PTR timer = SetTimer(nullptr, 0, 100, Drive);
-  const int code = GameMain(GetModuleHandleA(nullptr), "", SW_SHOWNORMAL);
-  KillTimer(nullptr, timer);
-  return code;
-}
-
 void OnMap(cSceneWorldMap* map) {
   StoryRoad& r = g_Road;
   if (map->m_nPhase == cSceneWorldMap::kPhaseQuestion) return ChooseRow(0);  // "ステージに挑む"
@@ -147,15 +78,15 @@ void OnMap(cSceneWorldMap* map) {
       r.flagAfter = Progress.m_vnWorldFlags.At(1);
       r.markerCol = map->MarkerCol();
       r.markerRow = map->MarkerRow();
-      r.mapColours = SaveScreen(r.continuing ? "map_continued.bmp" : "map_cleared.bmp");
+      r.mapColours = SaveBackBuffer(r.continuing ? "map_continued.bmp" : "map_cleared.bmp");
     }
     if (r.continuing) return Finish();
     // To the map menu.
-    return PressKey(r.released ? 'X' : 0);
+    return PressKey(KeysReleased() ? 'X' : 0);
   }
-  if (r.mapColours < 0) r.mapColours = SaveScreen("map_new_game.bmp");
+  if (r.mapColours < 0) r.mapColours = SaveBackBuffer("map_new_game.bmp");
   // Walk right onto the world; its question opens by itself.
-  PressKey(r.released ? VK_RIGHT : 0);
+  PressKey(KeysReleased() ? VK_RIGHT : 0);
 }
 
 void OnMapMenu(cSceneMapMenu* menu) {
@@ -170,9 +101,9 @@ void OnMapMenu(cSceneMapMenu* menu) {
     return ChooseRow(menu->ShownCount() - 1);  // "タイトルへ"
   }
   if (menu->m_nPhase == cSceneMapMenu::kPhaseSave) {
-    if (menu->m_nStep == 1) return PressKey(r.released ? (r.saved ? 'X' : 'Z') : 0);
+    if (menu->m_nStep == 1) return PressKey(KeysReleased() ? (r.saved ? 'X' : 'Z') : 0);
     if (menu->m_nStep == 2) {
-      if (MenuCursor.m_lpTop->nRow == 0 && r.released) r.saved = true;
+      if (MenuCursor.m_lpTop->nRow == 0 && KeysReleased()) r.saved = true;
       return ChooseRow(0);  // "セーブする"
     }
   }
@@ -192,19 +123,15 @@ void CALLBACK Drive(HWND, UINT, UINT_PTR, DWORD) {
     r.timedOut = true;
     return Finish();
   }
-  const int scene = SceneManager.m_nCurrent;
-  if (scene != r.scene) {
-    r.scene = scene;
-    r.sceneTick = r.tick;
-    g_nKey.store(0);
-    r.released = true;
-    if (scene == kSceneWorldMap) ++r.mapVisits;
-    if (scene == kSceneTitle && r.saved && !r.continuing) {
+  if (r.SeeScene()) {
+    if (r.scene == kSceneWorldMap) ++r.mapVisits;
+    if (r.scene == kSceneTitle && r.saved && !r.continuing) {
       // Back on the title after saving: this run is over.
       return Finish();
     }
   }
-  if (r.tick - r.sceneTick < 8) return;
+  if (!r.Settled()) return;
+  const int scene = r.scene;
   switch (scene) {
     case kSceneTitle: {
       // Every title command is shown: its row is its number. Then slot 1 of the list.
@@ -231,7 +158,7 @@ void CALLBACK Drive(HWND, UINT, UINT_PTR, DWORD) {
       }
       if (stage->m_nPhase == cSceneStage::kPhaseResult) {
         ++r.resultPhaseSeen;
-        PressKey(r.released ? 'Z' : 0);
+        PressKey(KeysReleased() ? 'Z' : 0);
       }
       if (stage->m_nPhase == cSceneStage::kPhaseFadeOut) r.nextFromResult = stage->m_nNext;
       return;
@@ -244,27 +171,21 @@ void CALLBACK Drive(HWND, UINT, UINT_PTR, DWORD) {
 }  // namespace
 
 TEST(StoryRoad, NewGameClearsTheDemoWorldSavesOnTheMapAndContinuesIt) {
-  ResetTestFolder("story_road");
-  SetCurrentDirectoryA("story_road");
-  const std::string dist = DistFolder();
-  for (const char* folder : {"default", "bmp", "wave", "bgm"})
-    ASSERT_EQ(CopyFolder(nullptr, folder, (dist + "\\" + folder).c_str()), 1) << folder;
-  ASSERT_TRUE(
-      WriteTestFile("System.ini", "Direct3D=0\nWindowMode=1\nVSync=0\nMidi_DirectMusic=0\nExit\n"));
-  SetModelFatalStop(kStopDestroy);
-  SetKeyStateQuery(KeyHeld);
+  cShippedProject project("story_road", kPlainSystemIni);
+  ASSERT_TRUE(project.Made());
+  cGameRunScope run;
+  UseScriptedKeys();
   const DDBMPDATA backDefinition = BitmapTable[55];  // the map names its background there
   SceneManager.SetFactory(RoadScenes);
   g_bClearWanted.store(0);
   g_nWorldCleared.store(0);
-  g_bFatal = 0;
 
   // First run: a new game in slot 1.
   MessageBoxTestMode({kIdYes});  // "data" is made from "default"
   g_Road = StoryRoad();
   SceneManager.m_nGameMode = 0;
   SceneManager.m_nCurrent = kSceneTitle;
-  EXPECT_EQ(RunGame(), 0);
+  EXPECT_EQ(RunGame(Drive, "", SW_SHOWNORMAL), 0);
   EXPECT_FALSE(g_Road.timedOut) << "scene " << g_Road.scene;
   EXPECT_EQ(g_bFatal, 0);
   // Only the question that makes "data" from "default"; no error box.
@@ -291,10 +212,10 @@ TEST(StoryRoad, NewGameClearsTheDemoWorldSavesOnTheMapAndContinuesIt) {
   MessageBoxTestMode();
   g_Road = StoryRoad();
   g_Road.continuing = true;
-  g_nKey.store(0);
+  ReleaseKeys();
   SceneManager.m_nGameMode = 0;
   SceneManager.m_nCurrent = kSceneTitle;
-  EXPECT_EQ(RunGame(), 0);
+  EXPECT_EQ(RunGame(Drive, "", SW_SHOWNORMAL), 0);
   EXPECT_FALSE(g_Road.timedOut) << "scene " << g_Road.scene;
   EXPECT_EQ(g_bFatal, 0);
   EXPECT_EQ(g_Road.mapVisits, 1);
@@ -306,10 +227,4 @@ TEST(StoryRoad, NewGameClearsTheDemoWorldSavesOnTheMapAndContinuesIt) {
 
   BitmapTable[55] = backDefinition;
   SceneManager.SetFactory(nullptr);
-  SetKeyStateQuery(nullptr);
-  g_nKey.store(0);
-  SceneManager.m_nCurrent = kSceneTitle;
-  SceneManager.m_nPlayKind = 0;
-  SetModelFatalStop(kStopPostClose);
-  SetCurrentDirectoryA("..");
 }

@@ -1,0 +1,183 @@
+// The whole game player run in-process on a copy of the shipped project.
+#include "game/app/game_run_fixture.h"
+
+#include <atomic>
+#include <cstdint>
+#include <set>
+#include <vector>
+
+#include "foundation/fatal.h"
+#include "foundation/file_util.h"
+#include "foundation/msgbox_layer.h"
+#include "game/app/game_main.h"
+#include "game/app/input.h"
+#include "game/app/menu_scene.h"
+#include "game/app/scene_manager.h"
+#include "game/data/game_globals.h"
+#include "game/graphics/dd_blit.h"
+#include "game/graphics/dd_types.h"
+#include "model/game_stage.h"
+#include "model/stage.h"
+#include "script/run_flow.h"
+#include "support/bmp_writer.h"
+#include "support/file_fixture.h"
+#include "support/program_folder.h"
+
+std::string DistFolder() {
+  const std::string bin = TestProgramFolder();
+  return bin.substr(0, bin.find_last_of('\\')) + "\\dist";  // build\win\dist
+}
+
+cShippedProject::cShippedProject(const char* name, const std::string& systemIni) {
+  ResetTestFolder(name);
+  SetCurrentDirectoryA(name);
+  const std::string dist = DistFolder();
+  for (const char* folder : {"default", "bmp", "wave", "bgm"}) {
+    if (m_strFailed.empty() && CopyFolder(nullptr, folder, (dist + "\\" + folder).c_str()) != 1)
+      m_strFailed = std::string("copying ") + folder;
+  }
+  if (m_strFailed.empty() && !WriteTestFile("System.ini", systemIni))
+    m_strFailed = "System.ini";
+}
+
+cShippedProject::~cShippedProject() { SetCurrentDirectoryA(".."); }
+
+::testing::AssertionResult cShippedProject::Made() const {
+  if (m_strFailed.empty()) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << m_strFailed;
+}
+
+::testing::AssertionResult cShippedProject::MakeData() const {
+  if (CopyFolder(nullptr, "data", "default") == 1) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "copying default to data";
+}
+
+::testing::AssertionResult EditDemoStage(
+    const std::function<void(cEdStage&, int player)>& edit) {
+  cEdStage stage;
+  if (stage.LoadFile(kDemoStageFile) != 1)
+    return ::testing::AssertionFailure() << "loading " << kDemoStageFile;
+  const int player = FindPlayerCharacter(stage);
+  if (player < 0) return ::testing::AssertionFailure() << "no player character: " << player;
+  edit(stage, player);
+  if (stage.SaveFile(kDemoStageFile) != 1)
+    return ::testing::AssertionFailure() << "saving " << kDemoStageFile;
+  return ::testing::AssertionSuccess();
+}
+
+void AddAlwaysFlow(cEdStage& stage, int chara, const cFlowCmd& cmd) {
+  cFlow flow;
+  flow.m_cTiming = kTimingAlways;
+  flow.m_vCmd.push_back(cmd);
+  stage.m_vChara[chara].m_vFlow.push_back(flow);
+}
+
+cGameRunScope::cGameRunScope() {
+  g_bFatal = 0;
+  SetModelFatalStop(kStopDestroy);
+}
+
+cGameRunScope::~cGameRunScope() {
+  TakeRecordedMessageBoxes();
+  MessageBoxTestMode();
+  EndScriptedKeys();
+  SetModelFatalStop(kStopPostClose);
+  g_bStartedByEditor = 0;
+  SceneManager.m_nCurrent = kSceneTitle;
+  SceneManager.m_nPlayKind = 0;
+}
+
+int RunGame(TIMERPROC driver, const char* commandLine, int showCommand) {
+  const UINT_PTR timer = SetTimer(nullptr, 0, 100, driver);
+  const int code = GameMain(GetModuleHandleA(nullptr), commandLine, showCommand);
+  KillTimer(nullptr, timer);  // the program ended itself: the driver stops with it
+  return code;
+}
+
+void CloseGame() { PostMessageA(static_cast<HWND>(g_hMainWnd), WM_CLOSE, 0, 0); }
+
+void StopAndCloseGame(UINT_PTR id) {
+  KillTimer(nullptr, id);
+  CloseGame();
+}
+
+namespace {
+
+// The key held (0: none); the game thread reads it through the query.
+std::atomic<int> g_nHeldKey{0};
+// Whether the last press has been released.
+bool g_bReleased = true;
+
+bool ScriptedKeyHeld(int vk) { return vk != 0 && g_nHeldKey.load() == vk; }
+
+}  // namespace
+
+void UseScriptedKeys() {
+  ReleaseKeys();
+  SetKeyStateQuery(ScriptedKeyHeld);
+}
+
+void EndScriptedKeys() {
+  SetKeyStateQuery(nullptr);
+  ReleaseKeys();
+}
+
+bool KeysReleased() { return g_bReleased; }
+
+void HoldKey(int vk) {
+  g_nHeldKey.store(vk);
+  g_bReleased = vk == 0;
+}
+
+void ReleaseKeys() { HoldKey(0); }
+
+void PressKey(int vk) {
+  if (!g_bReleased) return ReleaseKeys();
+  g_nHeldKey.store(vk);
+  g_bReleased = false;
+}
+
+void ChooseRow(int row) {
+  if (!g_bReleased) return PressKey(0);
+  const int at = MenuCursor.m_lpTop->nRow;
+  PressKey(at < row ? VK_DOWN : at > row ? VK_UP : 'Z');
+}
+
+bool cRoadClock::SeeScene() {
+  const int now = SceneManager.m_nCurrent;
+  if (now == scene) return false;
+  scene = now;
+  sceneTick = tick;
+  ReleaseKeys();
+  return true;
+}
+
+int TitleRow(int command) {
+  int shown[7];
+  const int count = BuildShownCommands(SystemData.m_vTitleMenu, shown, 7);
+  for (int i = 0; i < count; ++i) {
+    if (shown[i] == command) return i;
+  }
+  return -1;
+}
+
+int SaveBackBuffer(const char* path) {
+  if (g_DD.nBpp != 32) return -1;
+  std::vector<uint32_t> pixels(640 * 480);
+  {
+    DDLockScope lock;
+    if (!lock.Lock(&BackBuffer)) return -1;
+    for (int y = 0; y < 480; ++y) {
+      const uint32_t* row = reinterpret_cast<const uint32_t*>(lock.m_lpBits + y * lock.m_nPitch);
+      for (int x = 0; x < 640; ++x) pixels[y * 640 + x] = row[x] & 0xFFFFFF;
+    }
+  }
+  BmpFixture f;
+  f.width = 640;
+  f.height = 480;
+  f.bitCount = 24;
+  f.pixel = [&pixels](int x, int y) { return pixels[y * 640 + x]; };
+  const std::vector<uint8_t> bytes = MakeBmp(f);
+  WriteTestFile(path, std::string(bytes.begin(), bytes.end()));
+  return static_cast<int>(std::set<uint32_t>(pixels.begin(), pixels.end()).size());
+}

@@ -1,0 +1,105 @@
+// The whole game player run in-process on a copy of the shipped project: the project folder,
+// the demo stage edited before the run, the run itself with a driver on a 100 ms timer of
+// the main thread, the scripted keys the game thread reads, and screens of the back buffer.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <functional>
+#include <string>
+
+class cEdStage;
+class cFlowCmd;
+
+// The demo stage's file in a project folder, and the name that plays it when passed on the
+// command line.
+constexpr char kDemoStageFile[] = "data\\stg4\\Demo-1.stg4_987";
+constexpr char kDemoStageArg[] = "data\\stg4\\Demo-1.stg4";
+
+// System.ini of a windowed DirectDraw run without DirectMusic.
+constexpr char kPlainSystemIni[] = "Direct3D=0\nWindowMode=1\nVSync=0\nMidi_DirectMusic=0\nExit\n";
+
+// build\win\dist beside the test program's bin folder: the shipped project.
+std::string DistFolder();
+
+// A fresh folder `name` holding the shipped project's "default", "bmp", "wave" and "bgm" and
+// the given System.ini ("data" is made from "default" at start unless MakeData copies it),
+// entered until the object is destroyed.
+class cShippedProject {
+ public:
+  cShippedProject(const char* name, const std::string& systemIni);
+  ~cShippedProject();
+  cShippedProject(const cShippedProject&) = delete;
+  cShippedProject& operator=(const cShippedProject&) = delete;
+
+  // Whether the folder was made, or what failed.
+  ::testing::AssertionResult Made() const;
+  // Copies "default" to "data", as the start would after asking.
+  ::testing::AssertionResult MakeData() const;
+
+ private:
+  std::string m_strFailed;
+};
+
+// Gives character `chara` of `stage` a flow of timing "always" running `cmd`.
+void AddAlwaysFlow(cEdStage& stage, int chara, const cFlowCmd& cmd);
+
+// Loads the demo stage of the entered project, lets `edit` change it (with the index of the
+// player character) and saves it again.
+::testing::AssertionResult EditDemoStage(const std::function<void(cEdStage&, int player)>& edit);
+
+// What every in-process run sets up: no fatal stop seen, the game player's way of closing for
+// the shared data model. Destroyed, it gives the globals a run leaves back to the next test:
+// message boxes recorded and taken, the data model's default closing, the scripted keys and
+// key query gone, the scene manager on the title with no play kind, not started by the
+// editor.
+class cGameRunScope {
+ public:
+  cGameRunScope();
+  ~cGameRunScope();
+  cGameRunScope(const cGameRunScope&) = delete;
+  cGameRunScope& operator=(const cGameRunScope&) = delete;
+};
+
+// Runs the game player with `driver` called every 100 ms on this thread; the timer stays
+// until the player has ended, so that a driver may ask again for a slow close. Gives
+// GameMain's code.
+int RunGame(TIMERPROC driver, const char* commandLine, int showCommand);
+
+// Asks the game window to close, as the user would.
+void CloseGame();
+// Stops the driver's timer `id` and asks the game window to close.
+void StopAndCloseGame(UINT_PTR id);
+
+// The scripted player's keys: one key held at a time, read by the game thread through the
+// key-state query while the keys are in use.
+void UseScriptedKeys();
+void EndScriptedKeys();
+// Whether no key is held.
+bool KeysReleased();
+// Holds `vk` (0: none) until the next change.
+void HoldKey(int vk);
+// Releases whatever is held, so that the next press starts at once.
+void ReleaseKeys();
+// One key per two calls: held for a call, released for the next.
+void PressKey(int vk);
+// Moves the menu cursor to `row`, then decides.
+void ChooseRow(int row);
+// A driver's ticks and the scene it last saw; the scripted runs' records build on it.
+struct cRoadClock {
+  int tick = 0;       // ticks of this run
+  int scene = -1;     // the scene the game showed at the last look
+  int sceneTick = 0;  // the tick it was first seen
+  // Notes the scene the game shows now; on a change the keys are released. True on a change.
+  bool SeeScene();
+  // Whether the scene has shown for 8 ticks: its fade-in of ten frames is surely over.
+  bool Settled() const { return tick - sceneTick >= 8; }
+};
+
+// The row of title command `command` among the title's shown entries; -1 when not shown.
+int TitleRow(int command);
+
+// Writes the back buffer of a 32-bit layer to `path` as a 24-bit bitmap and gives the number
+// of distinct colours in it; -1 at other depths or when it cannot be read.
+int SaveBackBuffer(const char* path);
