@@ -14,6 +14,7 @@
 #include "game/engine/status_ops.h"
 #include "game/stage/chara_kinds.h"
 #include "game/stage/collision.h"
+#include "game/stage/play_frame.h"
 #include "game/stage/stage_harness.h"
 #include "model/command_kinds.h"
 #include "model/move.h"
@@ -358,6 +359,42 @@ TEST_F(WarpCmdsTest, APlayersBoxesAndHitBoxDisplayFollowItsSize) {
   EXPECT_EQ(p.m_nScale, 1);
   EXPECT_EQ(shown(0), w);
   EXPECT_EQ(shown(2), bodyW);
+}
+
+// A character grown between two walls is pressed from both sides (crushed under switch 50):
+// after a real size change it is spared for 2 frames, under switch 34 it is not.
+TEST_F(WarpCmdsTest, AGrownCharacterIsNotCrushedForTwoFrames) {
+  for (int sw34 : {0, 1}) {
+    SCOPED_TRACE(sw34);
+    cEdStage s = MakeTestStage(30, 15);
+    s.m_nHitLevel = 1;
+    s.m_vChara[0].m_sCellX = 1;
+    s.m_vChara[0].m_sCellY = 13;
+    cEdChara e = MakePlacedChara(10, 13, 1);
+    e.m_nHp = 10;
+    s.m_vChara.push_back(e);
+    // A shaft one cell wide at column 10, walls three cells thick.
+    for (int row = 0; row < 15; ++row)
+      for (int col : {7, 8, 9, 11, 12, 13})
+        s.m_vBlock.push_back(MakePlacedBlock(col, row, kBlockSolid));
+    h_.Load(s);
+    ASSERT_EQ(Charas.size(), 1u);
+    cCharaCom& c = Charas.front();
+    c.m_bActive = 1;
+    c.SetMoveMode(2);  // flying into blocks: the shaft holds it where it grows
+    SystemData.m_bCompat911Crush = 1;
+    SystemData.m_bCompat829GiantFly = sw34;
+    cFlowCmd grow = ParamCmd(kCmdStatus2, {0, 5, 3, 0, 0, 1});
+    RunCmd(c, grow);
+    auto alive = [] { return !Charas.empty() && !Charas.front().m_bDead; };
+    RunPlayFrame(h_.m_Play);
+    EXPECT_EQ(alive(), sw34 == 0) << "the first frame after the change";
+    if (sw34 == 0) {
+      RunPlayFrame(h_.m_Play);
+      EXPECT_FALSE(alive()) << "the protection has ended";
+    }
+    SystemData = cEdSysData();
+  }
 }
 
 }  // namespace
