@@ -10,6 +10,7 @@
 #include "foundation/message_box.h"
 #include "foundation/platform.h"
 #include "foundation/report_log.h"
+#include "foundation/version.h"
 #include "game/app/game_main.h"
 #include "game/app/game_wnd.h"
 #include "game/app/input.h"
@@ -27,6 +28,9 @@ int g_nReplayBuzzer = 0;
 std::vector<cReplayListEntry> ReplayList;
 
 namespace {
+
+// The data version of the replay being played back, 0 while none is.
+int g_nPlayedReplayVersion = 0;
 
 constexpr int kSoundDecide = 1, kSoundBuzzer = 3;
 
@@ -51,10 +55,16 @@ void MakeReplayFolder() {
 
 }  // namespace
 
+int PlayedReplayVersion() { return g_nPlayedReplayVersion; }
+
+void EndReplayPlayback() { g_nPlayedReplayVersion = 0; }
+
 uint32_t BeginReplayPlay(cStagePlay& play, uint32_t newSeed) {
   g_bReplaySaved = 0;
   play.m_nChoiceRead = 0;
+  g_nPlayedReplayVersion = 0;
   if (play.m_bReplayPlayback) {
+    g_nPlayedReplayVersion = Replay.m_nFileVersion ? Replay.m_nFileVersion : kProgramVersion;
     Replay.ResetPlayback();
     play.m_vChoiceLog.assign(Replay.m_vChoice.begin(), Replay.m_vChoice.end());
     return static_cast<uint32_t>(Replay.m_nSeed);

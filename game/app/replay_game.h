@@ -26,6 +26,13 @@ extern int g_bReplaySaved;
 // progress. The play's choice record starts empty.
 uint32_t BeginReplayPlay(cStagePlay& play, uint32_t newSeed);
 
+// The data version of the replay file being played back (a replay recorded here counts as
+// this program's version); 0 while none is. Kept from BeginReplayPlay until the playback
+// ends.
+int PlayedReplayVersion();
+// Replay playback has ended (the stage scene is left): the kept version is cleared.
+void EndReplayPlayback();
+
 // Player 1's input of one play frame, before anything reads it. Playback: the words become
 // the replay's next frame (with the direction code); 1 when the replay has ended (the words
 // are then cleared). Recording (replay switch on): the words are added, and the choices the

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "game/app/replay_game.h"
 #include "game/data/checked_access.h"
 #include "game/data/game_globals.h"
 #include "game/engine/chara.h"
@@ -158,7 +159,8 @@ bool EvalDistanceCond(const cCond& cond, cChara& chara) {
   cChara* t = cond.m_cSubject == 0 ? FirstPlayer() : Subject(chara, cond.m_cSubject);
   if (!t) return false;
   chara.UpdateScreenPos();
-  if (!SystemData.m_bCompat781ScrollWarp) t->UpdateScreenPos();
+  if (!SystemData.m_bCompat781ScrollWarp && !KeepsDistanceTargetRect(PlayedReplayVersion()))
+    t->UpdateScreenPos();
   return Inverted(cond, InRange(chara, *t, cond.m_cDirection, DistanceRange(cond)));
 }
 

@@ -13,6 +13,7 @@
 #include "game/engine/flow_ops.h"
 #include "game/engine/message_cmds.h"
 #include "game/stage/chara_kinds.h"
+#include "game/stage/message.h"
 #include "game/stage/stage_play.h"
 #include "model/command_kinds.h"
 
@@ -139,8 +140,28 @@ int TakeItemByCommands(cItem& item, cChara& taker) {
   if (item.m_Record.m_sGraphic == 0 || item.m_Record.m_cTakeType == kTakeNever ||
       !item.m_bActive)
     return 0;
+  const cEdItem& r = item.m_Record;
+  if (r.m_cShowAbove) ShowTakenItem(taker, r.m_cGraphicKind, r.m_sGraphic, r.m_sFrame);
   PlayCmdSound(taker, item.m_Record.m_sSe, false);
   return RunItemCommands(item, taker);
+}
+
+void ShowTakenItem(const cChara& taker, int kind, int number, int sub) {
+  if (!LiveStagePlay) return;
+  constexpr int kPlaceAboveChara = 4;
+  cTextSpec spec;
+  spec.kind = kTextKindIcon;
+  spec.iconKind = kind;
+  spec.iconNumber = number;
+  spec.iconSub = sub;
+  spec.placeMode = kPlaceAboveChara;
+  spec.charaId = taker.m_nId;
+  spec.fixed = 1;
+  spec.lifeMode = kLifeTimed;
+  spec.life = kTakenItemLife;
+  cTextPicture picture;
+  picture.Setup(spec, nullptr, 0);
+  LiveStagePlay->m_lstMessage.push_back(std::move(picture));
 }
 
 int ItemCmdChangeFlow(cChara& taker, const cFlowCmd& cmd, int apply) {

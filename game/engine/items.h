@@ -29,10 +29,18 @@ int RunItemCmd(cChara& taker, cFlowCmd& cmd);
 // (1: a stage clear ended the run), else 0.
 int RunItemCommands(cItem& item, cChara& taker);
 
-// The taking of an item (installed with SetItemTaker when a play state is made): the item's
-// sound effect, then RunItemCommands. Nothing for an item without a graphic, one that cannot
-// be taken or one that is not present.
+// The taking of an item, placed or left by a defeated character (installed with
+// SetItemTaker when a play state is made): the item's picture over the taker's head when
+// the item asks for it, its sound effect, then RunItemCommands. Nothing for an item without
+// a graphic, one that cannot be taken or one that is not present.
 int TakeItemByCommands(cItem& item, cChara& taker);
+
+// How many frames a taken item's picture stays over the taker's head.
+constexpr int kTakenItemLife = 30;
+// Appends to the play's text pictures the icon of graphic `kind`, `number`, frame `sub`,
+// placed above `taker` where it first shows, rising for kTakenItemLife frames. Nothing
+// without a live play.
+void ShowTakenItem(const cChara& taker, int kind, int number, int sub);
 
 // "フローの変更" (kind 1): with apply 0 while the first player's flows run, the command waits
 // on that player until its flows have run this frame; otherwise operation 0 adds the

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 
+#include "game/app/replay_game.h"
 #include "game/data/game_globals.h"
 #include "game/stage/collision.h"
 #include "game/stage/stage_camera.h"
@@ -95,12 +96,12 @@ void InitMoveOffset(const cChara& c, cRunCmd& st, const cEdMove& move) {
 
 // ---- Velocities ---------------------------------------------------------------------------
 
-int InputDirToCode(int index, int oldRule, int facing) {
+int InputDirToCode(int index, int flag, int facing) {
   static const int kCodes[9] = {0, kDirLeft, kDirRight, kDirUp, kDirDown,
                                 kDirUpLeft, kDirDownLeft, kDirUpRight, kDirDownRight};
   const int forward = facing ? kDirRight : kDirLeft;
   if (index == 0) return forward;
-  if (index == 9) return oldRule ? 0 : forward;
+  if (index == 9) return UsesOldInputDirRule(flag, PlayedReplayVersion()) ? 0 : forward;
   return index > 0 && index < 9 ? kCodes[index] : 0;
 }
 

@@ -56,11 +56,12 @@ void InitMoveOffset(const cChara& c, cRunCmd& st, const cEdMove& move);
 // ---- Velocities ---------------------------------------------------------------------------
 // The direction code of input direction index `index` (1 left, 2 right, 3 up, 4 down,
 // 5 .. 8 the diagonals, 0 none): none gives the forward code of `facing`; index 9 gives it
-// too, or no direction under the older rule (`oldRule`); others give no direction.
-int InputDirToCode(int index, int oldRule, int facing);
+// too, or no direction under the older rule (UsesOldInputDirRule of `flag` and the version
+// of the replay being played back); others give no direction. Shots and summons pass flag 0.
+int InputDirToCode(int index, int flag, int facing);
 // The resolved direction code; code 12 (input direction) takes the input index that the
-// running flow (the evaluation context's) recorded when it started, under the older rule as
-// no replay is played back, and a walker's diagonals become left or right.
+// running flow (the evaluation context's) recorded when it started, with flag 1, and a
+// walker's diagonals become left or right.
 int ResolveDirection(const cChara& c, int code);
 void DirectionVelocity(const cChara& c, double speed, int code, double& x, double& y,
                        int& facing);

@@ -394,10 +394,15 @@ int DoStatus2(cChara& c, const cFlowCmd& cmd) {
         case 4: s->m_Data.m_cInvincible = static_cast<int8_t>(value); break;
         case 5: {
           const int old = s->m_nScale;
+          // A real change keeps the character from being taken as crushed while its new
+          // size settles (2 frames), unless the older rule for sized flyers applies.
+          if (!SystemData.m_bCompat829GiantFly && value != old) s->m_nResizeCountdown = 2;
           s->SetScale(value, old, 0);
           s->m_nScale = value;
           s->m_nScale16 = value * 16;
           s->m_Data.m_cGiant = static_cast<int8_t>(value);
+          // The first player's hit-box display follows the new box sizes.
+          if (s->m_nAttr1 == 0 && !Players.empty()) Players[0].BuildHitBoxView();
           break;
         }
         case 6:

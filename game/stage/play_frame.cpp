@@ -66,6 +66,8 @@ bool Pressed(const cChara& c) {
 }
 
 bool Squeezed(const cChara& c) {
+  // A character whose size level just changed is not crushed for two frames.
+  if (c.m_nResizeCountdown > 0) return false;
   if (SystemData.m_bCompat911Crush) return Pressed(c);
   return c.IsSqueezedX() || c.IsSqueezedY();
 }

@@ -93,6 +93,7 @@ cSceneStage::cSceneStage(cStageServices& services)
 }
 
 cSceneStage::~cSceneStage() {
+  EndReplayPlayback();
   SetModalLoopRunner(nullptr);
   SetSightMaskRebuild(nullptr);
   for (int n = 0; n < kBitmapCount; ++n)

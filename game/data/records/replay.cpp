@@ -98,6 +98,7 @@ cReplay& cReplay::operator=(const cReplay& src) {
   m_vChoice = src.m_vChoice;
   m_nSeed = src.m_nSeed;
   m_bCleared = src.m_bCleared;
+  m_nFileVersion = src.m_nFileVersion;
   return *this;
 }
 
@@ -144,6 +145,7 @@ void cReplay::Empty() {
   m_vPressedRun.clear();
   m_vChoice.clear();
   ResetPlayback();
+  m_nFileVersion = 0;
 }
 
 void cReplay::ResetPlayback() {
@@ -219,8 +221,18 @@ int cReplay::ReadFile(const char* path, cEdStage& stage, cEdStage& settings,
   settings = std::move(bare);
   *this = replay;
   ResetPlayback();
+  m_nFileVersion = version;
   if (version >= kReplayProgressVersion) progress = snapshot;
   return 1;
+}
+
+bool UsesOldInputDirRule(int flag, int playedVersion) {
+  if (playedVersion > 0 && playedVersion <= 777) return true;
+  return flag && playedVersion != 778 && playedVersion != 779;
+}
+
+bool KeepsDistanceTargetRect(int playedVersion) {
+  return playedVersion > 0 && playedVersion <= 781;
 }
 
 // ---- file names ----------------------------------------------------------------------------

@@ -34,7 +34,8 @@ class cReplay : public cSerialRecord {
  public:
   cReplay();
   cReplay(const cReplay& src);
-  // Copies the five lists, the seed and the cleared flag; the playback state is not copied.
+  // Copies the five lists, the seed, the cleared flag and the file's version; the playback
+  // state is not copied.
   cReplay& operator=(const cReplay& src);
   void RegisterFields(int version) override;
   // The record part of a replay file: the field section, then held values, pressed values,
@@ -81,7 +82,19 @@ class cReplay : public cSerialRecord {
   int32_t m_nChoicePos = 0;
   int32_t m_nHeldCount = 0;
   int32_t m_nPressedCount = 0;
+  // The version word of the file this replay was read from (not stored); 0 for one recorded
+  // here.
+  int32_t m_nFileVersion = 0;
 };
+
+// Input direction index 9 gives no direction under the older rule, which holds while a
+// replay recorded with version 777 or lower is played back, or with `flag` unless the replay
+// being played back was recorded with version 778 or 779. `playedVersion`: the data version
+// of the replay being played back, 0 when none is.
+bool UsesOldInputDirRule(int flag, int playedVersion);
+// The distance condition leaves its target's screen rectangle as it was while a replay
+// recorded with version 781 or lower is played back (`playedVersion` as above).
+bool KeepsDistanceTargetRect(int playedVersion);
 
 // Marks a written replay file read-only; the game installs the system's, tests may record.
 using ReadOnlyMarker = void (*)(const char* path);

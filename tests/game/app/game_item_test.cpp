@@ -15,6 +15,7 @@
 #include "game/app/scene_manager.h"
 #include "game/data/game_globals.h"
 #include "game/graphics/graphics_fixture.h"
+#include "game/stage/message.h"
 #include "game/stage/scene_stage.h"
 #include "model/command_kinds.h"
 #include "model/stage.h"
@@ -30,6 +31,7 @@ struct cSeen {
   int shown = 0;
   int scoreAtShow = -1;
   int messages = 0;
+  int icons = 0;
   std::string text;
   int lit = 0;  // light pixels in the window's middle band
 } g_Seen;
@@ -71,8 +73,12 @@ void CALLBACK WatchItem(HWND, UINT, UINT_PTR id, DWORD) {
     if (thPause.m_hThread && scene) {
       g_Seen.shown = g_Seen.ticks;
       g_Seen.scoreAtShow = Progress.m_nScore;
-      g_Seen.messages = static_cast<int>(scene->Play().m_lstMessage.size());
-      if (g_Seen.messages > 0) g_Seen.text = scene->Play().m_lstMessage.back().m_strText;
+      for (const cTextPicture& t : scene->Play().m_lstMessage) {
+        if (t.m_nKind == kTextKindIcon) ++g_Seen.icons;  // the item over the player's head
+        if (t.m_nKind != kTextKindText) continue;
+        ++g_Seen.messages;
+        g_Seen.text = t.m_strText;
+      }
     } else if (g_Seen.ticks > 150) {
       StopAndCloseGame(id);
     }
@@ -135,6 +141,7 @@ TEST(GameItem, TakingAnItemOnTheDemoStageAddsToTheScoreAndShowsItsMessage) {
   ASSERT_GT(g_Seen.shown, 0) << "the item's message never held the game";
   EXPECT_EQ(g_Seen.scoreAtShow, kScoreGain) << "the item's status operation added to the score";
   EXPECT_EQ(g_Seen.messages, 1);
+  EXPECT_EQ(g_Seen.icons, 1) << "a new item shows itself over the head by default";
   EXPECT_EQ(g_Seen.text, "アイテムを取った！\nSCORE +1234");
   ASSERT_EQ(g_Shot.size(), 640u * 480u);
   WriteBitmap24("item_message.bmp", 640, 480, ShotPixel);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "game/app/input.h"
+#include "game/app/replay_game.h"
 #include "game/data/game_globals.h"
 #include "game/engine/chara.h"
 #include "game/stage/conditions.h"
@@ -262,6 +263,36 @@ TEST_F(CharaCondsTest, DistanceRangesByShape) {
   EXPECT_TRUE(EvalDistanceCond(cond, *enemy_));
   player_->m_dX -= 1;
   EXPECT_FALSE(EvalDistanceCond(cond, *enemy_));
+}
+
+// While a replay of 781 or lower is played back the target's screen rectangle is taken as it
+// was; otherwise it is refreshed first.
+TEST_F(CharaCondsTest, DistanceKeepsTheTargetsRectangleForReplaysUpTo781) {
+  cCond cond;
+  cond.m_cKind = kCondDistance;
+  cond.m_nValue = 3;
+  cond.m_sRightVar = 8;
+  cond.m_cDirection = 0;
+  const struct {
+    int version;  // 0: no playback
+    bool expect;  // the player's stale rectangle, 56 pixels away, is seen
+  } cases[] = {{0, false}, {777, true}, {780, true}, {781, true}, {782, false}, {987, false}};
+  const cReplay saved = Replay;
+  for (const auto& c : cases) {
+    h_.m_Play.m_bReplayPlayback = c.version != 0;
+    Replay.m_nFileVersion = c.version;
+    BeginReplayPlay(h_.m_Play, 1);
+    enemy_->UpdateScreenPos();
+    player_->UpdateScreenPos();
+    player_->m_dX += (enemy_->m_nScrLeft - 56) - player_->m_nScrRight;
+    player_->m_dY += enemy_->m_nScrTop - player_->m_nScrTop;
+    player_->UpdateScreenPos();
+    player_->m_dX -= 200;  // moved away since its rectangle was last taken
+    EXPECT_EQ(EvalDistanceCond(cond, *enemy_), c.expect) << c.version;
+  }
+  EndReplayPlayback();
+  h_.m_Play.m_bReplayPlayback = 0;
+  Replay = saved;
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "game/engine/flow_engine.h"
 #include "game/stage/chara_kinds.h"
 #include "game/stage/collision.h"
+#include "game/stage/message.h"
 #include "game/stage/modal_loop.h"
 #include "game/stage/stage_harness.h"
 #include "model/command_kinds.h"
@@ -395,6 +396,68 @@ TEST_F(ItemsTest, TakingAPlacedItemInPlayRunsItsCommands) {
   EXPECT_EQ(Progress.m_nScore, 300);
   EXPECT_EQ(h.m_Play.m_vStageVars[2], 5);
   EXPECT_TRUE(Items.empty());  // taken once
+}
+
+// An item that shows itself when taken puts one icon over the player's head, where it first
+// showed, rising for 30 frames; without the setting nothing is shown.
+TEST_F(ItemsTest, ATakenItemShowsItsIconOverThePlayersHeadForThirtyFrames) {
+  for (int show : {1, 0}) {
+    SCOPED_TRACE(show);
+    cEdStage s = MakeTestStage(40, 15);
+    s.m_vChara[0].m_sCellX = 4;
+    s.m_vChara[0].m_sCellY = 2;
+    s.m_vChara[0].m_nHp = 100;
+    cEdItem item = MakePlacedItem(4, 2);
+    item.m_sGraphic = 7;
+    item.m_cGraphicKind = 2;
+    item.m_sFrame = 1;
+    item.m_cShowAbove = static_cast<int8_t>(show);
+    item.m_vCmd = {Code("score = score + 300")};
+    s.m_vItem.push_back(item);
+    h.Load(s);
+    h.m_Play.m_lstMessage.clear();
+    ASSERT_EQ(Items.size(), 1u);
+    Items.front().m_bActive = 1;
+    EXPECT_EQ(PickUpItems(Player()), 0);
+    EXPECT_EQ(Progress.m_nScore, 300);
+    Progress.m_nScore = 0;
+    if (!show) {
+      EXPECT_TRUE(h.m_Play.m_lstMessage.empty());
+      continue;
+    }
+    ASSERT_EQ(h.m_Play.m_lstMessage.size(), 1u);
+    cTextPicture& icon = h.m_Play.m_lstMessage.front();
+    EXPECT_EQ(icon.m_nKind, kTextKindIcon);
+    EXPECT_EQ(icon.m_nIconKind, 2);
+    EXPECT_EQ(icon.m_nIconNumber, 7);
+    EXPECT_EQ(icon.m_nIconSub, 1);
+    EXPECT_EQ(icon.m_nPlaceMode, 4);
+    EXPECT_EQ(icon.m_nCharaId, Player().m_nId);
+    EXPECT_EQ(icon.m_bFixed, 1);
+    EXPECT_EQ(icon.m_nLifeMode, kLifeTimed);
+    EXPECT_EQ(icon.m_nLife, kTakenItemLife);
+
+    const cCharaPlayer& p = Player();
+    const int headY = static_cast<int>(p.m_dY - static_cast<int>(h.m_Play.m_Cam.y.m_dPos)) -
+                      p.m_nPicOffY;
+    std::vector<int> ys;
+    int firstX = 0;
+    for (int frame = 0; frame < kTakenItemLife; ++frame) {
+      cRecordingTarget t;
+      ASSERT_EQ(icon.UpdateAndDraw(h.m_Play, t, 0), 0) << frame;
+      ASSERT_FALSE(t.ops.empty()) << frame;
+      if (frame == 0) firstX = t.ops.back().x;
+      EXPECT_EQ(t.ops.back().x, firstX) << frame;
+      ys.push_back(t.ops.back().y);
+      // The player walks away: the icon stays where it first showed.
+      Players[0].m_dX += 3;
+    }
+    EXPECT_EQ(ys.front(), headY - 16) << "just above the head";
+    EXPECT_EQ(ys.back(), ys.front() - 7) << "it rose";
+    for (size_t i = 1; i < ys.size(); ++i) EXPECT_LE(ys[i], ys[i - 1]);
+    cRecordingTarget t;
+    EXPECT_EQ(icon.UpdateAndDraw(h.m_Play, t, 0), 1) << "it ends after its life";
+  }
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include <cmath>
 #include <vector>
 
+#include "foundation/version.h"
+#include "game/app/replay_game.h"
 #include "game/data/game_globals.h"
 #include "game/engine/flow_engine.h"
 #include "game/engine/flow_frame.h"
@@ -942,6 +944,44 @@ TEST_F(MovementTest, InputDirectionOfTheRunningFlow) {
   EvalContext().m_lpFlow = nullptr;
   EXPECT_EQ(InputDirToCode(9, 0, 1), kDirRight) << "index 9 is forward under the newer rule";
   EXPECT_EQ(InputDirToCode(12, 0, 1), 0);
+}
+
+// Index 9 under the older rule gives no direction: with a replay of 777 or lower played back
+// whatever the flag, with the flag unless a replay of 778 or 779 is played back.
+TEST_F(MovementTest, IndexNineFollowsTheVersionOfTheReplayPlayedBack) {
+  struct Case {
+    int version;  // of the replay file played back; 0: no playback
+    int flag0;    // InputDirToCode(9, 0, facing right): shots and summons
+    int flag1;    // with flag 1, as the movement commands' input direction
+  } cases[] = {
+      {0, kDirRight, 0},   {777, 0, 0},         {778, kDirRight, kDirRight},
+      {779, kDirRight, kDirRight},  {780, kDirRight, 0}, {781, kDirRight, 0},
+      {782, kDirRight, 0}, {987, kDirRight, 0},
+  };
+  const cReplay saved = Replay;
+  cRunFlow flow;
+  flow.m_nInputIndex = 9;
+  EvalContext().m_lpFlow = &flow;
+  c.m_nDir = 1;
+  for (const Case& k : cases) {
+    h.m_Play.m_bReplayPlayback = k.version != 0;
+    Replay.m_nFileVersion = k.version;
+    BeginReplayPlay(h.m_Play, 1);
+    EXPECT_EQ(PlayedReplayVersion(), k.version);
+    EXPECT_EQ(InputDirToCode(9, 0, 1), k.flag0) << k.version;
+    EXPECT_EQ(InputDirToCode(9, 1, 1), k.flag1) << k.version;
+    EXPECT_EQ(ResolveDirection(c, kDirInput), k.flag1) << k.version;
+  }
+  EvalContext().m_lpFlow = nullptr;
+  // A replay recorded by this program plays back as this program's version.
+  Replay.m_nFileVersion = 0;
+  h.m_Play.m_bReplayPlayback = 1;
+  BeginReplayPlay(h.m_Play, 1);
+  EXPECT_EQ(PlayedReplayVersion(), kProgramVersion);
+  EndReplayPlayback();
+  EXPECT_EQ(PlayedReplayVersion(), 0);
+  h.m_Play.m_bReplayPlayback = 0;
+  Replay = saved;
 }
 
 }  // namespace

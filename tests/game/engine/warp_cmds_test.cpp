@@ -12,7 +12,9 @@
 #include "game/engine/movement.h"
 #include "game/engine/positions.h"
 #include "game/engine/status_ops.h"
+#include "game/stage/chara_kinds.h"
 #include "game/stage/collision.h"
+#include "game/stage/play_frame.h"
 #include "game/stage/stage_harness.h"
 #include "model/command_kinds.h"
 #include "model/move.h"
@@ -278,6 +280,121 @@ TEST_F(WarpCmdsTest, VanishOfDescendantsCountsThem) {
   cFlowCmd empty = ParamCmd(kCmdStatus2, {3, 1, 1, 0, 0, 1});
   RunCmd(*all_[4], empty);
   EXPECT_EQ(vars_[0], 2);
+}
+
+// "巨大化" 1 -> 3 -> 1 on a walking and a flying character: the size change moves y by the
+// size rule of the compatibility switches 34 and 1 (current, scaled sizes), and a real change
+// without switch 34 keeps the character from being crushed for 2 frames.
+TEST_F(WarpCmdsTest, SizeChangesMoveYByTheSwitchesRule) {
+  struct Case {
+    int flying, sw34, sw1;
+    bool keepFeet;  // the rule y += d x picture offset - d x picture height
+  } cases[] = {{0, 0, 0, false}, {1, 0, 0, false}, {0, 1, 0, true},
+               {1, 1, 0, true},  {1, 1, 1, false}, {1, 0, 1, false}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::Message() << "flying " << k.flying << " sw34 " << k.sw34 << " sw1 "
+                                    << k.sw1);
+    all_.clear();
+    Load({{8, 10}});
+    SystemData.m_bCompat829GiantFly = k.sw34;
+    SystemData.m_bCompat260GiantFlyPos = k.sw1;
+    cChara& c = *all_[0];
+    if (k.flying) c.SetMoveMode(1);
+    EXPECT_EQ(c.m_bFlying, k.flying);
+    const double y0 = c.m_dY, x0 = c.m_dX;
+    const int h = c.m_nBaseH, off = c.m_nBasePicOffY, picH = c.m_nBasePicH;
+    // The y change of d levels, the sizes taken at the new level n.
+    auto move = [&](int d, int n) {
+      return k.keepFeet ? d * n * off - d * n * picH : -d * n * h;
+    };
+    cFlowCmd grow = ParamCmd(kCmdStatus2, {0, 5, 3, 0, 0, 1});
+    RunCmd(c, grow);
+    EXPECT_EQ(vars_[0], 1);
+    EXPECT_EQ(c.m_nScale, 3);
+    EXPECT_EQ(c.m_Data.m_cGiant, 3);
+    EXPECT_EQ(c.m_nH, 3 * h);
+    EXPECT_DOUBLE_EQ(c.m_dY, y0 + move(2, 3));
+    EXPECT_DOUBLE_EQ(c.m_dX, x0 - 2 * (c.m_nBaseW >> 1)) << "the centre stays";
+    EXPECT_EQ(c.m_nResizeCountdown, k.sw34 ? 0 : 2);
+    c.m_nResizeCountdown = 0;
+    RunCmd(c, grow);  // the same level again: no change at all
+    EXPECT_DOUBLE_EQ(c.m_dY, y0 + move(2, 3));
+    EXPECT_EQ(c.m_nResizeCountdown, 0);
+    cFlowCmd shrink = ParamCmd(kCmdStatus2, {0, 5, 1, 0, 0, 1});
+    RunCmd(c, shrink);
+    EXPECT_EQ(c.m_nH, h);
+    EXPECT_DOUBLE_EQ(c.m_dY, y0 + move(2, 3) + move(-2, 1));
+    EXPECT_DOUBLE_EQ(c.m_dX, x0);
+    EXPECT_EQ(c.m_nResizeCountdown, k.sw34 ? 0 : 2);
+  }
+  SystemData = cEdSysData();
+}
+
+// A player subject's boxes against characters, shots and items and its hit-box display
+// follow its size level.
+TEST_F(WarpCmdsTest, APlayersBoxesAndHitBoxDisplayFollowItsSize) {
+  Load({{8, 10}});
+  cCharaPlayer& p = Players[0];
+  const int bodyW = p.m_BodyHitBox.m_nRel[1][2], shotH = p.m_ShotHitBox.m_nRel[1][3];
+  const int itemW = p.m_ItemHitBox.m_nRel[1][2], w = p.m_nW;
+  auto shown = [&](int box) {
+    for (const cHitBoxView& v : p.m_vHitBoxView)
+      if (v.m_nBox == box) return v.m_nW;
+    return -1;
+  };
+  EXPECT_EQ(shown(0), w);
+  cFlowCmd grow = ParamCmd(kCmdStatus2, {0, 5, 3, 0, 0, 1});
+  RunCmd(p, grow);
+  EXPECT_EQ(p.m_BodyHitBox.m_nRel[0][2], 3 * bodyW);
+  EXPECT_EQ(p.m_ShotHitBox.m_nRel[0][3], 3 * shotH);
+  EXPECT_EQ(p.m_ItemHitBox.m_nRel[0][2], 3 * itemW);
+  EXPECT_EQ(shown(0), 3 * w);
+  EXPECT_EQ(shown(1), 3 * itemW);
+  EXPECT_EQ(shown(2), 3 * bodyW);
+  EXPECT_DOUBLE_EQ(p.m_BodyHitBox.m_dLeft, SafeTrunc(p.m_dX) + p.m_BodyHitBox.m_nRel[0][0]);
+  // Changed by an enemy through its target slot, the player shrinks back.
+  all_[0]->SetTargetSlot(0, &p);
+  cFlowCmd shrink = ParamCmd(kCmdStatus2, {1, 5, 1, 0, 0, 1});
+  RunCmd(*all_[0], shrink);
+  EXPECT_EQ(p.m_nScale, 1);
+  EXPECT_EQ(shown(0), w);
+  EXPECT_EQ(shown(2), bodyW);
+}
+
+// A character grown between two walls is pressed from both sides (crushed under switch 50):
+// after a real size change it is spared for 2 frames, under switch 34 it is not.
+TEST_F(WarpCmdsTest, AGrownCharacterIsNotCrushedForTwoFrames) {
+  for (int sw34 : {0, 1}) {
+    SCOPED_TRACE(sw34);
+    cEdStage s = MakeTestStage(30, 15);
+    s.m_nHitLevel = 1;
+    s.m_vChara[0].m_sCellX = 1;
+    s.m_vChara[0].m_sCellY = 13;
+    cEdChara e = MakePlacedChara(10, 13, 1);
+    e.m_nHp = 10;
+    s.m_vChara.push_back(e);
+    // A shaft one cell wide at column 10, walls three cells thick.
+    for (int row = 0; row < 15; ++row)
+      for (int col : {7, 8, 9, 11, 12, 13})
+        s.m_vBlock.push_back(MakePlacedBlock(col, row, kBlockSolid));
+    h_.Load(s);
+    ASSERT_EQ(Charas.size(), 1u);
+    cCharaCom& c = Charas.front();
+    c.m_bActive = 1;
+    c.SetMoveMode(2);  // flying into blocks: the shaft holds it where it grows
+    SystemData.m_bCompat911Crush = 1;
+    SystemData.m_bCompat829GiantFly = sw34;
+    cFlowCmd grow = ParamCmd(kCmdStatus2, {0, 5, 3, 0, 0, 1});
+    RunCmd(c, grow);
+    auto alive = [] { return !Charas.empty() && !Charas.front().m_bDead; };
+    RunPlayFrame(h_.m_Play);
+    EXPECT_EQ(alive(), sw34 == 0) << "the first frame after the change";
+    if (sw34 == 0) {
+      RunPlayFrame(h_.m_Play);
+      EXPECT_FALSE(alive()) << "the protection has ended";
+    }
+    SystemData = cEdSysData();
+  }
 }
 
 }  // namespace

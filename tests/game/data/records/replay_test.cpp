@@ -234,6 +234,7 @@ TEST_F(ReplayTest, OlderFilesReadWithTheirVersionsLayout) {
     progress.m_nScore = 55;
     ASSERT_EQ(back.ReadFile("old.rpl4_987", backLoaded, backPlay, progress), 1) << c.version;
     EXPECT_EQ(back.m_nSeed, 123456) << c.version;
+    EXPECT_EQ(back.m_nFileVersion, c.version) << "the file's version is kept for playback";
     EXPECT_EQ(back.m_bCleared, c.cleared) << c.version;
     EXPECT_EQ(back.m_vChoice.size(), c.choices) << c.version;
     EXPECT_EQ(PlayedBack(back), PlayedBack(r)) << c.version;
@@ -244,6 +245,35 @@ TEST_F(ReplayTest, OlderFilesReadWithTheirVersionsLayout) {
       EXPECT_EQ(back.NextChoice(), 0) << c.version;
     }
     std::remove("old.rpl4_987");
+  }
+}
+
+TEST_F(ReplayTest, TheFilesVersionGoesWithACopyAndANewRecordingForgetsIt) {
+  cReplay r = SampleReplay();
+  r.m_nFileVersion = 777;
+  cReplay copy;
+  copy = r;
+  EXPECT_EQ(copy.m_nFileVersion, 777);
+  r.Empty();
+  EXPECT_EQ(r.m_nFileVersion, 0);
+}
+
+TEST_F(ReplayTest, ThePlayedBackVersionChoosesTheOlderRules) {
+  struct Case {
+    int played;          // data version of the replay played back, 0 none
+    bool oldRuleFlag0;   // index 9's older rule with flag 0 (shots, summons)
+    bool oldRuleFlag1;   // and with flag 1 (the movement commands)
+    bool keepsTargetRect;
+  };
+  const Case cases[] = {
+      {0, false, true, false},     {777, true, true, true},     {778, false, false, true},
+      {779, false, false, true},   {780, false, true, true},    {781, false, true, true},
+      {782, false, true, false},   {987, false, true, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(UsesOldInputDirRule(0, c.played), c.oldRuleFlag0) << c.played;
+    EXPECT_EQ(UsesOldInputDirRule(1, c.played), c.oldRuleFlag1) << c.played;
+    EXPECT_EQ(KeepsDistanceTargetRect(c.played), c.keepsTargetRect) << c.played;
   }
 }
 

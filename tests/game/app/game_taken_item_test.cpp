@@ -1,0 +1,206 @@
+// The whole game player run in-process on the shipped demo stage with an item placed where
+// the player starts that shows itself over the taker's head: taking it adds its icon over the
+// player, which a timed message holding the game keeps on the screen. The screen with the
+// icon is saved as "taken_item.bmp" in the test folder; a second capture after the icon's
+// life shows the same place without it.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "foundation/fatal.h"
+#include "foundation/file_util.h"
+#include "foundation/msgbox_layer.h"
+#include "game/app/game_main.h"
+#include "game/app/scene_manager.h"
+#include "game/data/game_globals.h"
+#include "game/graphics/graphics_fixture.h"
+#include "game/stage/message.h"
+#include "game/stage/scene_stage.h"
+#include "model/command_kinds.h"
+#include "model/game_stage.h"
+#include "model/stage.h"
+#include "script/status_arith.h"
+#include "support/file_fixture.h"
+#include "support/win32/editor_window_fixture.h"
+
+namespace {
+
+std::string DistFolder() {
+  char path[MAX_PATH] = {};
+  GetModuleFileNameA(nullptr, path, MAX_PATH);
+  std::string p = path;
+  p = p.substr(0, p.find_last_of('\\'));
+  p = p.substr(0, p.find_last_of('\\'));
+  return p + "\\dist";
+}
+
+constexpr int kScoreGain = 77;
+
+// The game window's client area through GDI, as 0x00RRGGBB.
+std::vector<uint32_t> CaptureWindow() {
+  HWND wnd = static_cast<HWND>(g_hMainWnd);
+  HDC screen = GetDC(wnd);
+  HDC mem = CreateCompatibleDC(screen);
+  BITMAPINFO bi = {};
+  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+  bi.bmiHeader.biWidth = 640;
+  bi.bmiHeader.biHeight = -480;
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HBITMAP dib = CreateDIBSection(mem, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = SelectObject(mem, dib);
+  BitBlt(mem, 0, 0, 640, 480, screen, 0, 0, SRCCOPY);
+  GdiFlush();
+  const uint32_t* p = static_cast<const uint32_t*>(bits);
+  std::vector<uint32_t> shot(p, p + 640 * 480);
+  SelectObject(mem, old);
+  DeleteObject(dib);
+  DeleteDC(mem);
+  ReleaseDC(wnd, screen);
+  return shot;
+}
+
+struct cSeen {
+  int ticks = 0;
+  int held = 0;       // the tick the message began to hold the game
+  int released = 0;   // the tick the game went on
+  int icons = 0;      // icon pictures in the list while held
+  int iconChara = 0, playerId = -1, iconKind = 0, iconNumber = 0, placed = 0;
+  int x = 0, y = 0;   // where the icon was placed on the screen
+  int score = -1;
+  std::vector<uint32_t> withIcon, without;
+} g_Seen;
+
+// Every 100 ms on the main thread: while the message holds the game (the list is still
+// then), note the icon and capture the screen; a second after the game went on, capture the
+// screen again and close.
+void CALLBACK WatchIcon(HWND, UINT, UINT_PTR id, DWORD) {
+  g_bAppActive.store(1);
+  ++g_Seen.ticks;
+  cSceneStage* scene = StagePlay;
+  auto close = [id] {
+    KillTimer(nullptr, id);
+    PostMessageA(static_cast<HWND>(g_hMainWnd), WM_CLOSE, 0, 0);
+  };
+  if (!g_Seen.held) {
+    if (thPause.m_hThread && scene) g_Seen.held = g_Seen.ticks;
+    else if (g_Seen.ticks > 150) close();
+    return;
+  }
+  if (g_Seen.withIcon.empty()) {
+    if (g_Seen.ticks < g_Seen.held + 5) return;
+    for (const cTextPicture& t : scene->Play().m_lstMessage) {
+      if (t.m_nKind != kTextKindIcon) continue;
+      ++g_Seen.icons;
+      g_Seen.iconChara = t.m_nCharaId;
+      g_Seen.iconKind = t.m_nIconKind;
+      g_Seen.iconNumber = t.m_nIconNumber;
+      g_Seen.placed = t.m_bPlaced;
+      g_Seen.x = t.m_nPlacedX;
+      g_Seen.y = t.m_nPlacedY;
+    }
+    if (!Players.empty()) g_Seen.playerId = Players[0].m_nId;
+    g_Seen.score = Progress.m_nScore;
+    g_Seen.withIcon = CaptureWindow();
+    return;
+  }
+  if (!g_Seen.released) {
+    if (!thPause.m_hThread) g_Seen.released = g_Seen.ticks;
+    else if (g_Seen.ticks > g_Seen.held + 100) close();
+    return;
+  }
+  if (g_Seen.ticks < g_Seen.released + 10) return;
+  g_Seen.without = CaptureWindow();
+  close();
+}
+
+cFlowCmd ItemCmd(int kind) {
+  cFlowCmd c;
+  c.m_cItemCmd = 1;
+  c.m_cKind = static_cast<int8_t>(kind);
+  return c;
+}
+
+TEST(GameTakenItem, ATakenItemShowsItsIconOverThePlayersHead) {
+  ResetTestFolder("taken_item_stage");
+  SetCurrentDirectoryA("taken_item_stage");
+  const std::string dist = DistFolder();
+  for (const char* folder : {"default", "bmp", "wave", "bgm"})
+    ASSERT_EQ(CopyFolder(nullptr, folder, (dist + "\\" + folder).c_str()), 1) << folder;
+  ASSERT_EQ(CopyFolder(nullptr, "data", "default"), 1);
+  ASSERT_TRUE(WriteTestFile("System.ini",
+                            "Direct3D=0\nWindowMode=1\nVSync=0\nMidi_DirectMusic=0\nExit\n"));
+  const char* stagePath = "data\\stg4\\Demo-1.stg4_987";
+  cEdStage stage;
+  ASSERT_EQ(stage.LoadFile(stagePath), 1);
+  const int player = FindPlayerCharacter(stage);
+  ASSERT_GE(player, 0);
+  // An item on the player's cell, shown over the head when taken: it adds to the score and
+  // shows a message that holds the game for 3 seconds.
+  cEdItem item;
+  item.m_sGraphic = 2;
+  item.m_cGraphicKind = 2;
+  item.m_cGiant = 1;
+  item.m_cTakeType = 0;
+  item.m_cShowAbove = 1;
+  cFlowCmd status = ItemCmd(7);
+  status.m_vParam.assign(25, 0);
+  status.m_vParam[3] = 5;  // the system's
+  status.m_vParam[4] = 3;  // score
+  status.m_vParam[6] = kStatusAdd;
+  status.m_vParam[8] = kScoreGain;
+  cFlowCmd message = ItemCmd(4);
+  message.m_vParam.assign(21, 0);
+  message.m_vParam[6] = kLifeTimed;
+  message.m_vParam[7] = 30;  // tenths of a second
+  message.m_vParam[8] = 1;   // holds the game
+  message.m_vParam[14] = 1;  // window
+  message.m_strText = "アイテムを取った！";
+  item.m_vCmd = {status, message};
+  stage.m_vItem[player] = item;  // the same cell of the grid
+  ASSERT_EQ(stage.SaveFile(stagePath), 1);
+
+  g_bFatal = 0;
+  MessageBoxTestMode({});
+  SetModelFatalStop(kStopDestroy);
+  cTestEditorWindow editor;
+  g_Seen = cSeen();
+  SetTimer(nullptr, 0, 100, WatchIcon);
+  EXPECT_EQ(GameMain(GetModuleHandleA(nullptr), "data\\stg4\\Demo-1.stg4", SW_SHOW), 0);
+
+  ASSERT_GT(g_Seen.held, 0) << "the item's message never held the game";
+  EXPECT_EQ(g_Seen.score, kScoreGain) << "the item was taken";
+  EXPECT_EQ(g_Seen.icons, 1);
+  EXPECT_EQ(g_Seen.iconChara, g_Seen.playerId);
+  EXPECT_EQ(g_Seen.iconKind, 2);
+  EXPECT_EQ(g_Seen.iconNumber, 2);
+  EXPECT_EQ(g_Seen.placed, 1) << "drawn while the game is held";
+  ASSERT_EQ(g_Seen.withIcon.size(), 640u * 480u);
+  WriteBitmap24("taken_item.bmp", 640, 480,
+                [](int x, int y) { return g_Seen.withIcon[y * 640 + x]; });
+  ASSERT_EQ(g_Seen.without.size(), 640u * 480u) << "the game did not go on after the message";
+  WriteBitmap24("taken_item_gone.bmp", 640, 480,
+                [](int x, int y) { return g_Seen.without[y * 640 + x]; });
+  // The icon's 16 x 16 cell (risen by at most 7 pixels) differs from the same place once
+  // the icon is gone.
+  int differing = 0;
+  for (int y = g_Seen.y - 8; y < g_Seen.y + 16; ++y)
+    for (int x = g_Seen.x; x < g_Seen.x + 16; ++x)
+      if (x >= 0 && x < 640 && y >= 0 && y < 480 &&
+          g_Seen.withIcon[y * 640 + x] != g_Seen.without[y * 640 + x])
+        ++differing;
+  EXPECT_GT(differing, 20) << "the icon at " << g_Seen.x << ", " << g_Seen.y;
+  EXPECT_EQ(g_bFatal, 0);
+  TakeRecordedMessageBoxes();
+  MessageBoxTestMode();
+  SetModelFatalStop(kStopPostClose);
+  g_bStartedByEditor = 0;
+  SceneManager.m_nCurrent = kSceneTitle;
+  SceneManager.m_nPlayKind = 0;
+  SetCurrentDirectoryA("..");
+}
+
+}  // namespace
