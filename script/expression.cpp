@@ -509,8 +509,8 @@ class cEvaluation {
   bool MissingParenthesis() { return Fail("\")\"が見つかりません！"); }
 
   // A group or an argument that failed: the check stops there; the game takes 0 for it and
-  // goes on, the whole evaluation failing all the same.
-  bool InnerFailure(int32_t* value) {
+  // goes on, the whole evaluation failing all the same. Out of line like DivisionByZero.
+  [[gnu::noinline]] bool InnerFailure(int32_t* value) {
     innerFailed_ = true;
     *value = 0;
     return mode_ == kExprGame;
@@ -599,9 +599,10 @@ class cEvaluation {
   }
 
   // The message of a division by zero: the node's text as it stands after its groups and
-  // calls were replaced by their values.
+  // calls were replaced by their values. Kept out of line: inlined, it slows every
+  // evaluation.
   template <class Values>
-  std::string DivisionByZero(const cParsedExpression& p, const Node& node, Values& values) {
+  [[gnu::noinline]] std::string DivisionByZero(const cParsedExpression& p, const Node& node, Values& values) {
     std::string text = "0除算が行われました！(";
     size_t at = node.from;
     for (int k = 0; k < node.substCount; ++k) {
