@@ -164,10 +164,12 @@ struct Plan {
 struct Subst {
   bool function = false;
   int firstPart = 0, partCount = 0;  // the group, or the non-empty arguments
+  size_t first = 0, last = 0;        // the characters it replaces in its node's text
 };
 
 // One text evaluated in both stages.
 struct Node {
+  size_t from = 0, length = 0;  // where its text lies in the whole text
   bool tooDeep = false;    // fails before anything else
   int firstSubst = 0, substCount = 0;
   bool unmatched = false;  // a "(" without its ")", met after the substitutions
@@ -236,10 +238,13 @@ class cParser {
  public:
   explicit cParser(cParsedExpression* out) : out_(*out) {}
 
-  // Parses `w` into a new node and returns its index.
-  int Parse(std::string_view w, int depth) {
+  // Parses `w`, which begins at `from` in the whole text, into a new node and returns its
+  // index.
+  int Parse(std::string_view w, int depth, size_t from) {
     const int index = static_cast<int>(out_.nodes.size());
     out_.nodes.emplace_back();
+    out_.nodes[index].from = from;
+    out_.nodes[index].length = w.size();
     if (depth > kMaxDepth) {
       out_.nodes[index].tooDeep = true;
       return index;
@@ -256,7 +261,7 @@ class cParser {
       const Subst sub = out_.substs[firstSubst + k];
       for (int p = 0; p < sub.partCount; ++p) {
         const Part part = out_.parts[sub.firstPart + p];
-        const int child = Parse(w.substr(part.from, part.length), depth + 1);
+        const int child = Parse(w.substr(part.from, part.length), depth + 1, from + part.from);
         out_.parts[sub.firstPart + p].node = child;
       }
     }
@@ -306,6 +311,8 @@ class cParser {
         FindArguments(w, i + 1, close);
       }
       sub.partCount = static_cast<int>(out_.parts.size()) - sub.firstPart;
+      sub.first = s;
+      sub.last = close;
       out_.substs.push_back(sub);
       ranges_.push_back({s, close});
       i = close + 1;
@@ -451,7 +458,7 @@ std::shared_ptr<const cParsedExpression> Parse(const std::string& text) {
   parsed->words.reserve(std::min(spaces + marks + 2, kMostReserved));
   parsed->steps.reserve(std::min(2 * (spaces + marks + 2), kMostReserved));
   cParser parser(parsed.get());
-  parser.Parse(text, 0);
+  parser.Parse(text, 0, 0);
   if (parsed->words.capacity() > 2 * parsed->words.size() + 16) parsed->words.shrink_to_fit();
   if (parsed->steps.capacity() > 2 * parsed->steps.size() + 16) parsed->steps.shrink_to_fit();
   if (parsed->nodes.capacity() > 2 * parsed->nodes.size() + 16) parsed->nodes.shrink_to_fit();
@@ -488,18 +495,26 @@ class cEvaluation {
   ExprResult Run(const cParsedExpression& parsed) {
     ExprResult r;
     int32_t v = 0;
-    r.ok = Evaluate(parsed, parsed.nodes[0], &v);
+    r.ok = Evaluate(parsed, parsed.nodes[0], &v) && !innerFailed_;
     r.value = v;
-    r.message = message_;
+    r.messages = std::move(messages_);
     return r;
   }
 
  private:
   bool Fail(const std::string& message) {
-    message_ = message;
+    messages_.push_back(message);
     return false;
   }
   bool MissingParenthesis() { return Fail("\")\"が見つかりません！"); }
+
+  // A group or an argument that failed: the check stops there; the game takes 0 for it and
+  // goes on, the whole evaluation failing all the same. Out of line like DivisionByZero.
+  [[gnu::noinline]] bool InnerFailure(int32_t* value) {
+    innerFailed_ = true;
+    *value = 0;
+    return mode_ == kExprGame;
+  }
 
   bool Evaluate(const cParsedExpression& p, const Node& node, int32_t* out) {
     if (node.tooDeep) return MissingParenthesis();
@@ -521,20 +536,27 @@ class cEvaluation {
     for (int k = 0; k < plan.stepCount; ++k) {
       const Step& s = p.steps[plan.firstStep + k];
       if (!Apply(p, node, s.left, regs[s.left], s.op, regs[s.right].value,
-                 &regs[tokens + k].value))
-        return false;
+                 &regs[tokens + k].value)) {
+        if (!divisionByZero_) return false;
+        divisionByZero_ = false;
+        return Fail(DivisionByZero(p, node, values));
+      }
     }
     if (plan.misused >= 0) return MisusedOperator(plan.misused);
     *out = (plan.last < 0) ? 0 : regs[plan.last].value;
     return true;
   }
 
+  // The value of a group or a call; false when the text fails with it.
   bool Substitute(const cParsedExpression& p, const Subst& sub, int32_t* value) {
-    if (!sub.function) return Evaluate(p, p.nodes[p.parts[sub.firstPart].node], value);
+    if (!sub.function) {
+      return Evaluate(p, p.nodes[p.parts[sub.firstPart].node], value) || InnerFailure(value);
+    }
     int32_t args[2] = {0, 0};
     for (int k = 0; k < sub.partCount; ++k) {
       int32_t v = 0;
-      if (!Evaluate(p, p.nodes[p.parts[sub.firstPart + k].node], &v)) return false;
+      if (!Evaluate(p, p.nodes[p.parts[sub.firstPart + k].node], &v) && !InnerFailure(&v))
+        return false;
       if (k < 2) args[k] = v;
     }
     if (sub.partCount != 2)
@@ -576,6 +598,25 @@ class cEvaluation {
     return false;
   }
 
+  // The message of a division by zero: the node's text as it stands after its groups and
+  // calls were replaced by their values. Kept out of line: inlined, it slows every
+  // evaluation.
+  template <class Values>
+  [[gnu::noinline]] std::string DivisionByZero(const cParsedExpression& p, const Node& node, Values& values) {
+    std::string text = "0除算が行われました！(";
+    size_t at = node.from;
+    for (int k = 0; k < node.substCount; ++k) {
+      const Subst& sub = p.substs[node.firstSubst + k];
+      text.append(whole_, at, node.from + sub.first - at);
+      text += std::to_string(values[k]);
+      at = node.from + sub.last + 1;
+    }
+    text.append(whole_, at, node.from + node.length - at);
+    return text + ")";
+  }
+
+  // False when the text fails: with a message, or, for a division by zero, with
+  // divisionByZero_ set for the caller to report.
   bool Apply(const cParsedExpression& p, const Node& node, int leftReg, const Reg& left, int op,
              int32_t b, int32_t* result) {
     const int32_t a = left.value;
@@ -597,7 +638,10 @@ class cEvaluation {
           *result = 0;
           return true;
         }
-        if (b == 0) return Fail("0除算が行われました！(" + whole_ + ")");
+        if (b == 0) {
+          divisionByZero_ = true;
+          return false;
+        }
         *result = (op == 4) ? Div(a, b) : Rem(a, b);
         return true;
     }
@@ -608,7 +652,9 @@ class cEvaluation {
   cExprHost& host_;
   ExprMode mode_;
   bool oldOrder_;
-  std::string message_;
+  bool innerFailed_ = false;
+  bool divisionByZero_ = false;
+  std::vector<std::string> messages_;
 };
 
 // Parsed texts, most recently used first, bounded in count and in the characters of their
@@ -693,12 +739,12 @@ int CheckExpression(const std::string& text, bool oldOperatorOrder) {
   cDummyHost dummy;
   ExprResult r = EvaluateExpression(text, dummy, kExprCheck, oldOperatorOrder);
   if (r.ok) return 1;
-  ShowExpressionError(r.message);
+  if (!r.messages.empty()) ShowExpressionError(r.messages.front());
   return 0;
 }
 
 bool RunExpression(const std::string& text, cExprHost& host, bool oldOperatorOrder) {
   ExprResult r = EvaluateExpression(text, host, kExprGame, oldOperatorOrder);
-  if (!r.ok && !r.message.empty()) ShowExpressionError(r.message);
+  for (const std::string& message : r.messages) ShowExpressionError(message);
   return r.ok;
 }

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // A word of an expression that can be read and assigned.
 enum ExprSlotKind {
@@ -71,13 +72,20 @@ enum ExprMode {
 
 struct ExprResult {
   bool ok = true;
-  int32_t value = 0;     // value of the expression (meaningful when ok)
-  std::string message;   // the error's text; empty for a silent failure
+  int32_t value = 0;  // value of the expression; 0 when the text itself failed
+  // The errors' texts in the order they happened; a silent failure adds none. The check
+  // stops at its first error; the game goes on after an error inside a group or a function's
+  // argument, so its evaluation can report several.
+  std::vector<std::string> messages;
 };
 
 // Evaluates `text` in two stages (parentheses and functions, then tokens and operators).
 // `oldOperatorOrder` is the compatibility behaviour where an applied operator leaves its
 // right operand in the list. Shows no box: the caller decides (see below).
+// In the game, a group or an argument that fails counts as 0 and the rest of the text is
+// evaluated, its assignments taking effect; the result still reports the failure. A failure
+// in the text outside its groups ends the evaluation there. A division by zero reports the
+// text it happened in, after that text's groups and calls were replaced by their values.
 // Each text is parsed once and kept in a cache that every thread shares; texts longer than
 // kExprMaxCachedLength are parsed for each evaluation. Any thread may call it.
 ExprResult EvaluateExpression(const std::string& text, cExprHost& host, ExprMode mode,
@@ -95,6 +103,6 @@ size_t CachedExpressionCount();
 // the message in an error box.
 int CheckExpression(const std::string& text, bool oldOperatorOrder);
 
-// The game player's evaluation: true on success; on an error with a message it shows the
-// message in an error box and returns false (assignments already made stay made).
+// The game player's evaluation: true on success; after a failure it shows each message in an
+// error box, in order, and returns false (assignments made stay made).
 bool RunExpression(const std::string& text, cExprHost& host, bool oldOperatorOrder);

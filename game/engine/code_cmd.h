@@ -12,9 +12,10 @@
 class cChara;
 
 // Evaluates `text` for `chara` (the character whose flow or item runs the command): 1 on
-// success, 0 after a failure (its message, if any, shown in an error box; assignments made
-// before the failure stay). Afterwards a change of HP or SP with an unchanged maximum shows
-// that gauge.
+// success, 0 after a failure (each failure's message, if any, shown in an error box of its
+// own; assignments made stay, and a failing group or argument counts as 0 while the rest of
+// the text runs). After a success a change of HP or SP with an unchanged maximum shows that
+// gauge.
 int RunCode(const std::string& text, cChara& chara);
 
 // The worker of the command (flow type 37; item kind 22): evaluates the command's text.

@@ -37,7 +37,7 @@ void Compare(const std::string& text, ExprMode mode, bool oldOrder) {
   ExprResult parsed = EvaluateExpression(text, parsedHost, mode, oldOrder);
   ExprResult reference = expression_reference::Evaluate(text, referenceHost, mode, oldOrder);
   if (parsed.ok != reference.ok || parsed.value != reference.value ||
-      parsed.message != reference.message || parsedHost.log != referenceHost.log)
+      parsed.messages != reference.messages || parsedHost.log != referenceHost.log)
     std::abort();
 }
 }  // namespace

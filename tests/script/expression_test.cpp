@@ -79,7 +79,8 @@ TEST(Expression, AssignmentsAndOperatorOrder) {
   for (const Case& c : cases) {
     cFakeStage stage;
     ExprResult r = Game(c.text, stage, c.oldOrder);
-    EXPECT_TRUE(r.ok) << c.text << ": " << r.message;
+    EXPECT_TRUE(r.ok) << c.text;
+    EXPECT_EQ(r.messages, std::vector<std::string>{}) << c.text;
     EXPECT_EQ(stage.common[1], c.c1) << c.text;
   }
 }
@@ -161,7 +162,8 @@ TEST(Expression, OperatorBesideAnotherIsAnOperandOfValueZero) {
     cFakeStage stage;
     stage.common[1] = 9;
     ExprResult r = Game(c.text, stage);
-    EXPECT_TRUE(r.ok) << c.text << ": " << r.message;
+    EXPECT_TRUE(r.ok) << c.text;
+    EXPECT_EQ(r.messages, std::vector<std::string>{}) << c.text;
     EXPECT_EQ(stage.common[1], c.c1) << c.text;
     EXPECT_EQ(stage.hp, c.hp) << c.text;
     EXPECT_EQ(r.value, c.value) << c.text;
@@ -189,6 +191,70 @@ TEST(Expression, GameReportsDivisionByZeroWithTheWholeText) {
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, "0除算が行われました！(C2 = 3 + C1 / 0)");
   EXPECT_EQ(stage.writes, 0);
+}
+
+// In the game a group or a function's argument that fails counts as 0 and the text goes on;
+// the evaluation still fails. A failure outside the groups ends the text.
+TEST(Expression, GameGoesOnAfterAFailingGroupOrArgument) {
+  const std::string div = "0除算が行われました！";
+  const std::string randArgs = "関数 rand の引数が不正です！";
+  struct Case {
+    const char* text;
+    std::vector<std::string> messages;
+    int32_t c1, c2;  // both start at 9
+    std::vector<std::pair<int32_t, int32_t>> draws;
+  };
+  const Case cases[] = {
+      {"C1 = 5 / 0", {div + "(C1 = 5 / 0)"}, 9, 9, {}},
+      {"C1 = (5 / 0)", {div + "(5 / 0)"}, 0, 9, {}},
+      {"C1 = ((5 / 0) + 3) * 2", {div + "(5 / 0)"}, 6, 9, {}},
+      {"C1 = (((C2 = 4) % 0) + 1)", {div + "(4 % 0)"}, 1, 4, {}},
+      // The message shows the text after its groups and calls were replaced by their values.
+      {"C1 = (2) + 7 / 0", {div + "(C1 = 2 + 7 / 0)"}, 9, 9, {}},
+      {"C2 = ((2) + 7 / 0) + 1", {div + "(2 + 7 / 0)"}, 9, 1, {}},
+      {"C1 = (rand(1,2) + C2 / 0)", {div + "(4 + C2 / 0)"}, 0, 9, {{1, 2}}},
+      // A failing argument counts as 0; a wrong count fails the text holding the call.
+      {"C1 = rand(5 / 0, 3)", {div + "(5 / 0)"}, 4, 9, {{0, 3}}},
+      {"C1 = rand(1)", {randArgs}, 9, 9, {}},
+      {"C1 = (rand(1)) + 2", {randArgs}, 2, 9, {}},
+      {"C1 = (rand((1 / 0))) + (C2 = 3)", {div + "(1 / 0)", randArgs}, 3, 3, {}},
+      // Silent failures stay silent inside a group.
+      {"C1 = (tg.v1) + 3", {}, 3, 9, {}},
+      {"C1 = (tg.v1 = 2) + (C2 = 5)", {}, 5, 5, {}},
+      {"C1 = (+) + 2", {}, 2, 9, {}},
+      // Several failures, each with its message, in order.
+      {"C1 = (1 / 0) + (C2 = 2) + (3 % 0)", {div + "(1 / 0)", div + "(3 % 0)"}, 2, 2, {}},
+      {"C1 = (5 = 1) + (x.hp) + (C2 = 7)",
+       {"代入先が不正です！", "オブジェクト \"x.\" が認識できません！"}, 7, 7, {}},
+      {"(C2 = (1 / 0) + 1) + (5 % 0)", {div + "(1 / 0)", div + "(5 % 0)"}, 9, 1, {}},
+      {"C1 = (C2 = 6) + (1 + 2", {"\")\"が見つかりません！"}, 9, 6, {}},
+  };
+  for (const Case& c : cases) {
+    cFakeStage stage;
+    stage.common[1] = stage.common[2] = 9;
+    stage.nextRandom = 4;
+    ExprResult r = Game(c.text, stage);
+    EXPECT_FALSE(r.ok) << c.text;
+    EXPECT_EQ(r.messages, c.messages) << c.text;
+    EXPECT_EQ(stage.common[1], c.c1) << c.text;
+    EXPECT_EQ(stage.common[2], c.c2) << c.text;
+    EXPECT_EQ(stage.randomCalls, c.draws) << c.text;
+  }
+
+  // The game shows one box per message, in order; the editor's check stops at the first.
+  MessageBoxTestMode();
+  cFakeStage stage;
+  EXPECT_FALSE(RunExpression("C1 = (1 / 0) + (C2 = 2) + (rand(1))", stage, false));
+  std::vector<RecordedMessageBox> boxes = TakeRecordedMessageBoxes();
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[0].text, div + "(1 / 0)");
+  EXPECT_EQ(boxes[1].text, randArgs);
+  EXPECT_EQ(boxes[1].caption, "エラー");
+  EXPECT_EQ(stage.common[1], 2);
+  EXPECT_EQ(CheckExpression("C1 = (rand(1)) + (x.hp)", false), 0);
+  boxes = TakeRecordedMessageBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, randArgs);
 }
 
 TEST(Expression, GameFailsSilentlyForAMissingTargetAndReadsLeadingDigits) {
@@ -295,6 +361,7 @@ Outcome RunReference(const std::string& text, ExprMode mode, bool oldOrder) {
 // every outcome.
 struct Coverage {
   int ok = 0, failedWithMessage = 0, failedSilently = 0, wrote = 0, drew = 0;
+  int severalMessages = 0;
 };
 
 // Evaluates a text in both modes and both operator orders, twice each (the second time from
@@ -309,12 +376,13 @@ void ExpectSameAsReference(const std::string& text, Coverage* coverage) {
                                   std::to_string(oldOrder) + " pass " + std::to_string(pass);
         ASSERT_EQ(got.result.ok, expected.result.ok) << where;
         ASSERT_EQ(got.result.value, expected.result.value) << where;
-        ASSERT_EQ(got.result.message, expected.result.message) << where;
+        ASSERT_EQ(got.result.messages, expected.result.messages) << where;
         ASSERT_EQ(got.log, expected.log) << where;
       }
       if (expected.result.ok) ++coverage->ok;
-      else if (!expected.result.message.empty()) ++coverage->failedWithMessage;
+      else if (!expected.result.messages.empty()) ++coverage->failedWithMessage;
       else ++coverage->failedSilently;
+      if (expected.result.messages.size() > 1) ++coverage->severalMessages;
       for (const std::string& line : expected.log) {
         if (line.compare(0, 6, "write ") == 0) ++coverage->wrote;
         if (line.compare(0, 7, "random ") == 0) ++coverage->drew;
@@ -338,6 +406,9 @@ TEST(ExpressionParsed, SubstitutionsNextToTextMatchTheTextEvaluator) {
       ")",            "(1))",          "  (  1  )  ",   "C1=(2)",        "fA = (3) * rB",
       "sys.score = 2147483648", "-(5)", "+(5) + 1",    "(2147483647)1", "(-2147483648)",
       "Cx = 5",       "S = 1",         "C1 = 1 = 2",    "= =",           "",
+      "C1 = (5 / 0)", "C1 = (2) + (3) / 0", "rand(1 / 0,(2 % 0))", "(tg4.hp) + (C1 = 2)",
+      "((1 / 0) / 0) + (rand(1))", "C1 = (x.hp) (y.hp)", "(1)(2 / 0)", "(1 / 0)(2)",
+      "rand((0 - 1) / 0,(1)) % 0",
   };
   Coverage coverage;
   for (const char* text : texts) ExpectSameAsReference(text, &coverage);
@@ -346,6 +417,7 @@ TEST(ExpressionParsed, SubstitutionsNextToTextMatchTheTextEvaluator) {
   EXPECT_GT(coverage.failedSilently, 0);
   EXPECT_GT(coverage.wrote, 0);
   EXPECT_GT(coverage.drew, 0);
+  EXPECT_GT(coverage.severalMessages, 0);
 }
 
 // Random texts from fragments that reach every rule: words of every kind, objects, operators,
@@ -381,6 +453,7 @@ TEST(ExpressionParsed, RandomTextsMatchTheTextEvaluator) {
   EXPECT_GT(coverage.failedSilently, 500);
   EXPECT_GT(coverage.wrote, 500);
   EXPECT_GT(coverage.drew, 500);
+  EXPECT_GT(coverage.severalMessages, 10);
 }
 
 TEST(ExpressionParsed, CacheIsBoundedAndEvictedTextsEvaluateAgain) {

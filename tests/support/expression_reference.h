@@ -1,6 +1,6 @@
-// The expression evaluator that works on the text itself, as the programs evaluated before
-// parsed expressions were cached: the reference that the parsed evaluation must match in
-// results, messages and the order of every read, write and random draw.
+// The expression evaluator that works on the text itself, replacing groups and calls by their
+// values in place: the reference that the parsed evaluation must match in results, messages
+// and the order of every read, write and random draw.
 #pragma once
 
 #include <cstdint>
@@ -80,16 +80,22 @@ class cEvaluation {
   ExprResult Run() {
     ExprResult r;
     int32_t v = 0;
-    r.ok = Evaluate(whole_, 0, &v);
+    r.ok = Evaluate(whole_, 0, &v) && !innerFailed_;
     r.value = v;
-    r.message = message_;
+    r.messages = messages_;
     return r;
   }
 
  private:
   bool Fail(const std::string& message) {
-    message_ = message;
+    messages_.push_back(message);
     return false;
+  }
+  // A group or an argument that failed: the check stops; the game takes 0 and goes on.
+  bool InnerFailure(int32_t* v) {
+    innerFailed_ = true;
+    *v = 0;
+    return mode_ == kExprGame;
   }
   bool MissingParenthesis() { return Fail("\")\"が見つかりません！"); }
 
@@ -112,7 +118,8 @@ class cEvaluation {
       if (close == std::string::npos) return MissingParenthesis();
       if (i == s) {
         int32_t v = 0;
-        if (!Evaluate(w.substr(i + 1, close - i - 1), depth + 1, &v)) return false;
+        if (!Evaluate(w.substr(i + 1, close - i - 1), depth + 1, &v) && !InnerFailure(&v))
+          return false;
         w.replace(i, close - i + 1, std::to_string(v));
         i = s;
         continue;
@@ -152,7 +159,7 @@ class cEvaluation {
       if (level == 0 && (c == ',' || c == ')')) {
         if (!arg.empty()) {
           int32_t v = 0;
-          if (!Evaluate(arg, depth + 1, &v)) return false;
+          if (!Evaluate(arg, depth + 1, &v) && !InnerFailure(&v)) return false;
           args->push_back(v);
         }
         arg.clear();
@@ -242,7 +249,7 @@ class cEvaluation {
         // An operator beside another takes it as an operand of value 0 ("C1 = = 5" assigns
         // 0, "hp = - 5" leaves hp alone); only a missing neighbour is an error.
         if (at == 0 || at + 1 == list.size()) return MisusedOperator(list[at].op);
-        if (!Apply(list[at - 1], list[at].op, list[at + 1], &result)) return false;
+        if (!Apply(w, list[at - 1], list[at].op, list[at + 1], &result)) return false;
         applied = true;
         Token r;
         r.value = result;
@@ -267,7 +274,9 @@ class cEvaluation {
     return false;
   }
 
-  bool Apply(const Token& left, int op, const Token& right, int32_t* result) {
+  // `w` is the text being evaluated, as it stands after its groups and calls were replaced.
+  bool Apply(const std::string& w, const Token& left, int op, const Token& right,
+             int32_t* result) {
     const int32_t a = left.value, b = right.value;
     switch (op) {
       case 0: {
@@ -286,7 +295,7 @@ class cEvaluation {
           *result = 0;
           return true;
         }
-        if (b == 0) return Fail("0除算が行われました！(" + whole_ + ")");
+        if (b == 0) return Fail("0除算が行われました！(" + w + ")");
         *result = (op == 4) ? Div(a, b) : Rem(a, b);
         return true;
     }
@@ -297,7 +306,8 @@ class cEvaluation {
   cExprHost& host_;
   ExprMode mode_;
   bool oldOrder_;
-  std::string message_;
+  bool innerFailed_ = false;
+  std::vector<std::string> messages_;
 };
 
 }  // namespace detail

@@ -1,10 +1,11 @@
-// Prints what the code-execution command costs in play: 500 computer characters, always
-// active, each running a code command on every logic step at hit-check level 10 (ten
-// sub-steps a frame), for 300 frames after set-up. The mean and the worst frame step in
-// milliseconds and as parts of the 16.7 ms budget of a 60 frames-per-second frame, and the
-// code runs per second, in play and in a loop of the evaluation alone. An argument replaces
-// the text: an empty one gives the frame step without evaluation for comparison (the runs
-// are counted by the text's own "v1 = v1 + 1").
+// Prints what the code-execution and status-operation commands cost in play: 500 computer
+// characters, always active, each running a code command and a status operation on every
+// logic step (two flows) at hit-check level 10 (ten sub-steps a frame), for 300 frames after
+// set-up. The mean and the worst frame step in milliseconds and as parts of the 16.7 ms
+// budget of a 60 frames-per-second frame, the code runs and the status operations per second
+// in play, and each per second in a loop of the command alone. An argument replaces the code
+// text: an empty one gives the frame step without evaluation for comparison (the code runs
+// are counted by the text's own "v1 = v1 + 1", the status operations by their own v2 + 1).
 //
 // Run by hand under Wine: tools/winrun build/win/bin/code_cmd_bench.exe
 #include <algorithm>
@@ -15,9 +16,11 @@
 #include "game/data/game_globals.h"
 #include "game/engine/code_cmd.h"
 #include "game/engine/flow_engine.h"
+#include "game/engine/status_ops.h"
 #include "game/stage/play_frame.h"
 #include "game/stage/stage_harness.h"
 #include "model/command_kinds.h"
+#include "script/status_arith.h"
 
 namespace {
 
@@ -34,6 +37,29 @@ cFlow CodeFlow() {
   cmd.m_sTime = 10;  // a second of steps, the command acting on each
   cmd.m_strText = kText;
   flow.m_vCmd.push_back(cmd);
+  return flow;
+}
+
+// Adds 1 to the runner's own character variable 2, reporting into the flow's variables.
+cFlowCmd StatusOpCmd() {
+  cFlowCmd cmd;
+  cmd.m_cKind = kCmdStatus;
+  cmd.m_sTime = 10;
+  cmd.m_vParam.assign(static_cast<size_t>(CmdParamCount(0, kCmdStatus)), 0);
+  cmd.m_vParam[0] = 0;             // a character status
+  cmd.m_vParam[2] = 2;             // variable 2
+  cmd.m_vParam[3] = kStatusObjSelf;
+  cmd.m_vParam[4] = kStCharaVar;
+  cmd.m_vParam[6] = kStatusAdd;
+  cmd.m_vParam[7] = 0;             // a constant
+  cmd.m_vParam[8] = 1;
+  cmd.m_vParam[24] = 1;            // report into A and B
+  return cmd;
+}
+
+cFlow StatusFlow() {
+  cFlow flow;
+  flow.m_vCmd.push_back(StatusOpCmd());
   return flow;
 }
 
@@ -55,7 +81,7 @@ int main(int argc, char** argv) {
     cEdChara com = MakePlacedChara(1 + (i * 7) % (width - 2), height - 2 - (i % 3), 1);
     com.m_cActRange = 3;  // active anywhere
     com.m_nHp = 5;
-    com.m_vFlow = {CodeFlow()};
+    com.m_vFlow = {CodeFlow(), StatusFlow()};
     s.m_vChara.push_back(com);
   }
   Progress.m_vnCommonVars.assign(101, 0);
@@ -80,20 +106,30 @@ int main(int argc, char** argv) {
     worst = std::max(worst, t);
   }
   const double mean = sum / times.size();
-  long long runs = 0;
-  for (const cCharaCom& c : Charas) runs += c.m_vCharaVar[1];
-  std::printf("%d frames, %lld code runs (%.1f a frame)\n", kFrames, runs,
-              static_cast<double>(runs) / kFrames);
+  long long runs = 0, statusRuns = 0;
+  for (const cCharaCom& c : Charas) {
+    runs += c.m_vCharaVar[1];
+    statusRuns += c.m_vCharaVar[2];
+  }
+  std::printf("%d frames, %lld code runs (%.1f a frame), %lld status operations (%.1f a frame)\n",
+              kFrames, runs, static_cast<double>(runs) / kFrames, statusRuns,
+              static_cast<double>(statusRuns) / kFrames);
   std::printf("frame step: mean %.3f ms, worst %.3f ms\n", mean, worst);
   std::printf("frame step mean %.3f worst %.3f of the budget\n", mean / kBudgetMs,
               worst / kBudgetMs);
-  std::printf("code runs per second in play (whole frame time): %.0f\n", runs / (sum / 1000));
+  std::printf("per second in play (whole frame time): %.0f code runs, %.0f status operations\n",
+              runs / (sum / 1000), statusRuns / (sum / 1000));
 
-  // The evaluation alone, for one character.
+  // Each command alone, for one character.
   cChara& c = Charas.front();
   const int loops = 200000;
-  const auto t0 = std::chrono::steady_clock::now();
+  auto t0 = std::chrono::steady_clock::now();
   for (int i = 0; i < loops; ++i) RunCode(kText, c);
   std::printf("code runs per second, evaluation alone: %.0f\n", loops / Seconds(t0));
+  const cFlowCmd op = StatusOpCmd();
+  int32_t flowVars[2] = {0, 0};
+  t0 = std::chrono::steady_clock::now();
+  for (int i = 0; i < loops; ++i) RunStatusOp(c, op, flowVars);
+  std::printf("status operations per second, alone: %.0f\n", loops / Seconds(t0));
   return 0;
 }

@@ -163,6 +163,40 @@ TEST_F(CodeCmdTest, FailuresShowTheirMessageAndKeepEarlierAssignments) {
   EXPECT_TRUE(Boxes().empty());
 }
 
+// A group or a function's argument that fails counts as 0 and the rest of the text still
+// runs; every failure shows its box, in order, and the command fails.
+TEST_F(CodeCmdTest, AFailingGroupOrArgumentCountsAsZeroAndTheTextGoesOn) {
+  cChara& e = Enemy();
+  e.SetTargetSlot(0, nullptr);
+  auto& c = Progress.m_vnCommonVars;
+  const std::string div = "0除算が行われました！";
+  const std::string randArgs = "関数 rand の引数が不正です！";
+  struct Case {
+    const char* text;
+    std::vector<std::string> boxes;
+    int c1, c2, hp;  // C1 and C2 start at 9, the enemy's hp at 50
+  };
+  const Case cases[] = {
+      {"C1 = 5 / 0", {div + "(C1 = 5 / 0)"}, 9, 9, 50},
+      {"C1 = (5 / 0)", {div + "(5 / 0)"}, 0, 9, 50},
+      {"C1 = ((5 / 0) + 3) * 2", {div + "(5 / 0)"}, 6, 9, 50},
+      {"C2 = ((hp) + 7 % 0) + 1", {div + "(50 + 7 % 0)"}, 9, 1, 50},
+      {"C1 = rand((7 % 0),0) + 5", {div + "(7 % 0)"}, 5, 9, 50},
+      {"C1 = (rand(3)) + (C2 = 2)", {randArgs}, 2, 2, 50},
+      {"C1 = (tg.hp) + (hp = 20)", {}, 20, 9, 20},  // an empty target slot stays silent
+      {"C1 = (1 / 0) + (hp = 5) + (rand(1))", {div + "(1 / 0)", randArgs}, 5, 9, 5},
+  };
+  for (const Case& k : cases) {
+    c[1] = c[2] = 9;
+    e.m_nHP = 50;
+    EXPECT_EQ(RunCode(k.text, e), 0) << k.text;
+    EXPECT_EQ(Boxes(), k.boxes) << k.text;
+    EXPECT_EQ(c[1], k.c1) << k.text;
+    EXPECT_EQ(c[2], k.c2) << k.text;
+    EXPECT_EQ(e.m_nHP, k.hp) << k.text;
+  }
+}
+
 TEST_F(CodeCmdTest, TargetsFailSilentlyWhenEmptyAndAnotherCharactersDeathIsChecked) {
   cChara& e = Enemy();
   cChara& p = Player();
@@ -240,6 +274,7 @@ TEST_F(CodeCmdTest, GaugesShowAChangeOfPointsWhoseMaximumStayed) {
       {"mhp = 50", 0, 0},       // the points fell with the maximum
       {"hp = hp", 0, 0},        // no change
       {"mhp = 60 + 0 * (hp = 10)", 0, 0},
+      {"C1 = (hp = 20) + (1 / 0)", 0, 0},  // the run failed: no gauge
   };
   for (const Case& c : cases) {
     p.m_HPGauge = cGauge();
