@@ -1908,30 +1908,28 @@ void ClipReach(int64_t reach, int64_t c, int limit, int64_t* lo, int64_t* hi) {
   *hi = std::min(reach, static_cast<int64_t>(limit) - 1 - c);
 }
 
-// Source offsets of one lens row: for each u of [lo, hi] inside the disc, the horizontal
-// offset and the vertical ones of the rows +a and -a, as integers of type I.
+// Source positions of one lens row pair by b = |u| (index b - blo): the columns of u = +b and
+// u = -b and the rows of v = +a and v = -a, as integers of type I.
 template <class I>
 struct LensRow {
-  std::vector<double> qu, qv;  // |u| D / z and a D / z by |u|
-  std::vector<uint8_t> flat;   // by |u|: whether z is 0
-  std::vector<I> u, vDown, vUp;
+  std::vector<double> qu, qv;  // b D / z and a D / z
+  std::vector<uint8_t> flat;   // whether z is 0
+  std::vector<I> right, left, down, up;
 };
 
-// Fills `row` for u over [lo, hi] at row distance a: trunc(u D / z + 0.5) with
-// z = sqrt(K² - u² - a²), the quotients taken once per |u|, two at a time in double lanes
-// (the same operations as one at a time); where z is 0 the offsets stay u and v.
+// Fills `row` for b over [blo, bhi] at row distance a: the centre plus trunc(±b D / z + 0.5)
+// and trunc(±a D / z + 0.5) with z = sqrt(K² - b² - a²), the quotients two at a time in
+// double lanes (the same operations as one at a time); where z is 0 the offsets stay b and a.
 template <class I>
-void LensOffsets(int64_t a, int64_t lo, int64_t hi, int64_t dist, int64_t kk, LensRow<I>* row) {
-  const int64_t blo = lo <= 0 && hi >= 0 ? 0 : std::min(std::abs(lo), std::abs(hi));
-  const int64_t bhi = std::max(std::abs(lo), std::abs(hi));
+void LensPositions(I a, I blo, I bhi, I dist, I kk, I centreX, I centreY, LensRow<I>* row) {
   const size_t nb = static_cast<size_t>(bhi - blo + 1);
   row->qu.resize(nb + 1);
   row->qv.resize(nb + 1);
   row->flat.resize(nb + 1);
   const __m128d distance = _mm_set1_pd(static_cast<double>(a * dist));
   for (size_t i = 0; i < nb; i += 2) {
-    const int64_t b0 = blo + static_cast<int64_t>(i), b1 = b0 + 1;
-    const int64_t z0 = kk - b0 * b0 - a * a, z1 = kk - b1 * b1 - a * a;
+    const I b0 = static_cast<I>(blo + static_cast<I>(i)), b1 = static_cast<I>(b0 + 1);
+    const I z0 = kk - b0 * b0 - a * a, z1 = kk - b1 * b1 - a * a;
     row->flat[i] = z0 == 0;
     row->flat[i + 1] = z1 == 0;
     const __m128d z = _mm_sqrt_pd(_mm_setr_pd(static_cast<double>(z0), static_cast<double>(z1)));
@@ -1939,27 +1937,43 @@ void LensOffsets(int64_t a, int64_t lo, int64_t hi, int64_t dist, int64_t kk, Le
     _mm_storeu_pd(&row->qu[i], _mm_div_pd(du, z));
     _mm_storeu_pd(&row->qv[i], _mm_div_pd(distance, z));
   }
-  const size_t n = static_cast<size_t>(hi - lo + 1);
-  row->u.resize(n);
-  row->vDown.resize(n);
-  row->vUp.resize(n);
-  // u runs over whole numbers here, as the caller checked they fit I.
-  const I first = static_cast<I>(lo), va = static_cast<I>(a), base = static_cast<I>(blo);
-  for (size_t i = 0; i < n; ++i) {
-    const I u = static_cast<I>(first + static_cast<I>(i));
-    const size_t at = static_cast<size_t>((u < 0 ? -u : u) - base);
-    if (row->flat[at]) {
-      row->u[i] = u;
-      row->vDown[i] = va;
-      row->vUp[i] = static_cast<I>(-va);
+  row->right.resize(nb);
+  row->left.resize(nb);
+  row->down.resize(nb);
+  row->up.resize(nb);
+  for (size_t i = 0; i < nb; ++i) {
+    if (row->flat[i]) {
+      const I b = static_cast<I>(blo + static_cast<I>(i));
+      row->right[i] = centreX + b;
+      row->left[i] = centreX - b;
+      row->down[i] = centreY + a;
+      row->up[i] = centreY - a;
       continue;
     }
-    const double qu = row->qu[at];
-    const double qv = row->qv[at];
-    row->u[i] = static_cast<I>((u < 0 ? -qu : qu) + 0.5);
-    row->vDown[i] = static_cast<I>(qv + 0.5);
-    row->vUp[i] = static_cast<I>(-qv + 0.5);
+    const double qu = row->qu[i], qv = row->qv[i];
+    row->right[i] = centreX + static_cast<I>(qu + 0.5);
+    row->left[i] = centreX + static_cast<I>(-qu + 0.5);
+    row->down[i] = centreY + static_cast<I>(qv + 0.5);
+    row->up[i] = centreY + static_cast<I>(-qv + 0.5);
   }
+}
+
+// Narrows [*lo, *hi) of a monotone run of t to the entries inside 0..limit-1 (one range, as
+// the run is monotone).
+template <class I>
+void InsideRun(const I* t, I limit, size_t* lo, size_t* hi) {
+  if (*hi <= *lo) return;
+  const I* first = t + *lo;
+  const I* last = t + *hi;
+  if (*first <= last[-1]) {
+    first = std::partition_point(first, last, [](I v) { return v < 0; });
+    last = std::partition_point(first, last, [limit](I v) { return v < limit; });
+  } else {
+    first = std::partition_point(first, last, [limit](I v) { return v >= limit; });
+    last = std::partition_point(first, last, [](I v) { return v >= 0; });
+  }
+  *lo = static_cast<size_t>(first - t);
+  *hi = static_cast<size_t>(last - t);
 }
 
 // `skip(p)` tells the source pixels left out (the key's transparent ones).
@@ -1974,16 +1988,32 @@ void LensLoop(const PixelBlock& dst, int cx, int cy, int64_t r, int64_t dist, in
   const int64_t alo = vlo <= 0 && vhi >= 0 ? 0 : std::min(std::abs(vlo), std::abs(vhi));
   const int64_t ahi = std::max(std::abs(vlo), std::abs(vhi));
   const I width = static_cast<I>(src.width), height = static_cast<I>(src.height);
-  const I centreX = static_cast<I>(scx), centreY = static_cast<I>(scy);
-  LensRow<I> offsets;
+  // One pixel from source position (x, y), or none where that is outside the source.
+  auto draw = [&](P* out, I x, I y, bool tested) {
+    if (tested && (x < 0 || x >= width || y < 0 || y >= height)) {
+      if (clear) *out = 0;
+      return;
+    }
+    // Without a branch on the key: transparent pixels come in no predictable order.
+    const uint32_t p = Row<const P>(src, static_cast<int>(y))[x];
+    const P kept = clear ? P{0} : *out;
+    *out = skip(p) ? kept : static_cast<P>(copy(p));
+  };
+  LensRow<I> at;
   for (int64_t a = alo; a <= ahi; ++a) {
     const int64_t reach = FloorSqrt(r2 - a * a);  // disc half-width of this row
     int64_t ulo, uhi;
     ClipReach(clear ? r : reach, cx, dst.width, &ulo, &uhi);
     if (uhi < ulo) continue;
-    // The u inside the disc.
+    // The u inside the disc, and their |u| = b.
     const int64_t dlo = std::max(ulo, -reach), dhi = std::min(uhi, reach);
-    if (dhi >= dlo) LensOffsets(a, dlo, dhi, dist, kk, &offsets);
+    const int64_t blo = dlo <= 0 && dhi >= 0 ? 0 : std::min(std::abs(dlo), std::abs(dhi));
+    const int64_t bhi = std::max(std::abs(dlo), std::abs(dhi));
+    if (dhi >= dlo) {
+      LensPositions<I>(static_cast<I>(a), static_cast<I>(blo), static_cast<I>(bhi),
+                       static_cast<I>(dist), static_cast<I>(kk), static_cast<I>(scx),
+                       static_cast<I>(scy), &at);
+    }
     for (int sign = 1; sign >= -1; sign -= 2) {
       if (sign < 0 && a == 0) break;
       const int64_t v = sign * a;
@@ -1994,31 +2024,46 @@ void LensLoop(const PixelBlock& dst, int cx, int cy, int64_t r, int64_t dist, in
         for (int64_t u = std::max(dhi + 1, ulo); u <= uhi; ++u) row[u] = 0;
       }
       if (dhi < dlo) continue;
-      const I* ou = offsets.u.data();
-      const I* ov = sign > 0 ? offsets.vDown.data() : offsets.vUp.data();
-      P* out = row + dlo;
-      const I count = static_cast<I>(dhi - dlo + 1);
-      for (I i = 0; i < count; ++i) {
-        const I px = static_cast<I>(centreX + ou[i]), py = static_cast<I>(centreY + ov[i]);
-        if (px >= 0 && px < width && py >= 0 && py < height) {
-          // Without a branch on the key: transparent pixels come in no predictable order.
-          const uint32_t p = Row<const P>(src, static_cast<int>(py))[px];
-          const P kept = clear ? P{0} : out[i];
-          out[i] = skip(p) ? kept : static_cast<P>(copy(p));
-          continue;
+      const I* rows = (sign > 0 ? at.down.data() : at.up.data()) - blo;
+      // The halves u >= 0 and u < 0, each over the b of [b0, b1].
+      for (int step = 1; step >= -1; step -= 2) {
+        int64_t b0, b1;
+        if (step > 0) {
+          b0 = std::max<int64_t>(dlo, 0);
+          b1 = dhi;
+        } else {
+          b0 = std::max<int64_t>(-dhi, 1);
+          b1 = -dlo;
         }
-        if (clear) out[i] = 0;
+        if (b1 < b0) continue;
+        const I* cols = (step > 0 ? at.right.data() : at.left.data()) - blo;
+        // Positions are monotone in b, so those inside the source form one run, except at the
+        // rim where z may be 0 (b == reach): that pixel is drawn apart, with its own test.
+        if (b1 == reach) {
+          draw(row + step * b1, cols[b1], rows[b1], true);
+          --b1;
+        }
+        size_t lo = static_cast<size_t>(b0), hi = static_cast<size_t>(b1 + 1);
+        InsideRun(cols, width, &lo, &hi);
+        InsideRun(rows, height, &lo, &hi);
+        if (hi <= lo) lo = hi = static_cast<size_t>(b1 + 1);
+        if (clear) {
+          for (int64_t b = b0; b < static_cast<int64_t>(lo); ++b) row[step * b] = 0;
+          for (int64_t b = static_cast<int64_t>(hi); b <= b1; ++b) row[step * b] = 0;
+        }
+        P* out = row + step * static_cast<int64_t>(lo);
+        for (size_t b = lo; b < hi; ++b, out += step) draw(out, cols[b], rows[b], false);
       }
     }
   }
 }
 
-// Whether every offset, source position and loop count of a lens fits 32 bits: offsets are
+// Whether every offset, source position, loop count and K² of a lens fits 32 bits: offsets are
 // at most r D (z is 0 or at least 1), positions the centre plus an offset.
-bool LensFits32(int64_t r, int64_t dist, int scx, int scy) {
+bool LensFits32(int64_t r, int64_t dist, int64_t kk, int scx, int scy) {
   const int64_t limit = int64_t{1} << 30;
-  return r < limit && dist < limit && r * dist < limit && std::abs(int64_t{scx}) < limit &&
-         std::abs(int64_t{scy}) < limit;
+  return r < limit && dist < limit && r * dist < limit && kk <= INT32_MAX &&
+         std::abs(int64_t{scx}) < limit && std::abs(int64_t{scy}) < limit;
 }
 
 template <class P, class Copy>
@@ -2026,7 +2071,7 @@ void LensLoop(const PixelSetup& setup, const PixelBlock& dst, int cx, int cy, in
               int64_t dist, int64_t kk, const PixelBlock& src, int scx, int scy, bool key,
               bool clear, Copy copy) {
   auto run = [&](auto skip) {
-    if (LensFits32(r, dist, scx, scy)) {
+    if (LensFits32(r, dist, kk, scx, scy)) {
       LensLoop<int32_t, P>(dst, cx, cy, r, dist, kk, src, scx, scy, clear, copy, skip);
     } else {
       LensLoop<int64_t, P>(dst, cx, cy, r, dist, kk, src, scx, scy, clear, copy, skip);
