@@ -1912,49 +1912,52 @@ void ClipReach(int64_t reach, int64_t c, int limit, int64_t* lo, int64_t* hi) {
 // u = -b and the rows of v = +a and v = -a, as integers of type I.
 template <class I>
 struct LensRow {
-  std::vector<double> qu, qv;  // b D / z and a D / z
-  std::vector<uint8_t> flat;   // whether z is 0
   std::vector<I> right, left, down, up;
 };
 
+// Stores centre + trunc(q) for both lanes of q (which fit I).
+void StoreTruncated(__m128d q, int32_t centre, int32_t* out) {
+  const __m128i v = _mm_add_epi32(_mm_cvttpd_epi32(q), _mm_set1_epi32(centre));
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(out), v);
+}
+void StoreTruncated(__m128d q, int64_t centre, int64_t* out) {
+  double lanes[2];
+  _mm_storeu_pd(lanes, q);
+  out[0] = centre + static_cast<int64_t>(lanes[0]);
+  out[1] = centre + static_cast<int64_t>(lanes[1]);
+}
+
 // Fills `row` for b over [blo, bhi] at row distance a: the centre plus trunc(±b D / z + 0.5)
-// and trunc(±a D / z + 0.5) with z = sqrt(K² - b² - a²), the quotients two at a time in
-// double lanes (the same operations as one at a time); where z is 0 the offsets stay b and a.
+// and trunc(±a D / z + 0.5) with z = sqrt(K² - b² - a²), two b at a time in double lanes (the
+// same operations as one at a time); where z is 0 the offsets stay b and a.
 template <class I>
 void LensPositions(I a, I blo, I bhi, I dist, I kk, I centreX, I centreY, LensRow<I>* row) {
   const size_t nb = static_cast<size_t>(bhi - blo + 1);
-  row->qu.resize(nb + 1);
-  row->qv.resize(nb + 1);
-  row->flat.resize(nb + 1);
+  // Room for the second lane past bhi (its z may be negative: a NaN that nothing reads).
+  row->right.resize(nb + 1);
+  row->left.resize(nb + 1);
+  row->down.resize(nb + 1);
+  row->up.resize(nb + 1);
   const __m128d distance = _mm_set1_pd(static_cast<double>(a * dist));
+  const __m128d half = _mm_set1_pd(0.5);
   for (size_t i = 0; i < nb; i += 2) {
     const I b0 = static_cast<I>(blo + static_cast<I>(i)), b1 = static_cast<I>(b0 + 1);
     const I z0 = kk - b0 * b0 - a * a, z1 = kk - b1 * b1 - a * a;
-    row->flat[i] = z0 == 0;
-    row->flat[i + 1] = z1 == 0;
     const __m128d z = _mm_sqrt_pd(_mm_setr_pd(static_cast<double>(z0), static_cast<double>(z1)));
     const __m128d du = _mm_setr_pd(static_cast<double>(b0 * dist), static_cast<double>(b1 * dist));
-    _mm_storeu_pd(&row->qu[i], _mm_div_pd(du, z));
-    _mm_storeu_pd(&row->qv[i], _mm_div_pd(distance, z));
+    const __m128d qu = _mm_div_pd(du, z), qv = _mm_div_pd(distance, z);
+    // 0.5 - q is exactly -q + 0.5.
+    StoreTruncated(_mm_add_pd(qu, half), centreX, &row->right[i]);
+    StoreTruncated(_mm_sub_pd(half, qu), centreX, &row->left[i]);
+    StoreTruncated(_mm_add_pd(qv, half), centreY, &row->down[i]);
+    StoreTruncated(_mm_sub_pd(half, qv), centreY, &row->up[i]);
   }
-  row->right.resize(nb);
-  row->left.resize(nb);
-  row->down.resize(nb);
-  row->up.resize(nb);
-  for (size_t i = 0; i < nb; ++i) {
-    if (row->flat[i]) {
-      const I b = static_cast<I>(blo + static_cast<I>(i));
-      row->right[i] = centreX + b;
-      row->left[i] = centreX - b;
-      row->down[i] = centreY + a;
-      row->up[i] = centreY - a;
-      continue;
-    }
-    const double qu = row->qu[i], qv = row->qv[i];
-    row->right[i] = centreX + static_cast<I>(qu + 0.5);
-    row->left[i] = centreX + static_cast<I>(-qu + 0.5);
-    row->down[i] = centreY + static_cast<I>(qv + 0.5);
-    row->up[i] = centreY + static_cast<I>(-qv + 0.5);
+  // z falls as b grows and is not negative inside the disc: only b = bhi can have z = 0.
+  if (kk - bhi * bhi - a * a == 0) {
+    row->right[nb - 1] = centreX + bhi;
+    row->left[nb - 1] = centreX - bhi;
+    row->down[nb - 1] = centreY + a;
+    row->up[nb - 1] = centreY - a;
   }
 }
 
