@@ -2212,7 +2212,6 @@ void RotateLoop(const PixelSetup& setup, const PixelBlock& dst, int cx, int cy, 
     srcRows[ay - arow.lo] = Row<const P>(src, static_cast<int>(srcY));
   }
   const int64_t column0 = fx ? static_cast<int64_t>(sx) + w - 1 - px : static_cast<int64_t>(sx) + px;
-  const int64_t dir = fx ? -1 : 1;
   const int64_t row0 = static_cast<int64_t>(py) - arow.lo;
   const P* const* rowsAt = srcRows.data();
   auto run = [&](auto skip) {
@@ -2228,25 +2227,29 @@ void RotateLoop(const PixelSetup& setup, const PixelBlock& dst, int cx, int cy, 
       if (khi < klo) continue;
       P* d = Row<P>(dst, static_cast<int>(dy)) + xlo0 + klo;
       const int64_t count = khi - klo + 1;
+      // Source column and area row of each step as one shift each, their starts folded into
+      // the sums: (c * 1024 + n) >> 10 is c + (n >> 10), and (c * 1024 + 1023 - n) >> 10 is
+      // c - (n >> 10) for the mirrored column.
+      const int64_t nxa = nx0 + klo * cosine, nya = ny0 + klo * sine;
+      const int64_t xa = fx ? column0 * 1024 + 1023 - nxa : column0 * 1024 + nxa;
+      const int64_t ya = row0 * 1024 + nya;
+      const int64_t xstep = fx ? -int64_t{cosine} : cosine;
+      const int64_t xb = xa + (count - 1) * xstep, yb = ya + (count - 1) * sine;
       // Steps in 32 bits where every value of the row fits (with room for one step past the
       // last), as 32-bit programs do 64-bit arithmetic in pairs of instructions.
-      auto walk = [&](auto nx, auto ny, auto column, auto row, auto sign) {
-        using I = decltype(nx);
-        const I cs = static_cast<I>(cosine), sn = static_cast<I>(sine);
-        for (int64_t k = 0; k < count; ++k, nx += cs, ny += sn) {
-          const P p = rowsAt[row + (ny >> 10)][column + sign * (nx >> 10)];
+      auto walk = [&](auto x, auto y, auto xs, auto ys) {
+        for (P *out = d, *end = d + count; out != end; ++out, x += xs, y += ys) {
+          const P p = rowsAt[y >> 10][x >> 10];
           if (skip(p)) continue;
-          d[k] = p;
+          *out = p;
         }
       };
-      const int64_t nxa = nx0 + klo * cosine, nya = ny0 + klo * sine;
-      const int64_t nxb = nx0 + khi * cosine, nyb = ny0 + khi * sine;
       auto fits = [](int64_t v) { return v >= INT32_MIN / 2 && v <= INT32_MAX / 2; };
-      if (fits(nxa) && fits(nxb) && fits(nya) && fits(nyb) && fits(column0) && fits(row0)) {
-        walk(static_cast<int32_t>(nxa), static_cast<int32_t>(nya), static_cast<int32_t>(column0),
-             static_cast<int32_t>(row0), static_cast<int32_t>(dir));
+      if (fits(xa) && fits(xb) && fits(ya) && fits(yb)) {
+        walk(static_cast<int32_t>(xa), static_cast<int32_t>(ya), static_cast<int32_t>(xstep),
+             static_cast<int32_t>(sine));
       } else {
-        walk(nxa, nya, column0, row0, dir);
+        walk(xa, ya, xstep, int64_t{sine});
       }
     }
   };
