@@ -1908,23 +1908,30 @@ void ClipReach(int64_t reach, int64_t c, int limit, int64_t* lo, int64_t* hi) {
   *hi = std::min(reach, static_cast<int64_t>(limit) - 1 - c);
 }
 
-// Source positions of one lens row pair by b = |u| (index b - blo): the columns of u = +b and
-// u = -b and the rows of v = +a and v = -a, as integers of type I.
+// A source position.
 template <class I>
-struct LensRow {
-  std::vector<I> right, left, down, up;
+struct LensAt {
+  I x, y;
 };
 
-// Stores centre + trunc(q) for both lanes of q (which fit I).
-void StoreTruncated(__m128d q, int32_t centre, int32_t* out) {
-  const __m128i v = _mm_add_epi32(_mm_cvttpd_epi32(q), _mm_set1_epi32(centre));
-  _mm_storel_epi64(reinterpret_cast<__m128i*>(out), v);
+// Source positions of one lens row pair by b = |u| (index b - blo), for each quarter: u = +b
+// or -b on the row v = +a or -a.
+template <class I>
+struct LensRow {
+  std::vector<LensAt<I>> rightDown, leftDown, rightUp, leftUp;
+};
+
+// Stores {cx + trunc(x), cy + trunc(y)} for both lanes (which fit I) at out[0] and out[1].
+void StorePositions(__m128d x, __m128d y, int32_t cx, int32_t cy, LensAt<int32_t>* out) {
+  const __m128i xs = _mm_add_epi32(_mm_cvttpd_epi32(x), _mm_set1_epi32(cx));
+  const __m128i ys = _mm_add_epi32(_mm_cvttpd_epi32(y), _mm_set1_epi32(cy));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi32(xs, ys));
 }
-void StoreTruncated(__m128d q, int64_t centre, int64_t* out) {
-  double lanes[2];
-  _mm_storeu_pd(lanes, q);
-  out[0] = centre + static_cast<int64_t>(lanes[0]);
-  out[1] = centre + static_cast<int64_t>(lanes[1]);
+void StorePositions(__m128d x, __m128d y, int64_t cx, int64_t cy, LensAt<int64_t>* out) {
+  double xs[2], ys[2];
+  _mm_storeu_pd(xs, x);
+  _mm_storeu_pd(ys, y);
+  for (int i = 0; i < 2; ++i) out[i] = {cx + static_cast<int64_t>(xs[i]), cy + static_cast<int64_t>(ys[i])};
 }
 
 // Fills `row` for b over [blo, bhi] at row distance a: the centre plus trunc(±b D / z + 0.5)
@@ -1934,10 +1941,9 @@ template <class I>
 void LensPositions(I a, I blo, I bhi, I dist, I kk, I centreX, I centreY, LensRow<I>* row) {
   const size_t nb = static_cast<size_t>(bhi - blo + 1);
   // Room for the second lane past bhi (its z may be negative: a NaN that nothing reads).
-  row->right.resize(nb + 1);
-  row->left.resize(nb + 1);
-  row->down.resize(nb + 1);
-  row->up.resize(nb + 1);
+  for (auto* quarter : {&row->rightDown, &row->leftDown, &row->rightUp, &row->leftUp}) {
+    quarter->resize(nb + 1);
+  }
   const __m128d distance = _mm_set1_pd(static_cast<double>(a * dist));
   const __m128d half = _mm_set1_pd(0.5);
   for (size_t i = 0; i < nb; i += 2) {
@@ -1947,33 +1953,35 @@ void LensPositions(I a, I blo, I bhi, I dist, I kk, I centreX, I centreY, LensRo
     const __m128d du = _mm_setr_pd(static_cast<double>(b0 * dist), static_cast<double>(b1 * dist));
     const __m128d qu = _mm_div_pd(du, z), qv = _mm_div_pd(distance, z);
     // 0.5 - q is exactly -q + 0.5.
-    StoreTruncated(_mm_add_pd(qu, half), centreX, &row->right[i]);
-    StoreTruncated(_mm_sub_pd(half, qu), centreX, &row->left[i]);
-    StoreTruncated(_mm_add_pd(qv, half), centreY, &row->down[i]);
-    StoreTruncated(_mm_sub_pd(half, qv), centreY, &row->up[i]);
+    const __m128d right = _mm_add_pd(qu, half), left = _mm_sub_pd(half, qu);
+    const __m128d down = _mm_add_pd(qv, half), up = _mm_sub_pd(half, qv);
+    StorePositions(right, down, centreX, centreY, &row->rightDown[i]);
+    StorePositions(left, down, centreX, centreY, &row->leftDown[i]);
+    StorePositions(right, up, centreX, centreY, &row->rightUp[i]);
+    StorePositions(left, up, centreX, centreY, &row->leftUp[i]);
   }
   // z falls as b grows and is not negative inside the disc: only b = bhi can have z = 0.
   if (kk - bhi * bhi - a * a == 0) {
-    row->right[nb - 1] = centreX + bhi;
-    row->left[nb - 1] = centreX - bhi;
-    row->down[nb - 1] = centreY + a;
-    row->up[nb - 1] = centreY - a;
+    row->rightDown[nb - 1] = {centreX + bhi, centreY + a};
+    row->leftDown[nb - 1] = {centreX - bhi, centreY + a};
+    row->rightUp[nb - 1] = {centreX + bhi, centreY - a};
+    row->leftUp[nb - 1] = {centreX - bhi, centreY - a};
   }
 }
 
-// Narrows [*lo, *hi) of a monotone run of t to the entries inside 0..limit-1 (one range, as
-// the run is monotone).
+// Narrows [*lo, *hi) of a run of t, monotone in `field`, to the entries whose `field` lies
+// inside 0..limit-1 (one range, as the run is monotone).
 template <class I>
-void InsideRun(const I* t, I limit, size_t* lo, size_t* hi) {
+void InsideRun(const LensAt<I>* t, I LensAt<I>::*field, I limit, size_t* lo, size_t* hi) {
   if (*hi <= *lo) return;
-  const I* first = t + *lo;
-  const I* last = t + *hi;
-  if (*first <= last[-1]) {
-    first = std::partition_point(first, last, [](I v) { return v < 0; });
-    last = std::partition_point(first, last, [limit](I v) { return v < limit; });
+  const LensAt<I>* first = t + *lo;
+  const LensAt<I>* last = t + *hi;
+  if ((*first).*field <= last[-1].*field) {
+    first = std::partition_point(first, last, [&](const LensAt<I>& p) { return p.*field < 0; });
+    last = std::partition_point(first, last, [&](const LensAt<I>& p) { return p.*field < limit; });
   } else {
-    first = std::partition_point(first, last, [limit](I v) { return v >= limit; });
-    last = std::partition_point(first, last, [](I v) { return v >= 0; });
+    first = std::partition_point(first, last, [&](const LensAt<I>& p) { return p.*field >= limit; });
+    last = std::partition_point(first, last, [&](const LensAt<I>& p) { return p.*field >= 0; });
   }
   *lo = static_cast<size_t>(first - t);
   *hi = static_cast<size_t>(last - t);
@@ -1991,18 +1999,19 @@ void LensLoop(const PixelBlock& dst, int cx, int cy, int64_t r, int64_t dist, in
   const int64_t alo = vlo <= 0 && vhi >= 0 ? 0 : std::min(std::abs(vlo), std::abs(vhi));
   const int64_t ahi = std::max(std::abs(vlo), std::abs(vhi));
   const I width = static_cast<I>(src.width), height = static_cast<I>(src.height);
-  // One pixel from source position (x, y), or none where that is outside the source.
-  auto draw = [&](P* out, I x, I y, bool tested) {
-    if (tested && (x < 0 || x >= width || y < 0 || y >= height)) {
+  // One pixel from source position `at`, or none where that is outside the source. The
+  // source is taken by value, as writes through P* could change its fields for the compiler.
+  auto draw = [&, src = src](P* out, LensAt<I> at, bool tested) {
+    if (tested && (at.x < 0 || at.x >= width || at.y < 0 || at.y >= height)) {
       if (clear) *out = 0;
       return;
     }
     // Without a branch on the key: transparent pixels come in no predictable order.
-    const uint32_t p = Row<const P>(src, static_cast<int>(y))[x];
+    const uint32_t p = Row<const P>(src, static_cast<int>(at.y))[at.x];
     const P kept = clear ? P{0} : *out;
     *out = skip(p) ? kept : static_cast<P>(copy(p));
   };
-  LensRow<I> at;
+  LensRow<I> quarters;
   for (int64_t a = alo; a <= ahi; ++a) {
     const int64_t reach = FloorSqrt(r2 - a * a);  // disc half-width of this row
     int64_t ulo, uhi;
@@ -2015,7 +2024,7 @@ void LensLoop(const PixelBlock& dst, int cx, int cy, int64_t r, int64_t dist, in
     if (dhi >= dlo) {
       LensPositions<I>(static_cast<I>(a), static_cast<I>(blo), static_cast<I>(bhi),
                        static_cast<I>(dist), static_cast<I>(kk), static_cast<I>(scx),
-                       static_cast<I>(scy), &at);
+                       static_cast<I>(scy), &quarters);
     }
     for (int sign = 1; sign >= -1; sign -= 2) {
       if (sign < 0 && a == 0) break;
@@ -2027,36 +2036,36 @@ void LensLoop(const PixelBlock& dst, int cx, int cy, int64_t r, int64_t dist, in
         for (int64_t u = std::max(dhi + 1, ulo); u <= uhi; ++u) row[u] = 0;
       }
       if (dhi < dlo) continue;
-      const I* rows = (sign > 0 ? at.down.data() : at.up.data()) - blo;
-      // The halves u >= 0 and u < 0, each over the b of [b0, b1].
-      for (int step = 1; step >= -1; step -= 2) {
-        int64_t b0, b1;
-        if (step > 0) {
-          b0 = std::max<int64_t>(dlo, 0);
-          b1 = dhi;
-        } else {
-          b0 = std::max<int64_t>(-dhi, 1);
-          b1 = -dlo;
-        }
-        if (b1 < b0) continue;
-        const I* cols = (step > 0 ? at.right.data() : at.left.data()) - blo;
-        // Positions are monotone in b, so those inside the source form one run, except at the
-        // rim where z may be 0 (b == reach): that pixel is drawn apart, with its own test.
+      // The quarter u >= 0 or u < 0 of this row, over the b of [b0, b1].
+      auto quarter = [&](auto step, int64_t b0, int64_t b1, const LensAt<I>* at) {
+        if (b1 < b0) return;
+        // Positions are monotone in b, so those inside the source form one run, except at
+        // the rim where z may be 0 (b == reach): that pixel is drawn apart, with its test.
         if (b1 == reach) {
-          draw(row + step * b1, cols[b1], rows[b1], true);
+          draw(row + step * b1, at[b1 - blo], true);
           --b1;
         }
-        size_t lo = static_cast<size_t>(b0), hi = static_cast<size_t>(b1 + 1);
-        InsideRun(cols, width, &lo, &hi);
-        InsideRun(rows, height, &lo, &hi);
-        if (hi <= lo) lo = hi = static_cast<size_t>(b1 + 1);
+        size_t lo = static_cast<size_t>(b0 - blo), hi = static_cast<size_t>(b1 + 1 - blo);
+        const size_t end = hi;
+        InsideRun(at, &LensAt<I>::x, width, &lo, &hi);
+        InsideRun(at, &LensAt<I>::y, height, &lo, &hi);
+        if (hi <= lo) lo = hi = end;
+        P* out = row + step * (b0 + static_cast<int64_t>(lo - (b0 - blo)));
         if (clear) {
-          for (int64_t b = b0; b < static_cast<int64_t>(lo); ++b) row[step * b] = 0;
-          for (int64_t b = static_cast<int64_t>(hi); b <= b1; ++b) row[step * b] = 0;
+          for (P* o = row + step * b0; o != out; o += step) *o = 0;
         }
-        P* out = row + step * static_cast<int64_t>(lo);
-        for (size_t b = lo; b < hi; ++b, out += step) draw(out, cols[b], rows[b], false);
-      }
+        for (const LensAt<I>*p = at + lo, *last = at + hi; p != last; ++p, out += step) {
+          draw(out, *p, false);
+        }
+        if (clear) {
+          for (size_t i = hi; i < end; ++i, out += step) *out = 0;
+        }
+      };
+      const bool down = sign > 0;
+      quarter(std::integral_constant<int, 1>(), std::max<int64_t>(dlo, 0), dhi,
+              (down ? quarters.rightDown : quarters.rightUp).data());
+      quarter(std::integral_constant<int, -1>(), std::max<int64_t>(-dhi, 1), -dlo,
+              (down ? quarters.leftDown : quarters.leftUp).data());
     }
   }
 }
