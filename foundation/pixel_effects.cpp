@@ -2039,18 +2039,20 @@ void LensLoop(const PixelBlock& dst, int cx, int cy, int64_t r, int64_t dist, in
       // The quarter u >= 0 or u < 0 of this row, over the b of [b0, b1].
       auto quarter = [&](auto step, int64_t b0, int64_t b1, const LensAt<I>* at) {
         if (b1 < b0) return;
-        // Positions are monotone in b, so those inside the source form one run, except at
-        // the rim where z may be 0 (b == reach): that pixel is drawn apart, with its test.
+        // Positions are monotone in b (b D grows and z falls as exact integers, and rounding
+        // to double, sqrt, division and truncation all keep order), so those inside the
+        // source form one run, except at the rim where z may be 0 (b == reach): that pixel is
+        // drawn apart, with its own test.
         if (b1 == reach) {
           draw(row + step * b1, at[b1 - blo], true);
           --b1;
         }
-        size_t lo = static_cast<size_t>(b0 - blo), hi = static_cast<size_t>(b1 + 1 - blo);
-        const size_t end = hi;
+        const size_t end = static_cast<size_t>(b1 + 1 - blo);
+        size_t lo = static_cast<size_t>(b0 - blo), hi = end;
         InsideRun(at, &LensAt<I>::x, width, &lo, &hi);
         InsideRun(at, &LensAt<I>::y, height, &lo, &hi);
         if (hi <= lo) lo = hi = end;
-        P* out = row + step * (b0 + static_cast<int64_t>(lo - (b0 - blo)));
+        P* out = row + step * (blo + static_cast<int64_t>(lo));
         if (clear) {
           for (P* o = row + step * b0; o != out; o += step) *o = 0;
         }
