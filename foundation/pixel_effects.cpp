@@ -1931,7 +1931,9 @@ void StorePositions(__m128d x, __m128d y, int64_t cx, int64_t cy, LensAt<int64_t
   double xs[2], ys[2];
   _mm_storeu_pd(xs, x);
   _mm_storeu_pd(ys, y);
-  for (int i = 0; i < 2; ++i) out[i] = {cx + static_cast<int64_t>(xs[i]), cy + static_cast<int64_t>(ys[i])};
+  for (int i = 0; i < 2; ++i) {
+    out[i] = {cx + static_cast<int64_t>(xs[i]), cy + static_cast<int64_t>(ys[i])};
+  }
 }
 
 // Fills `row` for b over [blo, bhi] at row distance a: the centre plus trunc(±b D / z + 0.5)
@@ -1976,12 +1978,14 @@ void InsideRun(const LensAt<I>* t, I LensAt<I>::*field, I limit, size_t* lo, siz
   if (*hi <= *lo) return;
   const LensAt<I>* first = t + *lo;
   const LensAt<I>* last = t + *hi;
+  auto below = [field](I value) { return [=](const LensAt<I>& p) { return p.*field < value; }; };
+  auto atLeast = [field](I value) { return [=](const LensAt<I>& p) { return p.*field >= value; }; };
   if ((*first).*field <= last[-1].*field) {
-    first = std::partition_point(first, last, [&](const LensAt<I>& p) { return p.*field < 0; });
-    last = std::partition_point(first, last, [&](const LensAt<I>& p) { return p.*field < limit; });
+    first = std::partition_point(first, last, below(0));
+    last = std::partition_point(first, last, below(limit));
   } else {
-    first = std::partition_point(first, last, [&](const LensAt<I>& p) { return p.*field >= limit; });
-    last = std::partition_point(first, last, [&](const LensAt<I>& p) { return p.*field >= 0; });
+    first = std::partition_point(first, last, atLeast(limit));
+    last = std::partition_point(first, last, atLeast(0));
   }
   *lo = static_cast<size_t>(first - t);
   *hi = static_cast<size_t>(last - t);
