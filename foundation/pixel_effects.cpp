@@ -1908,58 +1908,87 @@ void ClipReach(int64_t reach, int64_t c, int limit, int64_t* lo, int64_t* hi) {
   *hi = std::min(reach, static_cast<int64_t>(limit) - 1 - c);
 }
 
-// Source offsets of one lens row: for each u of [lo, hi] inside the disc, the horizontal
-// offset and the vertical ones of the rows +a and -a, as integers of type I.
+// A source position.
 template <class I>
-struct LensRow {
-  std::vector<double> qu, qv;  // |u| D / z and a D / z by |u|
-  std::vector<uint8_t> flat;   // by |u|: whether z is 0
-  std::vector<I> u, vDown, vUp;
+struct LensAt {
+  I x, y;
 };
 
-// Fills `row` for u over [lo, hi] at row distance a: trunc(u D / z + 0.5) with
-// z = sqrt(K² - u² - a²), the quotients taken once per |u|, two at a time in double lanes
-// (the same operations as one at a time); where z is 0 the offsets stay u and v.
+// Source positions of one lens row pair by b = |u| (index b - blo), for each quarter: u = +b
+// or -b on the row v = +a or -a.
 template <class I>
-void LensOffsets(int64_t a, int64_t lo, int64_t hi, int64_t dist, int64_t kk, LensRow<I>* row) {
-  const int64_t blo = lo <= 0 && hi >= 0 ? 0 : std::min(std::abs(lo), std::abs(hi));
-  const int64_t bhi = std::max(std::abs(lo), std::abs(hi));
+struct LensRow {
+  std::vector<LensAt<I>> rightDown, leftDown, rightUp, leftUp;
+};
+
+// Stores {cx + trunc(x), cy + trunc(y)} for both lanes (which fit I) at out[0] and out[1].
+void StorePositions(__m128d x, __m128d y, int32_t cx, int32_t cy, LensAt<int32_t>* out) {
+  const __m128i xs = _mm_add_epi32(_mm_cvttpd_epi32(x), _mm_set1_epi32(cx));
+  const __m128i ys = _mm_add_epi32(_mm_cvttpd_epi32(y), _mm_set1_epi32(cy));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi32(xs, ys));
+}
+void StorePositions(__m128d x, __m128d y, int64_t cx, int64_t cy, LensAt<int64_t>* out) {
+  double xs[2], ys[2];
+  _mm_storeu_pd(xs, x);
+  _mm_storeu_pd(ys, y);
+  for (int i = 0; i < 2; ++i) {
+    out[i] = {cx + static_cast<int64_t>(xs[i]), cy + static_cast<int64_t>(ys[i])};
+  }
+}
+
+// Fills `row` for b over [blo, bhi] at row distance a: the centre plus trunc(±b D / z + 0.5)
+// and trunc(±a D / z + 0.5) with z = sqrt(K² - b² - a²), two b at a time in double lanes (the
+// same operations as one at a time); where z is 0 the offsets stay b and a.
+template <class I>
+void LensPositions(I a, I blo, I bhi, I dist, I kk, I centreX, I centreY, LensRow<I>* row) {
   const size_t nb = static_cast<size_t>(bhi - blo + 1);
-  row->qu.resize(nb + 1);
-  row->qv.resize(nb + 1);
-  row->flat.resize(nb + 1);
+  // Room for the second lane past bhi (its z may be negative: a NaN that nothing reads).
+  for (auto* quarter : {&row->rightDown, &row->leftDown, &row->rightUp, &row->leftUp}) {
+    quarter->resize(nb + 1);
+  }
   const __m128d distance = _mm_set1_pd(static_cast<double>(a * dist));
+  const __m128d half = _mm_set1_pd(0.5);
   for (size_t i = 0; i < nb; i += 2) {
-    const int64_t b0 = blo + static_cast<int64_t>(i), b1 = b0 + 1;
-    const int64_t z0 = kk - b0 * b0 - a * a, z1 = kk - b1 * b1 - a * a;
-    row->flat[i] = z0 == 0;
-    row->flat[i + 1] = z1 == 0;
+    const I b0 = static_cast<I>(blo + static_cast<I>(i)), b1 = static_cast<I>(b0 + 1);
+    const I z0 = kk - b0 * b0 - a * a, z1 = kk - b1 * b1 - a * a;
     const __m128d z = _mm_sqrt_pd(_mm_setr_pd(static_cast<double>(z0), static_cast<double>(z1)));
     const __m128d du = _mm_setr_pd(static_cast<double>(b0 * dist), static_cast<double>(b1 * dist));
-    _mm_storeu_pd(&row->qu[i], _mm_div_pd(du, z));
-    _mm_storeu_pd(&row->qv[i], _mm_div_pd(distance, z));
+    const __m128d qu = _mm_div_pd(du, z), qv = _mm_div_pd(distance, z);
+    // 0.5 - q is exactly -q + 0.5.
+    const __m128d right = _mm_add_pd(qu, half), left = _mm_sub_pd(half, qu);
+    const __m128d down = _mm_add_pd(qv, half), up = _mm_sub_pd(half, qv);
+    StorePositions(right, down, centreX, centreY, &row->rightDown[i]);
+    StorePositions(left, down, centreX, centreY, &row->leftDown[i]);
+    StorePositions(right, up, centreX, centreY, &row->rightUp[i]);
+    StorePositions(left, up, centreX, centreY, &row->leftUp[i]);
   }
-  const size_t n = static_cast<size_t>(hi - lo + 1);
-  row->u.resize(n);
-  row->vDown.resize(n);
-  row->vUp.resize(n);
-  // u runs over whole numbers here, as the caller checked they fit I.
-  const I first = static_cast<I>(lo), va = static_cast<I>(a), base = static_cast<I>(blo);
-  for (size_t i = 0; i < n; ++i) {
-    const I u = static_cast<I>(first + static_cast<I>(i));
-    const size_t at = static_cast<size_t>((u < 0 ? -u : u) - base);
-    if (row->flat[at]) {
-      row->u[i] = u;
-      row->vDown[i] = va;
-      row->vUp[i] = static_cast<I>(-va);
-      continue;
-    }
-    const double qu = row->qu[at];
-    const double qv = row->qv[at];
-    row->u[i] = static_cast<I>((u < 0 ? -qu : qu) + 0.5);
-    row->vDown[i] = static_cast<I>(qv + 0.5);
-    row->vUp[i] = static_cast<I>(-qv + 0.5);
+  // z falls as b grows and is not negative inside the disc: only b = bhi can have z = 0.
+  if (kk - bhi * bhi - a * a == 0) {
+    row->rightDown[nb - 1] = {centreX + bhi, centreY + a};
+    row->leftDown[nb - 1] = {centreX - bhi, centreY + a};
+    row->rightUp[nb - 1] = {centreX + bhi, centreY - a};
+    row->leftUp[nb - 1] = {centreX - bhi, centreY - a};
   }
+}
+
+// Narrows [*lo, *hi) of a run of t, monotone in `field`, to the entries whose `field` lies
+// inside 0..limit-1 (one range, as the run is monotone).
+template <class I>
+void InsideRun(const LensAt<I>* t, I LensAt<I>::*field, I limit, size_t* lo, size_t* hi) {
+  if (*hi <= *lo) return;
+  const LensAt<I>* first = t + *lo;
+  const LensAt<I>* last = t + *hi;
+  auto below = [field](I value) { return [=](const LensAt<I>& p) { return p.*field < value; }; };
+  auto atLeast = [field](I value) { return [=](const LensAt<I>& p) { return p.*field >= value; }; };
+  if ((*first).*field <= last[-1].*field) {
+    first = std::partition_point(first, last, below(0));
+    last = std::partition_point(first, last, below(limit));
+  } else {
+    first = std::partition_point(first, last, atLeast(limit));
+    last = std::partition_point(first, last, atLeast(0));
+  }
+  *lo = static_cast<size_t>(first - t);
+  *hi = static_cast<size_t>(last - t);
 }
 
 // `skip(p)` tells the source pixels left out (the key's transparent ones).
@@ -1974,16 +2003,33 @@ void LensLoop(const PixelBlock& dst, int cx, int cy, int64_t r, int64_t dist, in
   const int64_t alo = vlo <= 0 && vhi >= 0 ? 0 : std::min(std::abs(vlo), std::abs(vhi));
   const int64_t ahi = std::max(std::abs(vlo), std::abs(vhi));
   const I width = static_cast<I>(src.width), height = static_cast<I>(src.height);
-  const I centreX = static_cast<I>(scx), centreY = static_cast<I>(scy);
-  LensRow<I> offsets;
+  // One pixel from source position `at`, or none where that is outside the source. The
+  // source is taken by value, as writes through P* could change its fields for the compiler.
+  auto draw = [&, src = src](P* out, LensAt<I> at, bool tested) {
+    if (tested && (at.x < 0 || at.x >= width || at.y < 0 || at.y >= height)) {
+      if (clear) *out = 0;
+      return;
+    }
+    // Without a branch on the key: transparent pixels come in no predictable order.
+    const uint32_t p = Row<const P>(src, static_cast<int>(at.y))[at.x];
+    const P kept = clear ? P{0} : *out;
+    *out = skip(p) ? kept : static_cast<P>(copy(p));
+  };
+  LensRow<I> quarters;
   for (int64_t a = alo; a <= ahi; ++a) {
     const int64_t reach = FloorSqrt(r2 - a * a);  // disc half-width of this row
     int64_t ulo, uhi;
     ClipReach(clear ? r : reach, cx, dst.width, &ulo, &uhi);
     if (uhi < ulo) continue;
-    // The u inside the disc.
+    // The u inside the disc, and their |u| = b.
     const int64_t dlo = std::max(ulo, -reach), dhi = std::min(uhi, reach);
-    if (dhi >= dlo) LensOffsets(a, dlo, dhi, dist, kk, &offsets);
+    const int64_t blo = dlo <= 0 && dhi >= 0 ? 0 : std::min(std::abs(dlo), std::abs(dhi));
+    const int64_t bhi = std::max(std::abs(dlo), std::abs(dhi));
+    if (dhi >= dlo) {
+      LensPositions<I>(static_cast<I>(a), static_cast<I>(blo), static_cast<I>(bhi),
+                       static_cast<I>(dist), static_cast<I>(kk), static_cast<I>(scx),
+                       static_cast<I>(scy), &quarters);
+    }
     for (int sign = 1; sign >= -1; sign -= 2) {
       if (sign < 0 && a == 0) break;
       const int64_t v = sign * a;
@@ -1994,31 +2040,48 @@ void LensLoop(const PixelBlock& dst, int cx, int cy, int64_t r, int64_t dist, in
         for (int64_t u = std::max(dhi + 1, ulo); u <= uhi; ++u) row[u] = 0;
       }
       if (dhi < dlo) continue;
-      const I* ou = offsets.u.data();
-      const I* ov = sign > 0 ? offsets.vDown.data() : offsets.vUp.data();
-      P* out = row + dlo;
-      const I count = static_cast<I>(dhi - dlo + 1);
-      for (I i = 0; i < count; ++i) {
-        const I px = static_cast<I>(centreX + ou[i]), py = static_cast<I>(centreY + ov[i]);
-        if (px >= 0 && px < width && py >= 0 && py < height) {
-          // Without a branch on the key: transparent pixels come in no predictable order.
-          const uint32_t p = Row<const P>(src, static_cast<int>(py))[px];
-          const P kept = clear ? P{0} : out[i];
-          out[i] = skip(p) ? kept : static_cast<P>(copy(p));
-          continue;
+      // The quarter u >= 0 or u < 0 of this row, over the b of [b0, b1].
+      auto quarter = [&](auto step, int64_t b0, int64_t b1, const LensAt<I>* at) {
+        if (b1 < b0) return;
+        // Positions are monotone in b (b D grows and z falls as exact integers, and rounding
+        // to double, sqrt, division and truncation all keep order), so those inside the
+        // source form one run, except at the rim where z may be 0 (b == reach): that pixel is
+        // drawn apart, with its own test.
+        if (b1 == reach) {
+          draw(row + step * b1, at[b1 - blo], true);
+          --b1;
         }
-        if (clear) out[i] = 0;
-      }
+        const size_t end = static_cast<size_t>(b1 + 1 - blo);
+        size_t lo = static_cast<size_t>(b0 - blo), hi = end;
+        InsideRun(at, &LensAt<I>::x, width, &lo, &hi);
+        InsideRun(at, &LensAt<I>::y, height, &lo, &hi);
+        if (hi <= lo) lo = hi = end;
+        P* out = row + step * (blo + static_cast<int64_t>(lo));
+        if (clear) {
+          for (P* o = row + step * b0; o != out; o += step) *o = 0;
+        }
+        for (const LensAt<I>*p = at + lo, *last = at + hi; p != last; ++p, out += step) {
+          draw(out, *p, false);
+        }
+        if (clear) {
+          for (size_t i = hi; i < end; ++i, out += step) *out = 0;
+        }
+      };
+      const bool down = sign > 0;
+      quarter(std::integral_constant<int, 1>(), std::max<int64_t>(dlo, 0), dhi,
+              (down ? quarters.rightDown : quarters.rightUp).data());
+      quarter(std::integral_constant<int, -1>(), std::max<int64_t>(-dhi, 1), -dlo,
+              (down ? quarters.leftDown : quarters.leftUp).data());
     }
   }
 }
 
-// Whether every offset, source position and loop count of a lens fits 32 bits: offsets are
+// Whether every offset, source position, loop count and K² of a lens fits 32 bits: offsets are
 // at most r D (z is 0 or at least 1), positions the centre plus an offset.
-bool LensFits32(int64_t r, int64_t dist, int scx, int scy) {
+bool LensFits32(int64_t r, int64_t dist, int64_t kk, int scx, int scy) {
   const int64_t limit = int64_t{1} << 30;
-  return r < limit && dist < limit && r * dist < limit && std::abs(int64_t{scx}) < limit &&
-         std::abs(int64_t{scy}) < limit;
+  return r < limit && dist < limit && r * dist < limit && kk <= INT32_MAX &&
+         std::abs(int64_t{scx}) < limit && std::abs(int64_t{scy}) < limit;
 }
 
 template <class P, class Copy>
@@ -2026,7 +2089,7 @@ void LensLoop(const PixelSetup& setup, const PixelBlock& dst, int cx, int cy, in
               int64_t dist, int64_t kk, const PixelBlock& src, int scx, int scy, bool key,
               bool clear, Copy copy) {
   auto run = [&](auto skip) {
-    if (LensFits32(r, dist, scx, scy)) {
+    if (LensFits32(r, dist, kk, scx, scy)) {
       LensLoop<int32_t, P>(dst, cx, cy, r, dist, kk, src, scx, scy, clear, copy, skip);
     } else {
       LensLoop<int64_t, P>(dst, cx, cy, r, dist, kk, src, scx, scy, clear, copy, skip);
@@ -2164,7 +2227,6 @@ void RotateLoop(const PixelSetup& setup, const PixelBlock& dst, int cx, int cy, 
     srcRows[ay - arow.lo] = Row<const P>(src, static_cast<int>(srcY));
   }
   const int64_t column0 = fx ? static_cast<int64_t>(sx) + w - 1 - px : static_cast<int64_t>(sx) + px;
-  const int64_t dir = fx ? -1 : 1;
   const int64_t row0 = static_cast<int64_t>(py) - arow.lo;
   const P* const* rowsAt = srcRows.data();
   auto run = [&](auto skip) {
@@ -2180,25 +2242,29 @@ void RotateLoop(const PixelSetup& setup, const PixelBlock& dst, int cx, int cy, 
       if (khi < klo) continue;
       P* d = Row<P>(dst, static_cast<int>(dy)) + xlo0 + klo;
       const int64_t count = khi - klo + 1;
+      // Source column and area row of each step as one shift each, their starts folded into
+      // the sums: (c * 1024 + n) >> 10 is c + (n >> 10), and (c * 1024 + 1023 - n) >> 10 is
+      // c - (n >> 10) for the mirrored column.
+      const int64_t nxa = nx0 + klo * cosine, nya = ny0 + klo * sine;
+      const int64_t xa = fx ? column0 * 1024 + 1023 - nxa : column0 * 1024 + nxa;
+      const int64_t ya = row0 * 1024 + nya;
+      const int64_t xstep = fx ? -int64_t{cosine} : cosine;
+      const int64_t xb = xa + (count - 1) * xstep, yb = ya + (count - 1) * sine;
       // Steps in 32 bits where every value of the row fits (with room for one step past the
       // last), as 32-bit programs do 64-bit arithmetic in pairs of instructions.
-      auto walk = [&](auto nx, auto ny, auto column, auto row, auto sign) {
-        using I = decltype(nx);
-        const I cs = static_cast<I>(cosine), sn = static_cast<I>(sine);
-        for (int64_t k = 0; k < count; ++k, nx += cs, ny += sn) {
-          const P p = rowsAt[row + (ny >> 10)][column + sign * (nx >> 10)];
+      auto walk = [&](auto x, auto y, auto xs, auto ys) {
+        for (P *out = d, *end = d + count; out != end; ++out, x += xs, y += ys) {
+          const P p = rowsAt[y >> 10][x >> 10];
           if (skip(p)) continue;
-          d[k] = p;
+          *out = p;
         }
       };
-      const int64_t nxa = nx0 + klo * cosine, nya = ny0 + klo * sine;
-      const int64_t nxb = nx0 + khi * cosine, nyb = ny0 + khi * sine;
       auto fits = [](int64_t v) { return v >= INT32_MIN / 2 && v <= INT32_MAX / 2; };
-      if (fits(nxa) && fits(nxb) && fits(nya) && fits(nyb) && fits(column0) && fits(row0)) {
-        walk(static_cast<int32_t>(nxa), static_cast<int32_t>(nya), static_cast<int32_t>(column0),
-             static_cast<int32_t>(row0), static_cast<int32_t>(dir));
+      if (fits(xa) && fits(xb) && fits(ya) && fits(yb)) {
+        walk(static_cast<int32_t>(xa), static_cast<int32_t>(ya), static_cast<int32_t>(xstep),
+             static_cast<int32_t>(sine));
       } else {
-        walk(nxa, nya, column0, row0, dir);
+        walk(xa, ya, xstep, int64_t{sine});
       }
     }
   };

@@ -1308,3 +1308,82 @@ TEST(PixelEffects, DirectDraw16ColourBlendsOfEveryFieldWidthMatchTheKeptLoops) {
     }
   }
 }
+
+TEST(PixelEffects, WideLensesMatchTheKeptLoops) {
+  // Discs wide enough for long runs of source positions, the source centre placed so that the
+  // runs inside the source end on either side and in either half of a row, at distances with
+  // a rim where z is 0 (0 and 1) and without.
+  RandomCase r(4401);
+  for (PixelLayout l : kLayouts) {
+    for (int round = 0; round < 40; ++round) {
+      const PixelSetup s = RandomSetup(r, l);
+      Surface src = RandomSurface(r.rng, s, 110, 80);
+      const Surface dst0 = RandomSurface(r.rng, s, 140, 100);
+      const int radius = r.In(20, 80);
+      const int dist = round % 3 == 0 ? round % 2 : r.In(2, 3 * radius);
+      // Both centres inside their surfaces, so that the pixels near the disc's centre draw.
+      const int cx = r.In(0, dst0.w - 1), cy = r.In(0, dst0.h - 1);
+      const int scx = r.In(0, src.w - 1), scy = r.In(0, src.h - 1);
+      const bool key = dist > 1 && r.In(0, 1), clear = r.In(0, 1);
+      const PixelColourAdd addColour = RandomAdd(r);
+      const PixelColourAdd* add = r.In(0, 1) ? &addColour : nullptr;
+      Surface plain = dst0, fast = dst0, kept = dst0;
+      ASSERT_TRUE(RefLens(s, plain, cx, cy, radius, dist, src, scx, scy, key, clear, add));
+      ASSERT_TRUE(PixelLens(s, fast.Block(), cx, cy, radius, dist, src.Block(), scx, scy, key,
+                            clear, add));
+      ASSERT_TRUE(pixel_reference::PixelLens(s, kept.Block(), cx, cy, radius, dist, src.Block(),
+                                             scx, scy, key, clear, add));
+      const std::string what = std::string(Name(l)) + " round " + std::to_string(round) +
+                               " radius " + std::to_string(radius) + " distance " +
+                               std::to_string(dist);
+      EXPECT_NE(dst0.data, fast.data) << what << ": nothing drawn";
+      ExpectSame(plain, fast, what + " (plain rule)");
+      ExpectSame(kept, fast, what + " (kept loops)");
+      if (HasFailure()) return;
+    }
+  }
+}
+
+TEST(PixelEffects, RotationsFarAlongTheSourceMatchTheKeptLoops) {
+  // Source columns past a million put the stepped column sums past 32 bits, so those steps run
+  // in 64 bits; pivots millions of pixels away give sums that cancel to the source column.
+  // Each turn is placed so that the area lands on the destination (far pivots only with whole
+  // quarter turns, whose steps are exact at that distance).
+  RandomCase r(4402);
+  const int w = 40, h = 3;
+  for (PixelLayout l : kLayouts) {
+    const PixelSetup s = RandomSetup(r, l);
+    Surface src = RandomSurface(r.rng, s, 1100000, h);
+    const Surface dst0 = RandomSurface(r.rng, s, 70, 60);
+    for (double angle : {0.0, 90.0, 180.0, 270.0, 33.5, -140.25}) {
+      for (int px : {20, 3000000, -3000000}) {
+        const bool quarter = std::fmod(angle, 90.0) == 0;
+        if (px != 20 && !quarter) continue;
+        for (int sx : {5, src.w - w - 3}) {
+          for (int flip = 0; flip < 4; ++flip) {
+            const int py = px == 20 ? 1 : px / 3;
+            int sine, cosine, left, top, right, bottom;
+            RotationSteps(angle, &sine, &cosine);
+            RotationBox(w, h, px, py, sine, cosine, &left, &top, &right, &bottom);
+            const int cx = dst0.w / 2 - (left + right) / 2;
+            const int cy = dst0.h / 2 - (top + bottom) / 2;
+            const bool key = flip % 2 == 0;
+            Surface plain = dst0, fast = dst0, kept = dst0;
+            RefRotate(s, plain, cx, cy, w, h, px, py, angle, src, sx, 0, key, flip);
+            ASSERT_TRUE(PixelRotate(s, fast.Block(), cx, cy, w, h, px, py, angle, src.Block(), sx,
+                                    0, key, flip));
+            pixel_reference::PixelRotate(s, kept.Block(), cx, cy, w, h, px, py, angle,
+                                         src.Block(), sx, 0, key, flip);
+            const std::string what = std::string(Name(l)) + " angle " + std::to_string(angle) +
+                                     " pivot " + std::to_string(px) + " column " +
+                                     std::to_string(sx) + " flip " + std::to_string(flip);
+            EXPECT_NE(dst0.data, fast.data) << what << ": nothing drawn";
+            ExpectSame(plain, fast, what + " (plain rule)");
+            ExpectSame(kept, fast, what + " (kept loops)");
+            if (HasFailure()) return;
+          }
+        }
+      }
+    }
+  }
+}
