@@ -149,12 +149,18 @@ inline __m128i MapBytes(__m128i in, const uint8_t* map, __m128i out = _mm_setzer
   }
 }
 
-// The entries of a 65536-entry table at the word lanes I..7 of `index`, on word lanes.
+// The entries of a 65536-entry table at the sixteen word lanes of `low` and `high`, as
+// bytes. Two entries go in per insertion: the shuffle unit, which bounds table walks, then
+// does half the work of one insertion per entry.
 template <int I = 0>
-inline __m128i MapWords(__m128i index, const uint8_t* table, __m128i out = _mm_setzero_si128()) {
-  out = _mm_insert_epi16(out, table[_mm_extract_epi16(index, I)], I);
+inline __m128i MapWordPairs(__m128i low, __m128i high, const uint8_t* table,
+                            __m128i out = _mm_setzero_si128()) {
+  const __m128i index = I < 4 ? low : high;
+  const int pair = table[_mm_extract_epi16(index, 2 * I % 8)] |
+                   table[_mm_extract_epi16(index, (2 * I + 1) % 8)] << 8;
+  out = _mm_insert_epi16(out, pair, I);
   if constexpr (I < 7) {
-    return MapWords<I + 1>(index, table, out);
+    return MapWordPairs<I + 1>(low, high, table, out);
   } else {
     return out;
   }
@@ -420,8 +426,7 @@ bool PixelBltAlpha(const PixelSetup& setup, const PixelBlock& dst, int x, int y,
           [=](__m128i s, __m128i d) {
             // Index d * 256 + s of each pair on word lanes, pixels 0..7 and 8..15.
             const __m128i blended =
-                _mm_packus_epi16(MapWords(_mm_unpacklo_epi8(s, d), blendTable),
-                                 MapWords(_mm_unpackhi_epi8(s, d), blendTable));
+                MapWordPairs(_mm_unpacklo_epi8(s, d), _mm_unpackhi_epi8(s, d), blendTable);
             const __m128i out = Select(_mm_cmpeq_epi8(d, zero), s, blended);
             return key ? Select(_mm_cmpeq_epi8(s, zero), d, out) : out;
           });
