@@ -695,6 +695,39 @@ inline __m128i MixFit8(__m128i v, const MixLanes& m) {
   return _mm_add_epi16(_mm_sub_epi16(high, carry), m.base);
 }
 
+// A byte rule as one high-word multiply on 16-bit lanes: floor(((v << place) + offset) * mul
+// / 65536) for every v of 0..255, checked against the rule's value for each v. Cheaper than
+// MixFit where it exists, which for the Direct3D mixes it does at the place that brings the
+// multiplier near 257 (1/255 is about 257/65536).
+struct PlacedFit {
+  bool ok = false;
+  int offset = 0, mul = 0;
+};
+
+// `target` holds the rule's values for 0..255; `slope` is about how much each step adds.
+PlacedFit FitPlaced(const uint32_t* target, double slope, int place) {
+  PlacedFit fit;
+  const int64_t around = std::llround(slope * 65536.0 / (1 << place));
+  for (int64_t mul = std::max<int64_t>(1, around - 2); mul <= std::min<int64_t>(around + 2, 0xFFFF);
+       ++mul) {
+    // The offsets that meet every value form an interval, below the room the shifted values
+    // leave in a lane.
+    int64_t lo = 0, hi = 0xFFFF - (int64_t{255} << place);
+    for (int64_t v = 0; v <= 255 && lo <= hi; ++v) {
+      const int64_t x = v << place, t = target[v];
+      lo = std::max(lo, (t * 65536 + mul - 1) / mul - x);
+      hi = std::min(hi, ((t + 1) * 65536 - 1) / mul - x);
+    }
+    if (lo <= hi) {
+      fit.ok = true;
+      fit.offset = static_cast<int>(lo);
+      fit.mul = static_cast<int>(mul);
+      return fit;
+    }
+  }
+  return fit;
+}
+
 // The colour blend at 16 bits eight pixels at a time where every field's rule (`field(c, u)`
 // of the source field u after the addition) has an integer form on 16-bit lanes: each field
 // taken out, added to, clamped, put through its form and placed in the destination format.
@@ -887,8 +920,41 @@ bool PixelBlendColor(const PixelSetup& setup, const PixelBlock& dst, int x, int 
     for (int c = 0; c < 3; ++c) {
       colourPart[c] = _mm_set1_ps(static_cast<float>(colour[2 - c]) * (1.0f - k));
     }
-    // Strengths 2 and more as the integer form of each channel's mix where one fits every
-    // byte, the bytes on 16-bit lanes (blue, green, red, fourth), four pixels at a time.
+    // Strengths 2 and more as one high-word multiply per channel where a place fits every
+    // byte of all three: the bytes on 16-bit lanes (blue, green, red, fourth), four pixels at
+    // a time; the fourth lane's multiplier is 0, so it comes out 0 for the opaque bits.
+    for (int place = 8; place >= 0 && strength > 1; --place) {
+      PlacedFit placed[3];
+      bool all = true;
+      for (int c = 0; c < 3 && all; ++c) {
+        uint32_t target[256];
+        for (uint32_t v = 0; v <= 255; ++v) target[v] = MixField(v, colour[2 - c], k);
+        placed[c] = FitPlaced(target, k, place);
+        all = placed[c].ok;
+      }
+      if (!all) continue;
+      const __m128i at = _mm_cvtsi32_si128(place);
+      const __m128i offset = _mm_setr_epi16(
+          static_cast<short>(placed[0].offset), static_cast<short>(placed[1].offset),
+          static_cast<short>(placed[2].offset), 0, static_cast<short>(placed[0].offset),
+          static_cast<short>(placed[1].offset), static_cast<short>(placed[2].offset), 0);
+      const __m128i mul = _mm_setr_epi16(
+          static_cast<short>(placed[0].mul), static_cast<short>(placed[1].mul),
+          static_cast<short>(placed[2].mul), 0, static_cast<short>(placed[0].mul),
+          static_cast<short>(placed[1].mul), static_cast<short>(placed[2].mul), 0);
+      ForEachPairWide<uint32_t>(dst, x, y, w, h, src, sx, sy, flip, one, [=](__m128i s, __m128i d) {
+        const __m128i v = _mm_adds_epu8(s, plusBytes);
+        auto mix = [&](__m128i bytes) {
+          return _mm_mulhi_epu16(_mm_add_epi16(_mm_sll_epi16(bytes, at), offset), mul);
+        };
+        const __m128i out = _mm_or_si128(
+            _mm_packus_epi16(mix(_mm_unpacklo_epi8(v, zero)), mix(_mm_unpackhi_epi8(v, zero))),
+            opaque);
+        return key ? Select(_mm_cmpeq_epi32(_mm_srli_epi32(s, 24), zero), d, out) : out;
+      });
+      return true;
+    }
+    // Otherwise the integer form of each channel's mix where one fits every byte.
     MixFit fits[4];
     bool fitted = strength > 1;
     for (int c = 0; c < 3 && fitted; ++c) {
