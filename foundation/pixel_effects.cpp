@@ -695,8 +695,8 @@ inline __m128i MixFit8(__m128i v, const MixLanes& m) {
   return _mm_add_epi16(_mm_sub_epi16(high, carry), m.base);
 }
 
-// A byte rule as one high-word multiply on 16-bit lanes: floor(((v << place) + offset) * mul
-// / 65536) for every v of 0..255, checked against the rule's value for each v. Cheaper than
+// A field rule as one high-word multiply on 16-bit lanes: floor(((v << place) + offset) *
+// mul / 65536) for every v of 0..last, checked against the rule's value for each v. Cheaper than
 // MixFit where it exists, which for the Direct3D mixes it does at the place that brings the
 // multiplier near 257 (1/255 is about 257/65536).
 struct PlacedFit {
@@ -704,16 +704,17 @@ struct PlacedFit {
   int offset = 0, mul = 0;
 };
 
-// `target` holds the rule's values for 0..255; `slope` is about how much each step adds.
-PlacedFit FitPlaced(const uint32_t* target, double slope, int place) {
+// `target` holds the rule's values for 0..last; `slope` is about how much each step adds.
+PlacedFit FitPlaced(const uint32_t* target, uint32_t last, double slope, int place) {
   PlacedFit fit;
+  if ((int64_t{last} << place) > 0xFFFF) return fit;
   const int64_t around = std::llround(slope * 65536.0 / (1 << place));
   for (int64_t mul = std::max<int64_t>(1, around - 2); mul <= std::min<int64_t>(around + 2, 0xFFFF);
        ++mul) {
     // The offsets that meet every value form an interval, below the room the shifted values
     // leave in a lane.
-    int64_t lo = 0, hi = 0xFFFF - (int64_t{255} << place);
-    for (int64_t v = 0; v <= 255 && lo <= hi; ++v) {
+    int64_t lo = 0, hi = 0xFFFF - (int64_t{last} << place);
+    for (int64_t v = 0; v <= last && lo <= hi; ++v) {
       const int64_t x = v << place, t = target[v];
       lo = std::max(lo, (t * 65536 + mul - 1) / mul - x);
       hi = std::min(hi, ((t + 1) * 65536 - 1) / mul - x);
@@ -740,7 +741,9 @@ bool BlendFields16(const PixelSetup& setup, const FieldFormat& from, const Field
   struct Lane {
     __m128i at, mask, plus, up;
     MixLanes mix;
+    __m128i place, offset, mul;  // the PlacedFit form
   } lane[3];
+  bool allPlaced = true, allFitted = true;
   const double stepDown = IsD3D(setup.layout)
                               ? (strength == 1 ? 0.5 : MixWeight(strength))
                               : std::ldexp(1.0, -std::min(strength, 30));
@@ -749,8 +752,18 @@ bool BlendFields16(const PixelSetup& setup, const FieldFormat& from, const Field
     if (m == 0 || m > 255 || tm > 255) return false;
     uint32_t target[256];
     for (uint32_t u = 0; u <= m; ++u) target[u] = field(c, u);
-    const MixFit fit = FitLine(target, m, stepDown * (tm + 1) / (m + 1));
-    if (!fit.ok) return false;
+    const double slope = stepDown * (tm + 1) / (m + 1);
+    // The highest place with a one-multiply form, else the line form.
+    PlacedFit placed;
+    int place = 16;
+    while (!placed.ok && place-- > 0) placed = FitPlaced(target, m, slope, place);
+    lane[c].place = _mm_cvtsi32_si128(place);
+    lane[c].offset = _mm_set1_epi16(static_cast<short>(placed.offset));
+    lane[c].mul = _mm_set1_epi16(static_cast<short>(placed.mul));
+    allPlaced = allPlaced && placed.ok;
+    const MixFit fit = FitLine(target, m, slope);
+    allFitted = allFitted && fit.ok;
+    if (!allPlaced && !allFitted) return false;
     const MixFit* order[8] = {&fit, &fit, &fit, &fit, &fit, &fit, &fit, &fit};
     SetMixLanes(order, &lane[c].mix);
     const int fromShift[3] = {from.shiftR, from.shiftG, from.shiftB};
@@ -767,33 +780,47 @@ bool BlendFields16(const PixelSetup& setup, const FieldFormat& from, const Field
   };
   const Lane r = lane[0], g = lane[1], b = lane[2];
   const __m128i alphaV = _mm_set1_epi16(static_cast<short>(alpha)), zero = _mm_setzero_si128();
-  auto put = [](__m128i s, const Lane& l, auto adding) {
+  auto put = [](__m128i s, const Lane& l, auto adding, auto placed) {
     __m128i v = _mm_and_si128(_mm_srl_epi16(s, l.at), l.mask);
     if (adding) v = _mm_min_epi16(_mm_add_epi16(v, l.plus), l.mask);
-    return _mm_sll_epi16(MixFit8(v, l.mix), l.up);
+    if (placed) {
+      v = _mm_mulhi_epu16(_mm_add_epi16(_mm_sll_epi16(v, l.place), l.offset), l.mul);
+    } else {
+      v = MixFit8(v, l.mix);
+    }
+    return _mm_sll_epi16(v, l.up);
   };
-  auto run = [&](auto adding, auto transparent8) {
+  auto run = [&](auto adding, auto placed, auto transparent8) {
     ForEachPairWide<uint16_t>(dst, x, y, w, h, src, sx, sy, flip, one, [=](__m128i s, __m128i d) {
-      const __m128i out = _mm_or_si128(_mm_or_si128(put(s, r, adding), put(s, g, adding)),
-                                       _mm_or_si128(put(s, b, adding), alphaV));
+      const __m128i out =
+          _mm_or_si128(_mm_or_si128(put(s, r, adding, placed), put(s, g, adding, placed)),
+                       _mm_or_si128(put(s, b, adding, placed), alphaV));
       return Select(transparent8(s), d, out);
     });
   };
-  auto runKeyed = [&](auto adding) {
+  auto runKeyed = [&](auto adding, auto placed) {
     if (!key) {
-      run(adding, [zero](__m128i) { return zero; });
+      run(adding, placed, [zero](__m128i) { return zero; });
     } else if (setup.layout == PixelLayout::kD3D16) {
       const __m128i bits = _mm_set1_epi16(static_cast<short>(0xA000));
-      run(adding, [bits, zero](__m128i s) { return _mm_cmpeq_epi16(_mm_and_si128(s, bits), zero); });
+      run(adding, placed,
+          [bits, zero](__m128i s) { return _mm_cmpeq_epi16(_mm_and_si128(s, bits), zero); });
     } else {
       const __m128i t = _mm_set1_epi16(static_cast<short>(setup.transColor));
-      run(adding, [t](__m128i s) { return _mm_cmpeq_epi16(s, t); });
+      run(adding, placed, [t](__m128i s) { return _mm_cmpeq_epi16(s, t); });
     }
   };
-  if (plus[0] | plus[1] | plus[2]) {
-    runKeyed(std::true_type());
+  auto runAdding = [&](auto placed) {
+    if (plus[0] | plus[1] | plus[2]) {
+      runKeyed(std::true_type(), placed);
+    } else {
+      runKeyed(std::false_type(), placed);
+    }
+  };
+  if (allPlaced) {
+    runAdding(std::true_type());
   } else {
-    runKeyed(std::false_type());
+    runAdding(std::false_type());
   }
   return true;
 }
@@ -929,7 +956,7 @@ bool PixelBlendColor(const PixelSetup& setup, const PixelBlock& dst, int x, int 
       for (int c = 0; c < 3 && all; ++c) {
         uint32_t target[256];
         for (uint32_t v = 0; v <= 255; ++v) target[v] = MixField(v, colour[2 - c], k);
-        placed[c] = FitPlaced(target, k, place);
+        placed[c] = FitPlaced(target, 255, k, place);
         all = placed[c].ok;
       }
       if (!all) continue;
