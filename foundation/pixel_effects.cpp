@@ -711,21 +711,33 @@ PlacedFit FitPlaced(const uint32_t* target, uint32_t last, double slope, int pla
   const int64_t around = std::llround(slope * 65536.0 / (1 << place));
   for (int64_t mul = std::max<int64_t>(1, around - 2); mul <= std::min<int64_t>(around + 2, 0xFFFF);
        ++mul) {
-    // The offsets that meet every value form an interval, below the room the shifted values
-    // leave in a lane.
-    int64_t lo = 0, hi = 0xFFFF - (int64_t{last} << place);
+    // The products offset x mul that meet every value form an interval; the smallest offset
+    // in it is taken if it leaves the shifted values room in a lane.
+    int64_t lo = 0, hi = INT64_MAX;
     for (int64_t v = 0; v <= last && lo <= hi; ++v) {
-      const int64_t x = v << place, t = target[v];
-      lo = std::max(lo, (t * 65536 + mul - 1) / mul - x);
-      hi = std::min(hi, ((t + 1) * 65536 - 1) / mul - x);
+      const int64_t xm = (v << place) * mul, t = target[v];
+      lo = std::max(lo, t * 65536 - xm);
+      hi = std::min(hi, (t + 1) * 65536 - 1 - xm);
     }
-    if (lo <= hi) {
+    const int64_t offset = (lo + mul - 1) / mul;
+    if (lo <= hi && offset * mul <= hi && offset <= 0xFFFF - (int64_t{last} << place)) {
       fit.ok = true;
-      fit.offset = static_cast<int>(lo);
+      fit.offset = static_cast<int>(offset);
       fit.mul = static_cast<int>(mul);
       return fit;
     }
   }
+  return fit;
+}
+
+// FitPlaced at the highest place that brings the multiplier to 256 or more (where the mixes
+// find theirs) or below it; the place found goes to `place`.
+PlacedFit FitPlacedNear(const uint32_t* target, uint32_t last, double slope, int* place) {
+  PlacedFit fit;
+  *place = 0;
+  while (*place < 15 && slope * 65536.0 / (2 << *place) >= 256) ++*place;
+  for (; *place >= 0 && !fit.ok; --*place) fit = FitPlaced(target, last, slope, *place);
+  ++*place;
   return fit;
 }
 
@@ -742,36 +754,37 @@ bool BlendFields16(const PixelSetup& setup, const FieldFormat& from, const Field
     __m128i at, mask, plus, up;
     MixLanes mix;
     __m128i place, offset, mul;  // the PlacedFit form
-  } lane[3];
-  bool allPlaced = true, allFitted = true;
+  } lane[3] = {};
+  bool allPlaced = true;
+  uint32_t target[3][256];
+  double slope[3];
   const double stepDown = IsD3D(setup.layout)
                               ? (strength == 1 ? 0.5 : MixWeight(strength))
                               : std::ldexp(1.0, -std::min(strength, 30));
   for (int c = 0; c < 3; ++c) {
     const uint32_t m = MaxOf(from, c), tm = MaxOf(to, c);
     if (m == 0 || m > 255 || tm > 255) return false;
-    uint32_t target[256];
-    for (uint32_t u = 0; u <= m; ++u) target[u] = field(c, u);
-    const double slope = stepDown * (tm + 1) / (m + 1);
-    // The highest place with a one-multiply form, else the line form.
-    PlacedFit placed;
-    int place = 16;
-    while (!placed.ok && place-- > 0) placed = FitPlaced(target, m, slope, place);
+    for (uint32_t u = 0; u <= m; ++u) target[c][u] = field(c, u);
+    slope[c] = stepDown * (tm + 1) / (m + 1);
+    int place;
+    const PlacedFit placed = FitPlacedNear(target[c], m, slope[c], &place);
+    allPlaced = allPlaced && placed.ok;
     lane[c].place = _mm_cvtsi32_si128(place);
     lane[c].offset = _mm_set1_epi16(static_cast<short>(placed.offset));
     lane[c].mul = _mm_set1_epi16(static_cast<short>(placed.mul));
-    allPlaced = allPlaced && placed.ok;
-    const MixFit fit = FitLine(target, m, slope);
-    allFitted = allFitted && fit.ok;
-    if (!allPlaced && !allFitted) return false;
-    const MixFit* order[8] = {&fit, &fit, &fit, &fit, &fit, &fit, &fit, &fit};
-    SetMixLanes(order, &lane[c].mix);
     const int fromShift[3] = {from.shiftR, from.shiftG, from.shiftB};
     const int toShift[3] = {to.shiftR, to.shiftG, to.shiftB};
     lane[c].at = _mm_cvtsi32_si128(fromShift[c]);
     lane[c].mask = _mm_set1_epi16(static_cast<short>(m));
     lane[c].plus = _mm_set1_epi16(static_cast<short>(plus[c]));
     lane[c].up = _mm_cvtsi32_si128(toShift[c]);
+  }
+  // Else the line form of every field.
+  for (int c = 0; c < 3 && !allPlaced; ++c) {
+    const MixFit fit = FitLine(target[c], MaxOf(from, c), slope[c]);
+    if (!fit.ok) return false;
+    const MixFit* order[8] = {&fit, &fit, &fit, &fit, &fit, &fit, &fit, &fit};
+    SetMixLanes(order, &lane[c].mix);
   }
   const KeyTest transparent{setup.layout, setup.transColor};
   auto one = [&](uint16_t& d, uint16_t s) {
@@ -950,16 +963,17 @@ bool PixelBlendColor(const PixelSetup& setup, const PixelBlock& dst, int x, int 
     // Strengths 2 and more as one high-word multiply per channel where a place fits every
     // byte of all three: the bytes on 16-bit lanes (blue, green, red, fourth), four pixels at
     // a time; the fourth lane's multiplier is 0, so it comes out 0 for the opaque bits.
-    for (int place = 8; place >= 0 && strength > 1; --place) {
-      PlacedFit placed[3];
-      bool all = true;
-      for (int c = 0; c < 3 && all; ++c) {
-        uint32_t target[256];
-        for (uint32_t v = 0; v <= 255; ++v) target[v] = MixField(v, colour[2 - c], k);
-        placed[c] = FitPlaced(target, 255, k, place);
-        all = placed[c].ok;
-      }
-      if (!all) continue;
+    PlacedFit placed[3];
+    int place = 0;
+    bool all = strength > 1;
+    for (int c = 0; c < 3 && all; ++c) {
+      uint32_t target[256];
+      for (uint32_t v = 0; v <= 255; ++v) target[v] = MixField(v, colour[2 - c], k);
+      // Every channel at the place of the first, which share one shift.
+      placed[c] = c == 0 ? FitPlacedNear(target, 255, k, &place) : FitPlaced(target, 255, k, place);
+      all = placed[c].ok;
+    }
+    if (all) {
       const __m128i at = _mm_cvtsi32_si128(place);
       const __m128i offset = _mm_setr_epi16(
           static_cast<short>(placed[0].offset), static_cast<short>(placed[1].offset),
