@@ -149,12 +149,18 @@ inline __m128i MapBytes(__m128i in, const uint8_t* map, __m128i out = _mm_setzer
   }
 }
 
-// The entries of a 65536-entry table at the word lanes I..7 of `index`, on word lanes.
+// The entries of a 65536-entry table at the sixteen word lanes of `low` and `high`, as
+// bytes. Two entries go in per insertion: the shuffle unit, which bounds table walks, then
+// does half the work of one insertion per entry.
 template <int I = 0>
-inline __m128i MapWords(__m128i index, const uint8_t* table, __m128i out = _mm_setzero_si128()) {
-  out = _mm_insert_epi16(out, table[_mm_extract_epi16(index, I)], I);
+inline __m128i MapWordPairs(__m128i low, __m128i high, const uint8_t* table,
+                            __m128i out = _mm_setzero_si128()) {
+  const __m128i index = I < 4 ? low : high;
+  const int pair = table[_mm_extract_epi16(index, 2 * I % 8)] |
+                   table[_mm_extract_epi16(index, (2 * I + 1) % 8)] << 8;
+  out = _mm_insert_epi16(out, pair, I);
   if constexpr (I < 7) {
-    return MapWords<I + 1>(index, table, out);
+    return MapWordPairs<I + 1>(low, high, table, out);
   } else {
     return out;
   }
@@ -420,8 +426,7 @@ bool PixelBltAlpha(const PixelSetup& setup, const PixelBlock& dst, int x, int y,
           [=](__m128i s, __m128i d) {
             // Index d * 256 + s of each pair on word lanes, pixels 0..7 and 8..15.
             const __m128i blended =
-                _mm_packus_epi16(MapWords(_mm_unpacklo_epi8(s, d), blendTable),
-                                 MapWords(_mm_unpackhi_epi8(s, d), blendTable));
+                MapWordPairs(_mm_unpacklo_epi8(s, d), _mm_unpackhi_epi8(s, d), blendTable);
             const __m128i out = Select(_mm_cmpeq_epi8(d, zero), s, blended);
             return key ? Select(_mm_cmpeq_epi8(s, zero), d, out) : out;
           });
@@ -690,6 +695,52 @@ inline __m128i MixFit8(__m128i v, const MixLanes& m) {
   return _mm_add_epi16(_mm_sub_epi16(high, carry), m.base);
 }
 
+// A field rule as one high-word multiply on 16-bit lanes: floor(((v << place) + offset) *
+// mul / 65536) for every v of 0..last, checked against the rule's value for each v. Cheaper than
+// MixFit where it exists, which for the Direct3D mixes it does at the place that brings the
+// multiplier near 257 (1/255 is about 257/65536).
+struct PlacedFit {
+  bool ok = false;
+  int offset = 0, mul = 0;
+};
+
+// `target` holds the rule's values for 0..last; `slope` is about how much each step adds.
+PlacedFit FitPlaced(const uint32_t* target, uint32_t last, double slope, int place) {
+  PlacedFit fit;
+  if ((int64_t{last} << place) > 0xFFFF) return fit;
+  const int64_t around = std::llround(slope * 65536.0 / (1 << place));
+  for (int64_t mul = std::max<int64_t>(1, around - 2); mul <= std::min<int64_t>(around + 2, 0xFFFF);
+       ++mul) {
+    // The products offset x mul that meet every value form an interval; the smallest offset
+    // in it is taken if it leaves the shifted values room in a lane.
+    int64_t lo = 0, hi = INT64_MAX;
+    for (int64_t v = 0; v <= last && lo <= hi; ++v) {
+      const int64_t xm = (v << place) * mul, t = target[v];
+      lo = std::max(lo, t * 65536 - xm);
+      hi = std::min(hi, (t + 1) * 65536 - 1 - xm);
+    }
+    const int64_t offset = (lo + mul - 1) / mul;
+    if (lo <= hi && offset * mul <= hi && offset <= 0xFFFF - (int64_t{last} << place)) {
+      fit.ok = true;
+      fit.offset = static_cast<int>(offset);
+      fit.mul = static_cast<int>(mul);
+      return fit;
+    }
+  }
+  return fit;
+}
+
+// FitPlaced at the highest place that brings the multiplier to 256 or more (where the mixes
+// find theirs) or below it; the place found goes to `place`.
+PlacedFit FitPlacedNear(const uint32_t* target, uint32_t last, double slope, int* place) {
+  PlacedFit fit;
+  *place = 0;
+  while (*place < 15 && slope * 65536.0 / (2 << *place) >= 256) ++*place;
+  for (; *place >= 0 && !fit.ok; --*place) fit = FitPlaced(target, last, slope, *place);
+  ++*place;
+  return fit;
+}
+
 // The colour blend at 16 bits eight pixels at a time where every field's rule (`field(c, u)`
 // of the source field u after the addition) has an integer form on 16-bit lanes: each field
 // taken out, added to, clamped, put through its form and placed in the destination format.
@@ -702,25 +753,38 @@ bool BlendFields16(const PixelSetup& setup, const FieldFormat& from, const Field
   struct Lane {
     __m128i at, mask, plus, up;
     MixLanes mix;
-  } lane[3];
+    __m128i place, offset, mul;  // the PlacedFit form
+  } lane[3] = {};
+  bool allPlaced = true;
+  uint32_t target[3][256];
+  double slope[3];
   const double stepDown = IsD3D(setup.layout)
                               ? (strength == 1 ? 0.5 : MixWeight(strength))
                               : std::ldexp(1.0, -std::min(strength, 30));
   for (int c = 0; c < 3; ++c) {
     const uint32_t m = MaxOf(from, c), tm = MaxOf(to, c);
     if (m == 0 || m > 255 || tm > 255) return false;
-    uint32_t target[256];
-    for (uint32_t u = 0; u <= m; ++u) target[u] = field(c, u);
-    const MixFit fit = FitLine(target, m, stepDown * (tm + 1) / (m + 1));
-    if (!fit.ok) return false;
-    const MixFit* order[8] = {&fit, &fit, &fit, &fit, &fit, &fit, &fit, &fit};
-    SetMixLanes(order, &lane[c].mix);
+    for (uint32_t u = 0; u <= m; ++u) target[c][u] = field(c, u);
+    slope[c] = stepDown * (tm + 1) / (m + 1);
+    int place;
+    const PlacedFit placed = FitPlacedNear(target[c], m, slope[c], &place);
+    allPlaced = allPlaced && placed.ok;
+    lane[c].place = _mm_cvtsi32_si128(place);
+    lane[c].offset = _mm_set1_epi16(static_cast<short>(placed.offset));
+    lane[c].mul = _mm_set1_epi16(static_cast<short>(placed.mul));
     const int fromShift[3] = {from.shiftR, from.shiftG, from.shiftB};
     const int toShift[3] = {to.shiftR, to.shiftG, to.shiftB};
     lane[c].at = _mm_cvtsi32_si128(fromShift[c]);
     lane[c].mask = _mm_set1_epi16(static_cast<short>(m));
     lane[c].plus = _mm_set1_epi16(static_cast<short>(plus[c]));
     lane[c].up = _mm_cvtsi32_si128(toShift[c]);
+  }
+  // Else the line form of every field.
+  for (int c = 0; c < 3 && !allPlaced; ++c) {
+    const MixFit fit = FitLine(target[c], MaxOf(from, c), slope[c]);
+    if (!fit.ok) return false;
+    const MixFit* order[8] = {&fit, &fit, &fit, &fit, &fit, &fit, &fit, &fit};
+    SetMixLanes(order, &lane[c].mix);
   }
   const KeyTest transparent{setup.layout, setup.transColor};
   auto one = [&](uint16_t& d, uint16_t s) {
@@ -729,33 +793,47 @@ bool BlendFields16(const PixelSetup& setup, const FieldFormat& from, const Field
   };
   const Lane r = lane[0], g = lane[1], b = lane[2];
   const __m128i alphaV = _mm_set1_epi16(static_cast<short>(alpha)), zero = _mm_setzero_si128();
-  auto put = [](__m128i s, const Lane& l, auto adding) {
+  auto put = [](__m128i s, const Lane& l, auto adding, auto placed) {
     __m128i v = _mm_and_si128(_mm_srl_epi16(s, l.at), l.mask);
     if (adding) v = _mm_min_epi16(_mm_add_epi16(v, l.plus), l.mask);
-    return _mm_sll_epi16(MixFit8(v, l.mix), l.up);
+    if (placed) {
+      v = _mm_mulhi_epu16(_mm_add_epi16(_mm_sll_epi16(v, l.place), l.offset), l.mul);
+    } else {
+      v = MixFit8(v, l.mix);
+    }
+    return _mm_sll_epi16(v, l.up);
   };
-  auto run = [&](auto adding, auto transparent8) {
+  auto run = [&](auto adding, auto placed, auto transparent8) {
     ForEachPairWide<uint16_t>(dst, x, y, w, h, src, sx, sy, flip, one, [=](__m128i s, __m128i d) {
-      const __m128i out = _mm_or_si128(_mm_or_si128(put(s, r, adding), put(s, g, adding)),
-                                       _mm_or_si128(put(s, b, adding), alphaV));
+      const __m128i out =
+          _mm_or_si128(_mm_or_si128(put(s, r, adding, placed), put(s, g, adding, placed)),
+                       _mm_or_si128(put(s, b, adding, placed), alphaV));
       return Select(transparent8(s), d, out);
     });
   };
-  auto runKeyed = [&](auto adding) {
+  auto runKeyed = [&](auto adding, auto placed) {
     if (!key) {
-      run(adding, [zero](__m128i) { return zero; });
+      run(adding, placed, [zero](__m128i) { return zero; });
     } else if (setup.layout == PixelLayout::kD3D16) {
       const __m128i bits = _mm_set1_epi16(static_cast<short>(0xA000));
-      run(adding, [bits, zero](__m128i s) { return _mm_cmpeq_epi16(_mm_and_si128(s, bits), zero); });
+      run(adding, placed,
+          [bits, zero](__m128i s) { return _mm_cmpeq_epi16(_mm_and_si128(s, bits), zero); });
     } else {
       const __m128i t = _mm_set1_epi16(static_cast<short>(setup.transColor));
-      run(adding, [t](__m128i s) { return _mm_cmpeq_epi16(s, t); });
+      run(adding, placed, [t](__m128i s) { return _mm_cmpeq_epi16(s, t); });
     }
   };
-  if (plus[0] | plus[1] | plus[2]) {
-    runKeyed(std::true_type());
+  auto runAdding = [&](auto placed) {
+    if (plus[0] | plus[1] | plus[2]) {
+      runKeyed(std::true_type(), placed);
+    } else {
+      runKeyed(std::false_type(), placed);
+    }
+  };
+  if (allPlaced) {
+    runAdding(std::true_type());
   } else {
-    runKeyed(std::false_type());
+    runAdding(std::false_type());
   }
   return true;
 }
@@ -882,8 +960,42 @@ bool PixelBlendColor(const PixelSetup& setup, const PixelBlock& dst, int x, int 
     for (int c = 0; c < 3; ++c) {
       colourPart[c] = _mm_set1_ps(static_cast<float>(colour[2 - c]) * (1.0f - k));
     }
-    // Strengths 2 and more as the integer form of each channel's mix where one fits every
-    // byte, the bytes on 16-bit lanes (blue, green, red, fourth), four pixels at a time.
+    // Strengths 2 and more as one high-word multiply per channel where a place fits every
+    // byte of all three: the bytes on 16-bit lanes (blue, green, red, fourth), four pixels at
+    // a time; the fourth lane's multiplier is 0, so it comes out 0 for the opaque bits.
+    PlacedFit placed[3];
+    int place = 0;
+    bool all = strength > 1;
+    for (int c = 0; c < 3 && all; ++c) {
+      uint32_t target[256];
+      for (uint32_t v = 0; v <= 255; ++v) target[v] = MixField(v, colour[2 - c], k);
+      // Every channel at the place of the first, which share one shift.
+      placed[c] = c == 0 ? FitPlacedNear(target, 255, k, &place) : FitPlaced(target, 255, k, place);
+      all = placed[c].ok;
+    }
+    if (all) {
+      const __m128i at = _mm_cvtsi32_si128(place);
+      const __m128i offset = _mm_setr_epi16(
+          static_cast<short>(placed[0].offset), static_cast<short>(placed[1].offset),
+          static_cast<short>(placed[2].offset), 0, static_cast<short>(placed[0].offset),
+          static_cast<short>(placed[1].offset), static_cast<short>(placed[2].offset), 0);
+      const __m128i mul = _mm_setr_epi16(
+          static_cast<short>(placed[0].mul), static_cast<short>(placed[1].mul),
+          static_cast<short>(placed[2].mul), 0, static_cast<short>(placed[0].mul),
+          static_cast<short>(placed[1].mul), static_cast<short>(placed[2].mul), 0);
+      ForEachPairWide<uint32_t>(dst, x, y, w, h, src, sx, sy, flip, one, [=](__m128i s, __m128i d) {
+        const __m128i v = _mm_adds_epu8(s, plusBytes);
+        auto mix = [&](__m128i bytes) {
+          return _mm_mulhi_epu16(_mm_add_epi16(_mm_sll_epi16(bytes, at), offset), mul);
+        };
+        const __m128i out = _mm_or_si128(
+            _mm_packus_epi16(mix(_mm_unpacklo_epi8(v, zero)), mix(_mm_unpackhi_epi8(v, zero))),
+            opaque);
+        return key ? Select(_mm_cmpeq_epi32(_mm_srli_epi32(s, 24), zero), d, out) : out;
+      });
+      return true;
+    }
+    // Otherwise the integer form of each channel's mix where one fits every byte.
     MixFit fits[4];
     bool fitted = strength > 1;
     for (int c = 0; c < 3 && fitted; ++c) {

@@ -1387,3 +1387,41 @@ TEST(PixelEffects, RotationsFarAlongTheSourceMatchTheKeptLoops) {
     }
   }
 }
+
+TEST(PixelEffects, SixteenBitColourBlendsOfOtherFieldWidthsMatchTheKeptLoops) {
+  // Every 16-bit pixel value blended in formats whose fields are 4, 3 or 2 bits wide as well
+  // as 5 and 6, so that each field's multiplier sits at another place, at strengths that
+  // halve and that mix, with and without an addition, keyed and not.
+  const FieldFormat formats[] = {{8, 4, 0, 12, 15, 15, 15, 15},
+                                 {5, 2, 0, 8, 7, 7, 3, 0},
+                                 {11, 5, 0, 16, 31, 63, 31, 0}};
+  const PixelColourAdd add = {90, 7, 255};
+  Surface src(256, 256, 2);
+  for (int v = 0; v < 65536; ++v) src.Set(v % 256, v / 256, uint32_t(v));
+  const Surface dst0(256, 256, 2, 0x1234);
+  for (PixelLayout layout : {PixelLayout::kD3D16, PixelLayout::kDD16}) {
+    for (const FieldFormat& f : formats) {
+      PixelSetup s = LayoutSetup(layout);
+      s.format = s.dstFormat = f;
+      for (int strength : {1, 2, 3, 4, 9}) {
+        // Direct3D takes the colour in bytes, DirectDraw 16 in field units.
+        const uint8_t entry[3] = {uint8_t(layout == PixelLayout::kDD16 ? f.maxR / 3 : 200),
+                                  uint8_t(layout == PixelLayout::kDD16 ? f.maxG : 17),
+                                  uint8_t(layout == PixelLayout::kDD16 ? 0 : 255)};
+        for (const PixelColourAdd* plus : {static_cast<const PixelColourAdd*>(nullptr), &add}) {
+          const bool key = plus != nullptr;
+          Surface fast = dst0, kept = dst0;
+          pixel_reference::PixelBlendColor(s, kept.Block(), 0, 0, 256, 256, src.Block(), 0, 0,
+                                           key, entry, 0, nullptr, strength, plus);
+          PixelBlendColor(s, fast.Block(), 0, 0, 256, 256, src.Block(), 0, 0, key, entry, 0,
+                          nullptr, strength, plus);
+          ExpectSame(kept, fast, std::string(Name(layout)) + " fields " +
+                                     std::to_string(f.maxR) + "/" + std::to_string(f.maxG) +
+                                     "/" + std::to_string(f.maxB) + " strength " +
+                                     std::to_string(strength) + (plus ? " added" : ""));
+          if (HasFailure()) return;
+        }
+      }
+    }
+  }
+}
