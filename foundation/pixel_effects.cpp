@@ -1254,18 +1254,20 @@ inline __m128i LoadUpTo4(const P* p, int n, __m128i* lanes) {
 // fourth byte and the count of usable pixels): the first n pixels of `d` whose own source
 // pixel in `own` is usable. A pixel's window always holds its own source pixel (both reaches
 // are at least 1 and the summed region covers every drawn pixel's source), so a usable own
-// pixel means a count of at least 1. Averages divide in single precision. With kBiased the
+// pixel means a count of at least 1; lanes left out are computed too (whatever their count)
+// and only masked at the write, which costs less than testing for an all-unused group.
+// Averages divide in single precision, or multiply by the reciprocal of the count when
+// `reciprocal` (std::true_type or std::false_type, chosen per row) is set. With kBiased the
 // channel sums come as the bits of the single 2^23 + sum (kBiasBits added to the whole sum,
 // below 2^23), which gives sum + 0.5 by one exact subtraction instead of a conversion.
 constexpr int32_t kBiasBits = 0x4B000000;
 static_assert(255 * kBlurVectorCount < (int64_t{1} << 23), "biased sums stay below 2^23");
-template <bool kFourth, bool kBiased, class P, class Transparent4, class Write4>
-inline void BlurAverage4(const P* own, P* d, int n, const __m128i win[5], bool reciprocal,
+template <bool kFourth, bool kBiased, class P, class Reciprocal, class Transparent4, class Write4>
+inline void BlurAverage4(const P* own, P* d, int n, const __m128i win[5], Reciprocal reciprocal,
                          const Transparent4& transparent4, const Write4& write4) {
   __m128i lanes;
   const __m128i mine = LoadUpTo4(own, n, &lanes);
   const __m128i use = _mm_andnot_si128(transparent4(mine), lanes);
-  if (_mm_movemask_epi8(use) == 0) return;
   const __m128 count = _mm_cvtepi32_ps(win[4]);
   // Each channel's sum + 0.5, exact in single precision.
   auto plusHalf = [](__m128i v) {
@@ -1390,23 +1392,30 @@ void BlurLoopVector(const FieldFormat& f, const PixelBlock& dst, int x, int y, i
     }
     const P* own = Row<const P>(src, sy + j) + sx;
     P* d = Row<P>(dst, y + j) + x;
-    for (int i = cols.lo; i < cols.hi; i += 4) {
-      // Window of column i gains entry i + rx - 1 - base and loses entry i - rx - 1 - base.
-      const int gain = i + rx - 1 - base, loss = i - rx - 1 - base;
-      __m128i win[kPlanes];
+    auto row = [&](auto reciprocal) {
+      for (int i = cols.lo; i < cols.hi; i += 4) {
+        // Window of column i gains entry i + rx - 1 - base and loses entry i - rx - 1 - base.
+        const int gain = i + rx - 1 - base, loss = i - rx - 1 - base;
+        __m128i win[kPlanes];
 #pragma GCC unroll 5
-      for (int k = 0; k < kPlanes; ++k) {
-        if (k == 3 && !kFourth) {
-          win[k] = _mm_setzero_si128();
-          continue;
+        for (int k = 0; k < kPlanes; ++k) {
+          if (k == 3 && !kFourth) {
+            win[k] = _mm_setzero_si128();
+            continue;
+          }
+          const __m128i step = _mm_sub_epi32(_mm_loadu_si128(at(colSum[k] + gain)),
+                                             _mm_loadu_si128(at(colSum[k] + loss)));
+          win[k] = ScanLanes(step, carry[k]);
+          carry[k] = LastLane(win[k]);
         }
-        const __m128i step = _mm_sub_epi32(_mm_loadu_si128(at(colSum[k] + gain)),
-                                           _mm_loadu_si128(at(colSum[k] + loss)));
-        win[k] = ScanLanes(step, carry[k]);
-        carry[k] = LastLane(win[k]);
+        BlurAverage4<kFourth, false>(own + i, d + i, std::min(4, cols.hi - i), win, reciprocal,
+                                     transparent4, write4);
       }
-      BlurAverage4<kFourth, false>(own + i, d + i, std::min(4, cols.hi - i), win, reciprocal,
-                            transparent4, write4);
+    };
+    if (reciprocal) {
+      row(std::true_type());
+    } else {
+      row(std::false_type());
     }
   }
 }
@@ -1582,7 +1591,7 @@ void BlurLoopPacked(const FieldFormat& f, const PixelBlock& dst, int x, int y, i
     const P* own = Row<const P>(src, sy + j) + sx;
     P* d = Row<P>(dst, y + j) + x;
     // Four output pixels from column i; n of them are drawn.
-    auto four = [&](int i, int n) __attribute__((always_inline)) {
+    auto four = [&](int i, int n, auto reciprocal) __attribute__((always_inline)) {
       // Window of column i gains entry i + rx - 1 - base and loses entry i - rx - 1 - base.
       const uint16_t* gain = &sums[(i + rx - 1 - base) * 4];
       const uint16_t* loss = &sums[(i - rx - 1 - base) * 4];
@@ -1617,9 +1626,16 @@ void BlurLoopPacked(const FieldFormat& f, const PixelBlock& dst, int x, int y, i
       }
       BlurAverage4<kFourth, !kFourth>(own + i, d + i, n, win, reciprocal, transparent4, write4);
     };
-    int i = cols.lo;
-    for (; i + 4 <= cols.hi; i += 4) four(i, 4);
-    if (i < cols.hi) four(i, cols.hi - i);
+    auto row = [&](auto reciprocal) {
+      int i = cols.lo;
+      for (; i + 4 <= cols.hi; i += 4) four(i, 4, reciprocal);
+      if (i < cols.hi) four(i, cols.hi - i, reciprocal);
+    };
+    if (reciprocal) {
+      row(std::true_type());
+    } else {
+      row(std::false_type());
+    }
   }
 }
 
