@@ -1423,7 +1423,7 @@ void BlurLoopVector(const FieldFormat& f, const PixelBlock& dst, int x, int y, i
 // The packed blur keeps each column's sums over the window's rows in four 16-bit lanes: blue,
 // green, red and the count of usable pixels, or for DirectDraw 32 (kFourth) the fourth byte,
 // whose counts then have a plane of 16-bit lanes of their own. It serves windows whose
-// column sums fit in 16 bits, with half the vector work of the plane loop for the column
+// column sums fit in 15 bits, with half the vector work of the plane loop for the column
 // sums and no scan across lanes for the window sums along a row.
 
 // The first n (up to 8) pixels of a row from p as 16-bit lanes (the rest 0) and the lanes in
@@ -1494,11 +1494,11 @@ inline void DecodePacked8(const uint16_t* p, int n, const FieldFormat& f,
 
 // Whether the packed blur's 16-bit column sums hold every column of this window: the
 // window's rows times the largest field value (at least a byte's, which also bounds the
-// count) fit in 16 bits.
+// count) fit in 15 bits, so that the difference of two column sums fits 16 signed bits.
 bool BlurFitsPacked(const FieldFormat& f, int ry, const PixelBlock& src) {
   const int64_t wy = std::min<int64_t>(2 * static_cast<int64_t>(ry), src.height);
   const int64_t top = std::max<uint32_t>(std::max(f.maxR, f.maxG), std::max(f.maxB, 255u));
-  return wy * top <= 65535;
+  return wy * top <= 32767;
 }
 
 template <class P, bool kFourth, class Transparent4, class Write4>
@@ -1595,16 +1595,16 @@ void BlurLoopPacked(const FieldFormat& f, const PixelBlock& dst, int x, int y, i
       // Window of column i gains entry i + rx - 1 - base and loses entry i - rx - 1 - base.
       const uint16_t* gain = &sums[(i + rx - 1 - base) * 4];
       const uint16_t* loss = &sums[(i - rx - 1 - base) * 4];
+      // The column sums are at most 32767, so their differences fit 16 signed bits.
       __m128i px[4];
 #pragma GCC unroll 2
       for (int k = 0; k < 4; k += 2) {
-        const __m128i g = _mm_loadu_si128(reinterpret_cast<const __m128i*>(gain + 4 * k));
-        const __m128i l = _mm_loadu_si128(reinterpret_cast<const __m128i*>(loss + 4 * k));
-        sum = _mm_sub_epi32(_mm_add_epi32(sum, _mm_unpacklo_epi16(g, zero)),
-                            _mm_unpacklo_epi16(l, zero));
+        const __m128i step =
+            _mm_sub_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(gain + 4 * k)),
+                          _mm_loadu_si128(reinterpret_cast<const __m128i*>(loss + 4 * k)));
+        sum = _mm_add_epi32(sum, _mm_srai_epi32(_mm_unpacklo_epi16(step, step), 16));
         px[k] = sum;
-        sum = _mm_sub_epi32(_mm_add_epi32(sum, _mm_unpackhi_epi16(g, zero)),
-                            _mm_unpackhi_epi16(l, zero));
+        sum = _mm_add_epi32(sum, _mm_srai_epi32(_mm_unpackhi_epi16(step, step), 16));
         px[k + 1] = sum;
       }
       // Pixels to planes: blue, green, red, and the count or the fourth byte.

@@ -1308,3 +1308,31 @@ TEST(PixelEffects, DirectDraw16ColourBlendsOfEveryFieldWidthMatchTheKeptLoops) {
     }
   }
 }
+
+TEST(PixelEffects, BlurColumnSumsAtTheirLimitSlideAcrossWhiteAndEmptyStripes) {
+  // Stripes of white and left-out pixels 48 columns wide, so that the windows sliding along a
+  // row gain and lose the largest and the smallest column sums; windows of 128 rows (the most
+  // whose column sums of bytes stay within 15 bits) and of 130.
+  RandomCase r(4401);
+  for (PixelLayout l : kLayouts) {
+    if (l == PixelLayout::kDD8) continue;
+    const PixelSetup s = LayoutSetup(l);
+    const uint32_t white = BytesOf(l) == 2 ? 0xFFFFu : 0xFFFFFFFFu;
+    const uint32_t left = l == PixelLayout::kD3D16 || l == PixelLayout::kD3D32 ? 0u : s.transColor;
+    Surface src(200, 160, BytesOf(l));
+    for (int yy = 0; yy < 160; ++yy) {
+      for (int xx = 0; xx < 200; ++xx) src.Set(xx, yy, (xx / 48) % 2 == 0 ? white : left);
+    }
+    const Surface dst0 = RandomSurface(r.rng, s, 200, 160);
+    for (int ry : {64, 65}) {
+      for (bool key : {true, false}) {
+        Surface fast = dst0, kept = dst0;
+        pixel_reference::PixelBlur(s, kept.Block(), 0, 0, 200, 160, 30, ry, src.Block(), 0, 0,
+                                   key, nullptr);
+        PixelBlur(s, fast.Block(), 0, 0, 200, 160, 30, ry, src.Block(), 0, 0, key, nullptr);
+        ExpectSame(kept, fast, std::string(Name(l)) + " rows " + std::to_string(2 * ry) +
+                                   (key ? " keyed" : ""));
+      }
+    }
+  }
+}
