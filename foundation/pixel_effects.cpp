@@ -1446,9 +1446,11 @@ inline __m128i LoadUpTo8(const uint16_t* p, int n, __m128i* lanes) {
 // Decodes the first n (up to 8) pixels of a row into four vectors of two columns each, four
 // 16-bit lanes a column as the packed blur sums them; with kFourth the counts (1 for a usable
 // pixel) go to `count` as eight 16-bit lanes. Pixels left out and lanes past n are zeros.
-template <bool kFourth, class Transparent4>
+// `transparent8` is the transparency rule for eight 16-bit pixels in 16-bit lanes.
+template <bool kFourth, class Transparent4, class Transparent8>
 inline void DecodePacked8(const uint32_t* p, int n, const FieldFormat&,
-                          const Transparent4& transparent4, __m128i out[4], __m128i* count) {
+                          const Transparent4& transparent4, const Transparent8&, __m128i out[4],
+                          __m128i* count) {
   const __m128i zero = _mm_setzero_si128();
   const __m128i colour = _mm_set1_epi32(0x00FFFFFF), one = _mm_set1_epi32(0x01000000);
   __m128i use[2];
@@ -1466,16 +1468,12 @@ inline void DecodePacked8(const uint32_t* p, int n, const FieldFormat&,
   if (kFourth) *count = _mm_srli_epi16(_mm_packs_epi32(use[0], use[1]), 15);
 }
 
-template <bool kFourth, class Transparent4>
-inline void DecodePacked8(const uint16_t* p, int n, const FieldFormat& f,
-                          const Transparent4& transparent4, __m128i out[4], __m128i*) {
-  const __m128i zero = _mm_setzero_si128();
+template <bool kFourth, class Transparent4, class Transparent8>
+inline void DecodePacked8(const uint16_t* p, int n, const FieldFormat& f, const Transparent4&,
+                          const Transparent8& transparent8, __m128i out[4], __m128i*) {
   __m128i lanes;
   const __m128i v = LoadUpTo8(p, n, &lanes);
-  // The transparency rule reads 32-bit lanes.
-  const __m128i t = _mm_packs_epi32(transparent4(_mm_unpacklo_epi16(v, zero)),
-                                    transparent4(_mm_unpackhi_epi16(v, zero)));
-  const __m128i use = _mm_andnot_si128(t, lanes);
+  const __m128i use = _mm_andnot_si128(transparent8(v), lanes);
   const __m128i q = _mm_and_si128(v, use);
   const __m128i b = _mm_and_si128(_mm_srl_epi16(q, _mm_cvtsi32_si128(f.shiftB)),
                                   _mm_set1_epi16(static_cast<short>(f.maxB)));
@@ -1501,10 +1499,11 @@ bool BlurFitsPacked(const FieldFormat& f, int ry, const PixelBlock& src) {
   return wy * top <= 32767;
 }
 
-template <class P, bool kFourth, class Transparent4, class Write4>
+template <class P, bool kFourth, class Transparent4, class Transparent8, class Write4>
 void BlurLoopPacked(const FieldFormat& f, const PixelBlock& dst, int x, int y, int w, int h,
                     int rx, int ry, const PixelBlock& src, int sx, int sy,
-                    const Transparent4& transparent4, const Write4& write4) {
+                    const Transparent4& transparent4, const Transparent8& transparent8,
+                    const Write4& write4) {
   BlurExtent e;
   if (!FindBlurExtent(dst, x, y, w, h, rx, ry, src, sx, sy, &e)) return;
   const Span cols = e.cols, rows = e.rows;
@@ -1527,8 +1526,8 @@ void BlurLoopPacked(const FieldFormat& f, const PixelBlock& dst, int x, int y, i
       // Whole groups of eight first, so that their loads need no tests of the row's end.
       auto group = [&](int c, int n) __attribute__((always_inline)) {
         __m128i va[4], vb[4], ca = _mm_setzero_si128(), cb = _mm_setzero_si128();
-        if (adding) DecodePacked8<kFourth>(a + c, n, f, transparent4, va, &ca);
-        if (removing) DecodePacked8<kFourth>(b + c, n, f, transparent4, vb, &cb);
+        if (adding) DecodePacked8<kFourth>(a + c, n, f, transparent4, transparent8, va, &ca);
+        if (removing) DecodePacked8<kFourth>(b + c, n, f, transparent4, transparent8, vb, &cb);
         uint16_t* s = sums.data() + static_cast<size_t>(c - base) * 4;
 #pragma GCC unroll 4
         for (int k = 0; k < 4; ++k) {
@@ -1639,30 +1638,42 @@ void BlurLoopPacked(const FieldFormat& f, const PixelBlock& dst, int x, int y, i
   }
 }
 
-// Runs the vector blur with the layout's transparency rule fixed for the whole loop.
+// Runs the vector blur with the layout's transparency rule fixed for the whole loop: for
+// pixels in 32-bit lanes, and for 16-bit pixels also in 16-bit lanes.
 template <class P, bool kFourth, class Write4>
 void BlurVector(const PixelSetup& setup, const FieldFormat& f, const PixelBlock& dst, int x,
                 int y, int w, int h, int rx, int ry, const PixelBlock& src, int sx, int sy,
                 bool key, Write4 write4) {
   const bool packed = BlurFitsPacked(f, ry, src);
-  auto run = [&](auto transparent4) {
+  auto run = [&](auto transparent4, auto transparent8) {
     if (packed) {
-      BlurLoopPacked<P, kFourth>(f, dst, x, y, w, h, rx, ry, src, sx, sy, transparent4, write4);
+      BlurLoopPacked<P, kFourth>(f, dst, x, y, w, h, rx, ry, src, sx, sy, transparent4,
+                                 transparent8, write4);
     } else {
       BlurLoopVector<P, kFourth>(f, dst, x, y, w, h, rx, ry, src, sx, sy, transparent4, write4);
     }
   };
   const __m128i zero = _mm_setzero_si128();
+  auto none = [zero](__m128i) { return zero; };
   if (!key) {
-    run([zero](__m128i) { return zero; });
+    run(none, none);
   } else if (setup.layout == PixelLayout::kD3D16) {
     const __m128i bits = _mm_set1_epi32(0xA000);
-    run([bits, zero](__m128i p) { return _mm_cmpeq_epi32(_mm_and_si128(p, bits), zero); });
+    const __m128i bits16 = _mm_set1_epi16(static_cast<short>(0xA000));
+    run([bits, zero](__m128i p) { return _mm_cmpeq_epi32(_mm_and_si128(p, bits), zero); },
+        [bits16, zero](__m128i p) { return _mm_cmpeq_epi16(_mm_and_si128(p, bits16), zero); });
   } else if (setup.layout == PixelLayout::kD3D32) {
-    run([zero](__m128i p) { return _mm_cmpeq_epi32(_mm_srli_epi32(p, 24), zero); });
+    run([zero](__m128i p) { return _mm_cmpeq_epi32(_mm_srli_epi32(p, 24), zero); }, none);
   } else {
     const __m128i t = _mm_set1_epi32(static_cast<int>(setup.transColor));
-    run([t](__m128i p) { return _mm_cmpeq_epi32(p, t); });
+    auto transparent4 = [t](__m128i p) { return _mm_cmpeq_epi32(p, t); };
+    // A colour key beyond 16 bits matches no 16-bit pixel.
+    if (setup.transColor > 0xFFFF) {
+      run(transparent4, none);
+    } else {
+      const __m128i t16 = _mm_set1_epi16(static_cast<short>(setup.transColor));
+      run(transparent4, [t16](__m128i p) { return _mm_cmpeq_epi16(p, t16); });
+    }
   }
 }
 

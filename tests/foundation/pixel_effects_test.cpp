@@ -1336,3 +1336,28 @@ TEST(PixelEffects, BlurColumnSumsAtTheirLimitSlideAcrossWhiteAndEmptyStripes) {
     }
   }
 }
+
+TEST(PixelEffects, SixteenBitBlurKeysBeyondSixteenBitsLeaveNoPixelOut) {
+  // A DirectDraw 16 colour key whose low 16 bits name a colour of the source still matches
+  // no 16-bit pixel; a key within 16 bits leaves that colour out.
+  RandomCase r(4402);
+  for (uint32_t key : {kTrans16 | 0x10000u, kTrans16}) {
+    PixelSetup s = LayoutSetup(PixelLayout::kDD16);
+    s.transColor = key;
+    Surface src = RandomSurface(r.rng, s, 40, 30);
+    for (int yy = 0; yy < 30; ++yy) {
+      for (int xx = 0; xx < 40; ++xx) {
+        if (r.In(0, 2) == 0) src.Set(xx, yy, kTrans16);
+      }
+    }
+    const Surface dst0 = RandomSurface(r.rng, s, 40, 30);
+    Surface want = dst0, fast = dst0, kept = dst0;
+    RefBlur(s, want, 0, 0, 40, 30, 3, 2, src, 0, 0, true, nullptr);
+    pixel_reference::PixelBlur(s, kept.Block(), 0, 0, 40, 30, 3, 2, src.Block(), 0, 0, true,
+                               nullptr);
+    PixelBlur(s, fast.Block(), 0, 0, 40, 30, 3, 2, src.Block(), 0, 0, true, nullptr);
+    const std::string what = "key " + std::to_string(key);
+    ExpectSame(want, fast, what + " (plain rule)");
+    ExpectSame(kept, fast, what + " (kept loops)");
+  }
+}
