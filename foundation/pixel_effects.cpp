@@ -1577,9 +1577,9 @@ void BlurLoopPacked(const FieldFormat& f, const PixelBlock& dst, int x, int y, i
     inHi = std::max(std::max(inHi, tlo), thi);
     if (thi <= tlo) continue;
     // The window of column cols.lo - 1 (entries 0 .. 2rx - 1), its channel sums biased for
-    // the averages; not with kFourth, where the extra work of four biased channels costs more
-    // than it saves on i686.
-    __m128i sum = kFourth ? zero : _mm_set_epi32(0, kBiasBits, kBiasBits, kBiasBits);
+    // the averages (all four lanes with kFourth, where the count has its own plane).
+    __m128i sum = kFourth ? _mm_set1_epi32(kBiasBits)
+                          : _mm_set_epi32(0, kBiasBits, kBiasBits, kBiasBits);
     __m128i count = zero;
     for (int q = 0; q < 2 * rx; ++q) sum = _mm_add_epi32(sum, wide(&sums[q * 4]));
     if (kFourth) {
@@ -1623,7 +1623,7 @@ void BlurLoopPacked(const FieldFormat& f, const PixelBlock& dst, int x, int y, i
         win[3] = zero;
         win[4] = _mm_unpackhi_epi64(t2, t3);
       }
-      BlurAverage4<kFourth, !kFourth>(own + i, d + i, n, win, reciprocal, transparent4, write4);
+      BlurAverage4<kFourth, true>(own + i, d + i, n, win, reciprocal, transparent4, write4);
     };
     auto row = [&](auto reciprocal) {
       int i = cols.lo;
