@@ -1366,18 +1366,20 @@ inline __m128i LoadUpTo4(const P* p, int n, __m128i* lanes) {
 // fourth byte and the count of usable pixels): the first n pixels of `d` whose own source
 // pixel in `own` is usable. A pixel's window always holds its own source pixel (both reaches
 // are at least 1 and the summed region covers every drawn pixel's source), so a usable own
-// pixel means a count of at least 1. Averages divide in single precision. With kBiased the
+// pixel means a count of at least 1; lanes left out are computed too (whatever their count)
+// and only masked at the write, which costs less than testing for an all-unused group.
+// Averages divide in single precision, or multiply by the reciprocal of the count when
+// `reciprocal` (std::true_type or std::false_type, chosen per row) is set. With kBiased the
 // channel sums come as the bits of the single 2^23 + sum (kBiasBits added to the whole sum,
 // below 2^23), which gives sum + 0.5 by one exact subtraction instead of a conversion.
 constexpr int32_t kBiasBits = 0x4B000000;
 static_assert(255 * kBlurVectorCount < (int64_t{1} << 23), "biased sums stay below 2^23");
-template <bool kFourth, bool kBiased, class P, class Transparent4, class Write4>
-inline void BlurAverage4(const P* own, P* d, int n, const __m128i win[5], bool reciprocal,
+template <bool kFourth, bool kBiased, class P, class Reciprocal, class Transparent4, class Write4>
+inline void BlurAverage4(const P* own, P* d, int n, const __m128i win[5], Reciprocal reciprocal,
                          const Transparent4& transparent4, const Write4& write4) {
   __m128i lanes;
   const __m128i mine = LoadUpTo4(own, n, &lanes);
   const __m128i use = _mm_andnot_si128(transparent4(mine), lanes);
-  if (_mm_movemask_epi8(use) == 0) return;
   const __m128 count = _mm_cvtepi32_ps(win[4]);
   // Each channel's sum + 0.5, exact in single precision.
   auto plusHalf = [](__m128i v) {
@@ -1502,23 +1504,30 @@ void BlurLoopVector(const FieldFormat& f, const PixelBlock& dst, int x, int y, i
     }
     const P* own = Row<const P>(src, sy + j) + sx;
     P* d = Row<P>(dst, y + j) + x;
-    for (int i = cols.lo; i < cols.hi; i += 4) {
-      // Window of column i gains entry i + rx - 1 - base and loses entry i - rx - 1 - base.
-      const int gain = i + rx - 1 - base, loss = i - rx - 1 - base;
-      __m128i win[kPlanes];
+    auto row = [&](auto reciprocal) {
+      for (int i = cols.lo; i < cols.hi; i += 4) {
+        // Window of column i gains entry i + rx - 1 - base and loses entry i - rx - 1 - base.
+        const int gain = i + rx - 1 - base, loss = i - rx - 1 - base;
+        __m128i win[kPlanes];
 #pragma GCC unroll 5
-      for (int k = 0; k < kPlanes; ++k) {
-        if (k == 3 && !kFourth) {
-          win[k] = _mm_setzero_si128();
-          continue;
+        for (int k = 0; k < kPlanes; ++k) {
+          if (k == 3 && !kFourth) {
+            win[k] = _mm_setzero_si128();
+            continue;
+          }
+          const __m128i step = _mm_sub_epi32(_mm_loadu_si128(at(colSum[k] + gain)),
+                                             _mm_loadu_si128(at(colSum[k] + loss)));
+          win[k] = ScanLanes(step, carry[k]);
+          carry[k] = LastLane(win[k]);
         }
-        const __m128i step = _mm_sub_epi32(_mm_loadu_si128(at(colSum[k] + gain)),
-                                           _mm_loadu_si128(at(colSum[k] + loss)));
-        win[k] = ScanLanes(step, carry[k]);
-        carry[k] = LastLane(win[k]);
+        BlurAverage4<kFourth, false>(own + i, d + i, std::min(4, cols.hi - i), win, reciprocal,
+                                     transparent4, write4);
       }
-      BlurAverage4<kFourth, false>(own + i, d + i, std::min(4, cols.hi - i), win, reciprocal,
-                            transparent4, write4);
+    };
+    if (reciprocal) {
+      row(std::true_type());
+    } else {
+      row(std::false_type());
     }
   }
 }
@@ -1526,7 +1535,7 @@ void BlurLoopVector(const FieldFormat& f, const PixelBlock& dst, int x, int y, i
 // The packed blur keeps each column's sums over the window's rows in four 16-bit lanes: blue,
 // green, red and the count of usable pixels, or for DirectDraw 32 (kFourth) the fourth byte,
 // whose counts then have a plane of 16-bit lanes of their own. It serves windows whose
-// column sums fit in 16 bits, with half the vector work of the plane loop for the column
+// column sums fit in 15 bits, with half the vector work of the plane loop for the column
 // sums and no scan across lanes for the window sums along a row.
 
 // The first n (up to 8) pixels of a row from p as 16-bit lanes (the rest 0) and the lanes in
@@ -1549,9 +1558,11 @@ inline __m128i LoadUpTo8(const uint16_t* p, int n, __m128i* lanes) {
 // Decodes the first n (up to 8) pixels of a row into four vectors of two columns each, four
 // 16-bit lanes a column as the packed blur sums them; with kFourth the counts (1 for a usable
 // pixel) go to `count` as eight 16-bit lanes. Pixels left out and lanes past n are zeros.
-template <bool kFourth, class Transparent4>
+// `transparent8` is the transparency rule for eight 16-bit pixels in 16-bit lanes.
+template <bool kFourth, class Transparent4, class Transparent8>
 inline void DecodePacked8(const uint32_t* p, int n, const FieldFormat&,
-                          const Transparent4& transparent4, __m128i out[4], __m128i* count) {
+                          const Transparent4& transparent4, const Transparent8&, __m128i out[4],
+                          __m128i* count) {
   const __m128i zero = _mm_setzero_si128();
   const __m128i colour = _mm_set1_epi32(0x00FFFFFF), one = _mm_set1_epi32(0x01000000);
   __m128i use[2];
@@ -1569,16 +1580,12 @@ inline void DecodePacked8(const uint32_t* p, int n, const FieldFormat&,
   if (kFourth) *count = _mm_srli_epi16(_mm_packs_epi32(use[0], use[1]), 15);
 }
 
-template <bool kFourth, class Transparent4>
-inline void DecodePacked8(const uint16_t* p, int n, const FieldFormat& f,
-                          const Transparent4& transparent4, __m128i out[4], __m128i*) {
-  const __m128i zero = _mm_setzero_si128();
+template <bool kFourth, class Transparent4, class Transparent8>
+inline void DecodePacked8(const uint16_t* p, int n, const FieldFormat& f, const Transparent4&,
+                          const Transparent8& transparent8, __m128i out[4], __m128i*) {
   __m128i lanes;
   const __m128i v = LoadUpTo8(p, n, &lanes);
-  // The transparency rule reads 32-bit lanes.
-  const __m128i t = _mm_packs_epi32(transparent4(_mm_unpacklo_epi16(v, zero)),
-                                    transparent4(_mm_unpackhi_epi16(v, zero)));
-  const __m128i use = _mm_andnot_si128(t, lanes);
+  const __m128i use = _mm_andnot_si128(transparent8(v), lanes);
   const __m128i q = _mm_and_si128(v, use);
   const __m128i b = _mm_and_si128(_mm_srl_epi16(q, _mm_cvtsi32_si128(f.shiftB)),
                                   _mm_set1_epi16(static_cast<short>(f.maxB)));
@@ -1597,17 +1604,18 @@ inline void DecodePacked8(const uint16_t* p, int n, const FieldFormat& f,
 
 // Whether the packed blur's 16-bit column sums hold every column of this window: the
 // window's rows times the largest field value (at least a byte's, which also bounds the
-// count) fit in 16 bits.
+// count) fit in 15 bits, so that the difference of two column sums fits 16 signed bits.
 bool BlurFitsPacked(const FieldFormat& f, int ry, const PixelBlock& src) {
   const int64_t wy = std::min<int64_t>(2 * static_cast<int64_t>(ry), src.height);
   const int64_t top = std::max<uint32_t>(std::max(f.maxR, f.maxG), std::max(f.maxB, 255u));
-  return wy * top <= 65535;
+  return wy * top <= 32767;
 }
 
-template <class P, bool kFourth, class Transparent4, class Write4>
+template <class P, bool kFourth, class Transparent4, class Transparent8, class Write4>
 void BlurLoopPacked(const FieldFormat& f, const PixelBlock& dst, int x, int y, int w, int h,
                     int rx, int ry, const PixelBlock& src, int sx, int sy,
-                    const Transparent4& transparent4, const Write4& write4) {
+                    const Transparent4& transparent4, const Transparent8& transparent8,
+                    const Write4& write4) {
   BlurExtent e;
   if (!FindBlurExtent(dst, x, y, w, h, rx, ry, src, sx, sy, &e)) return;
   const Span cols = e.cols, rows = e.rows;
@@ -1630,8 +1638,8 @@ void BlurLoopPacked(const FieldFormat& f, const PixelBlock& dst, int x, int y, i
       // Whole groups of eight first, so that their loads need no tests of the row's end.
       auto group = [&](int c, int n) __attribute__((always_inline)) {
         __m128i va[4], vb[4], ca = _mm_setzero_si128(), cb = _mm_setzero_si128();
-        if (adding) DecodePacked8<kFourth>(a + c, n, f, transparent4, va, &ca);
-        if (removing) DecodePacked8<kFourth>(b + c, n, f, transparent4, vb, &cb);
+        if (adding) DecodePacked8<kFourth>(a + c, n, f, transparent4, transparent8, va, &ca);
+        if (removing) DecodePacked8<kFourth>(b + c, n, f, transparent4, transparent8, vb, &cb);
         uint16_t* s = sums.data() + static_cast<size_t>(c - base) * 4;
 #pragma GCC unroll 4
         for (int k = 0; k < 4; ++k) {
@@ -1681,9 +1689,9 @@ void BlurLoopPacked(const FieldFormat& f, const PixelBlock& dst, int x, int y, i
     inHi = std::max(std::max(inHi, tlo), thi);
     if (thi <= tlo) continue;
     // The window of column cols.lo - 1 (entries 0 .. 2rx - 1), its channel sums biased for
-    // the averages; not with kFourth, where the extra work of four biased channels costs more
-    // than it saves on i686.
-    __m128i sum = kFourth ? zero : _mm_set_epi32(0, kBiasBits, kBiasBits, kBiasBits);
+    // the averages (all four lanes with kFourth, where the count has its own plane).
+    __m128i sum = kFourth ? _mm_set1_epi32(kBiasBits)
+                          : _mm_set_epi32(0, kBiasBits, kBiasBits, kBiasBits);
     __m128i count = zero;
     for (int q = 0; q < 2 * rx; ++q) sum = _mm_add_epi32(sum, wide(&sums[q * 4]));
     if (kFourth) {
@@ -1694,20 +1702,20 @@ void BlurLoopPacked(const FieldFormat& f, const PixelBlock& dst, int x, int y, i
     const P* own = Row<const P>(src, sy + j) + sx;
     P* d = Row<P>(dst, y + j) + x;
     // Four output pixels from column i; n of them are drawn.
-    auto four = [&](int i, int n) __attribute__((always_inline)) {
+    auto four = [&](int i, int n, auto reciprocal) __attribute__((always_inline)) {
       // Window of column i gains entry i + rx - 1 - base and loses entry i - rx - 1 - base.
       const uint16_t* gain = &sums[(i + rx - 1 - base) * 4];
       const uint16_t* loss = &sums[(i - rx - 1 - base) * 4];
+      // The column sums are at most 32767, so their differences fit 16 signed bits.
       __m128i px[4];
 #pragma GCC unroll 2
       for (int k = 0; k < 4; k += 2) {
-        const __m128i g = _mm_loadu_si128(reinterpret_cast<const __m128i*>(gain + 4 * k));
-        const __m128i l = _mm_loadu_si128(reinterpret_cast<const __m128i*>(loss + 4 * k));
-        sum = _mm_sub_epi32(_mm_add_epi32(sum, _mm_unpacklo_epi16(g, zero)),
-                            _mm_unpacklo_epi16(l, zero));
+        const __m128i step =
+            _mm_sub_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(gain + 4 * k)),
+                          _mm_loadu_si128(reinterpret_cast<const __m128i*>(loss + 4 * k)));
+        sum = _mm_add_epi32(sum, _mm_srai_epi32(_mm_unpacklo_epi16(step, step), 16));
         px[k] = sum;
-        sum = _mm_sub_epi32(_mm_add_epi32(sum, _mm_unpackhi_epi16(g, zero)),
-                            _mm_unpackhi_epi16(l, zero));
+        sum = _mm_add_epi32(sum, _mm_srai_epi32(_mm_unpackhi_epi16(step, step), 16));
         px[k + 1] = sum;
       }
       // Pixels to planes: blue, green, red, and the count or the fourth byte.
@@ -1727,38 +1735,57 @@ void BlurLoopPacked(const FieldFormat& f, const PixelBlock& dst, int x, int y, i
         win[3] = zero;
         win[4] = _mm_unpackhi_epi64(t2, t3);
       }
-      BlurAverage4<kFourth, !kFourth>(own + i, d + i, n, win, reciprocal, transparent4, write4);
+      BlurAverage4<kFourth, true>(own + i, d + i, n, win, reciprocal, transparent4, write4);
     };
-    int i = cols.lo;
-    for (; i + 4 <= cols.hi; i += 4) four(i, 4);
-    if (i < cols.hi) four(i, cols.hi - i);
+    auto row = [&](auto reciprocal) {
+      int i = cols.lo;
+      for (; i + 4 <= cols.hi; i += 4) four(i, 4, reciprocal);
+      if (i < cols.hi) four(i, cols.hi - i, reciprocal);
+    };
+    if (reciprocal) {
+      row(std::true_type());
+    } else {
+      row(std::false_type());
+    }
   }
 }
 
-// Runs the vector blur with the layout's transparency rule fixed for the whole loop.
+// Runs the vector blur with the layout's transparency rule fixed for the whole loop: for
+// pixels in 32-bit lanes, and for 16-bit pixels also in 16-bit lanes.
 template <class P, bool kFourth, class Write4>
 void BlurVector(const PixelSetup& setup, const FieldFormat& f, const PixelBlock& dst, int x,
                 int y, int w, int h, int rx, int ry, const PixelBlock& src, int sx, int sy,
                 bool key, Write4 write4) {
   const bool packed = BlurFitsPacked(f, ry, src);
-  auto run = [&](auto transparent4) {
+  auto run = [&](auto transparent4, auto transparent8) {
     if (packed) {
-      BlurLoopPacked<P, kFourth>(f, dst, x, y, w, h, rx, ry, src, sx, sy, transparent4, write4);
+      BlurLoopPacked<P, kFourth>(f, dst, x, y, w, h, rx, ry, src, sx, sy, transparent4,
+                                 transparent8, write4);
     } else {
       BlurLoopVector<P, kFourth>(f, dst, x, y, w, h, rx, ry, src, sx, sy, transparent4, write4);
     }
   };
   const __m128i zero = _mm_setzero_si128();
+  auto none = [zero](__m128i) { return zero; };
   if (!key) {
-    run([zero](__m128i) { return zero; });
+    run(none, none);
   } else if (setup.layout == PixelLayout::kD3D16) {
     const __m128i bits = _mm_set1_epi32(0xA000);
-    run([bits, zero](__m128i p) { return _mm_cmpeq_epi32(_mm_and_si128(p, bits), zero); });
+    const __m128i bits16 = _mm_set1_epi16(static_cast<short>(0xA000));
+    run([bits, zero](__m128i p) { return _mm_cmpeq_epi32(_mm_and_si128(p, bits), zero); },
+        [bits16, zero](__m128i p) { return _mm_cmpeq_epi16(_mm_and_si128(p, bits16), zero); });
   } else if (setup.layout == PixelLayout::kD3D32) {
-    run([zero](__m128i p) { return _mm_cmpeq_epi32(_mm_srli_epi32(p, 24), zero); });
+    run([zero](__m128i p) { return _mm_cmpeq_epi32(_mm_srli_epi32(p, 24), zero); }, none);
   } else {
     const __m128i t = _mm_set1_epi32(static_cast<int>(setup.transColor));
-    run([t](__m128i p) { return _mm_cmpeq_epi32(p, t); });
+    auto transparent4 = [t](__m128i p) { return _mm_cmpeq_epi32(p, t); };
+    // A colour key beyond 16 bits matches no 16-bit pixel.
+    if (setup.transColor > 0xFFFF) {
+      run(transparent4, none);
+    } else {
+      const __m128i t16 = _mm_set1_epi16(static_cast<short>(setup.transColor));
+      run(transparent4, [t16](__m128i p) { return _mm_cmpeq_epi16(p, t16); });
+    }
   }
 }
 

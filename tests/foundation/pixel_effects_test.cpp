@@ -1425,3 +1425,56 @@ TEST(PixelEffects, SixteenBitColourBlendsOfOtherFieldWidthsMatchTheKeptLoops) {
     }
   }
 }
+
+TEST(PixelEffects, BlurColumnSumsAtTheirLimitSlideAcrossWhiteAndEmptyStripes) {
+  // Stripes of white and left-out pixels 48 columns wide, so that the windows sliding along a
+  // row gain and lose the largest and the smallest column sums; windows of 128 rows (the most
+  // whose column sums of bytes stay within 15 bits) and of 130.
+  RandomCase r(4401);
+  for (PixelLayout l : kLayouts) {
+    if (l == PixelLayout::kDD8) continue;
+    const PixelSetup s = LayoutSetup(l);
+    const uint32_t white = BytesOf(l) == 2 ? 0xFFFFu : 0xFFFFFFFFu;
+    const uint32_t left = l == PixelLayout::kD3D16 || l == PixelLayout::kD3D32 ? 0u : s.transColor;
+    Surface src(200, 160, BytesOf(l));
+    for (int yy = 0; yy < 160; ++yy) {
+      for (int xx = 0; xx < 200; ++xx) src.Set(xx, yy, (xx / 48) % 2 == 0 ? white : left);
+    }
+    const Surface dst0 = RandomSurface(r.rng, s, 200, 160);
+    for (int ry : {64, 65}) {
+      for (bool key : {true, false}) {
+        Surface fast = dst0, kept = dst0;
+        pixel_reference::PixelBlur(s, kept.Block(), 0, 0, 200, 160, 30, ry, src.Block(), 0, 0,
+                                   key, nullptr);
+        PixelBlur(s, fast.Block(), 0, 0, 200, 160, 30, ry, src.Block(), 0, 0, key, nullptr);
+        ExpectSame(kept, fast, std::string(Name(l)) + " rows " + std::to_string(2 * ry) +
+                                   (key ? " keyed" : ""));
+      }
+    }
+  }
+}
+
+TEST(PixelEffects, SixteenBitBlurKeysBeyondSixteenBitsLeaveNoPixelOut) {
+  // A DirectDraw 16 colour key whose low 16 bits name a colour of the source still matches
+  // no 16-bit pixel; a key within 16 bits leaves that colour out.
+  RandomCase r(4402);
+  for (uint32_t key : {kTrans16 | 0x10000u, kTrans16}) {
+    PixelSetup s = LayoutSetup(PixelLayout::kDD16);
+    s.transColor = key;
+    Surface src = RandomSurface(r.rng, s, 40, 30);
+    for (int yy = 0; yy < 30; ++yy) {
+      for (int xx = 0; xx < 40; ++xx) {
+        if (r.In(0, 2) == 0) src.Set(xx, yy, kTrans16);
+      }
+    }
+    const Surface dst0 = RandomSurface(r.rng, s, 40, 30);
+    Surface want = dst0, fast = dst0, kept = dst0;
+    RefBlur(s, want, 0, 0, 40, 30, 3, 2, src, 0, 0, true, nullptr);
+    pixel_reference::PixelBlur(s, kept.Block(), 0, 0, 40, 30, 3, 2, src.Block(), 0, 0, true,
+                               nullptr);
+    PixelBlur(s, fast.Block(), 0, 0, 40, 30, 3, 2, src.Block(), 0, 0, true, nullptr);
+    const std::string what = "key " + std::to_string(key);
+    ExpectSame(want, fast, what + " (plain rule)");
+    ExpectSame(kept, fast, what + " (kept loops)");
+  }
+}
