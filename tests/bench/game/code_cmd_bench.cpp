@@ -7,12 +7,8 @@
 // text: an empty one gives the frame step without evaluation for comparison (the code runs
 // are counted by the text's own "v1 = v1 + 1", the status operations by their own v2 + 1).
 //
-// Most of the frame step here is not the commands: each moving character's contact with
-// block characters walks the whole character list twice (the contact loop and the corner
-// check), 500 x 500 x 2 visits a sub-step even with no block character. That walk is bound by
-// memory, so the figure moves with where the characters lie on the heap: a layout whose list
-// nodes lie at one regular distance runs about twice as fast as one whose distances alternate,
-// and any change in what each character allocates (another flow, a longer text) can shift it.
+// The stage has no block character, so the frame step skips the characters' contact walks
+// for them and the figure is mostly the commands and the moves.
 //
 // Run by hand under Wine: tools/winrun build/win/bin/code_cmd_bench.exe
 #include <algorithm>
