@@ -101,7 +101,7 @@ void Nudge(cChara& c, int axis, double step) {
 int FlyingContact(cChara& c, cCharaList& list) {
   bool touched = false;
   cCand left, right, top, bottom;
-  for (cCharaCom& b : list) {
+  for (cCharaCom& b : BlockCharaWalk(list)) {
     if (!IsBlockChara(b, c) || !Overlaps(BoxOf(b), BoxOf(c))) continue;
     touched = true;
     double dx = 0, dy = 0;
@@ -181,7 +181,7 @@ int ResolveBlockCharaContact(cChara& c, cCharaList& list) {
   cCand L, R, T, G;
   const cBox upper{c.m_dX, c.m_dY, c.m_dRight, c.m_dY + h / 2};
 
-  for (cCharaCom& b : list) {
+  for (cCharaCom& b : BlockCharaWalk(list)) {
     if (!IsBlockChara(b, c) || !Overlaps(BoxOf(b), BoxOf(c))) continue;
     touched = true;
     const cBox bb = BoxOf(b), bStart = StartBox(b);
@@ -243,7 +243,7 @@ int ResolveBlockCharaContact(cChara& c, cCharaList& list) {
 
   // The first block character over the upper half takes the character under it.
   const auto goUnder = [&]() -> cChara* {
-    for (cCharaCom& b : list) {
+    for (cCharaCom& b : BlockCharaWalk(list)) {
       if (!IsBlockChara(b, c) || !Overlaps(BoxOf(b), upper)) continue;
       EndJumpUnder(c, b.m_dSpeedY, b.m_dBottom + 1);
       return &b;
@@ -301,7 +301,7 @@ int ResolveBlockCharaContact(cChara& c, cCharaList& list) {
     if (L.set && R.set && !G.set) {
       c.m_dX = startX;
       c.OnMovedX();
-      for (cCharaCom& b : list) {
+      for (cCharaCom& b : BlockCharaWalk(list)) {
         if (!IsBlockChara(b, c) || !Overlaps(BoxOf(b), upper)) continue;
         if (b.m_dSpeedY > 0) c.SetSqueezeY1(&b);
         EndJumpUnder(c, b.m_dSpeedY, b.m_dBottom + 1);

@@ -306,6 +306,16 @@ int RectsOverlap(double l1, double t1, double r1, double b1, double l2, double t
 // ---- Block characters ---------------------------------------------------------------------
 
 namespace {
+// No scan runs; a scan has seen a block character in Charas; a scan has seen none yet.
+enum { kNoScan, kScanFoundBlock, kScanFoundNone };
+int ScanState = kNoScan;
+bool WalksForced = false;
+cCharaList NoCharas;
+
+bool SkipsBlockCharaWalk(const cCharaList& list) {
+  return ScanState == kScanFoundNone && !WalksForced && &list == &Charas;
+}
+
 int IsLiveBlockChara(const cChara& q, const cChara& o) {
   return &q != &o && q.m_Data.m_cActsAsBlock && q.m_bActive && !q.m_bDead;
 }
@@ -329,6 +339,32 @@ int OverlapsStrip(const cChara& q, const cChara& o) {
 }
 }  // namespace
 
+cBlockCharaScan::cBlockCharaScan() {
+  ScanState = kScanFoundNone;
+  for (const cCharaCom& q : Charas) {
+    if (q.m_Data.m_cActsAsBlock) {
+      ScanState = kScanFoundBlock;
+      break;
+    }
+  }
+}
+
+cBlockCharaScan::~cBlockCharaScan() { ScanState = kNoScan; }
+
+void NoteCharaAdded(const cChara& c) {
+  if (c.m_Data.m_cActsAsBlock && ScanState == kScanFoundNone) ScanState = kScanFoundBlock;
+}
+
+cCharaList& BlockCharaWalk(cCharaList& list) {
+  return SkipsBlockCharaWalk(list) ? NoCharas : list;
+}
+
+const cCharaList& BlockCharaWalk(const cCharaList& list) {
+  return SkipsBlockCharaWalk(list) ? NoCharas : list;
+}
+
+void SetBlockCharaWalksForced(bool forced) { WalksForced = forced; }
+
 int OverlapsMapBlock(cChara& o) {
   if (PassesThrough(o)) return 0;
   const int cell = ProbeBlockCorners(o.m_nColL, o.m_nRowT, o.m_nColR, o.m_nRowB, o.m_nAttr3);
@@ -340,7 +376,7 @@ void PushOutOfBlockCharas(cChara& o, int vertical) {
   double lowCand = -1, highCand = -1;  // x (or y) out of the left (top) and right (bottom)
   int lowId = 0, highId = 0;
   int haveLow = 0, haveHigh = 0;
-  for (cCharaCom& q : Charas) {
+  for (cCharaCom& q : BlockCharaWalk(Charas)) {
     if (!IsLiveBlockChara(q, o) || !BoxesOverlap(q, o)) continue;
     if (!vertical) {
       if (RectsOverlap(q.m_dX, q.m_dY, q.m_dRight, q.m_dBottom, o.m_dX, o.m_dY + 1, o.m_dX,
@@ -387,7 +423,7 @@ void PushOutOfBlockCharas(cChara& o, int vertical) {
 
 void RideBlockChara(cChara& o, cCharaList& list) {
   if (Flies(o)) return;
-  for (cCharaCom& q : list) {
+  for (cCharaCom& q : BlockCharaWalk(list)) {
     if (q.m_nId != o.m_nRideCharaId || !q.m_Data.m_cActsAsBlock) continue;
     o.m_dSpeedX += q.m_dX - o.m_RideWork[0];
     if (q.m_bFlying || !SystemData.m_bCompat844BlockCharaFall || q.m_bFalling)
@@ -399,14 +435,14 @@ void RideBlockChara(cChara& o, cCharaList& list) {
 }
 
 int IsOnRiddenBlockChara(const cChara& o) {
-  for (const cCharaCom& q : Charas) {
+  for (const cCharaCom& q : BlockCharaWalk(Charas)) {
     if (q.m_nId == o.m_nRideCharaId && IsLiveBlockChara(q, o)) return OverlapsStrip(q, o);
   }
   return 0;
 }
 
 cChara* FindBlockCharaUnderFeet(const cChara& o) {
-  for (cCharaCom& q : Charas) {
+  for (cCharaCom& q : BlockCharaWalk(Charas)) {
     if (IsLiveBlockChara(q, o) && OverlapsStrip(q, o)) return &q;
   }
   return nullptr;
@@ -414,7 +450,7 @@ cChara* FindBlockCharaUnderFeet(const cChara& o) {
 
 int OverlapsOtherBlockChara(const cChara& o, int excludedId) {
   if (PassesThrough(o)) return 0;
-  for (const cCharaCom& q : Charas) {
+  for (const cCharaCom& q : BlockCharaWalk(Charas)) {
     if (q.m_nId != excludedId && IsLiveBlockChara(q, o) && BoxesOverlap(q, o)) return 1;
   }
   return 0;
@@ -422,7 +458,7 @@ int OverlapsOtherBlockChara(const cChara& o, int excludedId) {
 
 int OverlapsBlockChara(const cChara& o, const cCharaList& list) {
   if (PassesThrough(o)) return 0;
-  for (const cCharaCom& q : list) {
+  for (const cCharaCom& q : BlockCharaWalk(list)) {
     if (IsLiveBlockChara(q, o) && BoxesOverlap(q, o)) return 1;
   }
   return 0;
@@ -437,7 +473,7 @@ int CornersCoveredByBlockCharas(const cChara& o, double l, double t, double r, d
   const double by[4] = {t, t, b - 1, b - 1};
   for (int k = 0; k < 4; ++k) {
     int covered = 0;
-    for (const cCharaCom& q : Charas) {
+    for (const cCharaCom& q : BlockCharaWalk(Charas)) {
       if (&q == &o || !q.m_Data.m_cActsAsBlock || !q.m_bActive || q.m_bDead) continue;
       if (RectsOverlap(q.m_dX, q.m_dY, q.m_dRight, q.m_dBottom, ox[k], oy[k], ox[k], oy[k]) ||
           RectsOverlap(q.m_dX, q.m_dY, q.m_dRight, q.m_dBottom, bx[k], by[k], bx[k], by[k])) {

@@ -64,6 +64,24 @@ int DefeatCharacter(cChara& chara);
 // ---- Block characters (characters whose data makes them act as blocks) --------------------
 // The list is the stage's computer-operated characters.
 using cCharaList = cList<cCharaCom>;
+// The walks over Charas look only at block characters, so a play sub-step that begins with
+// none skips them: the scan counts Charas' block characters at its start and keeps the
+// answer until it ends (a spawned block character raises it). Outside a scan, and for any
+// other list, the walks always run. Scans do not nest.
+class cBlockCharaScan {
+ public:
+  cBlockCharaScan();
+  ~cBlockCharaScan();
+  cBlockCharaScan(const cBlockCharaScan&) = delete;
+  cBlockCharaScan& operator=(const cBlockCharaScan&) = delete;
+};
+// A character added to Charas: a block character ends the skipping of the current scan.
+void NoteCharaAdded(const cChara& c);
+// `list`, or an empty list when it is known to hold no block character.
+cCharaList& BlockCharaWalk(cCharaList& list);
+const cCharaList& BlockCharaWalk(const cCharaList& list);
+// For tests: every walk runs, as if every scan had found a block character.
+void SetBlockCharaWalksForced(bool forced);
 // Corners of the object's block columns and rows, then the block characters of Charas.
 int OverlapsMapBlock(cChara& o);
 // Pushes the object out of every overlapping block character along one axis (vertical 0: x,

@@ -266,6 +266,7 @@ int RunSubStep(cStagePlay& play) {
   cCharaPlayer* pp = Player1();
   if (!pp) return kFrameGoOn;
   cCharaPlayer& p = *pp;
+  const cBlockCharaScan scan;
   MarkActiveObjects(play);
   const bool lives = !p.m_bDead;
   if (lives) {

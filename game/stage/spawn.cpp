@@ -2,6 +2,7 @@
 #include "game/stage/spawn.h"
 
 #include "game/data/game_globals.h"
+#include "game/stage/collision.h"
 #include "game/stage/stage_play.h"
 
 namespace {
@@ -55,7 +56,7 @@ double CellPixelY(int row) { return (row + kStageMargin) * kCellPixels + 16.0; }
 int OverlapsMapBlock(const cObject& o) {
   if (o.m_bFlying && o.m_cFlyType == 0) return 0;
   if (ProbeCornerType(o) != kBlockPassable) return 1;
-  for (const cCharaCom& q : Charas) {
+  for (const cCharaCom& q : BlockCharaWalk(Charas)) {
     if (&q == &o || !q.m_Data.m_cActsAsBlock || q.m_bDead || !q.m_bActive) continue;
     if (BoxesOverlap(q, o)) return 1;
   }
@@ -75,6 +76,7 @@ void SpawnCharacter(cList<cCharaCom>& list, int column, int row, int& counter,
     c.OnMovedX();
     c.OnMovedY();
     list.push_back(c);
+    NoteCharaAdded(c);
     list.back().UpdateScreenPos();
     list.back().LinkDefaults(nullptr);
     ++counter;
@@ -115,6 +117,7 @@ void SummonCharacter(cList<cCharaCom>& list, double x, double y, int faction, in
     c.OnMovedX();
     c.OnMovedY();
     list.push_back(c);
+    NoteCharaAdded(c);
     cCharaCom& s = list.back();
     s.UpdateScreenPos();
     // Up one pixel, then left instead, then up and left; still caught: not summoned.

@@ -7,6 +7,9 @@
 // text: an empty one gives the frame step without evaluation for comparison (the code runs
 // are counted by the text's own "v1 = v1 + 1", the status operations by their own v2 + 1).
 //
+// The stage has no block character, so the frame step skips the characters' contact walks
+// for them and the figure is mostly the commands and the moves.
+//
 // Run by hand under Wine: tools/winrun build/win/bin/code_cmd_bench.exe
 #include <algorithm>
 #include <chrono>

@@ -12,6 +12,8 @@
 #include "game/data/game_globals.h"
 #include "game/engine/flow_engine.h"
 #include "game/engine/movement.h"
+#include "game/stage/collision.h"
+#include "game/stage/spawn.h"
 #include "game/stage/stage_harness.h"
 
 namespace {
@@ -645,6 +647,141 @@ TEST_F(PlayFrameTest, TakingAnItemRunsItsCommandsUntilOneEndsIt) {
     EXPECT_EQ(g_itemCommandsRun, c.run);
   }
   CmdHandlerTable[type] = saved;
+}
+
+// The walks for block characters are skipped in sub-steps that begin without one: a play
+// with the walks forced on gives the same state in every frame, with no block character,
+// with placed ones, and with one summoned in the middle of a sub-step.
+struct BlockWalkRun {
+  cVector<uint64_t> hashes;
+  cVector<double> walker;  // y of the walkers at columns 6 and 14
+  bool summoned = false;
+};
+
+struct BlockWalkCase {
+  const char* name;
+  bool placed;  // block characters under the walker at column 14 and above the player
+  int summonFrame;  // from this frame on, the first trigger summons one; -1: none
+};
+
+cEdChara BlockChara(int column, int row) {
+  cEdChara c = MakePlacedChara(column, row, 1);
+  c.m_cActsAsBlock = 1;
+  return c;
+}
+
+cStagePlay* SummonPlay = nullptr;
+const cChara* SummonUnder = nullptr;
+int SummonFrame = -1;
+int FrameNo = 0;
+bool Summoned = false;
+void SummonOnTrigger(cChara&, int, cChara*) {
+  if (Summoned || SummonFrame < 0 || FrameNo < SummonFrame) return;
+  Summoned = true;
+  cEdShot data;
+  data.m_cSummonType = 0;
+  data.m_cFailOnHero = data.m_cFailOnEnemy = 0;
+  data.m_cRangeOn = data.m_cNoScore = 0;
+  // Just under the feet of the falling walker at column 14.
+  SummonCharacter(Charas, SummonUnder->m_dX, SummonUnder->m_dBottom - 2, 1, 0, data,
+                  BlockChara(0, 0), SummonPlay->m_nCharaCounter);
+}
+
+BlockWalkRun RunBlockWalkCase(const BlockWalkCase& c, bool forced) {
+  cEdStage s = FloorStage(40, 3);
+  s.m_vBlock.push_back(MakePlacedBlock(10, 13, 1));  // a wall the player walks into
+  for (int column : {6, 14}) s.m_vChara.push_back(MakePlacedChara(column, 9, 1));
+  if (c.placed) {
+    s.m_vChara.push_back(BlockChara(14, 13));
+    s.m_vChara.push_back(BlockChara(4, 10));
+  }
+  cStageHarness h;
+  h.Load(s);
+  SummonPlay = &h.m_Play;
+  SummonFrame = c.summonFrame;
+  FrameNo = 0;
+  Summoned = false;
+  SetCharaTriggerHook(SummonOnTrigger);
+  SetBlockCharaWalksForced(forced);
+  cVector<cCharaCom*> walkers;
+  for (cCharaCom& w : Charas)
+    if (!w.m_Data.m_cActsAsBlock) walkers.push_back(&w);
+  SummonUnder = walkers[1];
+  BlockWalkRun run;
+  cVector<cStageInput> script(90);
+  for (int i = 0; i < 90; ++i) {
+    script[i].dir = i < 60 ? 2 : 1;  // right into the wall, then back left
+    script[i].buttons = i % 20 < 8 ? 1 : 0;
+  }
+  run.hashes = h.Run(script, [&](cStagePlay& play, const cStageInput& in) {
+    cInput& input = Inputs[0];
+    input.m_wDirection = static_cast<uint16_t>(in.dir);
+    input.m_wButtons = static_cast<uint16_t>(in.buttons);
+    input.RecordHistory();
+    input.UpdateKeyLogs();
+    RunPlayFrame(play);
+    ++FrameNo;
+    run.walker.push_back(walkers[0]->m_dY);
+    run.walker.push_back(walkers[1]->m_dY);
+  });
+  run.summoned = Summoned;
+  SetBlockCharaWalksForced(false);
+  SetCharaTriggerHook(nullptr);
+  return run;
+}
+
+TEST_F(PlayFrameTest, SkippedBlockCharaWalksChangeNoFrame) {
+  const BlockWalkCase cases[] = {
+      {"no block character", false, -1},
+      {"placed block characters", true, -1},
+      {"summoned block character", false, 5},
+  };
+  const BlockWalkRun none = RunBlockWalkCase(cases[0], false);
+  for (const BlockWalkCase& c : cases) {
+    const BlockWalkRun skipped = RunBlockWalkCase(c, false);
+    const BlockWalkRun walked = RunBlockWalkCase(c, true);
+    ASSERT_EQ(skipped.hashes.size(), 90u) << c.name;
+    EXPECT_EQ(skipped.hashes, walked.hashes) << c.name;
+    EXPECT_EQ(skipped.walker, walked.walker) << c.name;
+    EXPECT_EQ(skipped.summoned, c.summonFrame >= 0) << c.name;
+    // The block characters make a difference to the walkers.
+    if (c.placed || c.summonFrame >= 0) EXPECT_NE(skipped.walker, none.walker) << c.name;
+  }
+}
+
+TEST(BlockCharaScanTest, SkipsOnlyCharasWithoutBlockCharactersWithinTheScan) {
+  cEdStage s = MakeTestStage(30, 20);
+  s.m_vChara.push_back(MakePlacedChara(5, 5, 1));
+  cStageHarness h;
+  h.Load(s);
+  ASSERT_EQ(Charas.size(), 1u);
+  const cCharaList other = Charas;
+  EXPECT_EQ(&BlockCharaWalk(Charas), &Charas) << "outside a scan";
+  {
+    const cBlockCharaScan scan;
+    EXPECT_TRUE(BlockCharaWalk(Charas).empty());
+    EXPECT_EQ(&BlockCharaWalk(other), &other) << "another list";
+    SetBlockCharaWalksForced(true);
+    EXPECT_EQ(&BlockCharaWalk(Charas), &Charas) << "forced";
+    SetBlockCharaWalksForced(false);
+    // A character without the block flag leaves the skip; a block character ends it.
+    cEdShot data;
+    data.m_cSummonType = 0;
+    data.m_cFailOnHero = data.m_cFailOnEnemy = 0;
+    data.m_cRangeOn = data.m_cNoScore = 0;
+    SummonCharacter(Charas, 320, 320, 1, 0, data, MakePlacedChara(0, 0, 1),
+                    h.m_Play.m_nCharaCounter);
+    ASSERT_EQ(Charas.size(), 2u);
+    EXPECT_TRUE(BlockCharaWalk(Charas).empty());
+    SummonCharacter(Charas, 480, 320, 1, 0, data, BlockChara(0, 0), h.m_Play.m_nCharaCounter);
+    ASSERT_EQ(Charas.size(), 3u);
+    EXPECT_EQ(&BlockCharaWalk(Charas), &Charas) << "summoned block character";
+  }
+  EXPECT_EQ(&BlockCharaWalk(Charas), &Charas) << "after the scan";
+  {
+    const cBlockCharaScan scan;
+    EXPECT_EQ(&BlockCharaWalk(Charas), &Charas) << "a scan that finds one";
+  }
 }
 
 }  // namespace
