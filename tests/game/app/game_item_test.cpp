@@ -39,30 +39,6 @@ struct cSeen {
 std::vector<uint32_t> g_Shot;
 uint32_t ShotPixel(int x, int y) { return g_Shot[y * 640 + x]; }
 
-// The game window's client area through GDI, as 0x00RRGGBB.
-void CaptureWindow() {
-  HWND wnd = static_cast<HWND>(g_hMainWnd);
-  HDC screen = GetDC(wnd);
-  HDC mem = CreateCompatibleDC(screen);
-  BITMAPINFO bi = {};
-  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-  bi.bmiHeader.biWidth = 640;
-  bi.bmiHeader.biHeight = -480;
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 32;
-  void* bits = nullptr;
-  HBITMAP dib = CreateDIBSection(mem, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HGDIOBJ old = SelectObject(mem, dib);
-  BitBlt(mem, 0, 0, 640, 480, screen, 0, 0, SRCCOPY);
-  GdiFlush();
-  const uint32_t* p = static_cast<const uint32_t*>(bits);
-  g_Shot.assign(p, p + 640 * 480);
-  SelectObject(mem, old);
-  DeleteObject(dib);
-  DeleteDC(mem);
-  ReleaseDC(wnd, screen);
-}
-
 // Every 100 ms on the main thread: once the message holds the game, note the score and the
 // message, wait half a second for the window to open, save the screen and close.
 void CALLBACK WatchItem(HWND, UINT, UINT_PTR id, DWORD) {
@@ -85,20 +61,13 @@ void CALLBACK WatchItem(HWND, UINT, UINT_PTR id, DWORD) {
     return;
   }
   if (g_Seen.ticks < g_Seen.shown + 5) return;
-  CaptureWindow();
+  g_Shot = CaptureGameWindow();
   for (int y = 200; y < 280; ++y)
     for (int x = 160; x < 480; ++x) {
       const uint32_t c = g_Shot[y * 640 + x];
       g_Seen.lit += (c & 0xFF) > 0xA0 && ((c >> 8) & 0xFF) > 0xA0 && ((c >> 16) & 0xFF) > 0xA0;
     }
   StopAndCloseGame(id);
-}
-
-cFlowCmd ItemCmd(int kind) {
-  cFlowCmd c;
-  c.m_cItemCmd = 1;
-  c.m_cKind = static_cast<int8_t>(kind);
-  return c;
 }
 
 TEST(GameItem, TakingAnItemOnTheDemoStageAddsToTheScoreAndShowsItsMessage) {

@@ -65,6 +65,13 @@ cShippedProject::~cShippedProject() { SetCurrentDirectoryA(".."); }
   return ::testing::AssertionSuccess();
 }
 
+cFlowCmd ItemCmd(int kind) {
+  cFlowCmd c;
+  c.m_cItemCmd = 1;
+  c.m_cKind = static_cast<int8_t>(kind);
+  return c;
+}
+
 void AddAlwaysFlow(cEdStage& stage, int chara, const cFlowCmd& cmd) {
   cFlow flow;
   flow.m_cTiming = kTimingAlways;
@@ -180,4 +187,28 @@ int SaveBackBuffer(const char* path) {
   const std::vector<uint8_t> bytes = MakeBmp(f);
   WriteTestFile(path, std::string(bytes.begin(), bytes.end()));
   return static_cast<int>(std::set<uint32_t>(pixels.begin(), pixels.end()).size());
+}
+
+std::vector<uint32_t> CaptureGameWindow() {
+  HWND wnd = static_cast<HWND>(g_hMainWnd);
+  HDC screen = GetDC(wnd);
+  HDC mem = CreateCompatibleDC(screen);
+  BITMAPINFO bi = {};
+  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+  bi.bmiHeader.biWidth = 640;
+  bi.bmiHeader.biHeight = -480;
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HBITMAP dib = CreateDIBSection(mem, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = SelectObject(mem, dib);
+  BitBlt(mem, 0, 0, 640, 480, screen, 0, 0, SRCCOPY);
+  GdiFlush();
+  const uint32_t* p = static_cast<const uint32_t*>(bits);
+  std::vector<uint32_t> shot(p, p + 640 * 480);
+  SelectObject(mem, old);
+  DeleteObject(dib);
+  DeleteDC(mem);
+  ReleaseDC(wnd, screen);
+  return shot;
 }

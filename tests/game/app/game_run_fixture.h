@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 class cEdStage;
 class cFlowCmd;
@@ -41,6 +43,9 @@ class cShippedProject {
  private:
   std::string m_strFailed;
 };
+
+// An item's command of `kind` (the item command table's kind).
+cFlowCmd ItemCmd(int kind);
 
 // Gives character `chara` of `stage` a flow of timing "always" running `cmd`.
 void AddAlwaysFlow(cEdStage& stage, int chara, const cFlowCmd& cmd);
@@ -103,3 +108,6 @@ int TitleRow(int command);
 // Writes the back buffer of a 32-bit layer to `path` as a 24-bit bitmap and gives the number
 // of distinct colours in it; -1 at other depths or when it cannot be read.
 int SaveBackBuffer(const char* path);
+
+// The game window's 640 x 480 client area through GDI, as 0x00RRGGBB, row by row.
+std::vector<uint32_t> CaptureGameWindow();

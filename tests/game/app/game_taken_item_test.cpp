@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "foundation/fatal.h"
-#include "foundation/file_util.h"
 #include "foundation/msgbox_layer.h"
 #include "game/app/game_main.h"
+#include "game/app/game_run_fixture.h"
 #include "game/app/scene_manager.h"
 #include "game/data/game_globals.h"
 #include "game/graphics/graphics_fixture.h"
@@ -22,46 +22,11 @@
 #include "model/game_stage.h"
 #include "model/stage.h"
 #include "script/status_arith.h"
-#include "support/file_fixture.h"
 #include "support/win32/editor_window_fixture.h"
 
 namespace {
 
-std::string DistFolder() {
-  char path[MAX_PATH] = {};
-  GetModuleFileNameA(nullptr, path, MAX_PATH);
-  std::string p = path;
-  p = p.substr(0, p.find_last_of('\\'));
-  p = p.substr(0, p.find_last_of('\\'));
-  return p + "\\dist";
-}
-
 constexpr int kScoreGain = 77;
-
-// The game window's client area through GDI, as 0x00RRGGBB.
-std::vector<uint32_t> CaptureWindow() {
-  HWND wnd = static_cast<HWND>(g_hMainWnd);
-  HDC screen = GetDC(wnd);
-  HDC mem = CreateCompatibleDC(screen);
-  BITMAPINFO bi = {};
-  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-  bi.bmiHeader.biWidth = 640;
-  bi.bmiHeader.biHeight = -480;
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 32;
-  void* bits = nullptr;
-  HBITMAP dib = CreateDIBSection(mem, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HGDIOBJ old = SelectObject(mem, dib);
-  BitBlt(mem, 0, 0, 640, 480, screen, 0, 0, SRCCOPY);
-  GdiFlush();
-  const uint32_t* p = static_cast<const uint32_t*>(bits);
-  std::vector<uint32_t> shot(p, p + 640 * 480);
-  SelectObject(mem, old);
-  DeleteObject(dib);
-  DeleteDC(mem);
-  ReleaseDC(wnd, screen);
-  return shot;
-}
 
 struct cSeen {
   int ticks = 0;
@@ -81,10 +46,7 @@ void CALLBACK WatchIcon(HWND, UINT, UINT_PTR id, DWORD) {
   g_bAppActive.store(1);
   ++g_Seen.ticks;
   cSceneStage* scene = StagePlay;
-  auto close = [id] {
-    KillTimer(nullptr, id);
-    PostMessageA(static_cast<HWND>(g_hMainWnd), WM_CLOSE, 0, 0);
-  };
+  auto close = [id] { StopAndCloseGame(id); };
   if (!g_Seen.held) {
     if (thPause.m_hThread && scene) g_Seen.held = g_Seen.ticks;
     else if (g_Seen.ticks > 150) close();
@@ -104,7 +66,7 @@ void CALLBACK WatchIcon(HWND, UINT, UINT_PTR id, DWORD) {
     }
     if (!Players.empty()) g_Seen.playerId = Players[0].m_nId;
     g_Seen.score = Progress.m_nScore;
-    g_Seen.withIcon = CaptureWindow();
+    g_Seen.withIcon = CaptureGameWindow();
     return;
   }
   if (!g_Seen.released) {
@@ -113,63 +75,45 @@ void CALLBACK WatchIcon(HWND, UINT, UINT_PTR id, DWORD) {
     return;
   }
   if (g_Seen.ticks < g_Seen.released + 10) return;
-  g_Seen.without = CaptureWindow();
+  g_Seen.without = CaptureGameWindow();
   close();
 }
 
-cFlowCmd ItemCmd(int kind) {
-  cFlowCmd c;
-  c.m_cItemCmd = 1;
-  c.m_cKind = static_cast<int8_t>(kind);
-  return c;
-}
-
 TEST(GameTakenItem, ATakenItemShowsItsIconOverThePlayersHead) {
-  ResetTestFolder("taken_item_stage");
-  SetCurrentDirectoryA("taken_item_stage");
-  const std::string dist = DistFolder();
-  for (const char* folder : {"default", "bmp", "wave", "bgm"})
-    ASSERT_EQ(CopyFolder(nullptr, folder, (dist + "\\" + folder).c_str()), 1) << folder;
-  ASSERT_EQ(CopyFolder(nullptr, "data", "default"), 1);
-  ASSERT_TRUE(WriteTestFile("System.ini",
-                            "Direct3D=0\nWindowMode=1\nVSync=0\nMidi_DirectMusic=0\nExit\n"));
-  const char* stagePath = "data\\stg4\\Demo-1.stg4_987";
-  cEdStage stage;
-  ASSERT_EQ(stage.LoadFile(stagePath), 1);
-  const int player = FindPlayerCharacter(stage);
-  ASSERT_GE(player, 0);
-  // An item on the player's cell, shown over the head when taken: it adds to the score and
-  // shows a message that holds the game for 3 seconds.
-  cEdItem item;
-  item.m_sGraphic = 2;
-  item.m_cGraphicKind = 2;
-  item.m_cGiant = 1;
-  item.m_cTakeType = 0;
-  item.m_cShowAbove = 1;
-  cFlowCmd status = ItemCmd(7);
-  status.m_vParam.assign(25, 0);
-  status.m_vParam[3] = 5;  // the system's
-  status.m_vParam[4] = 3;  // score
-  status.m_vParam[6] = kStatusAdd;
-  status.m_vParam[8] = kScoreGain;
-  cFlowCmd message = ItemCmd(4);
-  message.m_vParam.assign(21, 0);
-  message.m_vParam[6] = kLifeTimed;
-  message.m_vParam[7] = 30;  // tenths of a second
-  message.m_vParam[8] = 1;   // holds the game
-  message.m_vParam[14] = 1;  // window
-  message.m_strText = "アイテムを取った！";
-  item.m_vCmd = {status, message};
-  stage.m_vItem[player] = item;  // the same cell of the grid
-  ASSERT_EQ(stage.SaveFile(stagePath), 1);
+  cShippedProject project("taken_item_stage", kPlainSystemIni);
+  ASSERT_TRUE(project.Made());
+  ASSERT_TRUE(project.MakeData());
+  ASSERT_TRUE(EditDemoStage([](cEdStage& stage, int player) {
+    // An item on the player's cell, shown over the head when taken: it adds to the score and
+    // shows a message that holds the game for 3 seconds.
+    cEdItem item;
+    item.m_sGraphic = 2;
+    item.m_cGraphicKind = 2;
+    item.m_cGiant = 1;
+    item.m_cTakeType = 0;
+    item.m_cShowAbove = 1;
+    cFlowCmd status = ItemCmd(7);
+    status.m_vParam.assign(25, 0);
+    status.m_vParam[3] = 5;  // the system's
+    status.m_vParam[4] = 3;  // score
+    status.m_vParam[6] = kStatusAdd;
+    status.m_vParam[8] = kScoreGain;
+    cFlowCmd message = ItemCmd(4);
+    message.m_vParam.assign(21, 0);
+    message.m_vParam[6] = kLifeTimed;
+    message.m_vParam[7] = 30;  // tenths of a second
+    message.m_vParam[8] = 1;   // holds the game
+    message.m_vParam[14] = 1;  // window
+    message.m_strText = "アイテムを取った！";
+    item.m_vCmd = {status, message};
+    stage.m_vItem[player] = item;  // the same cell of the grid
+  }));
 
-  g_bFatal = 0;
+  cGameRunScope run;
   MessageBoxTestMode({});
-  SetModelFatalStop(kStopDestroy);
   cTestEditorWindow editor;
   g_Seen = cSeen();
-  SetTimer(nullptr, 0, 100, WatchIcon);
-  EXPECT_EQ(GameMain(GetModuleHandleA(nullptr), "data\\stg4\\Demo-1.stg4", SW_SHOW), 0);
+  EXPECT_EQ(RunGame(WatchIcon, kDemoStageArg, SW_SHOW), 0);
 
   ASSERT_GT(g_Seen.held, 0) << "the item's message never held the game";
   EXPECT_EQ(g_Seen.score, kScoreGain) << "the item was taken";
@@ -194,13 +138,6 @@ TEST(GameTakenItem, ATakenItemShowsItsIconOverThePlayersHead) {
         ++differing;
   EXPECT_GT(differing, 20) << "the icon at " << g_Seen.x << ", " << g_Seen.y;
   EXPECT_EQ(g_bFatal, 0);
-  TakeRecordedMessageBoxes();
-  MessageBoxTestMode();
-  SetModelFatalStop(kStopPostClose);
-  g_bStartedByEditor = 0;
-  SceneManager.m_nCurrent = kSceneTitle;
-  SceneManager.m_nPlayKind = 0;
-  SetCurrentDirectoryA("..");
 }
 
 }  // namespace
