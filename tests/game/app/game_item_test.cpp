@@ -78,17 +78,7 @@ TEST(GameItem, TakingAnItemOnTheDemoStageAddsToTheScoreAndShowsItsMessage) {
     // An item on the player's cell: a status operation adds to the score, a code command
     // puts the score into the item's first value, then a paused key-wait message in a window
     // shows it.
-    cEdItem item;
-    item.m_sGraphic = 1;
-    item.m_cGraphicKind = 2;
-    item.m_cGiant = 1;
-    item.m_cTakeType = 0;
-    cFlowCmd status = ItemCmd(7);
-    status.m_vParam.assign(25, 0);
-    status.m_vParam[3] = 5;  // the system's
-    status.m_vParam[4] = 3;  // score
-    status.m_vParam[6] = kStatusAdd;
-    status.m_vParam[8] = kScoreGain;
+    cEdItem item = ScoreItem(1, kScoreGain);
     cFlowCmd code = ItemCmd(22);
     code.m_strText = "fA = score";
     cFlowCmd message = ItemCmd(4);
@@ -97,7 +87,8 @@ TEST(GameItem, TakingAnItemOnTheDemoStageAddsToTheScoreAndShowsItsMessage) {
     message.m_vParam[9] = 1;   // values
     message.m_vParam[14] = 1;  // window
     message.m_strText = "アイテムを取った！\nSCORE +#F1";
-    item.m_vCmd = {status, code, message};
+    item.m_vCmd.push_back(code);
+    item.m_vCmd.push_back(message);
     stage.m_vItem[player] = item;  // the same cell of the grid
   }));
 

@@ -19,6 +19,7 @@
 #include "model/game_stage.h"
 #include "model/stage.h"
 #include "script/run_flow.h"
+#include "script/status_arith.h"
 #include "support/bmp_writer.h"
 #include "support/file_fixture.h"
 #include "support/program_folder.h"
@@ -70,6 +71,22 @@ cFlowCmd ItemCmd(int kind) {
   c.m_cItemCmd = 1;
   c.m_cKind = static_cast<int8_t>(kind);
   return c;
+}
+
+cEdItem ScoreItem(int graphic, int gain) {
+  cEdItem item;
+  item.m_sGraphic = static_cast<int16_t>(graphic);
+  item.m_cGraphicKind = 2;
+  item.m_cGiant = 1;
+  item.m_cTakeType = 0;
+  cFlowCmd status = ItemCmd(7);
+  status.m_vParam.assign(25, 0);
+  status.m_vParam[3] = 5;  // the system's
+  status.m_vParam[4] = 3;  // score
+  status.m_vParam[6] = kStatusAdd;
+  status.m_vParam[8] = gain;
+  item.m_vCmd = {status};
+  return item;
 }
 
 void AddAlwaysFlow(cEdStage& stage, int chara, const cFlowCmd& cmd) {

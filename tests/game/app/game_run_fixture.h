@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+class cEdItem;
 class cEdStage;
 class cFlowCmd;
 
@@ -46,6 +47,10 @@ class cShippedProject {
 
 // An item's command of `kind` (the item command table's kind).
 cFlowCmd ItemCmd(int kind);
+
+// An item taken once on touch, drawn with graphic `graphic` of the item sheet at scale 1,
+// whose first command is a status operation adding `gain` to the score.
+cEdItem ScoreItem(int graphic, int gain);
 
 // Gives character `chara` of `stage` a flow of timing "always" running `cmd`.
 void AddAlwaysFlow(cEdStage& stage, int chara, const cFlowCmd& cmd);

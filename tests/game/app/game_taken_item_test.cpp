@@ -86,18 +86,8 @@ TEST(GameTakenItem, ATakenItemShowsItsIconOverThePlayersHead) {
   ASSERT_TRUE(EditDemoStage([](cEdStage& stage, int player) {
     // An item on the player's cell, shown over the head when taken: it adds to the score and
     // shows a message that holds the game for 3 seconds.
-    cEdItem item;
-    item.m_sGraphic = 2;
-    item.m_cGraphicKind = 2;
-    item.m_cGiant = 1;
-    item.m_cTakeType = 0;
+    cEdItem item = ScoreItem(2, kScoreGain);
     item.m_cShowAbove = 1;
-    cFlowCmd status = ItemCmd(7);
-    status.m_vParam.assign(25, 0);
-    status.m_vParam[3] = 5;  // the system's
-    status.m_vParam[4] = 3;  // score
-    status.m_vParam[6] = kStatusAdd;
-    status.m_vParam[8] = kScoreGain;
     cFlowCmd message = ItemCmd(4);
     message.m_vParam.assign(21, 0);
     message.m_vParam[6] = kLifeTimed;
@@ -105,7 +95,7 @@ TEST(GameTakenItem, ATakenItemShowsItsIconOverThePlayersHead) {
     message.m_vParam[8] = 1;   // holds the game
     message.m_vParam[14] = 1;  // window
     message.m_strText = "アイテムを取った！";
-    item.m_vCmd = {status, message};
+    item.m_vCmd.push_back(message);
     stage.m_vItem[player] = item;  // the same cell of the grid
   }));
 
