@@ -394,6 +394,8 @@ enum class HalfMode { kSum, kSumLess, kThrough255 };
 struct PackedHalf {
   uint32_t fields = 0, notLow = 0, less = 0, belowTop = 0;
   int topShift = 0;  // field width less one of the `less` fields
+  __m128i fieldsV = _mm_setzero_si128(), notLowV = fieldsV, lessV = fieldsV, belowTopV = fieldsV,
+          topShiftV = fieldsV;
   uint32_t operator()(uint32_t a, uint32_t b) const {
     const uint32_t x = a ^ b;
     const uint32_t avg = (a & b & fields) + ((x & notLow) >> 1);
@@ -402,25 +404,29 @@ struct PackedHalf {
   }
   __m128i operator()(__m128i a, __m128i b) const {
     const __m128i x = _mm_xor_si128(a, b);
-    const __m128i avg =
-        _mm_add_epi16(_mm_and_si128(_mm_and_si128(a, b), _mm_set1_epi16(static_cast<short>(fields))),
-                      _mm_srli_epi16(_mm_and_si128(x, _mm_set1_epi16(static_cast<short>(notLow))), 1));
+    const __m128i avg = _mm_add_epi16(_mm_and_si128(_mm_and_si128(a, b), fieldsV),
+                                      _mm_srli_epi16(_mm_and_si128(x, notLowV), 1));
     if (!less) return avg;
-    const __m128i below = _mm_set1_epi16(static_cast<short>(belowTop));
     const __m128i mixed = _mm_srl_epi16(
-        _mm_add_epi16(_mm_and_si128(_mm_xor_si128(avg, _mm_srli_epi16(avg, 1)), below), below),
-        _mm_cvtsi32_si128(topShift));
-    return _mm_sub_epi16(avg, _mm_and_si128(_mm_andnot_si128(x, mixed),
-                                            _mm_set1_epi16(static_cast<short>(less))));
+        _mm_add_epi16(_mm_and_si128(_mm_xor_si128(avg, _mm_srli_epi16(avg, 1)), belowTopV),
+                      belowTopV),
+        topShiftV);
+    return _mm_sub_epi16(avg, _mm_and_si128(_mm_andnot_si128(x, mixed), lessV));
   }
   // Adds a field of maximum `max` and `width` bits at `shift`, computed in `mode`.
   void Add(HalfMode mode, uint32_t max, int shift, int width) {
     fields |= max << shift;
     notLow |= (max & ~1u) << shift;
-    if (mode != HalfMode::kSumLess) return;
-    less |= 1u << shift;
-    belowTop |= (max >> 1) << shift;
-    topShift = width - 1;
+    if (mode == HalfMode::kSumLess) {
+      less |= 1u << shift;
+      belowTop |= (max >> 1) << shift;
+      topShift = width - 1;
+    }
+    fieldsV = _mm_set1_epi16(static_cast<short>(fields));
+    notLowV = _mm_set1_epi16(static_cast<short>(notLow));
+    lessV = _mm_set1_epi16(static_cast<short>(less));
+    belowTopV = _mm_set1_epi16(static_cast<short>(belowTop));
+    topShiftV = _mm_cvtsi32_si128(topShift);
   }
 };
 
@@ -641,10 +647,11 @@ bool PixelBltAlpha(const PixelSetup& setup, const PixelBlock& dst, int x, int y,
         through[multiplied] = FieldThrough255(mx[c], sh[c]);
         throughOk = throughOk && through[multiplied++].ok;
       }
-      if (throughOk && multiplied < 3) {
+      // The number of multiplied fields fixed at compile time, so that the loop unrolls.
+      auto sumsFirst = [&](auto count) {
         ForEachPairWide<uint16_t>(dst, x, y, w, h, src, sx, sy, flip, one, [=](__m128i s, __m128i d) {
           __m128i out = packed(s, d);
-          for (int i = 0; i < multiplied; ++i) {
+          for (int i = 0; i < decltype(count)::value; ++i) {
             const __m128i half =
                 _mm_srli_epi16(_mm_add_epi16(through[i].SpreadOf(s), through[i].SpreadOf(d)), 1);
             out = _mm_or_si128(out, through[i].Back(half));
@@ -653,7 +660,10 @@ bool PixelBltAlpha(const PixelSetup& setup, const PixelBlock& dst, int x, int y,
           return key ? Select(_mm_cmpeq_epi16(s, transV), d, out) : out;
         });
         return true;
-      }
+      };
+      if (throughOk && multiplied == 0) return sumsFirst(std::integral_constant<int, 0>());
+      if (throughOk && multiplied == 1) return sumsFirst(std::integral_constant<int, 1>());
+      if (throughOk && multiplied == 2) return sumsFirst(std::integral_constant<int, 2>());
       // Otherwise each field spread to 0..255 and brought back by one high-word
       // multiply each, with the field moved to the multiplier's place as it is taken out.
       const FieldThrough255 field[3] = {{mx[0], sh[0]}, {mx[1], sh[1]}, {mx[2], sh[2]}};
