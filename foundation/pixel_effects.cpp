@@ -380,6 +380,87 @@ struct FieldThrough255 {
   }
 };
 
+// How one field of a DirectDraw 16 half blend is computed: its value through 0..255 (`pair`,
+// indexed a * (max + 1) + b, field not in place) either equals the packed average of the two
+// field values (`kSum`), equals it less one for an even sum other than 0 and twice the
+// maximum (`kSumLess`, fields of `lessWidth` bits, e.g. 5-bit ones), or takes the multiplies.
+enum class HalfMode { kSum, kSumLess, kThrough255 };
+
+// The packed average of fields a and b (whose lowest bits `low` are dropped before halving)
+// with one taken off the fields of `less`: those whose average is neither 0 nor all ones (its
+// bits below the top not all equal to the ones above them, found by a carry into the top
+// bit of `belowTop`, the bits under each such field's top) and whose sum is even. Nothing
+// crosses between fields, so each field can be checked alone.
+struct PackedHalf {
+  uint32_t fields = 0, notLow = 0, less = 0, belowTop = 0;
+  int topShift = 0;  // field width less one of the `less` fields
+  __m128i fieldsV = _mm_setzero_si128(), notLowV = fieldsV, lessV = fieldsV, belowTopV = fieldsV,
+          topShiftV = fieldsV;
+  uint32_t operator()(uint32_t a, uint32_t b) const {
+    const uint32_t x = a ^ b;
+    const uint32_t avg = (a & b & fields) + ((x & notLow) >> 1);
+    const uint32_t mixed = (((avg ^ (avg >> 1)) & belowTop) + belowTop) >> topShift;
+    return (avg - (mixed & ~x & less)) & 0xFFFF;
+  }
+  __m128i operator()(__m128i a, __m128i b) const {
+    const __m128i x = _mm_xor_si128(a, b);
+    const __m128i avg = _mm_add_epi16(_mm_and_si128(_mm_and_si128(a, b), fieldsV),
+                                      _mm_srli_epi16(_mm_and_si128(x, notLowV), 1));
+    if (!less) return avg;
+    const __m128i mixed = _mm_srl_epi16(
+        _mm_add_epi16(_mm_and_si128(_mm_xor_si128(avg, _mm_srli_epi16(avg, 1)), belowTopV),
+                      belowTopV),
+        topShiftV);
+    return _mm_sub_epi16(avg, _mm_and_si128(_mm_andnot_si128(x, mixed), lessV));
+  }
+  // Adds a field of maximum `max` and `width` bits at `shift`, computed in `mode`.
+  void Add(HalfMode mode, uint32_t max, int shift, int width) {
+    fields |= max << shift;
+    notLow |= (max & ~1u) << shift;
+    if (mode == HalfMode::kSumLess) {
+      less |= 1u << shift;
+      belowTop |= (max >> 1) << shift;
+      topShift = width - 1;
+    }
+    fieldsV = _mm_set1_epi16(static_cast<short>(fields));
+    notLowV = _mm_set1_epi16(static_cast<short>(notLow));
+    lessV = _mm_set1_epi16(static_cast<short>(less));
+    belowTopV = _mm_set1_epi16(static_cast<short>(belowTop));
+    topShiftV = _mm_cvtsi32_si128(topShift);
+  }
+};
+
+// Each field's mode, checked against every pair of its values; kThrough255 where neither sum
+// form is exact (or a less field's width differs from the first's).
+void ChooseHalfModes(const uint32_t* mx, const int* sh, const std::vector<uint16_t>* pair,
+                     HalfMode* mode, PackedHalf* packed) {
+  int lessWidth = 0;
+  for (int c = 0; c < 3; ++c) {
+    mode[c] = HalfMode::kThrough255;
+    const uint32_t m = mx[c];
+    int width = 0;
+    while ((m >> width) != 0) ++width;
+    if (m == 0 || m != (1u << width) - 1 || sh[c] + width > 16) continue;
+    for (HalfMode tried : {HalfMode::kSum, HalfMode::kSumLess}) {
+      if (tried == HalfMode::kSumLess && lessWidth && lessWidth != width) break;
+      PackedHalf alone;
+      alone.Add(tried, m, sh[c], width);
+      bool exact = true;
+      for (uint32_t a = 0; a <= m && exact; ++a) {
+        for (uint32_t b = 0; b <= m && exact; ++b) {
+          exact = alone(a << sh[c], b << sh[c]) == pair[c][a * (m + 1) + b];
+        }
+      }
+      if (exact) {
+        mode[c] = tried;
+        if (tried == HalfMode::kSumLess) lessWidth = width;
+        packed->Add(tried, m, sh[c], width);
+        break;
+      }
+    }
+  }
+}
+
 // `n` steps of v = (v + c) >> 1, stopping early once v no longer moves.
 uint32_t HalveTowards(uint32_t v, uint32_t c, int n) {
   for (int i = 0; i < n; ++i) {
@@ -553,7 +634,37 @@ bool PixelBltAlpha(const PixelSetup& setup, const PixelBlock& dst, int x, int y,
         d = static_cast<uint16_t>(out);
       };
       const __m128i transV = _mm_set1_epi16(static_cast<short>(trans));
-      // Eight pixels at a time, each field spread to 0..255 and brought back by one high-word
+      // Eight pixels at a time: the fields whose result is a function of their sum (checked
+      // for every pair) by one packed average, the others through 0..255 by multiplies.
+      HalfMode mode[3];
+      PackedHalf packed;
+      ChooseHalfModes(mx, sh, pair, mode, &packed);
+      FieldThrough255 through[3] = {{0, 0}, {0, 0}, {0, 0}};
+      int multiplied = 0;
+      bool throughOk = true;
+      for (int c = 0; c < 3; ++c) {
+        if (mode[c] != HalfMode::kThrough255) continue;
+        through[multiplied] = FieldThrough255(mx[c], sh[c]);
+        throughOk = throughOk && through[multiplied++].ok;
+      }
+      // The number of multiplied fields fixed at compile time, so that the loop unrolls.
+      auto sumsFirst = [&](auto count) {
+        ForEachPairWide<uint16_t>(dst, x, y, w, h, src, sx, sy, flip, one, [=](__m128i s, __m128i d) {
+          __m128i out = packed(s, d);
+          for (int i = 0; i < decltype(count)::value; ++i) {
+            const __m128i half =
+                _mm_srli_epi16(_mm_add_epi16(through[i].SpreadOf(s), through[i].SpreadOf(d)), 1);
+            out = _mm_or_si128(out, through[i].Back(half));
+          }
+          out = Select(_mm_cmpeq_epi16(d, transV), s, out);
+          return key ? Select(_mm_cmpeq_epi16(s, transV), d, out) : out;
+        });
+        return true;
+      };
+      if (throughOk && multiplied == 0) return sumsFirst(std::integral_constant<int, 0>());
+      if (throughOk && multiplied == 1) return sumsFirst(std::integral_constant<int, 1>());
+      if (throughOk && multiplied == 2) return sumsFirst(std::integral_constant<int, 2>());
+      // Otherwise each field spread to 0..255 and brought back by one high-word
       // multiply each, with the field moved to the multiplier's place as it is taken out.
       const FieldThrough255 field[3] = {{mx[0], sh[0]}, {mx[1], sh[1]}, {mx[2], sh[2]}};
       if (field[0].ok && field[1].ok && field[2].ok) {

@@ -1478,3 +1478,48 @@ TEST(PixelEffects, SixteenBitBlurKeysBeyondSixteenBitsLeaveNoPixelOut) {
     ExpectSame(kept, fast, what + " (kept loops)");
   }
 }
+
+TEST(PixelEffects, DirectDraw16HalfBlendsOfEveryFieldPairMatchTheKeptLoops) {
+  // Source pixel (x, y) holds x in every field and the destination y (each modulo the field's
+  // size), so every pair of values of every field meets; one of each holds the key colour.
+  // Formats whose fields are all of the sum kind, mixed with 6- and 3-bit ones, and maxima
+  // that are not all ones.
+  const FieldFormat formats[] = {kR5G6B5,
+                                 kX1R5G5B5,
+                                 {8, 4, 0, 16, 15, 15, 15, 0},
+                                 {5, 2, 0, 16, 7, 7, 3, 0},
+                                 {11, 8, 0, 16, 31, 7, 31, 0},
+                                 {10, 5, 0, 16, 63, 31, 31, 0},
+                                 {8, 4, 0, 16, 255, 15, 1, 0},
+                                 {8, 4, 0, 16, 200, 5, 12, 0}};
+  constexpr int kSide = 256;
+  for (const FieldFormat& f : formats) {
+    PixelSetup s = LayoutSetup(PixelLayout::kDD16);
+    s.format = s.dstFormat = f;
+    s.transColor = 1u << f.shiftR;
+    auto grid = [&](int v) {
+      return (v % (f.maxR + 1)) << f.shiftR | (v % (f.maxG + 1)) << f.shiftG |
+             (v % (f.maxB + 1)) << f.shiftB;
+    };
+    Surface src(kSide, kSide, 2), dst0(kSide, kSide, 2);
+    for (int y = 0; y < kSide; ++y) {
+      for (int x = 0; x < kSide; ++x) {
+        src.Set(x, y, grid(x));
+        dst0.Set(x, y, grid(y));
+      }
+    }
+    src.Set(3, 5, s.transColor);
+    dst0.Set(7, 2, s.transColor);
+    for (bool key : {false, true}) {
+      Surface plain = dst0, fast = dst0, kept = dst0;
+      RefBltAlpha(s, plain, 0, 0, kSide, kSide, src, 0, 0, key, nullptr, 0);
+      PixelBltAlpha(s, fast.Block(), 0, 0, kSide, kSide, src.Block(), 0, 0, key, nullptr);
+      pixel_reference::PixelBltAlpha(s, kept.Block(), 0, 0, kSide, kSide, src.Block(), 0, 0, key,
+                                     nullptr);
+      const std::string what = "maxima " + std::to_string(f.maxR) + " " + std::to_string(f.maxG) +
+                               " " + std::to_string(f.maxB) + (key ? " keyed" : "");
+      ExpectSame(plain, fast, what + " (plain rule)");
+      ExpectSame(kept, fast, what + " (kept loops)");
+    }
+  }
+}
