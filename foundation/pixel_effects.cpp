@@ -1818,35 +1818,62 @@ void BlurLoopPacked(const FieldFormat& f, const PixelBlock& dst, int x, int y, i
       const uint16_t* gain = &sums[(i + rx - 1 - base) * 4];
       const uint16_t* loss = &sums[(i - rx - 1 - base) * 4];
       // The column sums are at most 32767, so their differences fit 16 signed bits.
-      __m128i px[4];
-#pragma GCC unroll 2
-      for (int k = 0; k < 4; k += 2) {
-        const __m128i step =
-            _mm_sub_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(gain + 4 * k)),
-                          _mm_loadu_si128(reinterpret_cast<const __m128i*>(loss + 4 * k)));
-        sum = _mm_add_epi32(sum, _mm_srai_epi32(_mm_unpacklo_epi16(step, step), 16));
-        px[k] = sum;
-        sum = _mm_add_epi32(sum, _mm_srai_epi32(_mm_unpackhi_epi16(step, step), 16));
-        px[k + 1] = sum;
-      }
-      // Pixels to planes: blue, green, red, and the count or the fourth byte.
-      const __m128i t0 = _mm_unpacklo_epi32(px[0], px[1]), t1 = _mm_unpacklo_epi32(px[2], px[3]);
-      const __m128i t2 = _mm_unpackhi_epi32(px[0], px[1]), t3 = _mm_unpackhi_epi32(px[2], px[3]);
-      __m128i win[5];
-      win[0] = _mm_unpacklo_epi64(t0, t1);
-      win[1] = _mm_unpackhi_epi64(t0, t1);
-      win[2] = _mm_unpacklo_epi64(t2, t3);
-      if (kFourth) {
-        win[3] = _mm_unpackhi_epi64(t2, t3);
+      auto steps = [&](int k) {
+        return _mm_sub_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(gain + 4 * k)),
+                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(loss + 4 * k)));
+      };
+      if constexpr (kFourth) {
+        // Each pixel's four channels are averaged in its own lanes and packed to its bytes,
+        // so that no more than a few vectors are live and nothing needs transposing.
         const int at = i - base;
-        const __m128i step = _mm_sub_epi32(wide(&counts[at + rx - 1]), wide(&counts[at - rx - 1]));
-        win[4] = ScanLanes(step, count);
-        count = LastLane(win[4]);
+        const __m128i counts4 = ScanLanes(
+            _mm_sub_epi32(wide(&counts[at + rx - 1]), wide(&counts[at - rx - 1])), count);
+        count = LastLane(counts4);
+        const __m128 n4 = _mm_cvtepi32_ps(counts4);
+        const __m128 by = reciprocal ? _mm_div_ps(_mm_set1_ps(1.0f), n4) : n4;
+        auto average = [&](auto k) __attribute__((always_inline)) {
+          constexpr int q = decltype(k)::value;
+          const __m128 plusHalf = _mm_sub_ps(_mm_castsi128_ps(sum), _mm_set1_ps(8388607.5f));
+          const __m128 lane = _mm_shuffle_ps(by, by, _MM_SHUFFLE(q, q, q, q));
+          return _mm_cvttps_epi32(reciprocal ? _mm_mul_ps(plusHalf, lane)
+                                             : _mm_div_ps(plusHalf, lane));
+        };
+        __m128i step = steps(0);
+        sum = _mm_add_epi32(sum, _mm_srai_epi32(_mm_unpacklo_epi16(step, step), 16));
+        const __m128i a0 = average(std::integral_constant<int, 0>());
+        sum = _mm_add_epi32(sum, _mm_srai_epi32(_mm_unpackhi_epi16(step, step), 16));
+        const __m128i a01 = _mm_packs_epi32(a0, average(std::integral_constant<int, 1>()));
+        step = steps(2);
+        sum = _mm_add_epi32(sum, _mm_srai_epi32(_mm_unpacklo_epi16(step, step), 16));
+        const __m128i a2 = average(std::integral_constant<int, 2>());
+        sum = _mm_add_epi32(sum, _mm_srai_epi32(_mm_unpackhi_epi16(step, step), 16));
+        const __m128i a23 = _mm_packs_epi32(a2, average(std::integral_constant<int, 3>()));
+        __m128i lanes;
+        const __m128i mine = LoadUpTo4(own + i, n, &lanes);
+        write4(d + i, _mm_packus_epi16(a01, a23), _mm_andnot_si128(transparent4(mine), lanes), n);
       } else {
+        __m128i px[4];
+#pragma GCC unroll 2
+        for (int k = 0; k < 4; k += 2) {
+          const __m128i step = steps(k);
+          sum = _mm_add_epi32(sum, _mm_srai_epi32(_mm_unpacklo_epi16(step, step), 16));
+          px[k] = sum;
+          sum = _mm_add_epi32(sum, _mm_srai_epi32(_mm_unpackhi_epi16(step, step), 16));
+          px[k + 1] = sum;
+        }
+        // Pixels to planes: blue, green, red, and the count.
+        const __m128i t0 = _mm_unpacklo_epi32(px[0], px[1]);
+        const __m128i t1 = _mm_unpacklo_epi32(px[2], px[3]);
+        const __m128i t2 = _mm_unpackhi_epi32(px[0], px[1]);
+        const __m128i t3 = _mm_unpackhi_epi32(px[2], px[3]);
+        __m128i win[5];
+        win[0] = _mm_unpacklo_epi64(t0, t1);
+        win[1] = _mm_unpackhi_epi64(t0, t1);
+        win[2] = _mm_unpacklo_epi64(t2, t3);
         win[3] = zero;
         win[4] = _mm_unpackhi_epi64(t2, t3);
+        BlurAverage4<false, true>(own + i, d + i, n, win, reciprocal, transparent4, write4);
       }
-      BlurAverage4<kFourth, true>(own + i, d + i, n, win, reciprocal, transparent4, write4);
     };
     auto row = [&](auto reciprocal) {
       int i = cols.lo;
@@ -1860,6 +1887,14 @@ void BlurLoopPacked(const FieldFormat& f, const PixelBlock& dst, int x, int y, i
     }
   }
 }
+
+// Two writers as one: the 32-bit blur writes from planes of averages or from packed pixels.
+template <class... F>
+struct Overload : F... {
+  using F::operator()...;
+};
+template <class... F>
+Overload(F...) -> Overload<F...>;
 
 // Runs the vector blur with the layout's transparency rule fixed for the whole loop: for
 // pixels in 32-bit lanes, and for 16-bit pixels also in 16-bit lanes.
@@ -1936,31 +1971,18 @@ bool PixelBlur(const PixelSetup& setup, const PixelBlock& dst, int x, int y, int
   };
   if (BlurFitsVector(rx, ry, src)) {
     if (Is32(setup.layout)) {
-      // Bytes of each average with the addition (saturating at 255), written where in use.
-      const __m128i plusB = _mm_set1_epi32(static_cast<int>(plus[2])),
-                    plusG = _mm_set1_epi32(static_cast<int>(plus[1])),
-                    plusR = _mm_set1_epi32(static_cast<int>(plus[0]));
-      const __m128i top = _mm_set1_epi32(255), alphaBits = _mm_set1_epi32(static_cast<int>(alpha));
-      auto clampAdd = [=](__m128i v, __m128i more) {
-        v = _mm_add_epi32(v, more);
-        const __m128i over = _mm_cmpgt_epi32(v, top);
-        return _mm_or_si128(_mm_andnot_si128(over, v), _mm_and_si128(over, top));
-      };
+      const __m128i alphaBits = _mm_set1_epi32(static_cast<int>(alpha));
       const bool adding = (plus[0] | plus[1] | plus[2]) != 0;
-      auto write4 = [=](uint32_t* d, const __m128i avg[4], __m128i use, int n) {
-        __m128i px;
-        if (adding) {
-          px = _mm_or_si128(clampAdd(avg[0], plusB), _mm_slli_epi32(clampAdd(avg[1], plusG), 8));
-          px = _mm_or_si128(px, _mm_slli_epi32(clampAdd(avg[2], plusR), 16));
-        } else {
-          px = _mm_or_si128(avg[0], _mm_slli_epi32(avg[1], 8));
-          px = _mm_or_si128(px, _mm_slli_epi32(avg[2], 16));
-        }
-        px = _mm_or_si128(px, _mm_or_si128(_mm_slli_epi32(avg[3], 24), alphaBits));
+      // Four pixels with their average bytes in place (blue, green, red, the fourth byte): the
+      // addition saturates at 255 in each byte; written where in use.
+      const __m128i plusBytes =
+          _mm_set1_epi32(static_cast<int>(plus[2] | plus[1] << 8 | plus[0] << 16));
+      auto writePixels = [=](uint32_t* d, __m128i px, __m128i use, int n) {
+        if (adding) px = _mm_adds_epu8(px, plusBytes);
+        px = _mm_or_si128(px, alphaBits);
         if (n == 4) {
           const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
-          _mm_storeu_si128(reinterpret_cast<__m128i*>(d),
-                           _mm_or_si128(_mm_and_si128(use, px), _mm_andnot_si128(use, old)));
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(d), Select(use, px, old));
           return;
         }
         alignas(16) uint32_t v[4], u[4];
@@ -1970,8 +1992,15 @@ bool PixelBlur(const PixelSetup& setup, const PixelBlock& dst, int x, int y, int
           if (u[q]) d[q] = v[q];
         }
       };
+      // From planes of averages (each at most 255).
+      auto write4 = [=](uint32_t* d, const __m128i avg[4], __m128i use, int n) {
+        const __m128i bg = _mm_or_si128(avg[0], _mm_slli_epi32(avg[1], 8));
+        const __m128i ra = _mm_or_si128(_mm_slli_epi32(avg[2], 16), _mm_slli_epi32(avg[3], 24));
+        writePixels(d, _mm_or_si128(bg, ra), use, n);
+      };
       if (setup.layout == PixelLayout::kDD32) {
-        BlurVector<uint32_t, true>(setup, from, dst, x, y, w, h, rx, ry, src, sx, sy, key, write4);
+        BlurVector<uint32_t, true>(setup, from, dst, x, y, w, h, rx, ry, src, sx, sy, key,
+                                   Overload{write4, writePixels});
       } else {
         BlurVector<uint32_t, false>(setup, from, dst, x, y, w, h, rx, ry, src, sx, sy, key, write4);
       }

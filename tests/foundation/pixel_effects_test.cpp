@@ -1523,3 +1523,29 @@ TEST(PixelEffects, DirectDraw16HalfBlendsOfEveryFieldPairMatchTheKeptLoops) {
     }
   }
 }
+
+TEST(PixelEffects, WideShortBlurWindowsDivideLikeTheKeptLoops) {
+  // Windows of at most 128 rows (column sums in 16 bits) but more pixels than the reciprocal
+  // keeps exact, so every average divides; drawn widths that leave a partial group of four.
+  RandomCase r(4403);
+  const struct {
+    int rx, ry, w;
+  } windows[] = {{100, 60, 203}, {120, 64, 250}, {90, 64, 101}};
+  for (PixelLayout l : kLayouts) {
+    if (l == PixelLayout::kDD8) continue;
+    const PixelSetup s = RandomSetup(r, l);
+    Surface src = RandomSurface(r.rng, s, 250, 140);
+    const Surface dst0 = RandomSurface(r.rng, s, 250, 140);
+    const PixelColourAdd add = RandomAdd(r);
+    for (const auto& wnd : windows) {
+      for (bool key : {true, false}) {
+        Surface fast = dst0, kept = dst0;
+        pixel_reference::PixelBlur(s, kept.Block(), 0, 1, wnd.w, 130, wnd.rx, wnd.ry,
+                                   src.Block(), 0, 0, key, &add);
+        PixelBlur(s, fast.Block(), 0, 1, wnd.w, 130, wnd.rx, wnd.ry, src.Block(), 0, 0, key, &add);
+        ExpectSame(kept, fast, std::string(Name(l)) + " window " + std::to_string(wnd.rx) + " x " +
+                                   std::to_string(wnd.ry) + (key ? " keyed" : ""));
+      }
+    }
+  }
+}
