@@ -1521,6 +1521,27 @@ inline void BlurAverage4(const P* own, P* d, int n, const __m128i win[5], Recipr
 // the column sums, which are padded with zeros so that no window needs clipping. Averages
 // divide in single precision. `transparent4(lanes)` tells the pixels left out (never without
 // the key); `write4(d, avg, use, n)` writes the first n of four pixels where `use` is set.
+// Moves the summed rows [inLo, inHi) to the window of output row j, rows j - ry .. j + ry - 1
+// within r0 .. r1; both ends only move down. `moveRows`(added, removed) takes one row in and
+// one out together (-1: none). False when the window is empty.
+template <class MoveRows>
+bool SlideRowWindow(int j, int ry, int64_t r0, int64_t r1, int64_t& inLo, int64_t& inHi,
+                    MoveRows& moveRows) {
+  const int64_t tlo = std::max<int64_t>(static_cast<int64_t>(j) - ry, r0);
+  const int64_t thi = std::min<int64_t>(static_cast<int64_t>(j) + ry, r1);
+  int64_t outLo = inLo;
+  const int64_t outHi = std::min(inHi, tlo);
+  int64_t addLo = std::max(inHi, tlo);
+  while (outLo < outHi || addLo < thi) {
+    moveRows(addLo < thi ? addLo : -1, outLo < outHi ? outLo : -1);
+    ++outLo;
+    ++addLo;
+  }
+  inLo = tlo;
+  inHi = std::max(std::max(inHi, tlo), thi);
+  return thi > tlo;
+}
+
 template <class P, bool kFourth, class Transparent4, class Write4>
 void BlurLoopVector(const FieldFormat& f, const PixelBlock& dst, int x, int y, int w, int h,
                     int rx, int ry, const PixelBlock& src, int sx, int sy,
@@ -1585,20 +1606,7 @@ void BlurLoopVector(const FieldFormat& f, const PixelBlock& dst, int x, int y, i
   };
   int64_t inLo = r0, inHi = r0;  // rows [inLo, inHi) are in the column sums
   for (int j = rows.lo; j < rows.hi; ++j) {
-    // Window rows j - ry .. j + ry - 1 within the summed rows; both ends only move down.
-    const int64_t tlo = std::max<int64_t>(static_cast<int64_t>(j) - ry, r0);
-    const int64_t thi = std::min<int64_t>(static_cast<int64_t>(j) + ry, r1);
-    int64_t outLo = inLo;
-    const int64_t outHi = std::min(inHi, tlo);
-    int64_t addLo = std::max(inHi, tlo);
-    while (outLo < outHi || addLo < thi) {
-      moveRows(addLo < thi ? addLo : -1, outLo < outHi ? outLo : -1);
-      ++outLo;
-      ++addLo;
-    }
-    inLo = tlo;
-    inHi = std::max(std::max(inHi, tlo), thi);
-    if (thi <= tlo) continue;
+    if (!SlideRowWindow(j, ry, r0, r1, inLo, inHi, moveRows)) continue;
     // The window of column cols.lo - 1 (entries 0 .. 2rx - 1), in the last lane.
     __m128i carry[kPlanes];
 #pragma GCC unroll 5
@@ -1785,20 +1793,7 @@ void BlurLoopPacked(const FieldFormat& f, const PixelBlock& dst, int x, int y, i
   };
   int64_t inLo = r0, inHi = r0;  // rows [inLo, inHi) are in the column sums
   for (int j = rows.lo; j < rows.hi; ++j) {
-    // Window rows j - ry .. j + ry - 1 within the summed rows; both ends only move down.
-    const int64_t tlo = std::max<int64_t>(static_cast<int64_t>(j) - ry, r0);
-    const int64_t thi = std::min<int64_t>(static_cast<int64_t>(j) + ry, r1);
-    int64_t outLo = inLo;
-    const int64_t outHi = std::min(inHi, tlo);
-    int64_t addLo = std::max(inHi, tlo);
-    while (outLo < outHi || addLo < thi) {
-      moveRows(addLo < thi ? addLo : -1, outLo < outHi ? outLo : -1);
-      ++outLo;
-      ++addLo;
-    }
-    inLo = tlo;
-    inHi = std::max(std::max(inHi, tlo), thi);
-    if (thi <= tlo) continue;
+    if (!SlideRowWindow(j, ry, r0, r1, inLo, inHi, moveRows)) continue;
     // The window of column cols.lo - 1 (entries 0 .. 2rx - 1), its channel sums biased for
     // the averages (all four lanes with kFourth, where the count has its own plane).
     __m128i sum = kFourth ? _mm_set1_epi32(kBiasBits)
