@@ -9,20 +9,26 @@
 #include <vector>
 
 #include "foundation/bmp_file.h"
+#include "foundation/file_util.h"
 #include "foundation/ogg_decoder.h"
+#include "foundation/project_paths.h"
 #include "foundation/smf.h"
 #include "foundation/wave_file.h"
+#include "model/command_kinds.h"
 #include "model/database.h"
 #include "model/database_global.h"
+#include "model/db_entries.h"
+#include "model/edit_config.h"
+#include "model/game_stage.h"
 #include "model/gval_info.h"
 #include "model/list_file.h"
 #include "model/palette.h"
 #include "model/prj_option.h"
-#include "model/game_stage.h"
 #include "model/stage.h"
 #include "model/stage_file.h"
 #include "model/system_data.h"
 #include "model/world_map.h"
+#include "script/stage_clear.h"
 #include "tools/gen/art.h"
 #include "tools/gen/audio.h"
 #include "tools/gen/canvas.h"
@@ -42,11 +48,13 @@ std::vector<uint8_t> FileBytes(const std::string& path) {
 
 // Writes a whole folder once per root.
 std::string Generated(const std::string& root) {
-  for (const char* f : {"default/database", "default/stg4", "bmp/plt", "e_bmp", "wave", "bgm"}) {
+  for (const char* f :
+       {"default/database", "default/stg4", "bmp/plt", "e_bmp", "e_data", "wave", "bgm"}) {
     std::filesystem::create_directories(root + "/" + f);
   }
   std::string failed;
   EXPECT_TRUE(WriteDefaultData(root, &failed)) << failed;
+  EXPECT_TRUE(WriteEditConfig(root, &failed)) << failed;
   EXPECT_TRUE(WritePictures(root, &failed)) << failed;
   EXPECT_TRUE(WriteSounds(root, &failed)) << failed;
   EXPECT_TRUE(WriteMusic(root, &failed)) << failed;
@@ -79,7 +87,7 @@ BmpImage Picture(const std::string& name) {
 TEST(Generated, DatabasesLoadWithTheSoundsAndMusic) {
   const std::string root = Folder();
   const std::vector<std::string> files = DefaultDataList();
-  ASSERT_EQ(files.size(), 17u);
+  ASSERT_EQ(files.size(), 20u);
   cDatabase db;
   EXPECT_EQ(LoadListFile(db.m_vAnimeSet, (root + "/" + files[0]).c_str()), 1);
   EXPECT_EQ(LoadListFile(db.m_vAnime, (root + "/" + files[1]).c_str()), 1);
@@ -117,6 +125,11 @@ TEST(Generated, SystemPaletteAndProjectOptionsLoad) {
   EXPECT_EQ(files[14], "default/PrjOption.dat");
   cEdSysData system;
   EXPECT_EQ(system.LoadFile((Folder() + "/" + files[12]).c_str()), 1);
+  // Space pauses, as the play screen's hint says; replays are recorded and F1 and F2 save
+  // them.
+  EXPECT_EQ(system.m_bSpacePause, 1);
+  EXPECT_EQ(system.m_bReplaySave, 1);
+  EXPECT_EQ(system.m_bReplayManualSave, 1);
   cEdPalette common;
   EXPECT_EQ(common.LoadFile((Folder() + "/" + files[13]).c_str()), 1);
   cEdPrjOption option;
@@ -258,6 +271,9 @@ const PictureCase kPictures[] = {
     {"bmp/effect/Explosion.bmp", 192, 32},  // effects: strips of cels; sizes chosen
     {"bmp/effect/Sparkle.bmp", 128, 32},
     {"bmp/effect/Smoke.bmp", 128, 32},
+    {"bmp/sword/Sword_L.bmp", 96, 32},     // three positions of a swing; size chosen
+    {"bmp/sword/Sword_R.bmp", 96, 32},
+    {"bmp/chara_sp/Knight.bmp", 512, 32},  // 16 cels a row, as wide as the old sheets
     {"e_bmp/ToolBar_Palette.bmp", 48, 15},  // 16 x 15 images: 3, 2, 5, 2 and 2
     {"e_bmp/ToolBar_TestPlay.bmp", 32, 15},
     {"e_bmp/ToolBar_Pen.bmp", 80, 15},
@@ -276,7 +292,10 @@ TEST(Generated, StagesLoadWithFloorPlayerEnemyAndItem) {
     const std::string& file;
     int width, enemies, items, platforms;  // at least so many enemies, items, platforms
   };
-  const Case cases[] = {{files[15], 40, 0, 0, 0}, {files[16], 60, 2, 5, 3}};
+  EXPECT_EQ(files[17], "default/stg4/c01-1.stg4_987");
+  const Case cases[] = {{files[15], 40, 0, 0, 0}, {files[16], 60, 2, 5, 3},
+                        {files[17], 40, 1, 5, 2}, {files[18], 40, 3, 6, 3},
+                        {files[19], 40, 4, 5, 2}};
   for (const Case& c : cases) {
     const std::string path = Folder() + "/" + c.file;
     EXPECT_EQ(IsStageFileDamaged(path.c_str()), 0) << c.file;
@@ -295,6 +314,7 @@ TEST(Generated, StagesLoadWithFloorPlayerEnemyAndItem) {
     ASSERT_EQ(stage.m_nLoadResult, 1) << c.file;
     EXPECT_EQ(stage.m_nWidth, c.width) << c.file;
     EXPECT_EQ(stage.m_nHeight, 15) << c.file;
+    EXPECT_EQ(stage.m_nAllowReplay, 1) << c.file;  // F1 and F2 may save its plays
     int px = -1, py = -1;
     ASSERT_TRUE(stage.FindPlayer(&px, &py)) << c.file;
     ASSERT_LT(py + 1, stage.m_nHeight);
@@ -351,6 +371,107 @@ TEST(Generated, StagesLoadWithFloorPlayerEnemyAndItem) {
   ASSERT_FALSE(map.m_Events.empty());
   std::string start = map.m_Events[0].m_Pages[0].m_strStartStage;
   EXPECT_EQ(start, "data\\stg4\\Demo-1.stg4_987");
+}
+
+// The challenge lists the System data's number of stages, every one selectable, and finds
+// stage n as the game names it ("data\\stg4\\c" with n in two digits and "-1"): each is
+// shipped, playable, and ends at a goal whose stage clear ends the world.
+TEST(Generated, ChallengeListsOnlyStagesItShipsEachWithAGoal) {
+  const std::string root = Folder();
+  cEdSysData system;
+  ASSERT_EQ(system.LoadFile((root + "/default/System.dat").c_str()), 1);
+  ASSERT_GE(system.m_nWorldCount, 1);
+  EXPECT_EQ(system.m_bAllWorldsOpen, 1);
+  const std::string prefix = ProjectPaths[kPathStagePrefix];
+  ASSERT_EQ(prefix.rfind("data\\", 0), 0u);
+  for (int n = 1; n <= system.m_nWorldCount; ++n) {
+    char name[64];
+    std::snprintf(name, sizeof name, "%s%02d-1.%s", prefix.c_str(), n, "stg4");
+    // As found once "default" is copied to "data".
+    const std::string listed = Below(root, "default" + std::string(name).substr(4));
+    std::string found;
+    ASSERT_EQ(FindNumberedFileStr(found, listed.c_str(), "stg4"), 1) << name;
+    cEdStage stage;
+    cStagePaletteScope scope(stage);
+    ASSERT_EQ(LoadGameStageFile(stage, found.c_str()), 1) << found;
+    EXPECT_GE(FindPlayerCharacter(stage), 0) << found;
+    int goals = 0;
+    for (int i = 0; i < static_cast<int>(stage.m_vItem.size()); ++i) {
+      for (const cFlowCmd& cmd : stage.m_vItem[i].m_vCmd) {
+        if (cmd.m_cItemCmd && FlowKindOf(1, cmd.m_cKind) == kCmdStageClear &&
+            cmd.m_vParam.size() == size_t(kStageClearParamCount) &&
+            cmd.m_vParam[0] == kStageClearWorld) {
+          ++goals;
+        }
+      }
+    }
+    EXPECT_EQ(goals, 1) << found;
+  }
+}
+
+// Every file the databases name is shipped, also those the game loads for each stage
+// without a stage asking: the sword types' pictures and the dedicated character bitmaps
+// after entry 0. A sword's positions show drawn cels of both pictures, the right one the
+// left one mirrored in place.
+TEST(Generated, DatabasePicturesAreShippedWithTheCelsTheyShow) {
+  const std::string root = Folder();
+  cVector<cEdSwordType> swords;
+  ASSERT_EQ(LoadListFile(swords, (root + "/default/database/SwordType.dat").c_str()), 1);
+  ASSERT_FALSE(swords.empty());
+  for (const cEdSwordType& sword : swords) {
+    const BmpImage left = Picture(Below("", sword.m_strLeftPath).substr(1));
+    const BmpImage right = Picture(Below("", sword.m_strRightPath).substr(1));
+    ASSERT_FALSE(sword.m_vFrame.empty()) << sword.m_strName;
+    for (const cEdSwordFrame& f : sword.m_vFrame) {
+      ASSERT_GT(f.m_nWidth, 0);
+      ASSERT_GT(f.m_nHeight, 0);
+      ASSERT_LE(f.m_nSrcX + f.m_nWidth, left.info.width);
+      ASSERT_LE(f.m_nSrcY + f.m_nHeight, left.info.height);
+      ASSERT_EQ(right.info.width, left.info.width);
+      const int drawn = Drawn(left, f.m_nSrcX, f.m_nSrcY, f.m_nWidth, f.m_nHeight);
+      EXPECT_GT(drawn, 60) << sword.m_strName << " " << f.m_nSrcX;
+      EXPECT_EQ(Drawn(right, f.m_nSrcX, f.m_nSrcY, f.m_nWidth, f.m_nHeight), drawn);
+      // The hilt is at the owner's side: the right edge of a cel drawn for facing left.
+      EXPECT_GT(Drawn(left, f.m_nSrcX + f.m_nWidth - 4, f.m_nSrcY, 4, f.m_nHeight), 4);
+      int differ = 0;
+      for (int y = f.m_nSrcY; y < f.m_nSrcY + f.m_nHeight; ++y) {
+        const uint8_t* l = left.Row(left.info.height - 1 - y);
+        const uint8_t* r = right.Row(right.info.height - 1 - y);
+        for (int x = 0; x < f.m_nWidth; ++x)
+          differ += l[f.m_nSrcX + x] != r[f.m_nSrcX + f.m_nWidth - 1 - x];
+      }
+      EXPECT_EQ(differ, 0) << "the right cel is the left one mirrored";
+    }
+  }
+  cVector<cEdBmpCharaExc> strips;
+  ASSERT_EQ(LoadListFile(strips, (root + "/default/database/Bmp_CharaExc.dat").c_str()), 1);
+  ASSERT_GE(strips.size(), 2u);
+  for (int i = 1; i < static_cast<int>(strips.size()); ++i) {
+    ASSERT_FALSE(strips[i].m_strPath.empty()) << i;
+    const BmpImage strip = Picture(Below("", strips[i].m_strPath).substr(1));
+    ASSERT_EQ(strip.info.width % 32, 0);
+    for (int cel = 0; cel < strip.info.width / 32; ++cel) {
+      EXPECT_GT(Drawn(strip, cel * 32, 0, 32, 32), 80) << strips[i].m_strPath << " " << cel;
+    }
+  }
+}
+
+// The editor's configuration names the demo stage as the one open last, so that its
+// start-up opens it once "default" is copied to "data"; everything else keeps its default.
+TEST(Generated, EditorConfigurationNamesTheDemoStage) {
+  cEdEditConfig config;
+  ASSERT_EQ(config.LoadFile((Folder() + "/e_data/EditConfig.dat").c_str()), 1);
+  EXPECT_EQ(config.m_strLastStage, "data\\stg4\\Demo-1.stg4_987");
+  EXPECT_TRUE(std::filesystem::exists(Folder() + "/" + DefaultDataList()[16]));
+  EXPECT_EQ(DefaultDataList()[16], "default/stg4/Demo-1.stg4_987");
+  cEdEditConfig fresh;
+  fresh.m_strLastStage = config.m_strLastStage;
+  EXPECT_EQ(config.m_strTemplateStage, fresh.m_strTemplateStage);
+  EXPECT_EQ(config.m_nStagePaletteChoice, fresh.m_nStagePaletteChoice);
+  for (int w = 0; w < cEdEditConfig::kWndCount; ++w) {
+    EXPECT_EQ(config.m_WndPos[w].m_bValid, 0) << w;  // windows open where they choose
+    EXPECT_EQ(config.m_WndPos[w].m_bShow, 1) << w;
+  }
 }
 
 TEST(Generated, PicturesLoadWithTheSizesTheProgramsDrawFrom) {
@@ -581,6 +702,7 @@ TEST(Generated, OutputDoesNotDependOnTheRun) {
   const std::string a = Folder();
   const std::string b = Generated("gen_b");
   std::vector<std::string> all = DefaultDataList();
+  all.push_back("e_data/EditConfig.dat");
   for (const PictureSpec& p : PictureList()) all.push_back(p.path);
   for (const std::string& s : SoundList()) all.push_back(s);
   for (const std::string& m : MusicList()) all.push_back(m);

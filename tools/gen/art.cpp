@@ -476,6 +476,14 @@ cCanvas CharacterSheet(int sheet) {
   return c;
 }
 
+// A dedicated character bitmap: one character in a row of 16 cels of 32 x 32, facing left
+// (the game mirrors each cel), posed as on the character sheets.
+cCanvas KnightStrip() {
+  cCanvas c(512, kCell);
+  for (int cel = 0; cel < 16; ++cel) Knight(c, cel * kCell, 0, cel < 8 ? cel : cel % 4);
+  return c;
+}
+
 // ---- items, shots, marks ----------------------------------------------------------------
 
 void Coin(cCanvas& c, int x, int y, int f) {
@@ -672,6 +680,43 @@ cCanvas MarkSheet() {
   const char* signs[] = {"<", ">", "!", "?", "+", "-", "x", "/"};
   for (int m = 0; m < 8; ++m) tag(m, m < 2 ? kRampBlue : (m < 4 ? kRampRed : kRampGreen), signs[m]);
   for (int d = 0; d < 10; ++d) tag(15 + d, kRampPurple, std::string(1, char('0' + d)).c_str());
+  return c;
+}
+
+// ---- swords ------------------------------------------------------------------------------
+
+// A sword held at the right edge of a 32 x 32 cel, its blade towards the left, raised by
+// `up` degrees (negative: lowered).
+void Blade(cCanvas& c, double up) {
+  const double a = up * kPi / 180;
+  const double dx = -std::cos(a), dy = -std::sin(a);  // from the hilt to the tip
+  const double hx = 26.5, hy = 16.5;
+  auto dot = [&](double t, double across, int index) {
+    c.Set(static_cast<int>(std::floor(hx + dx * t - dy * across)),
+          static_cast<int>(std::floor(hy + dy * t + dx * across)), index);
+  };
+  for (double t = -5; t < 0; t += 0.5) {
+    for (double w = -1; w <= 1; w += 0.5) dot(t, w, Ramp(kRampBrown, 6));  // grip
+  }
+  for (double w = -4; w <= 4; w += 0.5) {
+    for (double t = 0; t < 2; t += 0.5) dot(t, w, Ramp(kRampYellow, 11));  // guard
+  }
+  for (double t = 2; t < 21; t += 0.5) {
+    for (double w = -1.5; w <= 1.5; w += 0.5) dot(t, w, Ramp(kRampGrey, w < 0 ? 15 : 12));
+  }
+  c.Outline(0, 0, kCell, kCell);
+}
+
+// The sword's three positions of a swing from above (cel 0) through level (1) to below (2),
+// side by side; mirrored cel by cel for a character facing right.
+cCanvas SwordPicture(bool right) {
+  cCanvas c(SwordArt().cels * kCell, kCell);
+  const double angles[] = {40, 0, -40};
+  for (int k = 0; k < SwordArt().cels; ++k) {
+    cCanvas cel(kCell, kCell);
+    Blade(cel, angles[k]);
+    c.Paste(cel, k * kCell, 0, right);
+  }
   return c;
 }
 
@@ -1249,6 +1294,9 @@ const std::vector<Picture>& Pictures() {
       {{"bmp/effect/Explosion.bmp", 192, 32}, ExplosionStrip},
       {{"bmp/effect/Sparkle.bmp", 128, 32}, SparkleStrip},
       {{"bmp/effect/Smoke.bmp", 128, 32}, SmokeStrip},
+      {{SwordArt().leftPath, 96, 32}, [] { return SwordPicture(false); }},
+      {{SwordArt().rightPath, 96, 32}, [] { return SwordPicture(true); }},
+      {{CharaExcArt().path, 512, 32}, KnightStrip},
       {{"e_bmp/ToolBar_Palette.bmp", 48, 15}, PaletteTools},
       {{"e_bmp/ToolBar_TestPlay.bmp", 32, 15}, TestPlayTools},
       {{"e_bmp/ToolBar_Pen.bmp", 80, 15}, PenTools},
@@ -1267,6 +1315,16 @@ const std::vector<EffectSpec>& EffectList() {
       {"bmp/effect/Smoke.bmp", "煙", kCell, 4},
   };
   return list;
+}
+
+const SwordSpec& SwordArt() {
+  static const SwordSpec sword = {"bmp/sword/Sword_L.bmp", "bmp/sword/Sword_R.bmp", "剣", kCell, 3};
+  return sword;
+}
+
+const CharaExcSpec& CharaExcArt() {
+  static const CharaExcSpec strip = {"bmp/chara_sp/Knight.bmp", "騎士"};
+  return strip;
 }
 
 const std::vector<PictureSpec>& PictureList() {

@@ -20,6 +20,24 @@ struct EffectSpec {
 };
 const std::vector<EffectSpec>& EffectList();
 
+// The sword type's pictures: `cels` square positions of a swing side by side (cel c at
+// c x cel, 0), drawn for a character facing left and mirrored cel by cel for one facing right.
+struct SwordSpec {
+  const char* leftPath;   // as in PictureList
+  const char* rightPath;
+  const char* name;       // of its SwordType entry
+  int cel;
+  int cels;
+};
+const SwordSpec& SwordArt();
+
+// The dedicated character bitmap: one character's cels in a row of 32 x 32 cels.
+struct CharaExcSpec {
+  const char* path;  // as in PictureList
+  const char* name;  // of its Bmp_CharaExc entry
+};
+const CharaExcSpec& CharaExcArt();
+
 // Every picture WritePictures makes, with its size (all are 8-bit with the game palette).
 const std::vector<PictureSpec>& PictureList();
 

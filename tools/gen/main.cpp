@@ -1,8 +1,9 @@
 // ml_gen ROOT [RUN_INI]: writes the program folder's shipped files below ROOT: the "default"
-// project data, the pictures, the half-blend tables, sound effects and music, and
-// "System.ini" with the key table's defaults; RUN_INI, when given, receives the "System.ini"
-// that starts the programs in a window without the start-up dialog. The title music's Ogg
-// file is encoded from ROOT/bgm/Title.wav by the build, which then removes that file.
+// project data, the editor configuration that opens its demo stage, the pictures, the
+// half-blend tables, sound effects and music, and "System.ini" with the key table's defaults;
+// RUN_INI, when given, receives the "System.ini" that starts the programs in a window without
+// the start-up dialog. The title music's Ogg file is encoded from ROOT/bgm/Title.wav by the
+// build, which then removes that file.
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -34,7 +35,8 @@ int main(int argc, char** argv) {
   SetSerialOptions(kProgramVersion, 0);
   const char* folders[] = {"default", "default/database", "default/stg4", "default/plt4", "bmp",
                            "bmp/plt", "bmp/hbt", "bmp/back", "bmp/chara_sp", "bmp/effect",
-                           "bmp/picture", "bmp/sword", "bmp/convert", "e_bmp", "wave", "bgm"};
+                           "bmp/picture", "bmp/sword", "bmp/convert", "e_bmp", "e_data", "wave",
+                           "bgm"};
   std::error_code error;
   for (const char* f : folders) {
     std::filesystem::create_directories(root + "/" + f, error);
@@ -44,8 +46,8 @@ int main(int argc, char** argv) {
     }
   }
   std::string failed;
-  if (!WriteDefaultData(root, &failed) || !WritePictures(root, &failed) ||
-      !WriteSounds(root, &failed) || !WriteMusic(root, &failed) ||
+  if (!WriteDefaultData(root, &failed) || !WriteEditConfig(root, &failed) ||
+      !WritePictures(root, &failed) || !WriteSounds(root, &failed) || !WriteMusic(root, &failed) ||
       !WriteBlendTables(root, &failed)) {
     std::fprintf(stderr, "ml_gen: cannot write %s\n", failed.c_str());
     return 1;

@@ -9,6 +9,8 @@
 #include "foundation/version.h"
 #include "model/database.h"
 #include "model/database_global.h"
+#include "model/edit_config.h"
+#include "model/command_kinds.h"
 #include "model/flow.h"
 #include "model/gval_info.h"
 #include "model/list_file.h"
@@ -18,6 +20,7 @@
 #include "model/stage.h"
 #include "model/system_data.h"
 #include "model/world_map.h"
+#include "script/stage_clear.h"
 #include "tools/gen/art.h"
 #include "tools/gen/audio.h"
 #include "tools/gen/canvas.h"
@@ -47,6 +50,28 @@ std::string Stem(const std::string& path) {
   const size_t slash = path.find_last_of('/');
   const size_t dot = path.find_last_of('.');
   return path.substr(slash + 1, dot - slash - 1);
+}
+
+// The challenge's stages "c01-1" to "c03-1", which the System data lists.
+constexpr int kChallengeStageCount = 3;
+
+// The file name of stage `name`, numbered with this version.
+std::string StageFileName(const std::string& name) {
+  return name + "." + SystemExtensions[kExtStage] + "_" + std::to_string(kProgramVersion);
+}
+
+// A shipped stage as the programs name it once "default" is copied to "data".
+std::string DataStagePath(const std::string& name) {
+  return ProjectPaths[kPathStageFolder] + StageFileName(name);
+}
+
+// The file name (without extension) of challenge stage n, counted from 1, as the challenge
+// builds it from its path prefix "data\\stg4\\c".
+std::string ChallengeStageName(int n) {
+  const std::string prefix = ProjectPaths[kPathStagePrefix];
+  char number[16];
+  std::snprintf(number, sizeof number, "%02d-1", n);
+  return prefix.substr(prefix.find_last_of('\\') + 1) + number;
 }
 
 const int kDatabaseDefaults[cDatabase::kListCount] = {
@@ -94,6 +119,29 @@ void FillDatabase(cDatabase& db) {
   ogg.m_strName = "Title (Ogg)";
   ogg.m_strPath = "bgm\\Title.ogg";
   db.m_vBgm.push_back(ogg);
+  // The game loads every sword type's pictures and every dedicated bitmap after entry 0, so
+  // each entry names a generated picture: sword type 0 swings from above to below in front
+  // of its owner, a tenth of a second a position.
+  const SwordSpec& sword = SwordArt();
+  cEdSwordType& swordType = db.m_vSwordType[0];
+  swordType.m_strName = sword.name;
+  swordType.m_strLeftPath = StoredPath(sword.leftPath);
+  swordType.m_strRightPath = StoredPath(sword.rightPath);
+  swordType.m_vFrame.clear();
+  const int lift[] = {-8, 0, 8};  // the raised blade a little higher, the lowered lower
+  for (int cel = 0; cel < sword.cels; ++cel) {
+    cEdSwordFrame frame;
+    frame.m_nOffsetX = 6;  // the hilt in the owner's hand
+    frame.m_nOffsetY = lift[cel % 3];
+    frame.m_nSrcX = cel * sword.cel;
+    frame.m_nWidth = sword.cel;
+    frame.m_nHeight = sword.cel;
+    frame.m_nTime = 1;
+    swordType.m_vFrame.push_back(frame);
+  }
+  cEdBmpCharaExc& strip = db.m_vBmpCharaExc[1];
+  strip.m_strName = CharaExcArt().name;
+  strip.m_strPath = StoredPath(CharaExcArt().path);
 }
 
 // The number of the Bgm entry that plays `path` ("bgm\\..."), 0 (none) when no entry does.
@@ -113,6 +161,13 @@ void FillSystemData(cEdSysData& system, const cDatabase& db) {
   const char* music[kBgmSceneCount] = {"bgm\\Title.mid", "bgm\\World.mid", "bgm\\Stage.mid",
                                        "bgm\\Free.mid",  "bgm\\Free.mid",  "bgm\\Title.mid"};
   for (int i = 0; i < kBgmSceneCount; ++i) system.m_vnBgm[i] = BgmNumber(db, music[i]);
+  // Space opens the pause menu (and ends a one-stage play), as the play screen's hint says.
+  system.m_bSpacePause = 1;
+  // Replays are recorded and F1 and F2 save the current and the previous play.
+  system.m_bReplaySave = 1;
+  system.m_bReplayManualSave = 1;
+  // The challenge lists the stages the project ships.
+  system.m_nWorldCount = kChallengeStageCount;
 }
 
 // Chips of the world map, in the cells of the chip picture (graphic g at column g % 5, row
@@ -163,7 +218,7 @@ void FillWorldMap(cEdWorldMap& map) {
   page.m_nGraphic = 0;
   page.m_nWorldNumber = 1;
   page.m_strWorldName = "はじまりの丘";
-  page.m_strStartStage = "data\\stg4\\Demo-1.stg4_987";
+  page.m_strStartStage = DataStagePath("Demo-1");
   map.m_Events.clear();
   map.m_Events.push_back(world);
   map.Validate();
@@ -175,7 +230,7 @@ void FillWorldMap(cEdWorldMap& map) {
 enum { kTileGrass = 1, kTileDirt = 3, kTileBrick = 4, kTileStone = 5, kTilePrize = 6,
        kTilePlank = 8, kTileBush = 19, kTileLamp = 20 };
 enum { kCharaHero = 1, kCharaSlime = 2, kCharaBat = 3 };
-enum { kItemCoin = 1, kItemHeart = 2 };
+enum { kItemCoin = 1, kItemHeart = 2, kItemStar = 7 };
 // Keys of a key-input condition (index into its key states) and move directions.
 enum { kKeyLeft = 1, kKeyRight = 2, kKeyZ = 11 };
 enum { kMoveLeft = 2, kMoveRight = 3 };
@@ -290,8 +345,22 @@ cEdItem ItemEntry(const char* name, int graphic) {
   return item;
 }
 
+// The goal: taking it clears the world, and a replay saved by itself then counts as
+// cleared.
+cEdItem GoalEntry() {
+  cEdItem goal = ItemEntry("ゴールの星", kItemStar);
+  cFlowCmd clear;
+  clear.m_cItemCmd = 1;
+  clear.m_cKind = static_cast<int8_t>(kCmdStageClear - kItemKindOffset);
+  clear.m_vParam.assign(kStageClearParamCount, 0);
+  clear.m_vParam[0] = kStageClearWorld;
+  clear.m_vParam[10] = 1;  // "_CLEAR_" in the name of the automatic replay
+  goal.m_vCmd = {clear};
+  return goal;
+}
+
 // The stage palette the generated stages share: the blocks above, the player and two
-// enemies, a coin and a heart.
+// enemies, a coin, a heart and the goal.
 void FillStagePalette(cEdPalette& palette) {
   palette.m_vBlock.resize(1);
   for (const BlockDef& def : kBlocks) palette.m_vBlock.push_back(BlockEntry(def));
@@ -302,7 +371,11 @@ void FillStagePalette(cEdPalette& palette) {
   palette.m_vItem.resize(1);
   palette.m_vItem.push_back(ItemEntry("コイン", kItemCoin));
   palette.m_vItem.push_back(ItemEntry("ハート", kItemHeart));
+  palette.m_vItem.push_back(GoalEntry());
 }
+// Their entry numbers in the stage palette.
+enum { kPalPlayer = 1, kPalSlime, kPalBat };
+enum { kPalCoin = 1, kPalHeart, kPalGoal };
 
 // Copies entry `entry` of palette list `list` into cell (x, y) of `grid`, linked to the
 // entry as the editor places it.
@@ -322,8 +395,18 @@ void BlockRow(cEdStage& stage, int entry, int x0, int x1, int y) {
   }
 }
 
+// Cells given to Place: palette `entry` at (x, y).
+struct Spot {
+  int x, y, entry;
+};
+// A row given to BlockRow: palette block `entry` from x0 to x1 at row y.
+struct Row {
+  int entry, x0, x1, y;
+};
+
 // A stage of `width` x 15 blocks with the shared palette, grass on earth along the bottom
 // two rows, the player standing on it at the left and the stage music of the Bgm list.
+// Replays of its plays may be saved.
 void GroundStage(cEdStage& stage, const char* name, int width, const cDatabase& db) {
   stage.SetDefault();
   stage.SetSize(width, 15, 0, 0);
@@ -336,6 +419,7 @@ void GroundStage(cEdStage& stage, const char* name, int width, const cDatabase& 
   player.m_sLinkIndex = 1;
   stage.PlaceChara(stage.CellIndex(2, 12), player);
   stage.m_nBgm = BgmNumber(db, "bgm\\Stage.mid");
+  stage.m_nAllowReplay = 1;
   if (!stage.m_vBgLayer.empty()) {
     cEdBgLayer& back = stage.m_vBgLayer[0];
     back.m_nUseColor = 0;
@@ -358,21 +442,59 @@ void FillDemoStage(cEdStage& stage, const cDatabase& db) {
   for (int x : {5, 33, 53}) BlockRow(stage, kPalBush, x, x, 12);
   for (int x : {14, 38}) BlockRow(stage, kPalLamp, x, x, 12);
   const cEdVector<cEdChara>& charas = stage.m_Palette.m_vChara;
-  for (int x : {20, 36}) Place(stage, stage.m_vChara, charas, 2, x, 12);  // slimes
-  Place(stage, stage.m_vChara, charas, 3, 30, 5);                          // the bat
-  struct Spot {
-    int x, y, entry;
-  };
+  for (int x : {20, 36}) Place(stage, stage.m_vChara, charas, kPalSlime, x, 12);
+  Place(stage, stage.m_vChara, charas, kPalBat, 30, 5);
   const Spot items[] = {{9, 9, 1},  {10, 9, 1}, {16, 7, 1}, {17, 7, 1}, {24, 9, 1},
                         {25, 9, 1}, {26, 9, 1}, {27, 9, 1}, {47, 8, 2}};
   for (const Spot& s : items) Place(stage, stage.m_vItem, stage.m_Palette.m_vItem, s.entry, s.x, s.y);
 }
 
-// The stage files: the template stage of path table entry "default\stg4\Default.stg4_***"
-// and the demo that the world map's first world starts, both numbered with this version.
-std::string StagePath(const std::string& root, const char* name) {
-  return HostPath(root, kPathDefault) + "stg4/" + name + ".stg4_" +
-         std::to_string(kProgramVersion);
+// The challenge's stages: 40 blocks wide, built like the demo, each ending at the goal.
+struct ChallengeLayout {
+  const char* name;
+  std::vector<Row> rows;
+  std::vector<Spot> charas;
+  std::vector<Spot> items;
+};
+const ChallengeLayout kChallengeLayouts[kChallengeStageCount] = {
+    {"はじめの一歩",
+     {{kPalPlank, 10, 13, 10}, {kPalBrick, 22, 25, 10}, {kPalBush, 6, 6, 12},
+      {kPalBush, 28, 28, 12}, {kPalLamp, 16, 16, 12}, {kPalLamp, 33, 33, 12}},
+     {{18, 12, kPalSlime}},
+     {{11, 9, kPalCoin}, {12, 9, kPalCoin}, {23, 9, kPalCoin}, {24, 9, kPalCoin},
+      {37, 12, kPalGoal}}},
+    {"レンガの塔",
+     {{kPalStone, 8, 11, 12}, {kPalStone, 9, 11, 11}, {kPalStone, 10, 11, 10},
+      {kPalBrick, 16, 20, 9}, {kPalPrize, 18, 18, 5}, {kPalPlank, 28, 31, 10},
+      {kPalBush, 34, 34, 12}},
+     {{14, 12, kPalSlime}, {26, 12, kPalSlime}, {22, 5, kPalBat}},
+     {{17, 8, kPalCoin}, {18, 8, kPalCoin}, {19, 8, kPalCoin}, {29, 9, kPalCoin},
+      {30, 9, kPalCoin}, {37, 12, kPalGoal}}},
+    {"星の丘",
+     {{kPalPlank, 8, 11, 10}, {kPalStone, 24, 27, 12}, {kPalStone, 25, 27, 11},
+      {kPalStone, 26, 27, 10}, {kPalStone, 27, 38, 9}, {kPalLamp, 5, 5, 12},
+      {kPalBush, 20, 20, 12}},
+     {{13, 12, kPalSlime}, {21, 12, kPalSlime}, {17, 6, kPalBat}, {33, 8, kPalSlime}},
+     {{9, 9, kPalHeart}, {10, 9, kPalCoin}, {29, 8, kPalCoin}, {30, 8, kPalCoin},
+      {37, 8, kPalGoal}}},
+};
+
+// Challenge stage n, counted from 1.
+void FillChallengeStage(cEdStage& stage, int n, const cDatabase& db) {
+  const ChallengeLayout& layout = kChallengeLayouts[n - 1];
+  GroundStage(stage, layout.name, 40, db);
+  for (const Row& r : layout.rows) BlockRow(stage, r.entry, r.x0, r.x1, r.y);
+  for (const Spot& s : layout.charas)
+    Place(stage, stage.m_vChara, stage.m_Palette.m_vChara, s.entry, s.x, s.y);
+  for (const Spot& s : layout.items)
+    Place(stage, stage.m_vItem, stage.m_Palette.m_vItem, s.entry, s.x, s.y);
+}
+
+// The stage files: the template stage of path table entry "default\stg4\Default.stg4_***",
+// the demo that the world map's first world starts and the challenge's stages, numbered
+// with this version.
+std::string StagePath(const std::string& root, const std::string& name) {
+  return HostPath(root, kPathDefault) + "stg4/" + StageFileName(name);
 }
 
 }  // namespace
@@ -387,6 +509,8 @@ std::vector<std::string> DefaultDataList() {
   list.push_back(HostPath("", kPathDefaultPrjOption).substr(1));
   list.push_back(StagePath("", "Default").substr(1));
   list.push_back(StagePath("", "Demo-1").substr(1));
+  for (int n = 1; n <= kChallengeStageCount; ++n)
+    list.push_back(StagePath("", ChallengeStageName(n)).substr(1));
   return list;
 }
 
@@ -427,7 +551,21 @@ bool WriteDefaultData(const std::string& root, std::string* failed) {
   FillDemoStage(stage, db);
   const std::string demoPath = StagePath(root, "Demo-1");
   if (!stage.SaveFile(demoPath.c_str())) return fail(demoPath);
+  for (int n = 1; n <= kChallengeStageCount; ++n) {
+    FillChallengeStage(stage, n, db);
+    const std::string path = StagePath(root, ChallengeStageName(n));
+    if (!stage.SaveFile(path.c_str())) return fail(path);
+  }
   return true;
+}
+
+bool WriteEditConfig(const std::string& root, std::string* failed) {
+  cEdEditConfig config;
+  config.m_strLastStage = DataStagePath("Demo-1");
+  const std::string path = HostPath(root, kPathEditConfig);
+  if (config.SaveFile(path.c_str())) return true;
+  if (failed) *failed = path;
+  return false;
 }
 
 std::string SystemIniText(bool runHere) {
