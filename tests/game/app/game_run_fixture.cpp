@@ -53,17 +53,20 @@ cShippedProject::~cShippedProject() { SetCurrentDirectoryA(".."); }
   return ::testing::AssertionFailure() << "copying default to data";
 }
 
-::testing::AssertionResult EditDemoStage(
-    const std::function<void(cEdStage&, int player)>& edit) {
+::testing::AssertionResult EditStage(const char* file,
+                                     const std::function<void(cEdStage&, int player)>& edit) {
   cEdStage stage;
-  if (stage.LoadFile(kDemoStageFile) != 1)
-    return ::testing::AssertionFailure() << "loading " << kDemoStageFile;
+  if (stage.LoadFile(file) != 1) return ::testing::AssertionFailure() << "loading " << file;
   const int player = FindPlayerCharacter(stage);
   if (player < 0) return ::testing::AssertionFailure() << "no player character: " << player;
   edit(stage, player);
-  if (stage.SaveFile(kDemoStageFile) != 1)
-    return ::testing::AssertionFailure() << "saving " << kDemoStageFile;
+  if (stage.SaveFile(file) != 1) return ::testing::AssertionFailure() << "saving " << file;
   return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult EditDemoStage(
+    const std::function<void(cEdStage&, int player)>& edit) {
+  return EditStage(kDemoStageFile, edit);
 }
 
 cFlowCmd ItemCmd(int kind) {

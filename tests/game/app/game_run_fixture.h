@@ -55,8 +55,11 @@ cEdItem ScoreItem(int graphic, int gain);
 // Gives character `chara` of `stage` a flow of timing "always" running `cmd`.
 void AddAlwaysFlow(cEdStage& stage, int chara, const cFlowCmd& cmd);
 
-// Loads the demo stage of the entered project, lets `edit` change it (with the index of the
-// player character) and saves it again.
+// Loads stage file `file` of the entered project, lets `edit` change it (with the index of
+// the player character) and saves it again.
+::testing::AssertionResult EditStage(const char* file,
+                                     const std::function<void(cEdStage&, int player)>& edit);
+// The same for the demo stage.
 ::testing::AssertionResult EditDemoStage(const std::function<void(cEdStage&, int player)>& edit);
 
 // What every in-process run sets up: no fatal stop seen, the game player's way of closing for

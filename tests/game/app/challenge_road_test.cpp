@@ -1,0 +1,173 @@
+// The challenge road through the whole game player, run in-process on a copy of the shipped
+// project: every world the challenge lists starts its own stage; the first one's goal,
+// moved under the player, clears it and the list marks it; the others end through the pause
+// menu that Space opens.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "foundation/fatal.h"
+#include "foundation/msgbox_layer.h"
+#include "game/app/game_main.h"
+#include "game/app/game_run_fixture.h"
+#include "game/app/game_wnd.h"
+#include "game/app/scene_challenge.h"
+#include "game/app/scene_manager.h"
+#include "game/app/scene_slots.h"
+#include "game/app/scene_title.h"
+#include "game/data/game_globals.h"
+#include "model/command_kinds.h"
+#include "model/stage.h"
+#include "script/stage_clear.h"
+
+namespace {
+
+constexpr char kFirstWorldFile[] = "data\\stg4\\c01-1.stg4_987";
+
+// One challenge stage as the play showed it.
+struct WorldPlayed {
+  int world = 0;          // the progress's world number: the challenge stage chosen
+  std::string file;       // the stage file loaded for it
+  bool paused = false;    // the pause menu opened on Space
+  bool cleared = false;   // it ended in the result of a clear
+};
+
+struct ChallengeRoad : cRoadClock {
+  int listed = -1;  // the challenge's list length, at its first showing
+  std::vector<WorldPlayed> played;
+  int firstState = -1;  // world 1's cleared state, seen on the list after its clear
+  bool done = false, timedOut = false;
+};
+ChallengeRoad g_Road;
+
+void Finish() {
+  g_Road.done = true;
+  CloseGame();
+}
+
+// Whether item `item` clears the world when taken.
+bool IsGoal(const cEdItem& item) {
+  for (const cFlowCmd& cmd : item.m_vCmd) {
+    if (cmd.m_cItemCmd && FlowKindOf(1, cmd.m_cKind) == kCmdStageClear &&
+        !cmd.m_vParam.empty() && cmd.m_vParam[0] == kStageClearWorld) {
+      return true;
+    }
+  }
+  return false;
+}
+
+void OnStage(ChallengeRoad& r) {
+  cSceneStage* stage = StagePlay;
+  if (!stage || r.played.empty()) return;
+  WorldPlayed& w = r.played.back();
+  if (w.file.empty()) {
+    w.world = Progress.m_nWorld;
+    w.file = PlayStage.m_strLoadPath;
+  }
+  switch (stage->m_nPhase) {
+    case cSceneStage::kPhasePlay:
+      if (w.world != 1) PressKey(KeysReleased() ? VK_SPACE : 0);  // world 1 clears itself
+      return;
+    case cSceneStage::kPhasePause:
+      w.paused = true;
+      return ChooseRow(0);  // "しゅうりょう"
+    case cSceneStage::kPhaseResult:
+      w.cleared = true;
+      return PressKey(KeysReleased() ? 'Z' : 0);
+    default:
+      return;
+  }
+}
+
+void CALLBACK Drive(HWND, UINT, UINT_PTR, DWORD) {
+  g_bAppActive.store(1);
+  ChallengeRoad& r = g_Road;
+  ++r.tick;
+  if (r.done) {
+    if (r.tick % 50 == 0) Finish();  // asked again until the player has ended
+    return;
+  }
+  if (r.tick > 1800) {  // three minutes: the road is lost
+    r.timedOut = true;
+    return Finish();
+  }
+  if (r.SeeScene() && r.scene == kSceneStage) r.played.emplace_back();
+  if (!r.Settled()) return;
+  switch (r.scene) {
+    case kSceneTitle: {
+      const int next = static_cast<int>(r.played.size());
+      if (r.listed >= 0 && next >= r.listed) return Finish();  // every world was played
+      cScene* title = SceneManager.Scene(kSceneTitle);
+      if (title && title->m_nPhase == cSceneTitle::kPhaseMenu)
+        return ChooseRow(TitleRow(kTitleChallenge));
+      return;
+    }
+    case kSceneChallenge: {
+      auto* list = dynamic_cast<cSceneChallenge*>(SceneManager.Scene(kSceneChallenge));
+      if (!list || list->m_nPhase != cSceneChallenge::kPhaseList) return;
+      if (r.listed < 0) r.listed = list->m_nCount;
+      if (r.played.size() == 1 && r.firstState < 0)
+        r.firstState = Progress.m_vStates.empty() ? -2 : Progress.m_vStates.At(0).m_nState;
+      const int next = static_cast<int>(r.played.size());
+      if (next >= r.listed) return PressKey(KeysReleased() ? 'X' : 0);  // back to the title
+      return ChooseRow(next);
+    }
+    case kSceneStage:
+      return OnStage(r);
+    default:
+      return;
+  }
+}
+
+}  // namespace
+
+TEST(ChallengeRoad, EveryListedWorldStartsItsStageAndTheGoalClearsIt) {
+  cShippedProject project("challenge_road", kPlainSystemIni);
+  ASSERT_TRUE(project.Made());
+  ASSERT_TRUE(project.MakeData());
+  // World 1's goal under the player's feet: taken on the first play frame.
+  bool moved = false;
+  ASSERT_TRUE(EditStage(kFirstWorldFile, [&moved](cEdStage& stage, int player) {
+    for (int i = 0; i < static_cast<int>(stage.m_vItem.size()); ++i) {
+      if (stage.m_vItem[i].m_sGraphic && IsGoal(stage.m_vItem[i])) {
+        stage.m_vItem[player] = stage.m_vItem[i];
+        stage.m_vItem[i] = cEdItem();
+        moved = true;
+        break;
+      }
+    }
+  }));
+  ASSERT_TRUE(moved) << "world 1 has a goal";
+  cGameRunScope run;
+  UseScriptedKeys();
+  MessageBoxTestMode();
+  g_Road = ChallengeRoad();
+  SceneManager.m_nGameMode = 0;
+  SceneManager.m_nCurrent = kSceneTitle;
+  EXPECT_EQ(RunGame(Drive, "", SW_SHOWNORMAL), 0);
+  EXPECT_FALSE(g_Road.timedOut) << "scene " << g_Road.scene << ", worlds played "
+                                << g_Road.played.size();
+  EXPECT_EQ(g_bFatal, 0);
+  for (const RecordedMessageBox& box : TakeRecordedMessageBoxes())
+    ADD_FAILURE() << box.caption << ": " << box.text;  // a stage that cannot be read
+
+  ASSERT_GE(g_Road.listed, 1);
+  ASSERT_EQ(g_Road.played.size(), static_cast<size_t>(g_Road.listed));
+  for (int n = 1; n <= g_Road.listed; ++n) {
+    const WorldPlayed& w = g_Road.played[n - 1];
+    char file[32];
+    std::snprintf(file, sizeof file, "c%02d-1.stg4_987", n);
+    EXPECT_EQ(w.world, n);
+    EXPECT_NE(w.file.find(file), std::string::npos) << n << ": " << w.file;
+    EXPECT_EQ(w.cleared, n == 1) << n;
+    EXPECT_EQ(w.paused, n != 1) << n << ": Space opens the pause menu";
+  }
+  EXPECT_EQ(g_Road.firstState, 1) << "world 1 is marked cleared on the list";
+  cProgress saved;
+  ASSERT_EQ(saved.LoadFile("user_data\\challenge\\Challenge.dat"), 1);
+  ASSERT_FALSE(saved.m_vStates.empty());
+  EXPECT_EQ(saved.m_vStates.At(0).m_nState, 1);
+}
