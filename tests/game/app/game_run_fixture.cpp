@@ -16,6 +16,7 @@
 #include "game/data/game_globals.h"
 #include "game/graphics/dd_blit.h"
 #include "game/graphics/dd_types.h"
+#include "game/stage/scene_stage.h"
 #include "model/game_stage.h"
 #include "model/stage.h"
 #include "script/run_flow.h"
@@ -174,6 +175,31 @@ bool cRoadClock::SeeScene() {
   sceneTick = tick;
   ReleaseKeys();
   return true;
+}
+
+void NotePlayer(cSceneStage& scene, std::vector<cPlayerAt>& trace) {
+  if (scene.m_nPhase != cSceneStage::kPhasePlay || Players.empty()) return;
+  const cCharaPlayer& p = Players[0];
+  trace.push_back({SceneManager.m_nPlayKind, scene.Play().m_nPlayFrame, p.m_dX, p.m_dY, p.m_nDir});
+}
+
+::testing::AssertionResult Walked(const std::vector<cPlayerAt>& trace, int from, int to,
+                                  bool right) {
+  const cPlayerAt* first = nullptr;
+  const cPlayerAt* last = nullptr;
+  for (const cPlayerAt& at : trace) {
+    if (at.frame < from || at.frame > to) continue;
+    if (!first) first = &at;
+    last = &at;
+  }
+  if (!first || first == last)
+    return ::testing::AssertionFailure() << "no play frames " << from << " to " << to;
+  const double moved = last->x - first->x;
+  if ((right ? moved : -moved) > 20 && last->dir == (right ? 1 : 0))
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure()
+         << "frames " << first->frame << " to " << last->frame << ": x " << first->x << " -> "
+         << last->x << ", facing " << last->dir << ", wanted a walk " << (right ? "right" : "left");
 }
 
 int TitleRow(int command) {
