@@ -8,8 +8,6 @@
 #include "model/palette.h"
 #include "model/stage.h"
 
-cStageDoc StageDoc;
-
 namespace {
 
 // Restores one grid of the stage from a snapshot, sharing its tiles and records, and
@@ -234,8 +232,4 @@ int cStageDoc::SizeUndoBuffers(int count, int pitch, int height, int32_t* undoSe
     return 0;
   }
   return count;
-}
-
-int SizeUndoBuffers(int count, int pitch, int height) {
-  return StageDoc.SizeUndoBuffers(count, pitch, height, &EdStage.m_nUndoCount);
 }

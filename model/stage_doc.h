@@ -202,9 +202,11 @@ class cStageDoc {
   FreeMemoryFn m_pFreeMemory;
 };
 
-// The editor's stage document.
+// The editor's stage document, defined with the editor's other program-wide objects in their
+// construction order (editor_globals.cpp).
 extern cStageDoc StageDoc;
 
-// StageDoc.SizeUndoBuffers over the editor's stage: callers pass the stage's undo setting,
-// pitch and height; a lowered count is stored into that stage's setting.
+// StageDoc.SizeUndoBuffers over the editor's stage (EdStage): callers pass the stage's undo
+// setting, pitch and height; a lowered count is stored into that stage's setting. Only a
+// program that defines those two objects links it (model/editor_stage_undo.cpp).
 int SizeUndoBuffers(int count, int pitch, int height);

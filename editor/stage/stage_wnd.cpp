@@ -35,8 +35,6 @@
 #include "model/stage.h"
 #include "model/stage_file.h"
 
-StageCursor g_StageCursor;
-
 namespace {
 
 // The one shown instance.
