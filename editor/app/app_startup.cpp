@@ -303,11 +303,17 @@ bool AppStartUp() {
 
 namespace {
 
-// The current page of a data window repaints (its previews).
+// The current page of a data window repaints (its previews). A sheet closed with OK or
+// Cancel has no current page while it waits to be retired.
 void RepaintCurrentPage(cPropSheet* sheet) {
   if (!sheet || !sheet->m_hSheet) return;
-  const int page = sheet->GetCurPage();
-  if (page >= 0 && page < int(sheet->m_Pages.size())) sheet->m_Pages.At(page)->OnPaint();
+  const HWND current =
+      reinterpret_cast<HWND>(SendMessageA(sheet->m_hSheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+  if (!current) return;
+  for (int i = 0; i < int(sheet->m_Pages.size()); ++i) {
+    cDlg* page = sheet->m_Pages.At(i);
+    if (page && page->m_hWnd == current) page->OnPaint();
+  }
 }
 
 }  // namespace
