@@ -310,9 +310,8 @@ void cSceneWorldMap::DrawMap() {
   if (WorldMap.m_Chips.empty() || WorldMap.m_Grid.empty() || WorldMap.m_nWidth < 1 ||
       WorldMap.m_nHeight < 1)
     return;
-  // The view reaches up to nine columns and seven rows past the map's edges when the marker
-  // stands near them: every view cell shows the chip of its cell clamped into the map, so
-  // the edge chips carry on to the screen's edges.
+  // With the marker near an edge the view reaches past the map: every view cell shows the
+  // chip of its cell clamped into the map, so the edge chips carry on to the screen's edges.
   DDBeginBatch(0);
   for (int r = 0; r < kViewRows; ++r) {
     const int row = std::clamp(m_nViewRow + r, 0, WorldMap.m_nHeight - 1);
