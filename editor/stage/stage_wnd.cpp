@@ -133,8 +133,8 @@ cStageWnd::~cStageWnd() {
   }
   delete m_pGroupWnd;
   m_pGroupWnd = nullptr;
-  // A measuring sheet still open leaves the application's list with this window.
-  if (m_pMeasureSheet && m_pApp) m_pApp->RemoveSheet(m_pMeasureSheet->m_pRegKey);
+  // A measuring sheet not yet retired goes with this window; its destructor takes it off the
+  // application's list.
   delete m_pMeasureSheet;
   m_pMeasureSheet = nullptr;
   CloseProjectWindows(this);

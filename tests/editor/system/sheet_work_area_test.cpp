@@ -7,6 +7,7 @@
 
 #include "editor/app/sheet_measure.h"
 #include "editor/project_windows_fixture.h"
+#include "foundation/msgbox_layer.h"
 #include "foundation/win32/app.h"
 
 namespace {
@@ -54,6 +55,22 @@ TEST_F(SheetWorkAreaTest, MenuSheetsLieWithinTheWorkArea) {
     Press(sheet, PSBTN_CANCEL);
     EXPECT_EQ(int(g_App.m_Sheets.size()), before) << c.name;
   }
+}
+
+// A stage editor window ended before its closed measuring sheet was retired (a rebuild, or
+// the next start-up of the tests' process) ends the sheet with it, without an error box.
+TEST_F(SheetWorkAreaTest, AStageWindowEndsItsUnretiredMeasuringSheetQuietly) {
+  double rateX = 1.0, rateY = 1.0;
+  const int before = int(g_App.m_Sheets.size());
+  MeasureSheetScale(stage_, &rateX, &rateY);
+  ASSERT_NE(stage_->m_pMeasureSheet, nullptr);
+  ASSERT_EQ(int(g_App.m_Sheets.size()), before + 1);
+  TakeRecordedMessageBoxes();
+  delete stage_;
+  stage_ = nullptr;
+  EXPECT_EQ(int(g_App.m_Sheets.size()), before);
+  for (const RecordedMessageBox& box : TakeRecordedMessageBoxes())
+    ADD_FAILURE() << box.caption << ": " << box.text;
 }
 
 }  // namespace
