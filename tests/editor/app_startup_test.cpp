@@ -25,6 +25,7 @@
 #include "model/prj_option.h"
 #include "model/stage.h"
 #include "model/stage_doc.h"
+#include "stage/playable_project.h"
 #include "support/bmp_writer.h"
 #include "support/file_fixture.h"
 #include "support/stage_doc_reset.h"
@@ -95,6 +96,9 @@ class cScratchProject {
     // The stage record's first layer names the stage background picture.
     EdStage.SetDefault();
     EdStage.m_vBgLayer[0].m_strImage = "bmp\\Back.bmp";
+    // The default databases, not what an earlier test of this program left: an entry naming
+    // a picture this folder lacks would fail the start-up.
+    Database.SetDefault();
     ok = SaveCommonVarInfo(names, "data\\GValInfo.dat") == 1 && Database.Save(0) == 1 &&
          world.SaveFile("data\\WorldMap.dat") == 1 &&
          g_SysData.SaveFile("data\\System.dat") == 1 &&
@@ -805,6 +809,34 @@ TEST_F(EditorStartUp, LastStageOpensOrLeavesAnEmptyStage) {
   g_EditConfig.m_strLastStage.clear();
   StageDoc.ClearUndo();
   ResetStageDoc();
+}
+
+// The program folder as shipped: its editor configuration names the demo stage, which the
+// start-up opens, so that the editor shows a stage and its palettes at once.
+TEST_F(EditorStartUp, TheShippedProjectOpensWithItsDemoStage) {
+  ResetTestFolder("shipped_start");
+  SetCurrentDirectoryA("shipped_start");
+  ASSERT_TRUE(MakePlayableProject());
+  ASSERT_TRUE(WriteTestFile("System.ini", "Midi_DirectMusic=0\nExit\n"));
+  ASSERT_TRUE(PrepareEditorProcess());
+  ASSERT_TRUE(AppStartUp());
+  for (const RecordedMessageBox& box : TakeRecordedMessageBoxes())
+    ADD_FAILURE() << box.caption << ": " << box.text;
+  EXPECT_EQ(StageDoc.m_strPath, "data\\stg4\\Demo-1.stg4_987");
+  EXPECT_EQ(StageDoc.m_bStageOpen, 1);
+  EXPECT_EQ(EdStage.m_nWidth, 60);
+  int x = -1, y = -1;
+  EXPECT_TRUE(EdStage.FindPlayer(&x, &y));
+  EXPECT_EQ(CloseEditor(), 0);
+  // Ending keeps it the last stage.
+  cEdEditConfig config;
+  ASSERT_TRUE(config.LoadFile("e_data\\EditConfig.dat"));
+  EXPECT_EQ(config.m_strLastStage, "data\\stg4\\Demo-1.stg4_987");
+  g_EditConfig.SetDefault();
+  StageDoc.ClearUndo();
+  ResetStageDoc();
+  EdStage.SetDefault();
+  SetCurrentDirectoryA("..");
 }
 
 TEST_F(EditorStartUp, ProjectLoadRewritesAnOlderWorldMap) {

@@ -25,8 +25,9 @@
     if (!plat::MakeFolder(f)) return ::testing::AssertionFailure() << "folder " << f;
   }
   std::string failed;
-  if (!(WriteDefaultData(".", &failed) && WritePictures(".", &failed) &&
-        WriteSounds(".", &failed) && WriteBlendTables(".", &failed))) {
+  if (!(WriteDefaultData(".", &failed) && WriteEditConfig(".", &failed) &&
+        WritePictures(".", &failed) && WriteSounds(".", &failed) &&
+        WriteBlendTables(".", &failed))) {
     return ::testing::AssertionFailure() << "generated project: " << failed;
   }
   if (!WriteTestFile("System.ini", SystemIniText(true))) {
