@@ -1,7 +1,9 @@
-// The whole game player, run in-process twice on a copy of the shipped project: the first run
-// plays the demo stage with scripted keys (walking right, then left, jumping) and quits it
-// from the pause menu, which saves the replay by itself; the second run chooses that replay
-// in the replay selection and plays it back. Every play frame of the playback shows the player where the recording had him, up to
+// The whole game player, run in-process twice on a copy of the shipped project, whose System
+// data records replays and whose demo stage allows saving them ("System.ini" sets only the
+// automatic save option, "全て保存"): the first run plays the demo stage with scripted keys
+// (walking right, then left, jumping) and quits it from the pause menu, which saves the
+// replay by itself; the second run chooses that replay in the replay selection and plays it
+// back. Every play frame of the playback shows the player where the recording had him, up to
 // the recording's last frame. The screens of both are written to "record_screen.bmp" and
 // "replay_screen.bmp".
 #include <gtest/gtest.h>
@@ -130,7 +132,7 @@ void CALLBACK Drive(HWND, UINT, UINT_PTR id, DWORD) {
 TEST(ReplayRoad, TheDemoStageIsRecordedSavedAndPlayedBackToTheSameEndState) {
   cShippedProject project("replay_road",
                           "Direct3D=0\nWindowMode=1\nVSync=0\nMidi_DirectMusic=0\n"
-                          "Replay_On=2\nReplay_AutomaticSave=2\nExit\n");
+                          "Replay_AutomaticSave=2\nExit\n");
   ASSERT_TRUE(project.Made());
   cGameRunScope run;
   UseScriptedKeys();
