@@ -316,10 +316,13 @@ int ChosenPaletteOpen(HWND, char* buffer, int size, const char*, const char*, co
 int NoSave(HWND, char*, const char*, const char*, const char*, const char*, int) { return 0; }
 const StageFileDialogs kChosenPaletteDialogs = {&ChosenPaletteOpen, &NoSave};
 
-// Runs the messages the stage editor posted to itself (the rebuild request among them).
+// Runs the messages the stage editor posted to itself (the rebuild request among them). The
+// display's pointer may rest over the new stage view: its mouse moves are dropped, so that
+// they do not place the cursor.
 void RunPostedMessages() {
   MSG msg;
   while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (msg.message >= WM_MOUSEFIRST && msg.message <= WM_MOUSELAST) continue;
     TranslateMessage(&msg);
     DispatchMessageA(&msg);
   }
