@@ -149,7 +149,9 @@ class cSerialRecord {
   virtual void RegisterFields(int version);
   // Reads one record body. Overrides call the base Load, then LoadList per list member,
   // then adjust members for older files by g_nReadVersion. False on a short or impossible
-  // read (the file is then failed); the registries are back at g_nDataVersion either way.
+  // read, or on a field or string count beyond what the record registers for the file's
+  // version (the file is then failed; nothing is read into a member it does not name); the
+  // registries are back at g_nDataVersion either way.
   virtual bool Load(cDataFile* fp);
   // Writes one record body in the current layout. Overrides call the base Save, then
   // SaveList per list member. False once a write failed.
