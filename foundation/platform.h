@@ -39,6 +39,9 @@ bool IsWindowOfThisThread(void* window);
 // succeeds, and the move is written through to the disk); false on failure, when both files
 // are left as they were.
 bool ReplaceFileAtomic(const char* source, const char* target);
+// Writes what an open stream holds through to the disk: the run time's buffer, then the
+// system's cache of the file. False when either step fails.
+bool FlushFileToDisk(std::FILE* fp);
 
 // ---- Files and folders (foundation/*/platform_folders.cpp) --------------------------------
 // Paths are code page 932 with backslash separators, as the programs spell them; the host

@@ -268,24 +268,10 @@ cDataFile* OpenReadFile(const char* path) {
   return file;
 }
 
-namespace {
-
-// The file written in place of `target`: beside it, so the final move stays on one drive.
-std::string TempPathFor(const std::string& target) {
-  constexpr size_t kMaxPath = 259;
-  std::string temp = target + ".tmp";
-  if (temp.size() <= kMaxPath) return temp;
-  size_t slash = target.find_last_of("\\/");
-  std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
-  return folder + "~ml_save.tmp";
-}
-
-}  // namespace
-
 cDataFile* OpenWriteFile(const char* path) {
   if (g_bFatal || !path || !*path) return nullptr;
   std::string target = path;
-  std::string temp = TempPathFor(target);
+  std::string temp = ReplacingTempPath(target);
   FILE* fp = std::fopen(temp.c_str(), "wb");
   if (!fp) return nullptr;
   auto* file = new cDataFile;
@@ -306,13 +292,10 @@ int CloseFile(cDataFile* file) {
     delete file;
     return 1;
   }
-  bool ok = !file->failed_ && std::fflush(file->fp_) == 0;
-  if (std::fclose(file->fp_) != 0) ok = false;
-  file->fp_ = nullptr;
   // A fatal stop during the write means the record may be damaged: keep the old file.
-  if (g_bFatal) ok = false;
-  if (ok) ok = plat::ReplaceFileAtomic(file->tempPath_.c_str(), file->targetPath_.c_str());
-  if (!ok) std::remove(file->tempPath_.c_str());
+  const bool ok = FinishReplacingWrite(file->fp_, file->tempPath_, file->targetPath_,
+                                       !file->failed_ && !g_bFatal);
+  file->fp_ = nullptr;
   delete file;
   return ok ? 1 : 0;
 }

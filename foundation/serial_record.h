@@ -111,9 +111,10 @@ cDataFile* OpenReadFile(const char* path);
 // CloseFile.
 cDataFile* OpenWriteFile(const char* path);
 
-// Closes and frees the file. Writing: when every write succeeded, the close succeeded and no
-// fatal stop came meanwhile, the written file replaces the target and the result is 1;
-// otherwise the written file is deleted, the old target stays as it was and the result is 0.
+// Closes and frees the file. Writing: when every write succeeded and no fatal stop came
+// meanwhile, the written file is flushed to the disk and then replaces the target, and the
+// result is 1; when any of this fails the written file is deleted, the old target stays as it
+// was and the result is 0.
 // Reading: 1. Null: 0.
 int CloseFile(cDataFile* file);
 

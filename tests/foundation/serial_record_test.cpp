@@ -14,6 +14,8 @@
 #include <direct.h>
 #else
 #include <sys/stat.h>
+
+#include "foundation/host/host_file_steps.h"
 #endif
 
 #include "foundation/msgbox_layer.h"
@@ -440,6 +442,26 @@ TEST_F(SerialRecordTest, ListCountsAreBoundedByTheMemoryLeft) {
   }
   EXPECT_TRUE(MemoryCanHold(1u << 20, 4));  // the system's figure, or none natively
 }
+
+#if !defined(_WIN32)
+// The written file reaches the disk before it takes the old one's place: a replace that got
+// there first could leave the name over an empty file after a power cut. A save that fails
+// (here after a fatal stop) reaches neither step.
+TEST_F(SerialRecordTest, SaveFlushesTheWrittenFileToTheDiskBeforeItReplacesTheOld) {
+  cSampleRecord r;
+  TakeHostFileSteps();
+  ASSERT_EQ(1, r.SaveFile(kPath));
+  EXPECT_EQ(TakeHostFileSteps(), (std::vector<std::string>{"flush sample.dat.tmp",
+                                                           "replace sample.dat.tmp sample.dat"}));
+  cDataFile* fp = OpenWriteFile(kPath);
+  ASSERT_NE(fp, nullptr);
+  ASSERT_TRUE(r.Save(fp));
+  g_bFatal = 1;
+  EXPECT_EQ(0, CloseFile(fp));
+  g_bFatal = 0;
+  EXPECT_TRUE(TakeHostFileSteps().empty());
+}
+#endif
 
 TEST_F(SerialRecordTest, FailedReplaceReportsFailureAndLeavesNoTemporaryFile) {
   // A folder cannot be replaced by a file; nor can a file be written into a missing folder.
