@@ -120,5 +120,8 @@ namespace plat {
 // Moves `source` onto `target`, replacing it (copying when they lie on different drives) and
 // writing through to the disk; false, both files as they were, on failure.
 bool MoveFileOver(const char* source, const char* target);
+// Copies `source` onto `target`, replacing it, and writes the copy through to the disk;
+// false on failure (a target that was being replaced may then be partial).
+bool CopyFileOver(const char* source, const char* target);
 
 }  // namespace plat
