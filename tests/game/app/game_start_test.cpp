@@ -416,6 +416,77 @@ TEST_F(GameStart, DamagedFieldCountsAreRefusedThroughTheLoadsFailure) {
   }
 }
 
+namespace {
+
+RECT g_rcWindowSeen{}, g_rcClientSeen{};
+
+// Notes where the game window is, then closes it.
+void CALLBACK NoteWindowAndClose(HWND, UINT, UINT_PTR id, DWORD) {
+  g_bAppActive.store(1);
+  if (++g_nTicks < 5) return;
+  HWND wnd = static_cast<HWND>(g_hMainWnd);
+  GetWindowRect(wnd, &g_rcWindowSeen);
+  GetClientRect(wnd, &g_rcClientSeen);
+  StopAndCloseGame(id);
+}
+
+}  // namespace
+
+// "Window.dat" is not trusted as stored: a window placed off every screen, or larger than the
+// desktop, opens on the desktop's work area and within its size; one that fits opens where
+// and as large as it was.
+TEST_F(GameStart, AStoredWindowOpensOnTheDesktopAndWithinItsSize) {
+  RECT work{};
+  SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+  ASSERT_GE(work.right - work.left, 700) << "a desktop that holds the 640 x 480 window";
+  struct Case {
+    const char* name;
+    int windowMode;
+    int x, y, width, height;
+    bool kept;  // opens exactly as stored
+  };
+  const Case cases[] = {
+      {"on the desktop", 1, 30, 20, 640, 480, true},
+      {"far right of every screen", 1, 45245, 40, 640, 480, false},
+      {"far below every screen", 1, 20, 30000, 640, 480, false},
+      {"a zoom larger than the desktop", 1, 10, 10, 1920000, 1440000, false},
+      {"larger than the desktop, sizable", 2, 10, 10, 1920000, 1440000, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string ini = "Direct3D=0\nWindowMode=" + std::to_string(c.windowMode) +
+                            "\nVSync=0\nMidi_DirectMusic=0\nExit\n";
+    cShippedProject project("window_place", ini);
+    ASSERT_TRUE(project.Made());
+    ASSERT_TRUE(project.MakeData());
+    CreateDirectoryA("user_data", nullptr);
+    cWindowData stored;
+    stored.m_nX = c.x;
+    stored.m_nY = c.y;
+    stored.m_nWidth = c.width;
+    stored.m_nHeight = c.height;
+    ASSERT_EQ(stored.SaveFile(kWindowFile), 1);
+    cTestEditorWindow editor;
+    MessageBoxTestMode();
+    g_nTicks = 0;
+    EXPECT_EQ(RunGame(NoteWindowAndClose, "", SW_SHOW), 0);
+    const RECT& w = g_rcWindowSeen;
+    EXPECT_GE(w.left, work.left);
+    EXPECT_GE(w.top, work.top);
+    EXPECT_LE(w.right, work.right);
+    EXPECT_LE(w.bottom, work.bottom);
+    EXPECT_GT(w.right - w.left, 100);
+    if (c.kept) {
+      EXPECT_EQ(w.left, c.x);
+      EXPECT_EQ(w.top, c.y);
+      EXPECT_EQ(g_rcClientSeen.right, c.width);
+      EXPECT_EQ(g_rcClientSeen.bottom, c.height);
+    }
+    EXPECT_EQ(g_bFatal, 0);
+    TakeRecordedMessageBoxes();
+  }
+}
+
 TEST_F(GameStart, SecondInstanceAsks) {
   ASSERT_EQ(FindWindowA(kGameWndClass, nullptr), nullptr);
   HANDLE first = CreateMutexA(nullptr, FALSE, kGameMutexName);
