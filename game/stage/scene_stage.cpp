@@ -51,19 +51,6 @@ void FailAndClose() {
   PostClose();
 }
 
-// The play screen of the scene's state on the back buffer.
-void DrawStageScreen(cSceneStage& scene, int objectsInPause, int frozen, int warnSound,
-                     int hintLine) {
-  cSurfaceTarget target(&BackBuffer);
-  cPlayScreenOptions options;
-  options.objectsInPause = objectsInPause;
-  options.frozen = frozen;
-  options.warnSound = warnSound;
-  options.pausePhase = scene.m_nPhase == cSceneStage::kPhasePause ? 1 : 0;
-  options.hintTerm = hintLine ? HintLineTerm(scene.OneStagePlay(), 0, g_bStartedByEditor) : -1;
-  if (::DrawPlayScreen(scene.Play(), target, options)) scene.PlayerDeathShown();
-}
-
 PlayScreenDrawer g_pfnDrawer = nullptr;
 
 // A status operation or a code command changed a sight range: the first player's sight mask
@@ -77,6 +64,18 @@ void RebuildSightMask(cChara& chara) {
 }  // namespace
 
 void SetPlayScreenDrawer(PlayScreenDrawer drawer) { g_pfnDrawer = drawer; }
+
+void DrawStageScreen(cSceneStage& scene, int objectsInPause, int frozen, int warnSound,
+                     int hintLine) {
+  cSurfaceTarget target(&BackBuffer);
+  cPlayScreenOptions options;
+  options.objectsInPause = objectsInPause;
+  options.frozen = frozen;
+  options.warnSound = warnSound;
+  options.pausePhase = scene.m_nPhase == cSceneStage::kPhasePause ? 1 : 0;
+  options.hintTerm = hintLine ? HintLineTerm(scene.OneStagePlay(), 0, g_bStartedByEditor) : -1;
+  if (::DrawPlayScreen(scene.Play(), target, options)) scene.PlayerDeathShown();
+}
 
 cSceneStage::cSceneStage(cStageServices& services)
     : m_pPlay(new cStagePlay(services)),
@@ -351,6 +350,6 @@ void cSceneStage::FadeOut() {
 }
 
 void cSceneStage::DrawPlayScreen(int objectsInPause, int frozen, int warnSound, int hintLine) {
-  (g_pfnDrawer ? g_pfnDrawer : DrawStageScreen)(*this, objectsInPause, frozen, warnSound,
+  (g_pfnDrawer ? g_pfnDrawer : ::DrawStageScreen)(*this, objectsInPause, frozen, warnSound,
                                                  hintLine);
 }

@@ -26,6 +26,9 @@ using PlayScreenDrawer = void (*)(cSceneStage& scene, int objectsInPause, int fr
                                   int warnSound, int hintLine);
 // Installs the drawer (null: the play screen drawing).
 void SetPlayScreenDrawer(PlayScreenDrawer drawer);
+// The play screen drawing itself, which an installed drawer may call.
+void DrawStageScreen(cSceneStage& scene, int objectsInPause, int frozen, int warnSound,
+                     int hintLine);
 
 class cSceneStage : public cScene {
  public:

@@ -205,7 +205,9 @@ cKeyCond KeyHeld(int key) {
   return cond;
 }
 
-// While `key` is held: a straight move towards `direction`, a tenth of a second at a time.
+// While `key` is held: a straight move towards `direction`, a tenth of a second at a time,
+// at 3 dots a frame without inertia (an inertial move's speed is an acceleration, which at
+// this size would not overcome the character's braking).
 cFlow WalkFlow(const char* memo, int key, int direction) {
   cFlow flow;
   flow.m_strMemo = memo;
@@ -216,9 +218,8 @@ cFlow WalkFlow(const char* memo, int key, int direction) {
   cmd.m_sTime = 1;
   cmd.m_spMove = boost::make_shared<cEdMove>();
   cmd.m_spMove->m_cDirection = static_cast<int8_t>(direction);
-  cmd.m_spMove->m_sSpeed = 30;  // tenths of a dot a step
-  cmd.m_spMove->m_cInertia = 1;
-  cmd.m_spMove->m_sMaxSpeed = 40;
+  cmd.m_spMove->m_sSpeed = 30;  // tenths of a dot a frame
+  cmd.m_spMove->m_cInertia = 0;
   flow.m_vCmd.push_back(cmd);
   return flow;
 }
@@ -265,6 +266,7 @@ cEdChara PlayerEntry() {
   chara.m_sGraphic = kCharaHero;
   chara.m_cOperator = 0;
   chara.m_cForce = 0;  // a faction of its own: the enemies' bodies and shots hurt it
+  chara.m_cFacingFixed = 0;  // turns to face the way it walks
   chara.m_nHp = 3;
   chara.m_vFlow = {WalkFlow("左へ歩く", kKeyLeft, kMoveLeft),
                    WalkFlow("右へ歩く", kKeyRight, kMoveRight), JumpFlow()};

@@ -16,6 +16,7 @@
 #include "game/data/game_globals.h"
 #include "game/graphics/dd_blit.h"
 #include "game/graphics/dd_types.h"
+#include "game/stage/scene_stage.h"
 #include "model/game_stage.h"
 #include "model/stage.h"
 #include "script/run_flow.h"
@@ -176,6 +177,31 @@ bool cRoadClock::SeeScene() {
   return true;
 }
 
+void NotePlayer(cSceneStage& scene, std::vector<cPlayerAt>& trace) {
+  if (scene.m_nPhase != cSceneStage::kPhasePlay || Players.empty()) return;
+  const cCharaPlayer& p = Players[0];
+  trace.push_back({SceneManager.m_nPlayKind, scene.Play().m_nPlayFrame, p.m_dX, p.m_dY, p.m_nDir});
+}
+
+::testing::AssertionResult Walked(const std::vector<cPlayerAt>& trace, int from, int to,
+                                  bool right) {
+  const cPlayerAt* first = nullptr;
+  const cPlayerAt* last = nullptr;
+  for (const cPlayerAt& at : trace) {
+    if (at.frame < from || at.frame > to) continue;
+    if (!first) first = &at;
+    last = &at;
+  }
+  if (!first || first == last)
+    return ::testing::AssertionFailure() << "no play frames " << from << " to " << to;
+  const double moved = last->x - first->x;
+  if ((right ? moved : -moved) > 20 && last->dir == (right ? 1 : 0))
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure()
+         << "frames " << first->frame << " to " << last->frame << ": x " << first->x << " -> "
+         << last->x << ", facing " << last->dir << ", wanted a walk " << (right ? "right" : "left");
+}
+
 int TitleRow(int command) {
   int shown[7];
   const int count = BuildShownCommands(SystemData.m_vTitleMenu, shown, 7);
@@ -185,17 +211,21 @@ int TitleRow(int command) {
   return -1;
 }
 
-int SaveBackBuffer(const char* path) {
-  if (g_DD.nBpp != 32) return -1;
+std::vector<uint32_t> BackBufferPixels() {
+  if (g_DD.nBpp != 32) return {};
   std::vector<uint32_t> pixels(640 * 480);
-  {
-    DDLockScope lock;
-    if (!lock.Lock(&BackBuffer)) return -1;
-    for (int y = 0; y < 480; ++y) {
-      const uint32_t* row = reinterpret_cast<const uint32_t*>(lock.m_lpBits + y * lock.m_nPitch);
-      for (int x = 0; x < 640; ++x) pixels[y * 640 + x] = row[x] & 0xFFFFFF;
-    }
+  DDLockScope lock;
+  if (!lock.Lock(&BackBuffer)) return {};
+  for (int y = 0; y < 480; ++y) {
+    const uint32_t* row = reinterpret_cast<const uint32_t*>(lock.m_lpBits + y * lock.m_nPitch);
+    for (int x = 0; x < 640; ++x) pixels[y * 640 + x] = row[x] & 0xFFFFFF;
   }
+  return pixels;
+}
+
+int SaveBackBuffer(const char* path) {
+  const std::vector<uint32_t> pixels = BackBufferPixels();
+  if (pixels.empty()) return -1;
   BmpFixture f;
   f.width = 640;
   f.height = 480;

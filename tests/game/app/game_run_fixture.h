@@ -14,6 +14,7 @@
 class cEdItem;
 class cEdStage;
 class cFlowCmd;
+class cSceneStage;
 
 // The demo stage's file in a project folder, and the name that plays it when passed on the
 // command line.
@@ -107,8 +108,30 @@ struct cRoadClock {
   bool Settled() const { return tick - sceneTick >= 8; }
 };
 
+// The first player in one play frame, as the screen showed it.
+struct cPlayerAt {
+  int kind;   // the scene manager's play kind
+  int frame;  // the play frame
+  double x, y;
+  int dir;  // facing: 0 left, 1 right
+  bool operator==(const cPlayerAt& o) const {
+    return frame == o.frame && x == o.x && y == o.y && dir == o.dir;
+  }
+};
+// Appends the first player's place to `trace` when `scene` is in a play frame (called by a
+// play-screen drawer, on the game thread).
+void NotePlayer(cSceneStage& scene, std::vector<cPlayerAt>& trace);
+// Whether, between play frames `from` and `to` of `trace`, the player walked more than 20
+// dots right (`right`) or left and faces that way at the end.
+::testing::AssertionResult Walked(const std::vector<cPlayerAt>& trace, int from, int to,
+                                  bool right);
+
 // The row of title command `command` among the title's shown entries; -1 when not shown.
 int TitleRow(int command);
+
+// The back buffer of a 32-bit layer as 0x00RRGGBB, 640 x 480 row by row; empty at other
+// depths or when it cannot be read.
+std::vector<uint32_t> BackBufferPixels();
 
 // Writes the back buffer of a 32-bit layer to `path` as a 24-bit bitmap and gives the number
 // of distinct colours in it; -1 at other depths or when it cannot be read.

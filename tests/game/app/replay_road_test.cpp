@@ -1,7 +1,7 @@
 // The whole game player, run in-process twice on a copy of the shipped project: the first run
-// plays the demo stage with scripted keys and quits it from the pause menu, which saves the
-// replay by itself; the second run chooses that replay in the replay selection and plays it
-// back. Every play frame of the playback shows the player where the recording had him, up to
+// plays the demo stage with scripted keys (walking right, then left, jumping) and quits it
+// from the pause menu, which saves the replay by itself; the second run chooses that replay
+// in the replay selection and plays it back. Every play frame of the playback shows the player where the recording had him, up to
 // the recording's last frame. The screens of both are written to "record_screen.bmp" and
 // "replay_screen.bmp".
 #include <gtest/gtest.h>
@@ -25,24 +25,13 @@
 #include "game/app/scene_title.h"
 #include "game/app/user_data.h"
 #include "game/data/game_globals.h"
-#include "game/draw/draw_target.h"
-#include "game/draw/play_screen.h"
 #include "game/graphics/dd_types.h"
 #include "support/file_fixture.h"
 #include "support/win32/replay_files.h"
 
 namespace {
 
-// One play frame as the screen showed it.
-struct FrameState {
-  int kind;  // play kind: 2 free play, 3 replay
-  int frame;
-  double x, y;
-  bool operator==(const FrameState& o) const {
-    return frame == o.frame && x == o.x && y == o.y;
-  }
-};
-std::vector<FrameState> g_Frames;  // written by the game thread, read after the run
+std::vector<cPlayerAt> g_Frames;  // written by the game thread, read after the run
 // A screen to write after the next whole play frame (set by the driver, taken by the game
 // thread once the frame is drawn); empty when none is wanted.
 std::string g_ShotPath;
@@ -51,17 +40,8 @@ std::atomic<int> g_nShotWanted{0};
 // The play screen as the program draws it, with the player's place recorded in play frames.
 void RecordingDrawer(cSceneStage& scene, int objectsInPause, int frozen, int warnSound,
                      int hintLine) {
-  if (scene.m_nPhase == cSceneStage::kPhasePlay && !Players.empty()) {
-    g_Frames.push_back({SceneManager.m_nPlayKind, scene.Play().m_nPlayFrame, Players[0].m_dX,
-                        Players[0].m_dY});
-  }
-  cSurfaceTarget target(&BackBuffer);
-  cPlayScreenOptions options;
-  options.objectsInPause = objectsInPause;
-  options.frozen = frozen;
-  options.warnSound = warnSound;
-  options.pausePhase = scene.m_nPhase == cSceneStage::kPhasePause ? 1 : 0;
-  if (DrawPlayScreen(scene.Play(), target, options)) scene.PlayerDeathShown();
+  NotePlayer(scene, g_Frames);
+  DrawStageScreen(scene, objectsInPause, frozen, warnSound, hintLine);
   if (scene.m_nPhase == cSceneStage::kPhasePlay && g_nShotWanted.load()) {
     SaveBackBuffer(g_ShotPath.c_str());
     g_nShotWanted.store(0);
@@ -164,16 +144,19 @@ TEST(ReplayRoad, TheDemoStageIsRecordedSavedAndPlayedBackToTheSameEndState) {
   EXPECT_EQ(RunGame(Drive, "", SW_SHOWNORMAL), 0);
   EXPECT_FALSE(g_Road.timedOut);
   EXPECT_EQ(g_bFatal, 0);
-  const std::vector<FrameState> recorded = g_Frames;
+  const std::vector<cPlayerAt> recorded = g_Frames;
   ASSERT_GE(recorded.size(), 100u) << "the demo stage was played";
   std::vector<std::string> files;
   ListFiles(files, "user_data\\rpl4", "rpl4_987");
   ASSERT_EQ(files.size(), 1u) << "saved by itself when the play ended";
   EXPECT_EQ(files[0].find("_CLEAR_"), std::string::npos) << files[0];
   EXPECT_TRUE(GetFileAttributesA(files[0].c_str()) & FILE_ATTRIBUTE_READONLY);
-  // The player jumped in the recorded play: the keys changed what the frames show.
+  // The player walked and jumped as the keys said (the driver's keys reach the game up to
+  // a tick, six frames, late).
+  EXPECT_TRUE(Walked(recorded, 10, 39, true));
+  EXPECT_TRUE(Walked(recorded, 60, 80, false));
   double minY = recorded[0].y, maxY = recorded[0].y;
-  for (const FrameState& s : recorded) minY = std::min(minY, s.y), maxY = std::max(maxY, s.y);
+  for (const cPlayerAt& s : recorded) minY = std::min(minY, s.y), maxY = std::max(maxY, s.y);
   EXPECT_GT(maxY - minY, 10.0);
 
   // Second run: the replay chosen in the replay selection.
@@ -189,7 +172,7 @@ TEST(ReplayRoad, TheDemoStageIsRecordedSavedAndPlayedBackToTheSameEndState) {
   EXPECT_EQ(RunGame(Drive, "", SW_SHOWNORMAL), 0);
   EXPECT_FALSE(g_Road.timedOut);
   EXPECT_EQ(g_bFatal, 0);
-  const std::vector<FrameState> played = g_Frames;
+  const std::vector<cPlayerAt> played = g_Frames;
   ASSERT_GE(played.size(), recorded.size());
   for (size_t i = 0; i < recorded.size(); ++i) {
     EXPECT_EQ(played[i].kind, 3) << i;
@@ -197,6 +180,8 @@ TEST(ReplayRoad, TheDemoStageIsRecordedSavedAndPlayedBackToTheSameEndState) {
         << "frame " << recorded[i].frame << ": recorded (" << recorded[i].x << ", "
         << recorded[i].y << "), played (" << played[i].x << ", " << played[i].y << ")";
   }
+  EXPECT_TRUE(Walked(played, 10, 39, true));
+  EXPECT_TRUE(Walked(played, 60, 80, false));
   // After its last frame the replay starts again from its beginning.
   if (played.size() > recorded.size()) {
     EXPECT_LE(played[recorded.size()].frame, 2);
