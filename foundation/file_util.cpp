@@ -219,6 +219,27 @@ int MakeRelativePath(char* path, int strip) {
   return StoreIfFits(path, s);
 }
 
+std::string ReplacingTempPath(const std::string& target) {
+  std::string temp = target + ".tmp";
+  if (temp.size() < static_cast<size_t>(kMaxPath)) return temp;
+  std::string folder = target;
+  const size_t slash = LastSeparator(folder, folder.size());
+  folder = slash == std::string::npos ? std::string() : folder.substr(0, slash + 1);
+  return folder + "~ml_save.tmp";
+}
+
+bool FinishReplacingWrite(std::FILE* fp, const std::string& temp, const std::string& target,
+                          bool ok) {
+  if (!fp) return false;
+  // On the disk before it replaces the old file: a replace that reaches the disk first would
+  // leave a target without its content after a power cut.
+  if (ok) ok = plat::FlushFileToDisk(fp);
+  if (std::fclose(fp) != 0) ok = false;
+  if (ok) ok = plat::ReplaceFileAtomic(temp.c_str(), target.c_str());
+  if (!ok) std::remove(temp.c_str());
+  return ok;
+}
+
 int MakeAbsolutePath(char* path) {
   if (IsAbsolutePath(path)) return 1;
   std::string current;

@@ -9,6 +9,7 @@
 // fit is refused (the function gives 0 and leaves the buffer as it was).
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,17 @@ int ListFiles(std::vector<std::string>& list, const char* folder, const char* ex
 // `out`; 0 when none exists.
 int FindNumberedFile(char* out, const char* path, const char* extension);
 int FindNumberedFileStr(std::string& out, const char* path, const char* extension);
+
+// A file written in place of `target` goes to a temporary file beside it (so that the final
+// move stays on one drive): "<target>.tmp", or "~ml_save.tmp" in its folder when that name
+// would be longer than a path may be.
+std::string ReplacingTempPath(const std::string& target);
+// Ends a write through `fp` to `temp` (ReplacingTempPath of `target`): when `ok`, the file is
+// flushed to the disk, closed and moved over the target in one step; when `ok` is false or any
+// of these steps fails, it is closed and deleted and the target stays as it was. True when the
+// target now holds the written file.
+bool FinishReplacingWrite(std::FILE* fp, const std::string& temp, const std::string& target,
+                          bool ok);
 
 // Deletes a folder and everything in it. The first failure ends the walk (what was deleted
 // stays deleted) and gives 0; a missing folder gives 0.

@@ -39,6 +39,9 @@ bool IsWindowOfThisThread(void* window);
 // succeeds, and the move is written through to the disk); false on failure, when both files
 // are left as they were.
 bool ReplaceFileAtomic(const char* source, const char* target);
+// Writes what an open stream holds through to the disk: the run time's buffer, then the
+// system's cache of the file. False when either step fails.
+bool FlushFileToDisk(std::FILE* fp);
 
 // ---- Files and folders (foundation/*/platform_folders.cpp) --------------------------------
 // Paths are code page 932 with backslash separators, as the programs spell them; the host
@@ -117,5 +120,8 @@ namespace plat {
 // Moves `source` onto `target`, replacing it (copying when they lie on different drives) and
 // writing through to the disk; false, both files as they were, on failure.
 bool MoveFileOver(const char* source, const char* target);
+// Copies `source` onto `target`, replacing it, and writes the copy through to the disk;
+// false on failure (a target that was being replaced may then be partial).
+bool CopyFileOver(const char* source, const char* target);
 
 }  // namespace plat

@@ -268,24 +268,10 @@ cDataFile* OpenReadFile(const char* path) {
   return file;
 }
 
-namespace {
-
-// The file written in place of `target`: beside it, so the final move stays on one drive.
-std::string TempPathFor(const std::string& target) {
-  constexpr size_t kMaxPath = 259;
-  std::string temp = target + ".tmp";
-  if (temp.size() <= kMaxPath) return temp;
-  size_t slash = target.find_last_of("\\/");
-  std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
-  return folder + "~ml_save.tmp";
-}
-
-}  // namespace
-
 cDataFile* OpenWriteFile(const char* path) {
   if (g_bFatal || !path || !*path) return nullptr;
   std::string target = path;
-  std::string temp = TempPathFor(target);
+  std::string temp = ReplacingTempPath(target);
   FILE* fp = std::fopen(temp.c_str(), "wb");
   if (!fp) return nullptr;
   auto* file = new cDataFile;
@@ -306,13 +292,10 @@ int CloseFile(cDataFile* file) {
     delete file;
     return 1;
   }
-  bool ok = !file->failed_ && std::fflush(file->fp_) == 0;
-  if (std::fclose(file->fp_) != 0) ok = false;
-  file->fp_ = nullptr;
   // A fatal stop during the write means the record may be damaged: keep the old file.
-  if (g_bFatal) ok = false;
-  if (ok) ok = plat::ReplaceFileAtomic(file->tempPath_.c_str(), file->targetPath_.c_str());
-  if (!ok) std::remove(file->tempPath_.c_str());
+  const bool ok = FinishReplacingWrite(file->fp_, file->tempPath_, file->targetPath_,
+                                       !file->failed_ && !g_bFatal);
+  file->fp_ = nullptr;
   delete file;
   return ok ? 1 : 0;
 }
@@ -403,30 +386,21 @@ bool cSerialRecord::LoadFields(cDataFile* fp) {
   int32_t n = static_cast<int32_t>(declared);
   if (n <= 0) return true;
   const size_t count = static_cast<size_t>(n);
-  const size_t registered = t.fields.size();
-  // Refuse a count the rest of the file cannot hold before reading anything: each field
-  // beyond the registry stands in for entry 0 and takes at least one byte.
-  uint64_t needed = 0;
-  for (size_t i = 0; i < count && i < registered; ++i) needed += t.fields[i].bytes;
-  if (count > registered) {
-    uint64_t stand = registered ? t.fields[0].bytes : 0;
-    needed += (count - registered) * (stand ? stand : 1);
+  // A count the record does not hold for the file's version is damage: the file is refused
+  // before anything is read, and its load fails as any damaged file's does.
+  if (count > t.fields.size()) {
+    fp->Fail();
+    return false;
   }
+  uint64_t needed = 0;
+  for (size_t i = 0; i < count; ++i) needed += t.fields[i].bytes;
   if (needed > fp->BytesLeft()) {
     fp->Fail();
     return false;
   }
   for (size_t i = 0; i < count; ++i) {
-    const FieldEntry* e = nullptr;
-    if (CheckPosition(i, registered, kFieldDescriptorSize)) {
-      e = &t.fields[i];
-    } else if (registered) {
-      e = &t.fields[0];
-    } else {
-      fp->Fail();  // no entry to stand in: the load ends here
-      return false;
-    }
-    if (!fp->Read(FieldAddress(this, e->where, e->absolute), e->bytes)) return false;
+    const FieldEntry& e = t.fields[i];
+    if (!fp->Read(FieldAddress(this, e.where, e.absolute), e.bytes)) return false;
   }
   return true;
 }
@@ -436,22 +410,13 @@ bool cSerialRecord::LoadStrings(cDataFile* fp) {
   const Layout& t = layout_->Tables();
   uint32_t m = 0;
   if (!fp->ReadUInt32(&m)) return false;
-  if (!fp->CanHold(m, 4)) {  // every string takes at least its length word
+  // More strings than the record holds is damage, as more fields are.
+  if (m > t.strings.size() || !fp->CanHold(m, 4)) {  // every string takes its length word
     fp->Fail();
     return false;
   }
-  const size_t registered = t.strings.size();
   for (uint32_t i = 0; i < m; ++i) {
-    const StringEntry* e = nullptr;
-    if (CheckPosition(i, registered, kStringDescriptorSize)) {
-      e = &t.strings[i];
-    } else if (registered) {
-      e = &t.strings[0];
-    } else {
-      fp->Fail();
-      return false;
-    }
-    std::string* s = StringAddress(this, *e);
+    std::string* s = StringAddress(this, t.strings[i]);
     uint32_t length = 0;
     if (!fp->ReadUInt32(&length)) return false;
     if (length <= 1) {

@@ -111,9 +111,10 @@ cDataFile* OpenReadFile(const char* path);
 // CloseFile.
 cDataFile* OpenWriteFile(const char* path);
 
-// Closes and frees the file. Writing: when every write succeeded, the close succeeded and no
-// fatal stop came meanwhile, the written file replaces the target and the result is 1;
-// otherwise the written file is deleted, the old target stays as it was and the result is 0.
+// Closes and frees the file. Writing: when every write succeeded and no fatal stop came
+// meanwhile, the written file is flushed to the disk and then replaces the target, and the
+// result is 1; when any of this fails the written file is deleted, the old target stays as it
+// was and the result is 0.
 // Reading: 1. Null: 0.
 int CloseFile(cDataFile* file);
 
@@ -149,7 +150,9 @@ class cSerialRecord {
   virtual void RegisterFields(int version);
   // Reads one record body. Overrides call the base Load, then LoadList per list member,
   // then adjust members for older files by g_nReadVersion. False on a short or impossible
-  // read (the file is then failed); the registries are back at g_nDataVersion either way.
+  // read, or on a field or string count beyond what the record registers for the file's
+  // version (the file is then failed; nothing is read into a member it does not name); the
+  // registries are back at g_nDataVersion either way.
   virtual bool Load(cDataFile* fp);
   // Writes one record body in the current layout. Overrides call the base Save, then
   // SaveList per list member. False once a write failed.

@@ -30,18 +30,59 @@ int IsStageFileDamaged(const char* path) {
   return hasLast && last == kStageEndMarker ? 0 : 1;
 }
 
+namespace {
+
+// One spelling of a stage file's path: relative to the current folder when it lies below it
+// (absolute otherwise), backslashes, single-byte letters in lower case.
+std::string CanonicalPath(const char* path) {
+  char buffer[kMaxPath] = {};
+  std::snprintf(buffer, sizeof buffer, "%s", path ? path : "");
+  for (char* p = buffer; *p; ++p) {
+    if (IsDbcsPair(p)) {
+      ++p;
+    } else if (*p == '/') {
+      *p = '\\';
+    }
+  }
+  MakeAbsolutePath(buffer);
+  MakeRelativePath(buffer, 1);
+  std::string out = buffer;
+  for (size_t i = 0; i < out.size(); ++i) {
+    if (IsDbcsPair(&out[i])) {
+      ++i;
+    } else if (out[i] >= 'A' && out[i] <= 'Z') {
+      out[i] = static_cast<char>(out[i] - 'A' + 'a');
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
 std::string StageBackupPath(const char* path) {
   std::string name(path ? path : "");
   StripPathStr(name);
-  return std::string(kStageBackupFolder) + name;
+  // FNV-1a over the canonical path: the file's folder takes part, so stages of one name in
+  // different folders keep their backups apart.
+  uint32_t hash = 2166136261u;
+  for (unsigned char c : CanonicalPath(path)) {
+    hash ^= c;
+    hash *= 16777619u;
+  }
+  char tag[16];
+  std::snprintf(tag, sizeof tag, "%08x_", static_cast<unsigned>(hash));
+  return std::string(kStageBackupFolder) + tag + name;
 }
 
 int RecoverDamagedStage(const char* path) {
-  if (!path || !IsStageFileDamaged(path)) return 1;
-  // The damaged file itself: the path without a leading ".\" where it has one.
+  if (!path) return 1;
+  // The file itself: the path without a leading ".\" where it has one.
   const char* damaged = path;
   if (std::strncmp(damaged, ".\\", 2) == 0) damaged += 2;
   const std::string backup = StageBackupPath(path);
+  // A stage that is missing while its backup waits was lost between the steps of a save.
+  const bool missing = !plat::PathExists(damaged);
+  if (missing ? !plat::PathExists(backup.c_str()) : !IsStageFileDamaged(path)) return 1;
   if (plat::PathExists(backup.c_str()) && plat::MoveFileOver(backup.c_str(), damaged)) {
     std::string text;
     StrFormat(text,

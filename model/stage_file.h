@@ -10,8 +10,8 @@
 // the program that saved them; a numbered load takes the highest number present.
 constexpr char kStageFolder[] = "data\\stg4\\";
 constexpr char kStageExtension[] = "stg4";
-// The stage editor's backup folder: an old stage file waits there while the new one is
-// written.
+// The stage editor's backup folder: a copy of a stage file waits there while the file is
+// saved again.
 constexpr char kStageBackupFolder[] = "data\\work\\";
 
 // "stg4_987": the extension a stage saved by this program gets.
@@ -21,15 +21,19 @@ std::string StageFileExtension();
 // marker; 0 when it is whole, older, missing, unreadable or newer than the program.
 int IsStageFileDamaged(const char* path);
 
-// The backup of a stage file: "data\work\" and the file's name.
+// The backup of a stage file, one per stage: "data\work\", eight hexadecimal digits that
+// stand for the stage's folder, "_" and the file's name. Every spelling of one file (with or
+// without ".\", relative or absolute, in any letter case) gives the same backup; stages of
+// one name in different folders get different ones.
 std::string StageBackupPath(const char* path);
 
 // Repairs a damaged stage file from its backup. `path` is relative to the current folder,
 // with or without a leading ".\". Nothing happens to a file that is not damaged (1). A
-// damaged file is replaced by its backup in one step, and the box "破損ファイル %s を
-// 復旧しました！..." names `path` (1). When there is no backup, or it cannot be moved, the
-// damaged file stays as it is, an error box says that it could not be recovered, and the
-// result is 0. Message boxes are owned by the active window.
+// damaged file, or a missing one whose backup exists, is replaced by its backup in one step,
+// and the box "破損ファイル %s を復旧しました！..." names `path` (1). When a damaged file has
+// no backup, or the backup cannot be moved, the file stays as it is, an error box says that it
+// could not be recovered, and the result is 0. A missing file without a backup is left to the
+// load to report (1). Message boxes are owned by the active window.
 int RecoverDamagedStage(const char* path);
 
 // The first steps of LoadStage: records the path and the numbered flag in `stage`, resolves

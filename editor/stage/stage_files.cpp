@@ -29,6 +29,11 @@ namespace {
 
 const StageFileDialogs kSystemDialogs = {&FileDialog, &SaveFileDialog};
 const StageFileDialogs* g_pDialogs = &kSystemDialogs;
+StageSaveWatch g_pSaveWatch = nullptr;
+
+void Watch(eStageSaveStep step, const std::string& path) {
+  if (g_pSaveWatch) g_pSaveWatch(step, path.c_str());
+}
 
 constexpr char kDriveError[] =
     "Marrowlantern本体が存在するドライブとステージファイルが存在するドライブとが異なります！\n"
@@ -91,6 +96,8 @@ void SetStageFileDialogs(const StageFileDialogs* dialogs) {
   g_pDialogs = dialogs ? dialogs : &kSystemDialogs;
 }
 
+void SetStageSaveWatch(StageSaveWatch watch) { g_pSaveWatch = watch; }
+
 std::string DialogFilter(const char* description, const char* pattern) {
   std::string filter = description;
   filter.push_back('\0');
@@ -110,22 +117,21 @@ bool cStageWnd::Save(int overwrite) {
   if (overwrite && !previous.empty() && ExtensionOf(previous) == ext) {
     if (!StageDoc.m_bStageChanged) return true;
     ShowProgressMessage(this, m_pApp, "ステージを保存しています...", "ステージの保存", this, 1, 1);
-    // The file waits in "data\work" while the new one is written: a write that breaks off
-    // leaves a backup that the next load restores. A stale file of that name goes first, so
-    // that the backup is always this file.
+    // The stage file stays where it is until the new one is complete: the write goes to a
+    // file beside it that replaces it whole. A copy of it waits in its own backup meanwhile,
+    // from which the next open recovers a stage that did not reach the disk whole.
     const std::string backup = StageBackupPath(previous.c_str());
-    bool moved = false;
+    bool backedUp = false;
     if (plat::PathExists(previous.c_str())) {
       plat::MakeFolder(FolderOf(kStageBackupFolder).c_str());
-      if (plat::PathExists(backup.c_str())) plat::RemoveFile(backup.c_str());
-      moved = plat::MoveFileOver(previous.c_str(), backup.c_str());
+      backedUp = plat::CopyFileOver(previous.c_str(), backup.c_str());
     }
+    Watch(kStageSaveBackedUp, previous);
     const int written = EdStage.SaveFile(previous.c_str());
-    if (written) {
-      if (moved) plat::RemoveFile(backup.c_str());
-    } else if (moved) {
-      plat::MoveFileOver(backup.c_str(), previous.c_str());
-    }
+    Watch(kStageSaveWritten, previous);
+    // After a write the stage file is whole, so no backup of it, not even a stale one, may
+    // stand in for it later; after a failure it is the file it was.
+    if (written || backedUp) plat::RemoveFile(backup.c_str());
     CloseProgressMessage();
     if (!written) {
       ErrorBoxFor(m_hWnd, "%s の保存に失敗しました！", previous.c_str());

@@ -19,6 +19,14 @@ struct StageFileDialogs {
 };
 void SetStageFileDialogs(const StageFileDialogs* dialogs);
 
+// The steps of saving a stage in place, after each of which the files on disk are a state
+// the next open accepts: the stage file's copy waits in its backup (StageBackupPath), then the
+// new file has replaced the stage file whole, then the backup is gone. Tests watch them to
+// see the files as a save cut short there would leave them (null: none watched).
+enum eStageSaveStep { kStageSaveBackedUp, kStageSaveWritten };
+using StageSaveWatch = void (*)(eStageSaveStep step, const char* path);
+void SetStageSaveWatch(StageSaveWatch watch);
+
 // The folder that receives a stage file of an older version saved again under the current
 // version's extension.
 constexpr char kOldStageFolder[] = "data\\stg4\\old_ver\\";

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "foundation/file_util.h"
-#include "foundation/platform.h"
 
 namespace {
 
@@ -17,26 +16,12 @@ void PutLe32(uint8_t* p, uint32_t value) {
   for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(value >> (8 * i));
 }
 
-// The file beside `target` written in its place, so the final move stays on one drive.
-std::string TempPathFor(const std::string& target) {
-  constexpr size_t kMaxPath = 259;
-  std::string temp = target + ".tmp";
-  if (temp.size() <= kMaxPath) return temp;
-  size_t slash = target.find_last_of("\\/");
-  std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
-  return folder + "~ml_bmp.tmp";
-}
-
 bool WriteReplacing(const std::string& target, const std::vector<uint8_t>& bytes) {
-  std::string temp = TempPathFor(target);
+  const std::string temp = ReplacingTempPath(target);
   std::FILE* fp = std::fopen(temp.c_str(), "wb");
   if (!fp) return false;
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), fp) == bytes.size();
-  if (std::fflush(fp) != 0) ok = false;
-  if (std::fclose(fp) != 0) ok = false;
-  if (ok) ok = plat::ReplaceFileAtomic(temp.c_str(), target.c_str());
-  if (!ok) std::remove(temp.c_str());
-  return ok;
+  const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), fp) == bytes.size();
+  return FinishReplacingWrite(fp, temp, target, ok);
 }
 
 }  // namespace

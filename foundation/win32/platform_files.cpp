@@ -1,6 +1,11 @@
 // Win32 implementation of the main-window and file-replacing functions of the platform layer.
 #include <windows.h>
 
+#include <io.h>
+
+#include <cstdint>
+#include <cstdio>
+
 #include "foundation/platform.h"
 
 namespace plat {
@@ -21,6 +26,13 @@ bool IsWindowOfThisThread(void* window) {
 
 bool ReplaceFileAtomic(const char* source, const char* target) {
   return MoveFileExA(source, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+}
+
+bool FlushFileToDisk(std::FILE* fp) {
+  if (!fp || std::fflush(fp) != 0) return false;
+  const intptr_t handle = _get_osfhandle(_fileno(fp));
+  if (handle == -1) return false;
+  return FlushFileBuffers(reinterpret_cast<HANDLE>(handle)) != 0;
 }
 
 }  // namespace plat

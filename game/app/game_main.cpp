@@ -127,15 +127,7 @@ void PlaceWindow(int* showCommand) {
   if (SystemIni.WindowMode == 0) return;
   cWindowData data;
   if (data.LoadFile(kWindowFile)) {
-    MainWnd.ReadClientLayout();
-    MainWnd.Move(data.m_nX, data.m_nY);
-    if (SystemIni.WindowMode == 1 &&
-        (data.m_nWidth % 640 != 0 || data.m_nHeight % 480 != 0 || data.m_nWidth <= 0 ||
-         data.m_nHeight <= 0)) {
-      MainWnd.ZoomToFit();
-    } else {
-      MainWnd.SetClientSize(data.m_nWidth, data.m_nHeight);
-    }
+    MainWnd.PlaceAsStored(data, SystemIni.WindowMode);
     if (data.m_bMaximized) *showCommand = SW_SHOWMAXIMIZED;
   } else {
     MainWnd.ZoomToFit();

@@ -2,6 +2,7 @@
 // requests it serves and the idle pass.
 #include "game/app/game_wnd.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "foundation/fatal.h"
@@ -80,6 +81,31 @@ bool cWindowData::Load(cDataFile* fp) {
   return true;
 }
 
+StoredPlacement FitStoredWindow(const cWindowData& stored, int windowMode, const RECT& work,
+                                int frameW, int frameH) {
+  StoredPlacement p{false, stored.m_nX, stored.m_nY, stored.m_nWidth, stored.m_nHeight};
+  const int workW = work.right - work.left, workH = work.bottom - work.top;
+  if (windowMode == 1) {
+    const int maxZoom = MaxZoomFor(work);
+    const bool zoom = p.width > 0 && p.height > 0 && p.width % kScreenW == 0 &&
+                      p.height % kScreenH == 0 && p.width / kScreenW <= maxZoom &&
+                      p.height / kScreenH <= maxZoom;
+    if (!zoom) {
+      p.zoomToFit = true;
+      return p;
+    }
+  } else {
+    constexpr int kMinClient = 100;
+    p.width = std::max(kMinClient, std::min(p.width, workW - frameW));
+    p.height = std::max(kMinClient, std::min(p.height, workH - frameH));
+  }
+  // The far edges first, then the near ones: a window larger than the work area keeps its
+  // top-left corner on it.
+  p.x = std::max<int>(work.left, std::min<int>(p.x, work.right - (p.width + frameW)));
+  p.y = std::max<int>(work.top, std::min<int>(p.y, work.bottom - (p.height + frameH)));
+  return p;
+}
+
 // ---- Zoom ----
 
 int MaxZoomFor(const RECT& work) {
@@ -120,6 +146,23 @@ void cGameWnd::SetZoom(int zoom) {
   const POINT pos = ZoomedWindowPos(wr.left, wr.top, cr.right - cr.left, zoom, WorkArea());
   ReadClientLayout();
   SetViewRect(pos.x, pos.y, zoom * kScreenW, zoom * kScreenH);
+}
+
+void cGameWnd::PlaceAsStored(const cWindowData& stored, int windowMode) {
+  if (!m_hWnd) return;
+  ReadClientLayout();
+  RECT outer{}, client{};
+  GetWindowRect(m_hWnd, &outer);
+  ::GetClientRect(m_hWnd, &client);
+  const int frameW = (outer.right - outer.left) - (client.right - client.left);
+  const int frameH = (outer.bottom - outer.top) - (client.bottom - client.top);
+  const StoredPlacement p = FitStoredWindow(stored, windowMode, WorkArea(), frameW, frameH);
+  if (p.zoomToFit) {
+    ZoomToFit();
+    return;
+  }
+  SetClientSize(p.width, p.height);
+  Move(p.x, p.y);
 }
 
 void cGameWnd::ZoomToFit() {

@@ -49,6 +49,19 @@ class cWindowData : public cSerialRecord {
 // Position limits of a loaded "Window.dat": 0 up to the full-screen width and height.
 void ClampWindowPos(int* x, int* y, int fullWidth, int fullHeight);
 
+// Where the window stored in "Window.dat" opens, kept on the desktop's work area `work`
+// (`frameW` x `frameH` is what the frame adds to the client area). "WindowMode" 1: a client
+// size that is not a zoom of 640 x 480 up to MaxZoomFor(work) is not taken (`zoomToFit`).
+// "WindowMode" 2: the client size is kept between 100 x 100 and what the work area holds.
+// Then the window is moved, as little as it can be, so that it lies on the work area (its
+// top-left corner on it when the window is larger).
+struct StoredPlacement {
+  bool zoomToFit;
+  int x, y, width, height;  // the window's top-left corner and its client size
+};
+StoredPlacement FitStoredWindow(const cWindowData& stored, int windowMode, const RECT& work,
+                                int frameW, int frameH);
+
 // Zoom arithmetic of the 640 x 480 screen, apart from the window for tests.
 // The largest whole zoom whose client area fits the work area's right and bottom edges.
 int MaxZoomFor(const RECT& work);
@@ -72,6 +85,9 @@ class cGameWnd : public cWnd {
   void SetMusicSlot(int slot, int number);
   // The client size of the window (SetViewSize keeps the position).
   void SetClientSize(int width, int height) { SetViewSize(width, height); }
+  // Opens the window where "Window.dat" had it, kept on the desktop (FitStoredWindow), or
+  // zoomed to fit.
+  void PlaceAsStored(const cWindowData& stored, int windowMode);
 
   int m_bFirstMessage = 0;  // set on the first message
   int m_bCreated = 0;       // set on WM_CREATE

@@ -11,6 +11,7 @@
 #include "game/app/game_wnd.h"
 #include "game/app/replay_game.h"
 #include "game/app/system_ini_game.h"
+#include "game/app/user_data.h"
 #include "game/data/game_globals.h"
 #include "game/data/records/replay.h"
 #include "model/stage_file.h"
@@ -38,11 +39,6 @@ std::string Format(const char* format, const std::string& name) {
   char text[1024];
   std::snprintf(text, sizeof text, format, name.c_str());
   return text;
-}
-
-void FailAndClose() {
-  g_bFatal = 1;
-  if (g_hMainWnd) PostMessageA(static_cast<HWND>(g_hMainWnd), WM_CLOSE, 0, 0);
 }
 
 }  // namespace
@@ -196,7 +192,7 @@ int ServeReplaySaveDialog(int previous) {
   delete dlg;
   if (path.empty()) return 0;
   if (!WriteReplayTo(path.c_str(), previous)) {
-    FailAndClose();
+    ReportSaveFailure(path.c_str());
     return 0;
   }
   return 1;
@@ -221,7 +217,7 @@ int ServeFileSelectDialog(int mode, int previous) {
     case kFileSelectReplay: return ReadReplayForPlayback(path.c_str());
     default:
       if (!WriteReplayTo(path.c_str(), previous)) {
-        FailAndClose();
+        ReportSaveFailure(path.c_str());
         return 0;
       }
       return 1;

@@ -189,7 +189,9 @@ int AutoSaveReplay(const cStagePlay& play) {
   TakeReplayChoices(play);  // those of the play's last frame too
   std::string path;
   MakeReplayFileName(path, ReplayStageFile().c_str(), Replay.m_bCleared);
-  if (path.empty() || !WriteReplayTo(path.c_str(), 0)) FailAndClose();
+  // A replay that cannot be written is reported and play goes on: the player's other files
+  // are still saved.
+  if (path.empty() || !WriteReplayTo(path.c_str(), 0)) ReportSaveFailure(path.c_str());
   return 1;
 }
 

@@ -66,8 +66,8 @@ int WriteReplayTo(const char* path, int previous);
 
 // The automatic save of a play that has ended (the checks of cAutoSaveCheck, then the free
 // space: below 123,289,600 bytes the error box and report line of kReplayNoSpaceText).
-// 1 when a file was written or attempted (a failed write stops the program); 0 when nothing
-// was saved.
+// 1 when a file was written or attempted (a failed write is reported with ReportSaveFailure
+// and play goes on); 0 when nothing was saved.
 int AutoSaveReplay(const cStagePlay& play);
 
 // Reads the replay file `path` for playback: the stage into PlayStage (placements) and

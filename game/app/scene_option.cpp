@@ -202,4 +202,6 @@ void cSceneOption::Edit() {
   DDBltFast(&BackBuffer, m_nValueX - 16, row->nY, 16, 16, &SurfaceTable[kAccessory], 64, 0, 1);
 }
 
-void cSceneOption::OnLeave() { OptionData.SaveFile(kOptionFile); }
+void cSceneOption::OnLeave() {
+  if (!OptionData.SaveFile(kOptionFile)) ReportSaveFailure(kOptionFile);
+}

@@ -1,5 +1,13 @@
-// The player's records: the program-wide instances and the paths of their files.
+// The player's records: the program-wide instances, the paths of their files and the
+// message of a failed save.
 #include "game/app/user_data.h"
+
+#include <cstdio>
+
+#include "foundation/fatal.h"
+#include "foundation/message_box.h"
+#include "foundation/report_log.h"
+#include "game/app/system_ini_game.h"
 
 const char kOptionFile[] = "user_data\\Option.dat";
 const char kFreeFile[] = "user_data\\Free.dat";
@@ -12,3 +20,13 @@ const int kBgmVolumeLevels[8] = {0, 20, 50, 74, 82, 89, 95, 100};
 cOption OptionData;
 cFreeData FreeData;
 cReplayListData ReplayData;
+
+void ReportSaveFailure(const char* path) {
+  if (g_bFatal) return;
+  char text[kMessageBoxTextSize];
+  std::snprintf(text, sizeof text,
+                SystemIni.English ? "Could not save %s." : "%s の保存に失敗しました！",
+                path ? path : "");
+  LogReportText(text);
+  ErrorBoxText(text);
+}

@@ -1,4 +1,5 @@
-// The player's records read at start-up: the program-wide instances and their file names.
+// The player's records read at start-up: the program-wide instances and their file names,
+// and the message of a save of the player's data that failed.
 #pragma once
 
 #include "game/data/records/user_records.h"
@@ -16,3 +17,9 @@ extern const char kFreeFile[];
 extern const char kReplayListFile[];
 extern const char kWindowFile[];
 extern const char kBootFile[];
+
+// Tells the player that the player's file `path` could not be written: the error box
+// "%s の保存に失敗しました！" ("Could not save %s." when "System.ini" sets "English") and the
+// same text in the report log. Play goes on. Nothing is said after a fatal stop, when no file
+// is written by design and the program is closing. Any thread.
+void ReportSaveFailure(const char* path);

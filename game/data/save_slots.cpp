@@ -3,7 +3,10 @@
 
 #include <windows.h>
 
+#include <string>
+
 #include "game/app/game_wnd.h"
+#include "game/app/user_data.h"
 #include "game/graphics/dd_blit.h"
 
 namespace {
@@ -20,6 +23,9 @@ int SaveStorySlot(int slot) {
                          local.wHour, local.wMinute, local.wSecond,    local.wMilliseconds};
   if (SaveProgressToSlot(Progress, slot, now, WorldMap, SaveHeaders.At(slot))) return 1;
   PlaySe(kBuzzerSlot);
+  std::string path;
+  MakeSlotFileName(path, slot);
+  ReportSaveFailure(path.c_str());
   return 0;
 }
 

@@ -7,7 +7,8 @@
 // Saves Progress into story slot `slot` (from 0): its total recomputed, stamped with the
 // local time, written whole so that the old file is replaced only on success. Then the
 // slot's header in SaveHeaders is marked used with the stamp and the result is 1. On
-// failure the old file and header stay, the buzzer sounds and the result is 0. Game thread.
+// failure the old file and header stay, the buzzer sounds, the player is told which file
+// could not be written (ReportSaveFailure) and the result is 0. Game thread.
 int SaveStorySlot(int slot);
 // Loads story slot `slot` or "user_data\challenge\Challenge.dat" into Progress with the
 // mode's life rule; 0 (Progress unchanged) when the file cannot be read whole.

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "game/graphics/dd_batch.h"
 #include "game/graphics/dd_blit.h"
@@ -77,11 +79,12 @@ void DDDrawNumber(DDSURFACEDATA* lpDst, int x, int y, int nCellW, int nCellH,
   }
 }
 
-void DDBltWave(DDSURFACEDATA* lpDst, int x, int y, int w, int h, int nWaveCount,
-               double dAmplitude, double dPhase, int nBand, DDSURFACEDATA* lpSrc, int sx,
-               int sy, int nFlags, int bColumn) {
-  if (nBand <= 0 || w <= 0 || h <= 0) return;
-  DDBeginBatch(0);
+namespace {
+
+// The bands of a wave, each the rectangle of one fast blit.
+template <class Band>
+void ForEachWaveBand(int x, int y, int w, int h, int nWaveCount, double dAmplitude,
+                     double dPhase, int nBand, int sx, int sy, int bColumn, Band band) {
   const double f = nWaveCount * kDegree;
   const int length = bColumn ? w : h;
   double s = 0;
@@ -90,11 +93,94 @@ void DDBltWave(DDSURFACEDATA* lpDst, int x, int y, int w, int h, int nWaveCount,
     const int shift = static_cast<int>(dAmplitude * std::sin(f * (dPhase + s)) + 0.5);
     const int size = std::min(nBand, length - i);
     if (bColumn) {
-      Fast(lpDst, x + i, y + shift, size, h, lpSrc, sx + i, sy, nFlags);
+      band(x + i, y + shift, size, h, sx + i, sy);
     } else {
-      Fast(lpDst, x + shift, y + i, w, size, lpSrc, sx, sy + i, nFlags);
+      band(x + shift, y + i, w, size, sx, sy + i);
     }
   }
+}
+
+// Copies the clipped rectangle row by row, skipping source pixels inside the key's range
+// when `keyed`.
+template <class P>
+void CopyRows(const DDLockScope& dst, int x, int y, int w, int h, const DDLockScope& src,
+              int sx, int sy, bool keyed, DWORD keyLow, DWORD keyHigh) {
+  for (int r = 0; r < h; ++r) {
+    P* d = reinterpret_cast<P*>(dst.m_lpBits + static_cast<size_t>(y + r) * dst.m_nPitch) + x;
+    const P* s =
+        reinterpret_cast<const P*>(src.m_lpBits + static_cast<size_t>(sy + r) * src.m_nPitch) +
+        sx;
+    if (!keyed) {
+      std::memcpy(d, s, sizeof(P) * static_cast<size_t>(w));
+      continue;
+    }
+    for (int c = 0; c < w; ++c) {
+      const DWORD v = s[c];
+      if (v < keyLow || v > keyHigh) d[c] = s[c];
+    }
+  }
+}
+
+// DirectDraw: the wave's bands copied in memory under one lock of each surface, exactly as
+// their fast blits would draw them (each band clipped alike, the source's colour key
+// skipped). One blit per band of two rows costs about as much as a frame has in all; this
+// costs a small part of it. False, nothing drawn, when it cannot be done so: the bands are
+// then blitted.
+bool WaveInMemory(DDSURFACEDATA* lpDst, int x, int y, int w, int h, int nWaveCount,
+                  double dAmplitude, double dPhase, int nBand, DDSURFACEDATA* lpSrc, int sx,
+                  int sy, int nFlags, int bColumn) {
+  if (!lpDDCon || g_lpRecord || !DDHasSurface(lpDst) || !DDHasSurface(lpSrc)) return false;
+  // A surface cannot be locked twice, and a blit from itself reads bands already drawn.
+  if (lpDst->lpDD->lpSurface == lpSrc->lpDD->lpSurface) return false;
+  DDCOLORKEY key = {};
+  const bool keyed = nFlags == 1;
+  // A source without a colour key is left to the blits, which decide what that draws.
+  if (keyed && FAILED(lpSrc->lpDD->lpSurface->GetColorKey(DDCKEY_SRCBLT, &key))) return false;
+  DDLockScope ld, ls;
+  if (!ld.Lock(lpDst)) return false;
+  if (!ls.Lock(lpSrc) || ld.m_nBpp != ls.m_nBpp) return false;
+  const int bpp = ld.m_nBpp;
+  if (bpp != 8 && bpp != 16 && bpp != 32) return false;
+  const DWORD mask = bpp == 32 ? 0xFFFFFFFFu : (1u << bpp) - 1;
+  const DWORD low = key.dwColorSpaceLowValue & mask, high = key.dwColorSpaceHighValue & mask;
+  const DWORD keyHigh = high < low ? low : high;
+  ForEachWaveBand(x, y, w, h, nWaveCount, dAmplitude, dPhase, nBand, sx, sy, bColumn,
+                  [&](int bx, int by, int bw, int bh, int bsx, int bsy) {
+                    int bsw = bw, bsh = bh;
+                    if (!DDClipBlt(lpDst, &bx, &by, &bw, &bh, lpSrc, &bsx, &bsy, &bsw, &bsh))
+                      return;
+                    switch (bpp) {
+                      case 8:
+                        CopyRows<uint8_t>(ld, bx, by, bw, bh, ls, bsx, bsy, keyed, low, keyHigh);
+                        break;
+                      case 16:
+                        CopyRows<uint16_t>(ld, bx, by, bw, bh, ls, bsx, bsy, keyed, low,
+                                           keyHigh);
+                        break;
+                      default:
+                        CopyRows<uint32_t>(ld, bx, by, bw, bh, ls, bsx, bsy, keyed, low,
+                                           keyHigh);
+                        break;
+                    }
+                  });
+  return true;
+}
+
+}  // namespace
+
+void DDBltWave(DDSURFACEDATA* lpDst, int x, int y, int w, int h, int nWaveCount,
+               double dAmplitude, double dPhase, int nBand, DDSURFACEDATA* lpSrc, int sx,
+               int sy, int nFlags, int bColumn) {
+  if (nBand <= 0 || w <= 0 || h <= 0) return;
+  if (WaveInMemory(lpDst, x, y, w, h, nWaveCount, dAmplitude, dPhase, nBand, lpSrc, sx, sy,
+                   nFlags, bColumn)) {
+    return;
+  }
+  DDBeginBatch(0);
+  ForEachWaveBand(x, y, w, h, nWaveCount, dAmplitude, dPhase, nBand, sx, sy, bColumn,
+                  [&](int bx, int by, int bw, int bh, int bsx, int bsy) {
+                    Fast(lpDst, bx, by, bw, bh, lpSrc, bsx, bsy, nFlags);
+                  });
   DDEndBatch();
 }
 

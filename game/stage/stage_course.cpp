@@ -5,6 +5,7 @@
 #include "game/app/game_main.h"
 #include "game/app/replay_game.h"
 #include "game/app/scene_manager.h"
+#include "game/app/user_data.h"
 #include "game/data/game_globals.h"
 #include "game/data/records/course_rules.h"
 #include "game/data/save_slots.h"
@@ -27,7 +28,10 @@ class cGameCourseHost : public cCourseHost {
   void SaveStorySlot(int slot) override {
     if (slot >= 0) ::SaveStorySlot(slot);
   }
-  void SaveChallenge() override { Progress.SaveFile(ProjectPaths[kPathChallengeData]); }
+  void SaveChallenge() override {
+    const char* path = ProjectPaths[kPathChallengeData];
+    if (!Progress.SaveFile(path)) ReportSaveFailure(path);
+  }
   // A replay that ended with its stage cleared: the next one of the list, or the same again.
   void StepReplayList() override { ::StepReplayList(0, 0); }
   void SetTitleRow(int row) override { MenuCursor.m_lpTop->nRow = row; }

@@ -75,8 +75,16 @@ void cSceneStage::RegisterRanking() {
     if (m_anRankPlace[g] != -1)
       RankingFile.m_vTables[g].Insert(StageRankingName, m_anRankValue[g]);
   }
-  SaveRankFile(RankingFile, SceneManager.m_nPlayKind, Progress.m_strStagePath,
-               Progress.m_bVariation, Progress.m_nVariationVar, Progress.m_nVariationValue);
+  // A mode without ranking files has nothing to write; a file that cannot be written is
+  // reported, and the display shows the places all the same.
+  const std::string path =
+      MakeRankingFileName(SceneManager.m_nPlayKind, Progress.m_strStagePath,
+                          Progress.m_bVariation, Progress.m_nVariationVar,
+                          Progress.m_nVariationValue);
+  if (!path.empty() &&
+      !SaveRankFile(RankingFile, SceneManager.m_nPlayKind, Progress.m_strStagePath,
+                    Progress.m_bVariation, Progress.m_nVariationVar, Progress.m_nVariationValue))
+    ReportSaveFailure(path.c_str());
   m_bRankRegistered = 1;
   // A thread that did not start is reported and the display is left out: posting to it
   // would wait forever.

@@ -19,14 +19,17 @@
 #include "foundation/version.h"
 #include "model/database_global.h"
 #include "model/db_entries.h"
+#include "model/edit_config.h"
 #include "model/gval_info.h"
 #include "model/list_file.h"
 #include "model/palette.h"
 #include "model/prj_option.h"
 #include "model/stage.h"
 #include "model/stage_doc.h"
+#include "model/world_map.h"
 #include "stage/playable_project.h"
 #include "support/bmp_writer.h"
+#include "support/byte_file.h"
 #include "support/file_fixture.h"
 #include "support/stage_doc_reset.h"
 #include "support/wave_writer.h"
@@ -424,6 +427,72 @@ TEST_F(EditorStartUp, EveryProjectFileIsRequired) {
     auto boxes = TakeRecordedMessageBoxes();
     ASSERT_FALSE(boxes.empty()) << file;
     EXPECT_NE(boxes.back().text.find(file), std::string::npos) << boxes.back().text;
+  }
+}
+
+// A field count that a record cannot hold is a damaged file, refused through the load's own
+// failure path: a project file ends the start with its message, the editor's configuration
+// is left at its defaults and the editor starts. No record reads the extra fields, so no
+// "err V" line is written and nothing is read into the wrong member.
+TEST_F(EditorStartUp, DamagedFieldCountsAreRefusedThroughTheLoadsFailure) {
+  struct Case {
+    const char* file;
+    size_t (*offset)();   // where the field count is
+    uint32_t count;       // the count written there; 0: one more than it was
+    bool starts;
+  };
+  auto first = [] { return size_t(4); };
+  const Case cases[] = {
+      {"data\\WorldMap.dat", [] { return FirstWorldChipFieldCount("data\\WorldMap.dat"); }, 255,
+       false},
+      {"data\\WorldMap.dat", first, 0, false},
+      {"data\\System.dat", first, 0, false},
+      {"data\\database\\Sound.dat", [] { return size_t(8); }, 0, false},
+      {"data\\CommonPalette.cplt4", first, 0, false},
+      {"data\\PrjOption.dat", first, 0, false},
+      {"e_data\\EditConfig.dat", first, 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    cScratchProject project("damaged_count");
+    ASSERT_TRUE(project.ok);
+    ASSERT_TRUE(WriteTestFile("System.ini", "Midi_DirectMusic=0\nExit\n"));
+    cEdWorldMap world;
+    world.m_Chips.resize(2);
+    ASSERT_EQ(world.SaveFile("data\\WorldMap.dat"), 1);
+    CreateDirectoryA("e_data", nullptr);
+    cEdEditConfig config;
+    config.m_strLastStage = "data\\stg4\\Remembered.stg4_987";
+    ASSERT_EQ(config.SaveFile("e_data\\EditConfig.dat"), 1);
+    const size_t at = c.offset();
+    ASSERT_GT(at, 0u);
+    ASSERT_TRUE(DamageFieldCount(c.file, at, c.count));
+    ASSERT_TRUE(PrepareEditorProcess());
+    TakeRecordedMessageBoxes();
+    StageDoc.Reset();
+    g_EditConfig.SetDefault();
+    g_FrameWnd.m_hWnd = nullptr;
+    EXPECT_EQ(AppStartUp(), c.starts);
+    std::vector<std::string> texts;
+    for (const auto& box : TakeRecordedMessageBoxes()) texts.push_back(box.text);
+    const std::string report = ReadTestFile("Report_Editor.txt");
+    EXPECT_FALSE(Contains(report, "err V[")) << report.substr(0, 300);
+    if (c.starts) {
+      EXPECT_EQ(g_bFatal, 0);
+      EXPECT_EQ(g_EditConfig.m_strLastStage, "") << "the configuration's defaults";
+      EXPECT_EQ(StageDoc.m_strPath, "") << "no remembered stage is opened";
+      EXPECT_TRUE(texts.empty()) << texts[0];
+      EXPECT_EQ(CloseEditor(), 0);
+    } else {
+      bool named = false;
+      for (const std::string& t : texts)
+        named = named || Contains(t, (std::string(c.file) + " の読み込みに失敗しました！").c_str());
+      EXPECT_TRUE(named) << (texts.empty() ? "no box" : texts.back());
+      EXPECT_FALSE(IsWindow(g_FrameWnd.m_hWnd));
+      AppShutDown();
+    }
+    g_bFatal = 0;
+    StageDoc.Reset();
   }
 }
 

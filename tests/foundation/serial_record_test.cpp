@@ -14,6 +14,8 @@
 #include <direct.h>
 #else
 #include <sys/stat.h>
+
+#include "foundation/host/host_file_steps.h"
 #endif
 
 #include "foundation/msgbox_layer.h"
@@ -441,6 +443,26 @@ TEST_F(SerialRecordTest, ListCountsAreBoundedByTheMemoryLeft) {
   EXPECT_TRUE(MemoryCanHold(1u << 20, 4));  // the system's figure, or none natively
 }
 
+#if !defined(_WIN32)
+// The written file reaches the disk before it takes the old one's place: a replace that got
+// there first could leave the name over an empty file after a power cut. A save that fails
+// (here after a fatal stop) reaches neither step.
+TEST_F(SerialRecordTest, SaveFlushesTheWrittenFileToTheDiskBeforeItReplacesTheOld) {
+  cSampleRecord r;
+  TakeHostFileSteps();
+  ASSERT_EQ(1, r.SaveFile(kPath));
+  EXPECT_EQ(TakeHostFileSteps(), (std::vector<std::string>{"flush sample.dat.tmp",
+                                                           "replace sample.dat.tmp sample.dat"}));
+  cDataFile* fp = OpenWriteFile(kPath);
+  ASSERT_NE(fp, nullptr);
+  ASSERT_TRUE(r.Save(fp));
+  g_bFatal = 1;
+  EXPECT_EQ(0, CloseFile(fp));
+  g_bFatal = 0;
+  EXPECT_TRUE(TakeHostFileSteps().empty());
+}
+#endif
+
 TEST_F(SerialRecordTest, FailedReplaceReportsFailureAndLeavesNoTemporaryFile) {
   // A folder cannot be replaced by a file; nor can a file be written into a missing folder.
   cSampleRecord r;
@@ -455,47 +477,66 @@ TEST_F(SerialRecordTest, FailedReplaceReportsFailureAndLeavesNoTemporaryFile) {
   EXPECT_EQ(0, g_bFatal);
 }
 
-TEST_F(SerialRecordTest, MoreFieldsThanRegisteredReportEachStopAndStandInEntryZero) {
-  cByteWriter w;
-  w.U32(987).U32(7).U8(1).U16(2).U16(3).U16(4).U32(5).F64(6.0).U32(7).U8(0x41).U8(0x42);
-  w.U32(0).U32(0);
-  ASSERT_TRUE(WriteFileBytes(kPath, w.bytes()));
-  cSampleRecord r;
-  EXPECT_EQ(1, r.LoadFile(kPath));  // the load goes on with entry 0 standing in
-  EXPECT_EQ(1, g_bFatal);
-  EXPECT_EQ(0x42, r.m_cFlag);
-  EXPECT_EQ(5, r.m_nCount);
-  EXPECT_EQ((std::vector<std::string>{"err V[5] ( 5 , 16 )", "err V[6] ( 5 , 16 )"}),
-            LogLines());
-  EXPECT_EQ(0, r.SaveFile(kPath));
-  EXPECT_EQ(w.bytes(), ReadFileBytes(kPath));
-}
-
-TEST_F(SerialRecordTest, MoreStringsThanRegisteredReportWithTheStringEntrySize) {
-  cByteWriter w;
-  w.U32(987).U32(0).U32(3).Str("a").Str("b").Str("c").U32(0);
-  ASSERT_TRUE(WriteFileBytes(kPath, w.bytes()));
-  cSampleRecord r;
-  EXPECT_EQ(1, r.LoadFile(kPath));
-  EXPECT_EQ(1, g_bFatal);
-  EXPECT_EQ("c", r.m_strTitle);
-  EXPECT_EQ("b", r.m_strNote);
-  EXPECT_EQ(std::vector<std::string>{"err V[2] ( 2 , 8 )"}, LogLines());
-}
-
-// A record with nothing registered: a field or string in its file has no entry to stand in.
+// A record with nothing registered: any field or string in its file is one too many.
 class cEmptyRecord : public cSerialRecord {
  public:
   cEmptyRecord() { RegisterFields(987); }
   void RegisterFields(int) override { ResetRegistry(); }
 };
 
-TEST_F(SerialRecordTest, FieldsForAnEmptyRegistryFailTheLoadAfterTheLine) {
-  ASSERT_TRUE(WriteFileBytes(kPath, cByteWriter().U32(987).U32(1).U32(5).U32(0).bytes()));
-  cEmptyRecord r;
-  EXPECT_EQ(0, r.LoadFile(kPath));
-  EXPECT_EQ(1, g_bFatal);
-  EXPECT_EQ(std::vector<std::string>{"err V[0] ( 0 , 16 )"}, LogLines());
+// A field or string count beyond what the record registers for the file's version is damage:
+// the load fails as for any damaged file, with no fatal stop and no report line, nothing is
+// read into members the count does not name, and the file on disk stays as it was.
+TEST_F(SerialRecordTest, CountsBeyondTheRegistryFailTheLoadWithoutAStop) {
+  struct Case {
+    const char* name;
+    Bytes file;
+    bool empty;  // read into a record with nothing registered
+  };
+  auto fields = [](int count) {
+    cByteWriter w;
+    w.U32(987).U32(static_cast<uint32_t>(count)).U8(0x42).U16(2).U16(3).U16(4).U32(5).F64(6.0);
+    w.U32(7);
+    for (int extra = 5; extra < count; ++extra) w.U8(0x41);  // bytes enough for entry 0
+    return w.U32(0).U32(0).bytes();
+  };
+  const Case cases[] = {
+      {"one field more than registered", fields(6), false},
+      {"seven fields of five", fields(7), false},
+      {"a count of 255 (a flipped byte)", fields(255), false},
+      {"a field for a record with none",
+       cByteWriter().U32(987).U32(1).U32(5).U32(0).bytes(), true},
+      {"three strings of two",
+       cByteWriter().U32(987).U32(0).U32(3).Str("a").Str("b").Str("c").U32(0).bytes(), false},
+      {"a string for a record with none",
+       cByteWriter().U32(987).U32(0).U32(1).Str("a").bytes(), true},
+      {"an older version's six fields (it stores four before 814)",
+       cByteWriter().U32(813).U32(6).U8(1).U16(2).U16(3).U16(4).U32(5).F64(6.0).U32(7).U32(8)
+           .U32(0).bytes(),
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(WriteFileBytes(kPath, c.file));
+    int loaded = 0;
+    if (c.empty) {
+      cEmptyRecord r;
+      loaded = r.LoadFile(kPath);
+    } else {
+      cSampleRecord r;
+      loaded = r.LoadFile(kPath);
+      EXPECT_EQ(r.m_cFlag, 1) << "entry 0 never stands in for an extra field";
+      EXPECT_EQ(r.m_strTitle, "title");
+      EXPECT_EQ(5, r.FieldCount()) << "registries back at the current layout";
+    }
+    EXPECT_EQ(0, loaded);
+    EXPECT_EQ(0, g_bFatal);
+    EXPECT_TRUE(LogLines().empty());
+    EXPECT_EQ(c.file, ReadFileBytes(kPath));
+    // Saving still works: nothing stopped the program.
+    cSampleRecord fresh;
+    EXPECT_EQ(1, fresh.SaveFile("sample_saved.dat"));
+  }
 }
 
 TEST_F(SerialRecordTest, ImpossibleCountsFailWithoutReadingOrAllocating) {

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 
 #include "foundation/fatal.h"
 #include "foundation/project_paths.h"
@@ -71,9 +73,9 @@ TEST(Resave, FailuresAreNonZeroWithTheirMessage) {
   EXPECT_FALSE(message.empty());
 }
 
-// A load that makes a fatal stop (a record body with more fields than the class stores)
-// says why, not only that the output could not be written.
-TEST(Resave, FatalStopDuringTheLoadPrintsItsReportLine) {
+// A record body with more fields than the class stores is a damaged file: the load fails with
+// its message, without a fatal stop, and nothing is written.
+TEST(Resave, MoreFieldsThanTheClassStoresFailTheLoadWithItsMessage) {
   cByteWriter w;
   w.U32(kProgramVersion).U32(9);
   for (int v : {20, 15, 32, 5, 0, 0, 16, 0, 20}) w.U32(static_cast<uint32_t>(v));
@@ -82,13 +84,15 @@ TEST(Resave, FatalStopDuringTheLoadPrintsItsReportLine) {
   for (int i = 0; i < 32 * 15; ++i) w.U32(0);
   w.U32(0).U32(0);  // no events, no templates
   ASSERT_TRUE(WriteFileBytes("resave_fields.dat", w.bytes()));
+  std::remove("resave_fields_out.dat");
   g_bFatal = 0;
   std::string message;
   EXPECT_NE(ResaveDataFile("worldmap", "resave_fields.dat", "resave_fields_out.dat", &message), 0);
-  EXPECT_EQ(g_bFatal, 1);
-  EXPECT_NE(message.find("err V[8] ( 8 , 16 )"), std::string::npos) << message;
-  EXPECT_NE(message.find("cannot write resave_fields_out.dat"), std::string::npos) << message;
-  g_bFatal = 0;
+  EXPECT_EQ(g_bFatal, 0);
+  EXPECT_NE(message.find("resave_fields.dat の読み込みに失敗しました！"), std::string::npos)
+      << message;
+  EXPECT_EQ(message.find("err V["), std::string::npos) << message;
+  EXPECT_FALSE(std::ifstream("resave_fields_out.dat").good());
 }
 
 // A stage and the system data inside a project folder keep their music numbers and common

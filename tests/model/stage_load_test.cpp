@@ -24,6 +24,19 @@ class StageLoadTest : public ::testing::Test {
   }
 };
 
+// A program path with forward slashes, which the test's own file functions take on both
+// systems.
+std::string Slashed(std::string path) {
+  for (char& c : path)
+    if (c == '\\') c = '/';
+  return path;
+}
+
+// Where the backup of the stage file "data\stg4\<name>" waits.
+std::string BackupOf(const char* name) {
+  return Slashed(StageBackupPath((std::string("data\\stg4\\") + name).c_str()));
+}
+
 cEdStage NamedStage(const char* name) {
   cEdStage s;
   s.m_strName = name;
@@ -72,13 +85,13 @@ TEST_F(StageLoadTest, DamagedFileIsReplacedByItsBackupAndTheMessageNamesTheAsked
   for (const char* asked : {".\\data\\stg4\\cut.stg4_987", "data\\stg4\\cut.stg4_987"}) {
     SCOPED_TRACE(asked);
     const std::string backup = SaveInStageFolder(NamedStage("previous"), "cut.stg4_987");
-    ASSERT_TRUE(WriteFileBytes("data/work/cut.stg4_987", backup));
+    ASSERT_TRUE(WriteFileBytes(BackupOf("cut.stg4_987"), backup));
     const std::string whole = SaveInStageFolder(NamedStage("new"), "cut.stg4_987");
     ASSERT_TRUE(WriteFileBytes("data/stg4/cut.stg4_987", whole.substr(0, whole.size() / 2)));
 
     EXPECT_EQ(RecoverDamagedStage(asked), 1);
     EXPECT_EQ(ReadFileString("data/stg4/cut.stg4_987"), backup);
-    EXPECT_FALSE(plat::PathExists("data\\work\\cut.stg4_987"));
+    EXPECT_FALSE(plat::PathExists(StageBackupPath(asked).c_str()));
     const auto boxes = TakeRecordedMessageBoxes();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].caption, "ファイルの復旧");
@@ -92,7 +105,7 @@ TEST_F(StageLoadTest, DamagedFileWithoutBackupStaysAndTheUserIsToldItWasNotRecov
   const std::string whole = SaveInStageFolder(NamedStage("new"), "lost.stg4_987");
   const std::string cut = whole.substr(0, whole.size() - 1);
   ASSERT_TRUE(WriteFileBytes("data/stg4/lost.stg4_987", cut));
-  plat::RemoveFile("data\\work\\lost.stg4_987");
+  plat::RemoveFile(StageBackupPath("data\\stg4\\lost.stg4_987").c_str());
 
   EXPECT_EQ(RecoverDamagedStage("data\\stg4\\lost.stg4_987"), 0);
   EXPECT_EQ(ReadFileString("data/stg4/lost.stg4_987"), cut);
@@ -120,12 +133,61 @@ TEST_F(StageLoadTest, FilesThatAreNotDamagedAreLeftAlone) {
   };
   for (const Case& c : cases) {
     ASSERT_TRUE(WriteFileBytes("data/stg4/alone.stg4_987", c.bytes));
-    ASSERT_TRUE(WriteFileBytes("data/work/alone.stg4_987", whole));
+    ASSERT_TRUE(WriteFileBytes(BackupOf("alone.stg4_987"), whole));
     EXPECT_EQ(RecoverDamagedStage("data\\stg4\\alone.stg4_987"), 1) << c.name;
     EXPECT_EQ(ReadFileString("data/stg4/alone.stg4_987"), c.bytes) << c.name;
     EXPECT_TRUE(TakeRecordedMessageBoxes().empty()) << c.name;
   }
   EXPECT_EQ(RecoverDamagedStage("data\\stg4\\missing.stg4_987"), 1);
+  EXPECT_TRUE(TakeRecordedMessageBoxes().empty()) << "a missing file without a backup is the load's";
+}
+
+// A stage file that is missing while its backup waits (a save cut short after moving the file
+// away) is put back from the backup, as a damaged one is.
+TEST_F(StageLoadTest, MissingFileWithItsBackupIsPutBack) {
+  const std::string backup = SaveInStageFolder(NamedStage("previous"), "gone.stg4_987");
+  ASSERT_TRUE(WriteFileBytes(BackupOf("gone.stg4_987"), backup));
+  plat::RemoveFile("data\\stg4\\gone.stg4_987");
+  EXPECT_EQ(RecoverDamagedStage(".\\data\\stg4\\gone.stg4_987"), 1);
+  EXPECT_EQ(ReadFileString("data/stg4/gone.stg4_987"), backup);
+  EXPECT_FALSE(plat::PathExists(StageBackupPath("data\\stg4\\gone.stg4_987").c_str()));
+  const auto boxes = TakeRecordedMessageBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].caption, "ファイルの復旧");
+  cEdStage read;
+  ASSERT_TRUE(PrepareStageLoad(read, "data\\stg4\\gone.stg4_987", 0));
+  RunStageLoad(read);
+  EXPECT_EQ(read.m_nLoadResult, 1);
+  EXPECT_EQ(read.m_strName, "previous");
+}
+
+// Every stage has a backup of its own: two stages of one name in different folders never share
+// one, and every spelling of one file names the same.
+TEST_F(StageLoadTest, EachStageHasItsOwnBackup) {
+  const std::string a = StageBackupPath("data\\stg4\\Same.stg4_987");
+  EXPECT_EQ(a.rfind("data\\work\\", 0), 0u) << a;
+  EXPECT_EQ(a.substr(a.size() - std::string("_Same.stg4_987").size()), "_Same.stg4_987") << a;
+  for (const char* other : {"data\\stg4\\sub\\Same.stg4_987", "data\\Same.stg4_987",
+                            "Same.stg4_987", "data\\stg4\\Other.stg4_987"}) {
+    EXPECT_NE(StageBackupPath(other), a) << other;
+  }
+  for (const char* same : {".\\data\\stg4\\Same.stg4_987", "data/stg4/Same.stg4_987",
+                           "DATA\\STG4\\Same.stg4_987", "data\\sub\\..\\stg4\\Same.stg4_987"}) {
+    EXPECT_EQ(StageBackupPath(same), a) << same;
+  }
+  // Two stages of one name: each save and recovery keeps to its own backup.
+  plat::MakeFolder("data\\stg4\\sub");
+  const std::string top = SaveInStageFolder(NamedStage("top"), "Same.stg4_987");
+  const std::string sub = SaveInStageFolder(NamedStage("sub"), "sub/Same.stg4_987");
+  ASSERT_TRUE(WriteFileBytes(BackupOf("Same.stg4_987"), top));
+  ASSERT_TRUE(WriteFileBytes(BackupOf("sub\\Same.stg4_987"), sub));
+  ASSERT_TRUE(WriteFileBytes("data/stg4/Same.stg4_987", top.substr(0, top.size() - 2)));
+  ASSERT_TRUE(WriteFileBytes("data/stg4/sub/Same.stg4_987", sub.substr(0, sub.size() - 2)));
+  EXPECT_EQ(RecoverDamagedStage("data\\stg4\\Same.stg4_987"), 1);
+  EXPECT_EQ(RecoverDamagedStage("data\\stg4\\sub\\Same.stg4_987"), 1);
+  EXPECT_EQ(ReadFileString("data/stg4/Same.stg4_987"), top);
+  EXPECT_EQ(ReadFileString("data/stg4/sub/Same.stg4_987"), sub);
+  TakeRecordedMessageBoxes();
 }
 
 // The game player's reader.

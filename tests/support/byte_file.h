@@ -82,3 +82,44 @@ inline bool FileExists(const std::string& path) {
   if (f) std::fclose(f);
   return f != nullptr;
 }
+
+// ---- Damaged data files ------------------------------------------------------------------
+
+// The little-endian word at `at` (0 past the end).
+inline uint32_t WordAt(const Bytes& bytes, size_t at) {
+  if (at + 4 > bytes.size()) return 0;
+  return uint32_t(bytes[at]) | uint32_t(bytes[at + 1]) << 8 | uint32_t(bytes[at + 2]) << 16 |
+         uint32_t(bytes[at + 3]) << 24;
+}
+
+// Where a record body that starts at `at` ends, for a record whose fields are all 4 bytes
+// wide: its field count and fields, its string count and strings.
+inline size_t SkipBodyOfInts(const Bytes& bytes, size_t at) {
+  at += 4 + 4 * size_t(WordAt(bytes, at));
+  const uint32_t strings = WordAt(bytes, at);
+  at += 4;
+  for (uint32_t i = 0; i < strings; ++i) {
+    const uint32_t length = WordAt(bytes, at);
+    at += 4 + (length > 1 ? length : 0);
+  }
+  return at;
+}
+
+// Writes `count` over the field count at `at` of the data file `path`, or, when `count` is
+// 0, one more than the count there: a field more than the record registers. False when the
+// file is too short or cannot be written again.
+inline bool DamageFieldCount(const std::string& path, size_t at, uint32_t count) {
+  Bytes bytes = ReadFileBytes(path);
+  if (bytes.size() < at + 4) return false;
+  const uint32_t v = count ? count : WordAt(bytes, at) + 1;
+  for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<unsigned char>(v >> (8 * i));
+  return WriteFileBytes(path, bytes);
+}
+
+// The field count of the first chip of a world map file ("data\WorldMap.dat"): after the
+// map's own body, the chip count. 0 when the map holds no chip.
+inline size_t FirstWorldChipFieldCount(const std::string& path) {
+  const Bytes bytes = ReadFileBytes(path);
+  const size_t chips = SkipBodyOfInts(bytes, 4);
+  return WordAt(bytes, chips) > 0 ? chips + 4 : 0;
+}

@@ -136,9 +136,10 @@ int main(int argc, char** argv) {
     typed += "a";
     SetWindowTextA(name, typed.c_str());  // the edit reports the change: store and refill
   }
-  std::printf("keystroke in the sound page's name edit, 9999 entries: %.1f ms "
-              "(one frame is 16.7 ms)\n",
-              Ms(t) / keys);
+  const double key = Ms(t) / keys;
+  std::printf("keystroke in the sound page's name edit, 9999 entries: %.1f ms, %.1f%% of a "
+              "16.7 ms frame\n",
+              key, key * 100.0 / (1000.0 / 60.0));
 
   auto* soundPage = static_cast<cSoundDbPage*>(sound);
   t = std::chrono::steady_clock::now();

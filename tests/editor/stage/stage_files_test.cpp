@@ -176,7 +176,8 @@ TEST_F(StageFilesTest, SavingInPlaceWritesAWholeStageAndLeavesNoBackup) {
   EdStage.m_vBlock[EdStage.CellIndex(3, 11)] = Floor();
   ASSERT_TRUE(WriteTestFile(path, "the previous file"));
   CreateDirectoryA("data\\work", nullptr);
-  ASSERT_TRUE(WriteTestFile("data\\work\\Test.stg4_987", "a stale backup"));
+  const std::string backup = StageBackupPath(path);
+  ASSERT_TRUE(WriteTestFile(backup.c_str(), "a stale backup"));
   Create();
   SendMessageA(wnd_->m_hWnd, WM_COMMAND, MAKEWPARAM(kCmdSaveAllKey, 1), 0);
   EXPECT_TRUE(TakeRecordedMessageBoxes().empty());
@@ -187,7 +188,8 @@ TEST_F(StageFilesTest, SavingInPlaceWritesAWholeStageAndLeavesNoBackup) {
   ASSERT_EQ(read.LoadFile(path), 1);
   EXPECT_TRUE(read.HasPlayer());
   EXPECT_EQ(read.m_vBlock.Get(read.CellIndex(3, 11)).m_sGraphic, 1);
-  EXPECT_FALSE(Exists("data\\work\\Test.stg4_987"));
+  EXPECT_FALSE(Exists(backup.c_str()));
+  EXPECT_FALSE(Exists("data\\stg4\\Test.stg4_987.tmp"));
   // An unchanged stage writes nothing.
   ASSERT_TRUE(DeleteFileA(path));
   SendMessageA(wnd_->m_hWnd, WM_COMMAND, MAKEWPARAM(kCmdSaveAllKey, 1), 0);
@@ -208,7 +210,7 @@ TEST_F(StageFilesTest, AFailedWriteKeepsThePreviousFileAndTheChangedFlag) {
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, "data\\stg4\\Test.stg4_987 の保存に失敗しました！");
   EXPECT_EQ(ReadTestFile(path), "the previous file");
-  EXPECT_FALSE(Exists("data\\work\\Test.stg4_987"));
+  EXPECT_FALSE(Exists(StageBackupPath(path).c_str()));
   EXPECT_EQ(StageDoc.m_bStageChanged, 1);
   // A test play does not start on a stage that could not be saved.
   g_bFatal = 1;
@@ -220,6 +222,118 @@ TEST_F(StageFilesTest, AFailedWriteKeepsThePreviousFileAndTheChangedFlag) {
             "ステージファイルのパスが無効です！\n1度ステージを保存する必要があります！");
   EXPECT_EQ(g_bTestPlay, 0);
   EXPECT_EQ(ReadTestFile(path), "the previous file");
+}
+
+// ---- A save cut short ----------------------------------------------------------------------
+
+namespace {
+
+// The files of one stage as they stand on disk: the stage file, its backup and the file
+// being written beside it ("" for a missing one).
+struct StageFiles {
+  std::string stage, backup, temp;
+};
+
+const char kCutStage[] = "data\\stg4\\Cut.stg4_987";
+std::vector<StageFiles> g_Steps;
+
+std::string ReadIfThere(const std::string& path) {
+  return Exists(path.c_str()) ? ReadTestFile(path.c_str()) : std::string();
+}
+
+StageFiles FilesOf(const char* path) {
+  return {ReadIfThere(path), ReadIfThere(StageBackupPath(path)),
+          ReadIfThere(std::string(path) + ".tmp")};
+}
+
+void PutFile(const std::string& path, const std::string& content) {
+  DeleteFileA(path.c_str());
+  if (!content.empty()) ASSERT_TRUE(WriteTestFile(path.c_str(), content));
+}
+
+void PutFiles(const char* path, const StageFiles& files) {
+  PutFile(path, files.stage);
+  PutFile(StageBackupPath(path), files.backup);
+  PutFile(std::string(path) + ".tmp", files.temp);
+}
+
+void NoteStep(eStageSaveStep, const char* path) { g_Steps.push_back(FilesOf(path)); }
+
+// A stage file whose name is `name`.
+std::string StageNamed(const char* name) {
+  cEdStage stage;
+  stage.m_strName = name;
+  EXPECT_EQ(stage.SaveFile("data\\stg4\\named.tmp.stg4_987"), 1);
+  const std::string bytes = ReadTestFile("data\\stg4\\named.tmp.stg4_987");
+  DeleteFileA("data\\stg4\\named.tmp.stg4_987");
+  return bytes;
+}
+
+}  // namespace
+
+// Whatever step of a save in place the program dies after, the files on disk make a stage
+// that the editor's open command reads: the previous one until the new one has replaced it
+// whole, then the new one. A stage file that did not reach the disk whole, or that a save of
+// the earlier design left missing, is recovered from its backup.
+TEST_F(StageFilesTest, ASaveCutShortBetweenItsStepsLeavesAStageTheEditorOpens) {
+  const std::string previous = StageNamed("previous");
+  OpenStage(kCutStage);
+  EdStage.m_strName = "new";
+  ASSERT_TRUE(WriteTestFile(kCutStage, previous));
+  Create();
+  g_Steps.clear();
+  SetStageSaveWatch(NoteStep);
+  SendMessageA(wnd_->m_hWnd, WM_COMMAND, MAKEWPARAM(kCmdSaveAllKey, 1), 0);
+  SetStageSaveWatch(nullptr);
+  ASSERT_EQ(g_Steps.size(), 2u);
+  const StageFiles done = FilesOf(kCutStage);
+  const std::string saved = done.stage;
+  ASSERT_EQ(LastWord(saved), kStageEndMarker);
+  EXPECT_EQ(done.backup, "") << "no backup after the save";
+  EXPECT_EQ(done.temp, "");
+  // After the backup: the stage file in place and a copy of it beside it.
+  EXPECT_EQ(g_Steps[0].stage, previous);
+  EXPECT_EQ(g_Steps[0].backup, previous);
+  // After the write: the new file in place whole, the backup still there.
+  EXPECT_EQ(g_Steps[1].stage, saved);
+  EXPECT_EQ(g_Steps[1].backup, previous);
+
+  struct Case {
+    const char* name;
+    StageFiles files;
+    const char* opens;  // the stage name read
+    bool recovered;     // with the recovery box
+  };
+  const Case cases[] = {
+      {"cut after the backup", g_Steps[0], "previous", false},
+      {"cut while writing", {previous, previous, saved.substr(0, saved.size() / 3)}, "previous",
+       false},
+      {"cut after the write", g_Steps[1], "new", false},
+      {"the new file not whole on the disk", {saved.substr(0, saved.size() - 9), previous, ""},
+       "previous", true},
+      {"the stage moved away by an earlier save", {"", previous, ""}, "previous", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PutFiles(kCutStage, c.files);
+    EdStage.SetDefault();
+    StageDoc.m_bStageOpen = 0;
+    TakeRecordedMessageBoxes();
+    g_Dialog.answer = true;
+    g_Dialog.chosen = kCutStage;
+    SendMessageA(wnd_->m_hWnd, WM_COMMAND, MAKEWPARAM(kCmdOpenStageKey, 1), 0);
+    EXPECT_EQ(g_bFatal, 0);
+    EXPECT_EQ(StageDoc.m_bStageOpen, 1);
+    EXPECT_EQ(EdStage.m_strName, c.opens);
+    const auto boxes = TakeRecordedMessageBoxes();
+    if (c.recovered) {
+      ASSERT_EQ(boxes.size(), 1u);
+      EXPECT_EQ(boxes[0].caption, "ファイルの復旧");
+      EXPECT_FALSE(Exists(StageBackupPath(kCutStage).c_str())) << "the backup was put back";
+    } else {
+      EXPECT_TRUE(boxes.empty()) << boxes[0].text;
+    }
+  }
 }
 
 TEST_F(StageFilesTest, AnOlderVersionsFileIsMovedKeptOrDeletedByTheOption) {

@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#if !defined(_WIN32)
+#include "foundation/host/host_file_steps.h"
+#endif
 #include "support/bmp_writer.h"
 #include "support/byte_file.h"
 
@@ -195,6 +198,21 @@ TEST(BitmapConvert, OverwritingTheInputAndAnUnwritableOutput) {
   EXPECT_EQ(out[54 + 1024 + 4], 52);  // picture pixel (0, 0), colour 0, nearest 0
   EXPECT_FALSE(FileExists("bmpconv_self.bmp.tmp"));
 }
+
+#if !defined(_WIN32)
+// The converted picture reaches the disk before it replaces the file it is written over.
+TEST(BitmapConvert, OutputIsFlushedToTheDiskBeforeItReplacesTheTarget) {
+  std::vector<BmpColour> conversion = ConversionPalette(), current = CurrentPalette();
+  WriteFileBytes("bmpconv_flush.bmp", MakeInput());
+  TakeHostFileSteps();
+  ASSERT_EQ(ConvertBitmapFile("bmpconv_flush.bmp", "bmpconv_flush.bmp", conversion.data(),
+                              current.data(), BmpConvertOptions()),
+            BmpConvertResult::kOk);
+  EXPECT_EQ(TakeHostFileSteps(),
+            (std::vector<std::string>{"flush bmpconv_flush.bmp.tmp",
+                                      "replace bmpconv_flush.bmp.tmp bmpconv_flush.bmp"}));
+}
+#endif
 
 TEST(BitmapConvert, OutputPaths) {
   BmpConvertOptions options;

@@ -35,6 +35,7 @@
 #include "model/database_global.h"
 #include "game/graphics/graphics_fixture.h"
 #include "support/bmp_writer.h"
+#include "support/byte_file.h"
 #include "support/file_fixture.h"
 #include "support/win32/dialog_driver.h"
 #include "support/win32/editor_window_fixture.h"
@@ -332,6 +333,157 @@ TEST_F(GameStart, MissingProjectFileEndsTheStartAndTellsTheEditor) {
     EXPECT_EQ(cTestEditorWindow::s_Notices[1].value, 0) << "start failed";
     EXPECT_FALSE(Exists("user_data\\Free.dat")) << "nothing written after a failed start";
     EXPECT_EQ(FindWindowA(kGameWndClass, nullptr), nullptr);
+  }
+}
+
+namespace {
+
+// The field count of the world map's first chip.
+size_t FirstChipFieldCount() {
+  const size_t at = FirstWorldChipFieldCount("data\\WorldMap.dat");
+  EXPECT_GT(at, 0u) << "the shipped map has chips";
+  return at;
+}
+
+}  // namespace
+
+// A field count that a record cannot hold is a damaged file, refused through the load's own
+// failure path: a project file ends the start with its message (and the editor hears that the
+// start failed), a player's file leaves its defaults and the game runs. No record reads the
+// extra fields, so there is no fatal stop and no "err V" line in the report.
+TEST_F(GameStart, DamagedFieldCountsAreRefusedThroughTheLoadsFailure) {
+  struct Case {
+    const char* file;
+    size_t (*offset)();   // where the field count is
+    uint32_t count;       // the count written there; 0: one more than it was
+    const char* message;  // the start's failure message; null: the game runs
+  };
+  auto first = [] { return size_t(4); };
+  const Case cases[] = {
+      // A flipped byte: the first chip's 3 fields become 255.
+      {"data\\WorldMap.dat", FirstChipFieldCount, 255, "data\\WorldMap.dat のロードに失敗！"},
+      {"data\\WorldMap.dat", first, 0, "data\\WorldMap.dat のロードに失敗！"},
+      {"data\\System.dat", first, 0, "data\\System.dat の読み込みに失敗…"},
+      {"data\\database\\Sound.dat", [] { return size_t(8); }, 0,
+       "データベースの読み込みに失敗…"},
+      {"data\\CommonPalette.cplt4", first, 0, "data\\CommonPalette.cplt4 のロードに失敗！"},
+      {"user_data\\Option.dat", first, 0, nullptr},
+      {"user_data\\Window.dat", first, 0, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    cShippedProject project("damaged_count", kPlainSystemIni);
+    ASSERT_TRUE(project.Made());
+    ASSERT_TRUE(project.MakeData());
+    CreateDirectoryA("user_data", nullptr);
+    cOption option;
+    option.m_nBgmVolume = 3;
+    ASSERT_EQ(option.SaveFile("user_data\\Option.dat"), 1);
+    cWindowData window;
+    window.m_nX = 10;
+    window.m_nY = 10;
+    window.m_nWidth = 640;
+    window.m_nHeight = 480;
+    ASSERT_EQ(window.SaveFile("user_data\\Window.dat"), 1);
+    ASSERT_TRUE(DamageFieldCount(c.file, c.offset(), c.count));
+    const std::string damaged = ReadTestFile(c.file);
+    cTestEditorWindow editor;
+    MessageBoxTestMode();
+    OptionData = cOption();
+    g_nTicks = 0;
+    g_nFpsSeen = 0;
+    const int code = c.message ? GameMain(GetModuleHandleA(nullptr), "", SW_SHOW)
+                               : RunGame(CloseLater, "", SW_SHOW);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(g_bFatal, 0);
+    const std::string report = ReadTestFile("Report_Game.txt");
+    EXPECT_EQ(report.find("err V["), std::string::npos) << report.substr(0, 400);
+    std::vector<std::string> texts;
+    for (const auto& box : TakeRecordedMessageBoxes()) texts.push_back(box.text);
+    ASSERT_EQ(cTestEditorWindow::s_Notices.size(), 2u);
+    if (c.message) {
+      ASSERT_FALSE(texts.empty());
+      EXPECT_EQ(texts.back(), c.message);
+      EXPECT_EQ(cTestEditorWindow::s_Notices[1].value, 0) << "start failed";
+    } else {
+      EXPECT_TRUE(texts.empty()) << texts[0];
+      EXPECT_EQ(cTestEditorWindow::s_Notices[1].value, 1) << "ended, not failed";
+      EXPECT_GT(g_nFpsSeen, 0) << "the game ran";
+      EXPECT_EQ(OptionData.m_nBgmVolume, c.file == std::string("user_data\\Option.dat") ? 7 : 3)
+          << "a refused file leaves the defaults";
+    }
+    if (c.file[0] == 'd') EXPECT_EQ(ReadTestFile(c.file), damaged) << "left as it was";
+  }
+}
+
+namespace {
+
+RECT g_rcWindowSeen{}, g_rcClientSeen{};
+
+// Notes where the game window is, then closes it.
+void CALLBACK NoteWindowAndClose(HWND, UINT, UINT_PTR id, DWORD) {
+  g_bAppActive.store(1);
+  if (++g_nTicks < 5) return;
+  HWND wnd = static_cast<HWND>(g_hMainWnd);
+  GetWindowRect(wnd, &g_rcWindowSeen);
+  GetClientRect(wnd, &g_rcClientSeen);
+  StopAndCloseGame(id);
+}
+
+}  // namespace
+
+// "Window.dat" is not trusted as stored: a window placed off every screen, or larger than the
+// desktop, opens on the desktop's work area and within its size; one that fits opens where
+// and as large as it was.
+TEST_F(GameStart, AStoredWindowOpensOnTheDesktopAndWithinItsSize) {
+  RECT work{};
+  SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+  ASSERT_GE(work.right - work.left, 700) << "a desktop that holds the 640 x 480 window";
+  struct Case {
+    const char* name;
+    int windowMode;
+    int x, y, width, height;
+    bool kept;  // opens exactly as stored
+  };
+  const Case cases[] = {
+      {"on the desktop", 1, 30, 20, 640, 480, true},
+      {"far right of every screen", 1, 45245, 40, 640, 480, false},
+      {"far below every screen", 1, 20, 30000, 640, 480, false},
+      {"a zoom larger than the desktop", 1, 10, 10, 1920000, 1440000, false},
+      {"larger than the desktop, sizable", 2, 10, 10, 1920000, 1440000, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string ini = "Direct3D=0\nWindowMode=" + std::to_string(c.windowMode) +
+                            "\nVSync=0\nMidi_DirectMusic=0\nExit\n";
+    cShippedProject project("window_place", ini);
+    ASSERT_TRUE(project.Made());
+    ASSERT_TRUE(project.MakeData());
+    CreateDirectoryA("user_data", nullptr);
+    cWindowData stored;
+    stored.m_nX = c.x;
+    stored.m_nY = c.y;
+    stored.m_nWidth = c.width;
+    stored.m_nHeight = c.height;
+    ASSERT_EQ(stored.SaveFile(kWindowFile), 1);
+    cTestEditorWindow editor;
+    MessageBoxTestMode();
+    g_nTicks = 0;
+    EXPECT_EQ(RunGame(NoteWindowAndClose, "", SW_SHOW), 0);
+    const RECT& w = g_rcWindowSeen;
+    EXPECT_GE(w.left, work.left);
+    EXPECT_GE(w.top, work.top);
+    EXPECT_LE(w.right, work.right);
+    EXPECT_LE(w.bottom, work.bottom);
+    EXPECT_GT(w.right - w.left, 100);
+    if (c.kept) {
+      EXPECT_EQ(w.left, c.x);
+      EXPECT_EQ(w.top, c.y);
+      EXPECT_EQ(g_rcClientSeen.right, c.width);
+      EXPECT_EQ(g_rcClientSeen.bottom, c.height);
+    }
+    EXPECT_EQ(g_bFatal, 0);
+    TakeRecordedMessageBoxes();
   }
 }
 

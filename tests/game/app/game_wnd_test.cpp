@@ -157,6 +157,49 @@ TEST(GameWindowData, ClampAndFileLayout) {
   EXPECT_EQ(back.m_bMaximized, 1);
 }
 
+// A stored placement is brought onto the work area and within its size; a stored zoom the
+// work area cannot show is not taken.
+TEST(GameWindowData, StoredPlacementIsKeptOnTheWorkArea) {
+  const RECT work{0, 0, 1600, 1170};  // zoom 2 at most; the frame adds 8 x 30
+  struct Case {
+    const char* name;
+    int mode, x, y, w, h;
+    bool zoomToFit;
+    int ex, ey, ew, eh;
+  };
+  const Case cases[] = {
+      {"fits: as stored", 1, 100, 50, 1280, 960, false, 100, 50, 1280, 960},
+      {"far right", 1, 45245, 50, 640, 480, false, 1600 - 648, 50, 640, 480},
+      {"far below", 1, 10, 9000, 640, 480, false, 10, 1170 - 510, 640, 480},
+      {"right edge at the full-screen width", 1, 1600, 1170, 640, 480, false, 952, 660, 640, 480},
+      {"a zoom past the work area", 1, 0, 0, 1920000, 1440000, true, 0, 0, 0, 0},
+      {"zoom 3 on a zoom-2 desktop", 1, 0, 0, 1920, 1440, true, 0, 0, 0, 0},
+      {"not a zoom", 1, 0, 0, 700, 480, true, 0, 0, 0, 0},
+      {"sizable: larger than the work area", 2, 10, 10, 1920000, 1440000, false, 0, 0, 1592,
+       1140},
+      {"sizable: too small", 2, 10, 10, 0, -5, false, 10, 10, 100, 100},
+      {"sizable: fits", 2, 200, 100, 900, 700, false, 200, 100, 900, 700},
+  };
+  for (const Case& c : cases) {
+    cWindowData d;
+    d.m_nX = c.x;
+    d.m_nY = c.y;
+    d.m_nWidth = c.w;
+    d.m_nHeight = c.h;
+    const StoredPlacement p = FitStoredWindow(d, c.mode, work, 8, 30);
+    EXPECT_EQ(p.zoomToFit, c.zoomToFit) << c.name;
+    if (c.zoomToFit) continue;
+    EXPECT_EQ(p.x, c.ex) << c.name;
+    EXPECT_EQ(p.y, c.ey) << c.name;
+    EXPECT_EQ(p.width, c.ew) << c.name;
+    EXPECT_EQ(p.height, c.eh) << c.name;
+  }
+  // A work area that does not start at 0 (a taskbar at the left or top).
+  const StoredPlacement p = FitStoredWindow(cWindowData(), 2, RECT{60, 40, 1600, 1200}, 8, 30);
+  EXPECT_EQ(p.x, 60);
+  EXPECT_EQ(p.y, 40);
+}
+
 TEST_F(GameWindowTest, DestroyTellsTheEditorTheGameEnded) {
   cTestEditorWindow editor;
   ASSERT_NE(editor.m_hWnd, nullptr);

@@ -590,6 +590,57 @@ TEST_P(OptionSceneTest, LeavingWritesTheOptionsEvenAfterCancel) {
   SceneManager.DeleteAll();
 }
 
+// A save of the options that cannot be written is told to the player once, in the game's
+// error box (in English with "English"), and the game goes on to the title.
+TEST_P(OptionSceneTest, AFailedSaveIsToldOnceAndTheGameGoesOn) {
+  struct Case {
+    const char* name;
+    const char* blocked;  // a folder that stands where the save must write
+    int english;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"no file can be made beside the old one", "user_data\\Option.dat.tmp", 0,
+       "user_data\\Option.dat の保存に失敗しました！"},
+      {"the old file cannot be replaced", kOptionFile, 0,
+       "user_data\\Option.dat の保存に失敗しました！"},
+      {"in English", "user_data\\Option.dat.tmp", 1, "Could not save user_data\\Option.dat."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DeleteFileA(kOptionFile);
+    RemoveDirectoryA(kOptionFile);
+    RemoveDirectoryA("user_data\\Option.dat.tmp");
+    ASSERT_TRUE(CreateDirectoryA(c.blocked, nullptr));
+    SystemIni.English = c.english;
+    OptionData = cOption();
+    TakeRecordedMessageBoxes();
+    SceneManager.DeleteAll();
+    ASSERT_NE(OpenOptions(), nullptr);
+    Press('X');
+    for (int i = 0; i < 12 && SceneManager.m_nCurrent == kSceneOption; ++i) Frame();
+    EXPECT_EQ(SceneManager.m_nCurrent, kSceneTitle);
+    const auto boxes = TakeRecordedMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, "エラー");
+    EXPECT_EQ(boxes[0].text, c.text);
+    EXPECT_EQ(g_bFatal, 0);
+    // The title runs on, and nothing more is said.
+    for (int i = 0; i < 5; ++i) Frame();
+    EXPECT_TRUE(TakeRecordedMessageBoxes().empty());
+    RemoveDirectoryA(c.blocked);
+  }
+  SystemIni.English = 0;
+  // With the way clear again the next leave writes the file.
+  ASSERT_NE(OpenOptions(), nullptr);
+  Press('X');
+  for (int i = 0; i < 12 && SceneManager.m_nCurrent == kSceneOption; ++i) Frame();
+  EXPECT_TRUE(TakeRecordedMessageBoxes().empty());
+  cOption saved;
+  EXPECT_EQ(saved.LoadFile(kOptionFile), 1);
+  SceneManager.DeleteAll();
+}
+
 // ---- Challenge list --------------------------------------------------------------------------
 
 class ChallengeSceneTest : public MenuSceneTest {

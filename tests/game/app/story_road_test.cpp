@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <set>
 #include <string>
 #include <vector>
@@ -243,6 +244,50 @@ TEST(StoryRoad, NewGameClearsTheDemoWorldSavesOnTheMapAndContinuesIt) {
   EXPECT_EQ(g_Road.markerRow, 7);
   EXPECT_GT(g_Road.mapColours, 16);
   TakeRecordedMessageBoxes();
+
+  BitmapTable[55] = backDefinition;
+  SceneManager.SetFactory(nullptr);
+}
+
+// With replays saved automatically, a replay file that cannot be written (a file stands where
+// the replay folder should be) is told to the player once and the game goes on: the map's
+// automatic save and the map menu's save write "Story01.dat", and the end of the run writes
+// "Replay.dat" and "Free.dat", as when nothing failed.
+TEST(StoryRoad, AReplayThatCannotBeWrittenIsToldAndTheOtherSavesStillWork) {
+  cShippedProject project("story_road_replay",
+                          std::string(kPlainSystemIni, std::strlen(kPlainSystemIni) - 5) +
+                              "Replay_On=2\nReplay_AutomaticSave=2\nExit\n");
+  ASSERT_TRUE(project.Made());
+  cGameRunScope run;
+  UseScriptedKeys();
+  const DDBMPDATA backDefinition = BitmapTable[55];
+  SceneManager.SetFactory(RoadScenes);
+  g_bClearWanted.store(0);
+  g_nWorldCleared.store(0);
+  CreateDirectoryA("user_data", nullptr);
+  ASSERT_TRUE(WriteTestFile("user_data\\rpl4", "a file where the replay folder should be"));
+
+  MessageBoxTestMode({kIdYes});  // "data" is made from "default"
+  g_Road = StoryRoad();
+  SceneManager.m_nGameMode = 0;
+  SceneManager.m_nCurrent = kSceneTitle;
+  EXPECT_EQ(RunGame(Drive, "", SW_SHOWNORMAL), 0);
+  EXPECT_FALSE(g_Road.timedOut) << "scene " << g_Road.scene;
+  EXPECT_EQ(g_bFatal, 0);
+  std::vector<std::string> errors;
+  for (const RecordedMessageBox& box : TakeRecordedMessageBoxes())
+    if (box.caption == "エラー") errors.push_back(box.text);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("\\user_data\\rpl4\\"), std::string::npos) << errors[0];
+  EXPECT_NE(errors[0].find(".rpl4_987 の保存に失敗しました！"), std::string::npos) << errors[0];
+  EXPECT_EQ(g_nWorldCleared.load(), 1);
+  EXPECT_TRUE(g_Road.autoSaved) << "slot 1 is saved automatically after the stage";
+  EXPECT_TRUE(g_Road.saved);
+  cProgress saved;
+  EXPECT_EQ(saved.LoadFile(kSlotFile), 1);
+  EXPECT_EQ(saved.m_vnWorldFlags.At(1), 1);
+  EXPECT_NE(GetFileAttributesA("user_data\\Replay.dat"), INVALID_FILE_ATTRIBUTES);
+  EXPECT_NE(GetFileAttributesA("user_data\\Free.dat"), INVALID_FILE_ATTRIBUTES);
 
   BitmapTable[55] = backDefinition;
   SceneManager.SetFactory(nullptr);

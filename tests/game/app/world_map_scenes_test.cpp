@@ -432,8 +432,9 @@ TEST_P(WorldMapSceneTest, MapMenuSavesIntoASlotAndSwitchesAutosave) {
   ASSERT_EQ(saved.LoadFile("user_data\\story\\Story01.dat"), 1);
   EXPECT_EQ(saved.m_nScore, 77);
   EXPECT_EQ(menu->m_nPhase, cSceneMapMenu::kPhaseSave);
-  // A slot that cannot be written: the buzzer, not the save sound; header and slot in use
-  // stay.
+  // A slot that cannot be written: the buzzer, not the save sound, and one box that names the
+  // file; header and slot in use stay, and the menu goes on.
+  TakeRecordedMessageBoxes();
   ASSERT_TRUE(CreateDirectoryA("user_data\\story\\Story02.dat", nullptr));
   Press(VK_DOWN);
   Press('Z');
@@ -442,6 +443,13 @@ TEST_P(WorldMapSceneTest, MapMenuSavesIntoASlotAndSwitchesAutosave) {
   EXPECT_EQ(Sounds(), (std::vector<int>{1, 3}));
   EXPECT_EQ(Progress.m_nSaveSlot, 0);
   EXPECT_EQ(SaveHeaders[1].m_bUsed, 0) << "the header stays as it was";
+  {
+    const auto boxes = TakeRecordedMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, "エラー");
+    EXPECT_EQ(boxes[0].text, "user_data\\story\\Story02.dat の保存に失敗しました！");
+    EXPECT_EQ(g_bFatal, 0);
+  }
   Press('X');
   EXPECT_EQ(menu->m_nPhase, cSceneMapMenu::kPhaseMenu);
   // With a slot, autosave on writes the slot first and turns the switch on.

@@ -223,3 +223,143 @@ TEST_P(GraphicsTest, EffectsDrawThroughBatchesOnTheScreen) {
   EXPECT_EQ(kBlue, PixelAt(&BackBuffer, 103, 103)) << "the middle opens up";
   EXPECT_EQ(kGreen, PixelAt(&BackBuffer, 120, 120));
 }
+
+// ---- The wave under DirectDraw -----------------------------------------------------------
+
+namespace {
+
+// Fast blits that reach DirectDraw, counted through the surface interface's own table while
+// a counter is alive (every surface of the back end shares that table).
+class BltFastCounter {
+ public:
+  using Fn = HRESULT(STDMETHODCALLTYPE*)(IDirectDrawSurface7*, DWORD, DWORD,
+                                         IDirectDrawSurface7*, RECT*, DWORD);
+  explicit BltFastCounter(IDirectDrawSurface7* any) {
+    slot_ = *reinterpret_cast<void***>(any) + kBltFastSlot;
+    original_ = reinterpret_cast<Fn>(*slot_);
+    Patch(reinterpret_cast<void*>(&Counting));
+    s_count = 0;
+    s_original = original_;
+  }
+  ~BltFastCounter() { Patch(reinterpret_cast<void*>(original_)); }
+  static int s_count;
+
+ private:
+  // QueryInterface, AddRef, Release, AddAttachedSurface, AddOverlayDirtyRect, Blt, BltBatch,
+  // then BltFast.
+  static constexpr int kBltFastSlot = 7;
+  static Fn s_original;
+  static HRESULT STDMETHODCALLTYPE Counting(IDirectDrawSurface7* self, DWORD x, DWORD y,
+                                            IDirectDrawSurface7* src, RECT* rc, DWORD flags) {
+    ++s_count;
+    return s_original(self, x, y, src, rc, flags);
+  }
+  void Patch(void* fn) {
+    DWORD old = 0;
+    VirtualProtect(slot_, sizeof(void*), PAGE_READWRITE, &old);
+    *slot_ = fn;
+    VirtualProtect(slot_, sizeof(void*), old, &old);
+  }
+  void** slot_;
+  Fn original_;
+};
+int BltFastCounter::s_count = 0;
+BltFastCounter::Fn BltFastCounter::s_original = nullptr;
+
+// Every pixel of a 32-bit surface, row by row.
+std::vector<uint32_t> Pixels(DDSURFACEDATA* sd) {
+  std::vector<uint32_t> out;
+  DDLockScope lock;
+  if (!lock.Lock(sd)) return out;
+  for (int y = 0; y < sd->nHeight; ++y) {
+    const uint32_t* row =
+        reinterpret_cast<const uint32_t*>(lock.m_lpBits + static_cast<size_t>(y) * lock.m_nPitch);
+    out.insert(out.end(), row, row + sd->nWidth);
+  }
+  return out;
+}
+
+// Gives every pixel of a 32-bit surface the value f(x, y).
+template <class F>
+void Paint(DDSURFACEDATA* sd, F f) {
+  DDLockScope lock;
+  ASSERT_TRUE(lock.Lock(sd));
+  for (int y = 0; y < sd->nHeight; ++y) {
+    uint32_t* row =
+        reinterpret_cast<uint32_t*>(lock.m_lpBits + static_cast<size_t>(y) * lock.m_nPitch);
+    for (int x = 0; x < sd->nWidth; ++x) row[x] = f(x, y);
+  }
+}
+
+}  // namespace
+
+// Tests of the DirectDraw back end only.
+class WaveDirectDrawTest : public GraphicsTest {};
+
+// The bands are drawn in memory under one lock of each surface, pixel for pixel as their own
+// fast blits draw them: clipped at every edge of both surfaces, the source's colour key
+// skipped, a band cut short at the end; and without a fast blit per band.
+TEST_P(WaveDirectDrawTest, BandsDrawnInMemoryMatchTheirFastBlits) {
+  ScopedSurface keyed, plain, drawn, blitted;
+  ASSERT_TRUE(DDCreateSurface(&keyed.sd, 48, 40, 1, 1, 0, 0, 0));
+  ASSERT_TRUE(DDCreateSurface(&plain.sd, 48, 40, 0, 1, 0, 0, 0));
+  ASSERT_TRUE(DDCreateSurface(&drawn.sd, 64, 56, 0, 1, 0, 0, 0));
+  ASSERT_TRUE(DDCreateSurface(&blitted.sd, 64, 56, 0, 1, 0, 0, 0));
+  const uint32_t key = g_DD.dwTransColor;
+  // Distinct pixels, every fifth one the transparent colour.
+  auto source = [key](int x, int y) {
+    return (x + 3 * y) % 5 == 0 ? key : 0x010000u * x + 0x000100u * y + 0x40u;
+  };
+  Paint(&keyed.sd, source);
+  Paint(&plain.sd, source);
+  struct Case {
+    const char* name;
+    int x, y, w, h, count;
+    double amplitude, phase;
+    int band;
+    bool keyed, column;
+    int sx, sy;
+  };
+  const Case cases[] = {
+      {"rows, keyed, inside", 8, 8, 40, 32, 2, 6.0, 0.0, 2, true, false, 4, 4},
+      {"columns, keyed, inside", 8, 8, 40, 32, 2, 6.0, 30.0, 2, true, true, 4, 4},
+      {"rows past the left and right edges", -3, 4, 62, 30, 1, 12.0, 0.0, 3, true, false, 0, 2},
+      {"columns past the top and bottom edges", 2, -6, 40, 60, 3, 9.0, 45.0, 2, false, true, 3,
+       0},
+      {"source area past the source", 10, 10, 44, 36, 2, 4.0, 0.0, 2, true, false, 20, 12},
+      {"a source start left of the source", 10, 10, 30, 20, 1, 5.0, 0.0, 4, false, false, -4,
+       -2},
+      {"plain copy, band of 5 cut short", 0, 0, 48, 37, 2, 16.0, 10.0, 5, false, false, 0, 0},
+      {"wholly outside", 70, 60, 20, 20, 1, 3.0, 0.0, 2, true, false, 0, 0},
+  };
+  IDirectDrawSurface7* dd = drawn.sd.lpDD->lpSurface;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto background = [](int x, int y) { return 0x00800000u + 0x0101u * ((x * 7 + y) & 0x7F); };
+    Paint(&drawn.sd, background);
+    Paint(&blitted.sd, background);
+    DDSURFACEDATA* src = c.keyed ? &keyed.sd : &plain.sd;
+    std::vector<DDEffectBlit> bands;
+    {
+      Recorded r;
+      DDBltWave(&blitted.sd, c.x, c.y, c.w, c.h, c.count, c.amplitude, c.phase, c.band, src,
+                c.sx, c.sy, c.keyed ? 1 : 0, c.column ? 1 : 0);
+      bands = r.blits;
+    }
+    ASSERT_FALSE(bands.empty());
+    for (const DDEffectBlit& b : bands) {
+      DDBltFast(&blitted.sd, b.x, b.y, b.w, b.h, b.lpSrc, b.sx, b.sy, b.nFlags);
+    }
+    BltFastCounter counter(dd);
+    DDBltWave(&drawn.sd, c.x, c.y, c.w, c.h, c.count, c.amplitude, c.phase, c.band, src, c.sx,
+              c.sy, c.keyed ? 1 : 0, c.column ? 1 : 0);
+    EXPECT_EQ(BltFastCounter::s_count, 0) << "no fast blit per band";
+    EXPECT_EQ(Pixels(&drawn.sd), Pixels(&blitted.sd));
+  }
+  // The blits still draw what memory cannot: a source that is the destination itself.
+  BltFastCounter counter(dd);
+  DDBltWave(&drawn.sd, 0, 0, 20, 20, 1, 2.0, 0.0, 2, &drawn.sd, 30, 30, 0, 0);
+  EXPECT_EQ(BltFastCounter::s_count, 10);
+}
+
+INSTANTIATE_TEST_SUITE_P(DirectDraw, WaveDirectDrawTest, testing::Values(false), BackendName);

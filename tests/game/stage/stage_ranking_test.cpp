@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "foundation/fatal.h"
+#include "foundation/msgbox_layer.h"
 #include "game/app/game_dialogs.h"
 #include "game/app/game_main.h"
 #include "game/app/game_wnd.h"
@@ -313,6 +314,68 @@ TEST_F(StageRankingTest, ResultScreenRegistersByF3OrOnLeaving) {
         << c.name;
   }
   EXPECT_EQ(g_bFatal, 0);
+}
+
+// Leaving the result of a challenge stage writes its ranking file and the challenge progress.
+// A file that cannot be written is told to the player once, by the game's error box naming it;
+// the other file is written all the same and the scene goes on to its fade-out.
+TEST_F(StageRankingTest, AFailedRankingOrChallengeSaveIsToldOnceAndTheOtherIsWritten) {
+  const char* rankings = "user_data\\challenge\\c01.rkg";
+  const char* challenge = "user_data\\challenge\\Challenge.dat";
+  struct Case {
+    const char* name;
+    const char* failing;  // the file that cannot be written
+    bool replace;         // the old file cannot be replaced, else no file can be made beside it
+  };
+  const Case cases[] = {
+      {"a ranking file that cannot be replaced", rankings, true},
+      {"no ranking file can be made", rankings, false},
+      {"a challenge file that cannot be replaced", challenge, true},
+      {"no challenge file can be made", challenge, false},
+  };
+  SystemData.m_vRanking.At(1).m_vbFlags = {1, 0, 1, 0, 0};
+  PlayStage.m_vRankItem.assign(5, 1);
+  PlayStage.m_nShowClear = 0;
+  PlayStage.m_nNoWaitAfterClear = 0;
+  OptionData.m_nRankingEntry = 3;  // registered on leaving, with the fixed name
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const char* f : {rankings, challenge}) {
+      DeleteFileA(f);
+      RemoveDirectoryA(f);
+      RemoveDirectoryA((std::string(f) + ".tmp").c_str());
+    }
+    // A folder stands where the save must write.
+    const std::string blocked = c.replace ? c.failing : std::string(c.failing) + ".tmp";
+    ASSERT_TRUE(CreateDirectoryA(blocked.c_str(), nullptr));
+    RankingFile.Reset();
+    Progress.m_vStates.assign(5, cStageState());
+    m_pScene->m_bRankRegistered = 0;
+    m_pScene->FindRankPlaces();
+    ASSERT_EQ(m_pScene->m_bRankEligible, 1);
+    m_pScene->m_nPhase = cSceneStage::kPhaseResult;
+    m_pScene->m_nStep = 0;
+    TakeRecordedMessageBoxes();
+    Inputs[0].m_wButtons = 0;
+    m_pScene->Frame();
+    g_nDrawn.store(0);  // the ranking display's keys start over
+    Inputs[0].m_wButtons = 1;
+    m_pScene->Frame();
+    EXPECT_EQ(m_pScene->m_nPhase, cSceneStage::kPhaseFadeOut);
+    const auto boxes = TakeRecordedMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, "エラー");
+    EXPECT_EQ(boxes[0].text, std::string(c.failing) + " の保存に失敗しました！");
+    EXPECT_EQ(g_bFatal, 0);
+    const char* written = c.failing == rankings ? challenge : rankings;
+    EXPECT_NE(GetFileAttributesA(written), INVALID_FILE_ATTRIBUTES) << written;
+    RemoveDirectoryA(blocked.c_str());
+    EXPECT_EQ(Progress.m_vStates.At(0).m_nState, 1) << "the clear counts all the same";
+  }
+  for (const char* f : {rankings, challenge}) {
+    RemoveDirectoryA(f);
+    RemoveDirectoryA((std::string(f) + ".tmp").c_str());
+  }
 }
 
 // F1 and F2 are served in the result, game-over, pause and continue phases too; a served
