@@ -140,7 +140,10 @@ int StepPlayer(cStagePlay& play, cCharaPlayer& p) {
     const int r = ResolveDefeats(play, p);
     if (r != kFrameGoOn) return r;
   }
-  RunBlockAction(p);
+  // A jump block's item may clear the stage (1) or leave the player without hit points (2).
+  const int action = RunBlockAction(p);
+  if (action == 1) return kFrameCleared;
+  if (action == 2) return PlayerDies(play, p);
   if (p.m_lpRideChara) RideBlockChara(p, Charas);
   p.MoveX();
   KeepInScreenX(p);
