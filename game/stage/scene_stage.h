@@ -69,8 +69,12 @@ class cSceneStage : public cScene {
   // Whether another life may be played (one-stage play and infinite lives always may); a
   // life is used up.
   bool UseLife();
-  // A new play of the stage: the progress's lives and stage totals, the scene's counters.
+  // A new play of the stage: the map's variation value into its common variable, the
+  // progress's lives and stage totals, the scene's counters and messages, the recordings of
+  // the stage before (not while a replay plays), the stage's rankings.
   void ResetStageCounters();
+  // RankingFile := the rankings of the progress's stage when the mode keeps rankings.
+  void SelectRankTable();
   // The cleared stage's score, time, HP and SP added to the progress's totals, then the
   // extra lives the new total earns.
   void AddStageTotals();
@@ -78,8 +82,10 @@ class cSceneStage : public cScene {
   // gives them at a clear and lives are not infinite): sound 15 and the rising mark over
   // player 1 for 30 frames while the game is held.
   void GrantScoreLives(int oldTotal);
-  // One-stage play: a stage file started from the command line or by the editor.
+  // One-stage play: the stage file given at start (the editor's test play or "FreeStage").
   bool OneStagePlay() const;
+  // The one-stage play of "FreeStage" that goes to the title afterwards.
+  bool OpeningPlay() const;
   // The scene after the result screen (0 title, 1 world map, 3 challenge, 6 stage play),
   // with the player's stock, the next stage of a course loaded, or the world's or challenge
   // stage's results kept (game/stage/stage_course.cpp).
