@@ -1,6 +1,7 @@
 // The whole game player, run in-process twice on a copy of the shipped project: the first run
 // plays the demo stage with scripted keys (walking right, then left, jumping) and quits it
-// from the pause menu, which saves the replay by itself; the second run chooses that replay
+// from the pause menu, which saves the replay by itself and goes back to the title, where
+// the program is ended; the second run chooses that replay
 // in the replay selection and plays it back. Every play frame of the playback shows the player where the recording had him, up to
 // the recording's last frame. The screens of both are written to "record_screen.bmp" and
 // "replay_screen.bmp".
@@ -61,6 +62,7 @@ struct Road : cRoadClock {
   bool timedOut = false;
   size_t stopAt = 0;  // second run: frames to see before closing
   bool shot = false;
+  bool backOnTitle = false;  // first run: the title seen after the pause menu's quit
 };
 Road g_Road;
 
@@ -87,6 +89,10 @@ void CALLBACK Drive(HWND, UINT, UINT_PTR id, DWORD) {
   const int scene = r.scene;
   if (scene == kSceneTitle) {
     SystemData.m_bSpacePause = 1;  // the recorded play ends through the pause menu
+    if (r.stageTick >= 0) {  // back after the play: the program is ended here
+      r.backOnTitle = true;
+      return ChooseRow(TitleRow(kTitleQuit));
+    }
     ChooseRow(TitleRow(r.playback ? kTitleReplay : kTitleFree));
   } else if (scene == kSceneFreeSelect) {
     int row = 0;
@@ -120,7 +126,7 @@ void CALLBACK Drive(HWND, UINT, UINT_PTR id, DWORD) {
         PressKey(VK_SPACE);  // the pause menu
       }
     } else if (stage.m_nPhase == cSceneStage::kPhasePause) {
-      ChooseRow(0);  // "quit": one-stage play closes the program, after the automatic save
+      ChooseRow(0);  // "quit": back to the title, after the automatic save
     }
   }
 }
@@ -144,6 +150,7 @@ TEST(ReplayRoad, TheDemoStageIsRecordedSavedAndPlayedBackToTheSameEndState) {
   EXPECT_EQ(RunGame(Drive, "", SW_SHOWNORMAL), 0);
   EXPECT_FALSE(g_Road.timedOut);
   EXPECT_EQ(g_bFatal, 0);
+  EXPECT_TRUE(g_Road.backOnTitle) << "the pause menu's quit goes back to the title";
   const std::vector<cPlayerAt> recorded = g_Frames;
   ASSERT_GE(recorded.size(), 100u) << "the demo stage was played";
   std::vector<std::string> files;
