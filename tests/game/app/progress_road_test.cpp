@@ -124,13 +124,13 @@ void ClearOnC(cEdStage& stage, int player, int mode) {
 }
 
 TEST(ProgressRoad, FreePlayFromTheListComesBackToTheTitleAndEndsOnlyWhenAsked) {
+  cGameRunScope run;  // from the start: the edits below are refused after a fatal stop
   cShippedProject project("free_road", kPlainSystemIni);
   ASSERT_TRUE(project.Made());
   ASSERT_TRUE(project.MakeData());
   ASSERT_TRUE(EditSystemData([](cEdSysData& s) { s.m_bSpacePause = 1; }));
   ASSERT_TRUE(EditDemoStage(
       [](cEdStage& stage, int player) { ClearOnC(stage, player, kStageClearWorld); }));
-  cGameRunScope run;
   static std::atomic<int> nextAfterClear{-1}, nextAfterQuit{-1};
   static bool resultSeen, pauseSeen, quitAsked;
   nextAfterClear = nextAfterQuit = -1;
@@ -179,6 +179,7 @@ TEST(ProgressRoad, FreePlayFromTheListComesBackToTheTitleAndEndsOnlyWhenAsked) {
 }
 
 TEST(ProgressRoad, PauseRetryRestoresLivesScoreAndCommonVariablesAndPlayGoesOn) {
+  cGameRunScope run;  // from the start: the edits below are refused after a fatal stop
   cShippedProject project("retry_road", kPlainSystemIni);
   ASSERT_TRUE(project.Made());
   ASSERT_TRUE(project.MakeData());
@@ -195,7 +196,6 @@ TEST(ProgressRoad, PauseRetryRestoresLivesScoreAndCommonVariablesAndPlayGoesOn) 
     item.m_vCmd.push_back(CommonVarCmd(true, 5, kStatusAdd, 7));
     stage.m_vItem[stage.CellIndex(p.m_sCellX + 2, p.m_sCellY)] = item;
   }));
-  cGameRunScope run;
   struct cValues {
     int lives = -1, score = -1, var5 = -1, vars = -1, frame = -1;
   };
@@ -247,6 +247,7 @@ TEST(ProgressRoad, PauseRetryRestoresLivesScoreAndCommonVariablesAndPlayGoesOn) 
 }
 
 TEST(ProgressRoad, AClearIntoTheStockStartsTheNextStageWithItsHpAndSp) {
+  cGameRunScope run;  // from the start: the edits below are refused after a fatal stop
   cShippedProject project("stock_road", kPlainSystemIni);
   ASSERT_TRUE(project.Made());
   ASSERT_TRUE(project.MakeData());
@@ -269,7 +270,6 @@ TEST(ProgressRoad, AClearIntoTheStockStartsTheNextStageWithItsHpAndSp) {
                    StatusCmd(true, kStatusObjSelf, kStSP, kStatusSet, 5)};
     stage.m_vItem[player] = item;  // the player's cell of the grid
   }));
-  cGameRunScope run;
   static std::atomic<int> firstHp{-1}, firstSp{-1}, secondHp{-1}, secondSp{-1};
   firstHp = firstSp = secondHp = secondSp = -1;
   g_Look = [](cSceneStage& scene) {
@@ -301,6 +301,7 @@ TEST(ProgressRoad, AClearIntoTheStockStartsTheNextStageWithItsHpAndSp) {
 }
 
 TEST(ProgressRoad, AStorySaveBeforeTheNextStageContinuesInThatStage) {
+  cGameRunScope scope;  // from the start: the edits below are refused after a fatal stop
   cShippedProject project("continue_road", kPlainSystemIni);
   ASSERT_TRUE(project.Made());
   ASSERT_TRUE(project.MakeData());
@@ -406,6 +407,7 @@ TEST(ProgressRoad, AStorySaveBeforeTheNextStageContinuesInThatStage) {
 }
 
 TEST(ProgressRoad, AFlowForTestPlayOnlyRunsInTheEditorsTestPlayAndNotInFreePlay) {
+  cGameRunScope scope;  // from the start: the edits below are refused after a fatal stop
   cShippedProject project("test_flow_road", kPlainSystemIni);
   ASSERT_TRUE(project.Made());
   ASSERT_TRUE(project.MakeData());

@@ -653,7 +653,9 @@ TEST_F(PlayFrameTest, TakingAnItemRunsItsCommandsUntilOneEndsIt) {
 }
 
 // A jump block's item ends the frame by its result: a stage clear takes the clear path at
-// once, a take that leaves no hit points the player's death.
+// once, a take that leaves no hit points the player's death. The jump block gives its item
+// itself when the player already stands on it as the sub-step begins (as after stepping
+// over from another item block, whose wait that ends).
 TEST_F(PlayFrameTest, AJumpBlocksItemClearsTheStageOrKillsThePlayer) {
   cFlowCmd clear;
   clear.m_cItemCmd = 1;
@@ -689,12 +691,11 @@ TEST_F(PlayFrameTest, AJumpBlocksItemClearsTheStageOrKillsThePlayer) {
     s.m_Palette.m_vItem[1] = item;
     cStageHarness h;
     h.Load(s);
+    Players[0].m_nStandCell = Players[0].m_nPrevStandCell =
+        h.m_Play.CellIndex(4 + kStageMargin, 14 + kStageMargin);
     const cVector<int> results = Play(h, 10, Never);
-    const auto ended = std::find_if(results.begin(), results.end(),
-                                    [](int r) { return r != kFrameGoOn; });
-    ASSERT_NE(ended, results.end()) << c.name;
-    EXPECT_EQ(*ended, c.result) << c.name;
-    EXPECT_LT(ended - results.begin(), 3) << c.name << ": as soon as the player stands on it";
+    ASSERT_FALSE(results.empty());
+    EXPECT_EQ(results[0], c.result) << c.name;
   }
 }
 
