@@ -62,14 +62,15 @@ class cSceneStage : public cScene {
   // The play screen through the installed drawer.
   void DrawPlayScreen(int objectsInPause, int frozen, int warnSound, int hintLine);
   // Player 1's death display has ended: the stage starts again while a life remains, else
-  // the game is over.
+  // the game is over. A replay being played back goes on with the next one instead.
   void PlayerDeathShown();
   // The stage is cleared: the clear sound, the result phase.
   void ClearStage();
   // Whether another life may be played (one-stage play and infinite lives always may); a
   // life is used up.
   bool UseLife();
-  // A new play of the stage: the progress's lives and stage totals, the scene's counters.
+  // A new play of the stage: the progress's lives and stage totals, the scene's counters,
+  // and (unless a replay is played back) the replay recordings emptied.
   void ResetStageCounters();
   // The cleared stage's score, time, HP and SP added to the progress's totals, then the
   // extra lives the new total earns.
@@ -111,6 +112,10 @@ class cSceneStage : public cScene {
   int m_anRankValue[5] = {};
 
  private:
+  // The replay being played back has ended (its last frame, or its player's death): the one
+  // the playback order gives is set up and its ready phase starts.
+  void PlayNextReplay();
+
   std::unique_ptr<cStagePlay> m_pPlay;
   Phase m_aPhases[kPhaseCount];
 };
