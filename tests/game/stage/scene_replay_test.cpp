@@ -41,6 +41,7 @@ cEdStage FloorStage() {
   s.m_vChara[0].m_sCellX = 3;
   s.m_vChara[0].m_sCellY = 13;
   s.m_nAllowReplay = 1;
+  s.m_nShowStageX = s.m_nShowReady = 0;  // no banners: one ready frame outside replays
   s.m_strLoadPath = kFloorFile;
   return s;
 }
