@@ -194,7 +194,7 @@ int ServeReplaySaveDialog(int previous) {
   }
   dlg->DoModal(0);
   delete dlg;
-  if (path.empty()) return 0;
+  if (path.empty() || RefuseTakenReplayName(path)) return 0;
   if (!WriteReplayTo(path.c_str(), previous)) {
     FailAndClose();
     return 0;

@@ -64,7 +64,8 @@ struct FileSelectTexts {
 FileSelectTexts FileSelectTextsFor(int mode);
 
 // Message 1033: dialog 105 for the current (`previous` 0) or previous play; a chosen name
-// gets that replay written (a failed write: fatal flag and WM_CLOSE). 1 when written.
+// gets that replay written (a failed write: fatal flag and WM_CLOSE), unless every numbered
+// name is taken (RefuseTakenReplayName). 1 when written.
 int ServeReplaySaveDialog(int previous);
 // Messages 1026 to 1028: dialog 104 in `mode`. Mode 0 starts the chosen stage file, mode 1
 // reads the chosen replay for playback, mode 2 writes the current or previous replay to the

@@ -3,6 +3,7 @@
 
 #include <iterator>
 
+#include "game/app/input.h"
 #include "game/data/game_globals.h"
 #include "game/engine/combat.h"
 #include "game/engine/flow_frame.h"
@@ -210,6 +211,18 @@ void RemoveChara(cStagePlay& play, cList<cCharaCom>::iterator it) {
       if (list[i] == &c) list.erase(list.begin() + i);
   }
   Charas.erase(it);
+}
+
+void FilterPlayerInput(cStagePlay& play, cInput& in) {
+  if (const cCharaPlayer* p = Player1()) {
+    if (p->m_nDirLock) in.ClearDirection();
+    if (p->m_nButtonLock) in.ClearButtons();
+  }
+  if (!in.m_wButtons) {
+    play.m_bHeldSuppress = 0;
+  } else if (play.m_bHeldSuppress) {
+    in.ClearButtons();
+  }
 }
 
 void CountPlayTime(cStagePlay& play) {

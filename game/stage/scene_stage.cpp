@@ -155,19 +155,13 @@ void cSceneStage::Enter() {
   }
   m_pPlay->m_bReplayPlayback = SceneManager.m_nPlayKind == 3 ? 1 : 0;
   m_pPlay->m_bShowRanges = g_bStartedByEditor ? 1 : 0;
-  const IniReplaySetting& progress = SystemIni.Replay_AutomaticMessageProgress;
-  m_pPlay->m_nReplayAutoProgress = progress.present ? progress.value : 21;
+  // The option, which start-up overrides from "System.ini" when that gives it.
+  m_pPlay->m_nReplayAutoProgress = OptionData.m_nReplayMessageWait;
   m_pPlay->SetupStage(again ? 1 : 0, 1);
   if (!Players.empty() && Players[0].m_cSight != 0 &&
       !BuildSightMask(&SurfaceTable[kBmpSightMask], &SurfaceTable[kBmpSightMask + 1],
                       Players[0].m_nSightRadius, Players[0].m_cSight))
     return;
-  for (cInput& in : Inputs) {
-    in.ClearHistory();
-    in.ResetKeyLogs();
-    in.ClearDirection();
-    in.ClearButtons();
-  }
   MenuCursor.Reset();
   m_nStep = 0;
 }
@@ -180,14 +174,20 @@ void cSceneStage::FadeIn() {
 void cSceneStage::PhaseReady() {
   DrawPlayScreen(1, 1, 0, 1);
   // The editor's test play of one stage starts without the banners.
-  bool start = g_bStartedByEditor && OneStagePlay();
-  if (!start && PlayStage.m_nShowStageX && ++m_nBanner < kBannerFrames) {
+  const bool start = g_bStartedByEditor && OneStagePlay();
+  // A replay shows its own word instead of the stage's banners.
+  const bool replay = !start && m_pPlay->m_bReplayPlayback;
+  if (replay && ++m_nBanner < kBannerFrames) {
+    DDBltFast(&BackBuffer, 256, 224, 128, 32, &SurfaceTable[kWordPicture], 0, 32, 1);
+    return;
+  }
+  if (!start && !replay && PlayStage.m_nShowStageX && ++m_nBanner < kBannerFrames) {
     DDBltFast(&BackBuffer, 256, 224, 128, 32, &SurfaceTable[kWordPicture], 0, 0, 1);
     DDDrawNumber(&BackBuffer, 384, 224, 32, 32, &SurfaceTable[kWordPicture], 0, 128, 1,
                  Progress.m_nStage, 1, 0);
     return;
   }
-  if (!start && PlayStage.m_nShowReady && ++m_nBanner2 < kBannerFrames) {
+  if (!start && !replay && PlayStage.m_nShowReady && ++m_nBanner2 < kBannerFrames) {
     DDBltFast(&BackBuffer, 280, 224, 80, 32, &SurfaceTable[kWordPicture], 160, 0, 1);
     return;
   }
@@ -210,16 +210,12 @@ void cSceneStage::PhasePlay() {
   }
   if (CheckReplaySaveKeys(play)) return;
   cInput& in = GameAt(Inputs, 0);
+  // A replay holds the keys as live play took them; live play records them so.
+  if (!play.m_bReplayPlayback) FilterPlayerInput(play, in);
   if (ReplayFrameInput(play, in)) {
-    // The replay has ended: the next one of the list, or the same again.
-    StepReplayList(0, 0);
-    play.SetupStage(1, 1);
-    m_nStep = 0;
-    m_nPhase = kPhaseReady;
+    PlayNextReplay();  // the replay has ended
     return;
   }
-  if (!in.m_wButtons) play.m_bHeldSuppress = 0;
-  else if (play.m_bHeldSuppress) in.ClearButtons();
   in.RecordHistory();
   in.UpdateKeyLogs();
   // The progress key closes the messages shown until it.
@@ -233,7 +229,8 @@ void cSceneStage::PhasePlay() {
 }
 
 void cSceneStage::ClearStage() {
-  if (!m_pPlay->m_bReplayPlayback) MarkReplayCleared();
+  // Only a stage-clear command that asks for it marks the play as a cleared replay.
+  if (!m_pPlay->m_bReplayPlayback && m_pPlay->m_ClearRequest.m_bClearTag) MarkReplayCleared();
   AutoSaveReplay(*m_pPlay);
   m_pPlay->m_Services.PlaySystemSound(kSoundStageClear);
   AddStageTotals();
@@ -266,11 +263,8 @@ void cSceneStage::ResetStageCounters() {
   m_nStep = 0;
   m_nBanner = m_nBanner2 = 0;
   m_pPlay->m_lstMessage.clear();
-  if (!replay) {
-    // A recording of another stage is not saved with this one.
-    Replay.Empty();
-    PrevReplay.Empty();
-  }
+  // A stage entered anew starts without the recordings of the stage played before it.
+  if (!replay) ClearReplayRecordings();
   if (OneStagePlay()) Progress.m_nStage = 1;
   SelectRankTable();
 }
@@ -293,7 +287,20 @@ void cSceneStage::AddStageTotals() {
   GrantScoreLives(oldTotal);
 }
 
+void cSceneStage::PlayNextReplay() {
+  StepReplayList(0, 0);
+  m_pPlay->SetupStage(1, 1);
+  m_nBanner = 0;
+  m_nStep = 0;
+  m_nPhase = kPhaseReady;
+}
+
 void cSceneStage::PlayerDeathShown() {
+  if (m_pPlay->m_bReplayPlayback) {
+    // A replay ends with its player's death: no life is used and nothing is saved.
+    PlayNextReplay();
+    return;
+  }
   AutoSaveReplay(*m_pPlay);  // the play has ended, whatever follows
   if (!UseLife()) {
     m_nStep = 0;

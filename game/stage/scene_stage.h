@@ -62,7 +62,7 @@ class cSceneStage : public cScene {
   // The play screen through the installed drawer.
   void DrawPlayScreen(int objectsInPause, int frozen, int warnSound, int hintLine);
   // Player 1's death display has ended: the stage starts again while a life remains, else
-  // the game is over.
+  // the game is over. A replay being played back goes on with the next one instead.
   void PlayerDeathShown();
   // The stage is cleared: the clear sound, the result phase.
   void ClearStage();
@@ -70,8 +70,8 @@ class cSceneStage : public cScene {
   // life is used up.
   bool UseLife();
   // A new play of the stage: the map's variation value into its common variable, the
-  // progress's lives and stage totals, the scene's counters and messages, the recordings of
-  // the stage before (not while a replay plays), the stage's rankings.
+  // progress's lives and stage totals, the scene's counters and messages, the stage's
+  // rankings, and (unless a replay is played back) the recordings of the stage before.
   void ResetStageCounters();
   // RankingFile := the rankings of the progress's stage when the mode keeps rankings.
   void SelectRankTable();
@@ -117,6 +117,10 @@ class cSceneStage : public cScene {
   int m_anRankValue[5] = {};
 
  private:
+  // The replay being played back has ended (its last frame, or its player's death): the one
+  // the playback order gives is set up and its ready phase starts.
+  void PlayNextReplay();
+
   std::unique_ptr<cStagePlay> m_pPlay;
   Phase m_aPhases[kPhaseCount];
 };

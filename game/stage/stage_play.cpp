@@ -285,7 +285,7 @@ void cStagePlay::SetupStage(int restart, int newMusic) {
   m_ClearRequest = cStageClearRequest();
   m_lpCurrentChara = nullptr;
   m_bHpChangedByCommand = 0;
-  m_bHeldSuppress = 0;
+  // The held-button suppression stays: a retry sets it so that its decide does not act.
   m_nSecondCounter = 0;
   m_ScrEffect = cScrEffect();
   m_lstEffect.clear();
@@ -317,6 +317,13 @@ void cStagePlay::SetupStage(int restart, int newMusic) {
   }
   Progress.BackupAtStageStart();
 
+  // Every attempt, a restart or the next replay too, starts with a clean key state.
+  for (cInput& in : Inputs) {
+    in.ClearHistory();
+    in.ResetKeyLogs();
+    in.ClearDirection();
+    in.ClearButtons();
+  }
   MenuCursor.Reset();
   m_Services.SetFrameRate(s.m_nFrameRate);
   m_bShowStatus = s.m_nShowStatus;
