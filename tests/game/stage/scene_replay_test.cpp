@@ -78,6 +78,7 @@ class SceneReplayTest : public ::testing::Test {
     SystemData.m_bOldFileDialog = 0;
     OptionData.m_nReplayAutoSave = 0;
     SceneManager.m_nPlayKind = kPlayFree;
+    Progress.m_nLives = 3;  // a death in free play uses one and starts again
     Replay.Empty();
     PrevReplay.Empty();
     ReplayList.clear();
