@@ -138,6 +138,7 @@ TEST(ReplayRoad, TheDemoStageIsRecordedSavedAndPlayedBackToTheSameEndState) {
                           "Direct3D=0\nWindowMode=1\nVSync=0\nMidi_DirectMusic=0\n"
                           "Replay_On=2\nReplay_AutomaticSave=2\nExit\n");
   ASSERT_TRUE(project.Made());
+  RemoveReplayFiles("user_data\\rpl4");  // read-only ones that a failed run left
   cGameRunScope run;
   UseScriptedKeys();
   SetPlayScreenDrawer(RecordingDrawer);
