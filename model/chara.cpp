@@ -99,6 +99,7 @@ bool cEdChara::Load(cDataFile* fp) {
   bool ok = cSerialRecord::Load(fp) && ReadInt16(fp, &m_sCellX) && ReadInt16(fp, &m_sCellY) &&
             fp->ReadInt32(&m_nHeldItem) && LoadInheritFlags(m_bbInherit, fp) &&
             LoadList(m_vCond, fp) && LoadList(m_vFlow, fp);
+  if (ok && DropsTestPlayFlows()) DropTestPlayFlows(m_vFlow);
   const int rv = g_nReadVersion;
   if (rv < kProgramVersion) {
     // 168 added the defence (group 29 after the later insertions).

@@ -18,8 +18,8 @@ constexpr int kCharaFlowsGroup = 36;    // the group that carries the flows
 // 0 is an empty cell. Copies are deep (conditions and flows included).
 //
 // References into the palettes are checked against the common palette and the registered
-// stage palette (model/palette.h) as they stand; the game player drops its test-play-only
-// flows itself (DropTestPlayFlows, model/flow.h) when it reads a stage.
+// stage palette (model/palette.h) as they stand; a load drops the test-play-only flows while
+// the game player asks for it (SetDropTestPlaySubFlows, model/flow.h).
 class cEdChara : public cSerialRecord {
  public:
   cEdChara();

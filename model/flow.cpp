@@ -9,7 +9,7 @@
 
 namespace {
 
-int g_dropTestPlaySubFlows = 0;
+int g_dropTestPlayFlows = 0;
 // How many sub-flow lists the load in progress is inside. One data file is read at a time.
 int g_subFlowDepth = 0;
 
@@ -77,7 +77,9 @@ void EnsureSlot(boost::shared_ptr<T>& slot) {
 
 }  // namespace
 
-void SetDropTestPlaySubFlows(int drop) { g_dropTestPlaySubFlows = drop ? 1 : 0; }
+void SetDropTestPlaySubFlows(int drop) { g_dropTestPlayFlows = drop ? 1 : 0; }
+
+int DropsTestPlayFlows() { return g_dropTestPlayFlows; }
 
 // ---- cKeyCond ---------------------------------------------------------------------------
 
@@ -339,7 +341,7 @@ bool cFlowCmd::Load(cDataFile* fp) {
     }
   }
   if (ok && g_nReadVersion < kProgramVersion) UpgradeFlowCmd(*this, g_nReadVersion);
-  if (ok && g_dropTestPlaySubFlows) DropTestPlayFlows(m_vSubFlow);
+  if (ok && g_dropTestPlayFlows) DropTestPlayFlows(m_vSubFlow);
 
   // A damaged file may leave a moving, shooting or flow-operation command without the record
   // its kind works on; every later step may then rely on it being there.

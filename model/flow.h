@@ -13,9 +13,9 @@
 // saving also normalises the record in memory. Loads keep a process-wide count of the
 // sub-flow nesting: one data file is read at a time, as everywhere.
 //
-// The game player, outside test play, calls DropTestPlayFlows on each character's flow list
-// right after reading it, and sets SetDropTestPlaySubFlows before reading, which does the same
-// for every command's sub-flows.
+// The game player, outside test play, sets SetDropTestPlaySubFlows before reading: every
+// character's flow list then loses its test-play-only flows right after it is read, and every
+// command's sub-flows after their upgrade (DropTestPlayFlows).
 //
 // References into the project's databases are checked against the program's one Database
 // (model/database_global.h) as it stands. References into the palettes are checked by
@@ -50,9 +50,11 @@ struct cPaletteCounts {
   int items[2];
 };
 
-// When set, every command load drops the test-play-only flows from its sub-flows (the game
-// player outside test play). Process-wide; off by default.
+// When set, every character load drops the test-play-only flows from its flow list and every
+// command load from its sub-flows (the game player outside test play). Process-wide; off by
+// default.
 void SetDropTestPlaySubFlows(int drop);
+int DropsTestPlayFlows();
 
 // One key-input condition of a flow.
 class cKeyCond : public cSerialRecord {

@@ -39,6 +39,7 @@
 #include "game/graphics/frame_pacing.h"
 #include "game/graphics/game_report.h"
 #include "model/database_global.h"
+#include "model/flow.h"
 #include "model/palette.h"
 #include "model/system_vocab.h"
 #include "script/param_table.h"
@@ -260,6 +261,8 @@ bool PrepareGameProcess(const char* commandLine, int showCommand) {
   g_bZoomEntriesAdded = 0;
   g_bAppActive.store(0);
   g_bStartedByEditor = showCommand == SW_SHOW ? 1 : 0;
+  g_bSingleStage = 0;  // set by a start straight into one stage
+  g_bTitleResetCursor = 0;
   StageFileArg.clear();
   if (g_bStartedByEditor && commandLine && commandLine[0]) StageFileArg = commandLine;
   return true;
@@ -372,6 +375,9 @@ bool InitGame(const char* commandLine, int showCommand) {
   if (drawingMode < 0) return false;  // the player cancelled the start
   SystemIni.Direct3D = drawingMode;
 
+  // Flows for test play only are read only for the editor's test play, or everywhere when the
+  // System data lets them run everywhere.
+  SetDropTestPlaySubFlows(!g_bStartedByEditor && !SystemData.m_bTestFlowsAlways);
   if (g_bStartedByEditor) {
     if (!StageFileArg.empty()) {
       std::strncpy(SystemIni.FreeStage, StageFileArg.c_str(), sizeof SystemIni.FreeStage - 1);
@@ -578,6 +584,7 @@ void ShutdownGame() {
   if (g_bGraphicsStarted) DDRelease();
   g_bGraphicsStarted = false;
   UnhookKeyboard();
+  SetDropTestPlaySubFlows(0);
 }
 
 void SuspendWorkers() { WorkerPause().Pause(); }

@@ -190,7 +190,7 @@ int ServeReplaySaveDialog(int previous) {
   }
   dlg->DoModal(0);
   delete dlg;
-  if (path.empty()) return 0;
+  if (path.empty() || RefuseTakenReplayName(path)) return 0;
   if (!WriteReplayTo(path.c_str(), previous)) {
     ReportSaveFailure(path.c_str());
     return 0;

@@ -65,7 +65,7 @@ FileSelectTexts FileSelectTextsFor(int mode);
 
 // Message 1033: dialog 105 for the current (`previous` 0) or previous play; a chosen name
 // gets that replay written (a failed write is reported with ReportSaveFailure and play goes
-// on). 1 when written.
+// on), unless every numbered name is taken (RefuseTakenReplayName). 1 when written.
 int ServeReplaySaveDialog(int previous);
 // Messages 1026 to 1028: dialog 104 in `mode`. Mode 0 starts the chosen stage file, mode 1
 // reads the chosen replay for playback, mode 2 writes the current or previous replay to the

@@ -32,6 +32,10 @@ namespace {
 // The data version of the replay being played back, 0 while none is.
 int g_nPlayedReplayVersion = 0;
 
+// The time replay names are stamped with while it is fixed (tests).
+bool g_bNameTimeFixed = false;
+cReplayNameParts g_NameTime;
+
 constexpr int kSoundDecide = 1, kSoundBuzzer = 3;
 
 void MarkReadOnly(const char* path) {
@@ -131,20 +135,29 @@ void TakeReplayChoices(const cStagePlay& play) {
 
 void MarkReplayCleared() { Replay.m_bCleared = 1; }
 
+void ClearReplayRecordings() {
+  Replay.Empty();
+  PrevReplay.Empty();
+}
+
 const std::string& ReplayStageFile() { return PlayStage.m_strLoadPath; }
 
 int MakeReplayFileName(std::string& out, const char* stageFile, int cleared) {
   out.clear();
   if (!stageFile || !*stageFile) return 1;
-  SYSTEMTIME now;
-  GetLocalTime(&now);
   cReplayNameParts parts;
-  parts.year = now.wYear;
-  parts.month = now.wMonth;
-  parts.day = now.wDay;
-  parts.hour = now.wHour;
-  parts.minute = now.wMinute;
-  parts.second = now.wSecond;
+  if (g_bNameTimeFixed) {
+    parts = g_NameTime;
+  } else {
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    parts.year = now.wYear;
+    parts.month = now.wMonth;
+    parts.day = now.wDay;
+    parts.hour = now.wHour;
+    parts.minute = now.wMinute;
+    parts.second = now.wSecond;
+  }
   parts.base = ReplayBaseName(SystemData.m_nReplayNameKind, LoadedStage.m_strName, stageFile);
   parts.variation = Progress.m_bVariation;
   parts.variationVar = Progress.m_nVariationVar;
@@ -153,6 +166,18 @@ int MakeReplayFileName(std::string& out, const char* stageFile, int cleared) {
   std::string folder;
   if (!plat::GetCurrentFolder(folder)) folder.clear();
   BuildReplayFileName(out, parts, folder, Exists);
+  return 1;
+}
+
+void FixReplayNameTime(const cReplayNameParts* time) {
+  g_bNameTimeFixed = time != nullptr;
+  if (time) g_NameTime = *time;
+}
+
+int RefuseTakenReplayName(const std::string& path) {
+  if (path.empty() || !Exists(path)) return 0;
+  ErrorBoxText(kReplayNamesTakenText);
+  LogReportText(kReplayNamesTakenText);
   return 1;
 }
 
@@ -189,6 +214,7 @@ int AutoSaveReplay(const cStagePlay& play) {
   TakeReplayChoices(play);  // those of the play's last frame too
   std::string path;
   MakeReplayFileName(path, ReplayStageFile().c_str(), Replay.m_bCleared);
+  if (RefuseTakenReplayName(path)) return 0;
   // A replay that cannot be written is reported and play goes on: the player's other files
   // are still saved.
   if (path.empty() || !WriteReplayTo(path.c_str(), 0)) ReportSaveFailure(path.c_str());

@@ -53,11 +53,20 @@ int CheckReplaySaveKeys(const cStagePlay& play);
 // The stage was cleared in the current play.
 void MarkReplayCleared();
 
+// Empties the current and the previous recording: a stage entered anew, or the next stage of
+// a course, must not offer the keys of another stage for a save with its own stage data.
+void ClearReplayRecordings();
+
 // The default name of a replay of the stage file `stageFile`: the absolute path in
 // "user_data\rpl4\" with the local time, the base name by the System data's name
 // composition, the variation of the live progress, and "_CLEAR_" with `cleared`; a taken
 // name gets " (2)" and on. An empty stage file gives an empty name. 1.
 int MakeReplayFileName(std::string& out, const char* stageFile, int cleared);
+
+// A save to `path` refused before anything is written: a file of that name exists already,
+// which the default names give only when all 999 numbered names of the play are taken. The
+// error box and report line of kReplayNamesTakenText; 1. 0 when the name is free.
+int RefuseTakenReplayName(const std::string& path);
 
 // Writes the current replay (with the stage-start snapshot) or, with `previous`, the
 // previous one (with the previous snapshot) to `path`, creating "user_data\rpl4"; the file
@@ -65,9 +74,10 @@ int MakeReplayFileName(std::string& out, const char* stageFile, int cleared);
 int WriteReplayTo(const char* path, int previous);
 
 // The automatic save of a play that has ended (the checks of cAutoSaveCheck, then the free
-// space: below 123,289,600 bytes the error box and report line of kReplayNoSpaceText).
-// 1 when a file was written or attempted (a failed write is reported with ReportSaveFailure
-// and play goes on); 0 when nothing was saved.
+// space: below 123,289,600 bytes the error box and report line of kReplayNoSpaceText; then
+// the name, refused when every numbered name is taken). 1 when a file was written or
+// attempted (a failed write is reported with ReportSaveFailure and play goes on); 0 when
+// nothing was saved.
 int AutoSaveReplay(const cStagePlay& play);
 
 // Reads the replay file `path` for playback: the stage into PlayStage (placements) and
@@ -87,3 +97,8 @@ void StepReplayList(int manual, int step);
 
 // The stage file path a replay save names (the stage file last loaded).
 const std::string& ReplayStageFile();
+
+// ---- Test seam ------------------------------------------------------------------------------
+// Stamps replay names with the date and time fields of `time` instead of the local time
+// (null: the local time again).
+void FixReplayNameTime(const cReplayNameParts* time);

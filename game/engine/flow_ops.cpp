@@ -138,6 +138,14 @@ int DoStageClear(cChara&, cFlowCmd& cmd) {
                        request)) {
     ErrorBox("ステージファイル %s が不正です。\nステージファイルとして認識できません。", "");
   }
+  // The forced start goes with the progress, so that it holds for every set-up of the next
+  // stage and for a save made before it.
+  Progress.m_bStartForced = request.m_bStartSet;
+  if (request.m_bStartSet) {
+    Progress.m_nStartCol = request.m_nStartX;
+    Progress.m_nStartRow = request.m_nStartY;
+    Progress.m_nStartFacing = request.m_nStartFacing;
+  }
   return 1;
 }
 

@@ -7,6 +7,7 @@
 #include "foundation/clock.h"
 #include "foundation/message_box.h"
 #include "foundation/report_log.h"
+#include "foundation/win32/file_dialogs.h"
 #include "game/graphics/dd_batch.h"
 #include "game/graphics/dd_blit.h"
 #include "game/graphics/dd_msgbox.h"
@@ -32,6 +33,23 @@ enum {
   kCreateSurfaceErr = 4, kGetAttachedSurfaceErr = 5, kCreatePaletteErr = 6,
   kSetPaletteErr = 7, kClipperErr = 10, kSetHWndErr = 11, kSetClipperErr = 12,
 };
+
+// The screen around the system's file dialogs: the classic dialog in full screen, and at 8
+// bits palette entry 0 black while the dialog shows (the dialog draws with it).
+bool g_bDialogEntryBlack = false;
+bool DialogFullScreen() { return g_DD.nWindowMode == 0; }
+void BeforeFileDialog() {
+  if (g_DD.nBpp != 8 || !g_DD.lpPalette) return;
+  PALETTEENTRY black = {0, 0, 0, 0};
+  g_bDialogEntryBlack = SUCCEEDED(g_DD.lpPalette->SetEntries(0, 0, 1, &black));
+}
+void AfterFileDialog() {
+  if (!g_bDialogEntryBlack) return;
+  g_bDialogEntryBlack = false;
+  if (g_DD.lpPalette) g_DD.lpPalette->SetEntries(0, 0, 1, &PaletteTable[0]);
+}
+const DialogScreenRoute kFileDialogScreen = {DialogFullScreen, BeforeFileDialog,
+                                             AfterFileDialog};
 
 bool g_bForceDeviceLost = false;
 std::vector<const DDSURFACEDATA*> g_ForcedLostSurfaces;
@@ -404,11 +422,13 @@ bool DDInit(bool bUseD3D, HWND hWnd, int nWidth, int nHeight, int nBpp, bool bVS
   g_DD.bInitialised = 1;
   // In full screen the message and error boxes must switch the display to show.
   SetFullScreenBoxRoute(nWindowMode == 0 ? &DDFullScreenBox : nullptr);
+  SetDialogScreenRoute(&kFileDialogScreen);
   return true;
 }
 
 void DDRelease() {
   SetFullScreenBoxRoute(nullptr);
+  SetDialogScreenRoute(nullptr);
   if (g_DD.lpDirectDraw) {
     for (int i = 0; g_DD.lpSurfaceTable && i < g_DD.nBmpCount; ++i) {
       DDReleaseSurface(&g_DD.lpSurfaceTable[i]);

@@ -176,6 +176,10 @@ class cCharaPlayer : public cChara {
   int m_bJumpStarted = 0;     // the running jump has started and not yet landed
   int m_nFrameCount = 0;
   int m_nLastFrameCount = 0;
+  // While set, the play frame clears the direction word (m_nDirLock) or the button word
+  // (m_nButtonLock) of this player's input before anything reads or records it.
+  int m_nDirLock = 0;
+  int m_nButtonLock = 0;
   cVector<int> m_vTouched;    // item ids
   // Flow changes of items taken while this player's flows ran, applied after them; the
   // arrangements items queued for their next command.

@@ -38,7 +38,8 @@ int KeepInScreenY(cChara& o);
 
 // ---- Blocks under the player ------------------------------------------------------------
 // The action of the solid or deadly block the player stands on (1 jump, 2 no jumping,
-// 3 speed change, 4 and 5 conveyors), then one sub-step of a running action. Result 0.
+// 3 speed change, 4 and 5 conveyors), then one sub-step of a running action. The result of
+// the item a jump block gives (1 the stage is cleared, 2 the hit points are gone), else 0.
 int RunBlockAction(cChara& player);
 // After an action: a walker about to step onto a floor is pulled down onto it.
 void StickToFloor(cChara& o);

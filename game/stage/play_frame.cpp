@@ -3,6 +3,7 @@
 
 #include <iterator>
 
+#include "game/app/input.h"
 #include "game/data/game_globals.h"
 #include "game/engine/combat.h"
 #include "game/engine/flow_frame.h"
@@ -140,7 +141,10 @@ int StepPlayer(cStagePlay& play, cCharaPlayer& p) {
     const int r = ResolveDefeats(play, p);
     if (r != kFrameGoOn) return r;
   }
-  RunBlockAction(p);
+  // A jump block's item may clear the stage (1) or leave the player without hit points (2).
+  const int action = RunBlockAction(p);
+  if (action == 1) return kFrameCleared;
+  if (action == 2) return PlayerDies(play, p);
   if (p.m_lpRideChara) RideBlockChara(p, Charas);
   p.MoveX();
   KeepInScreenX(p);
@@ -207,6 +211,18 @@ void RemoveChara(cStagePlay& play, cList<cCharaCom>::iterator it) {
       if (list[i] == &c) list.erase(list.begin() + i);
   }
   Charas.erase(it);
+}
+
+void FilterPlayerInput(cStagePlay& play, cInput& in) {
+  if (const cCharaPlayer* p = Player1()) {
+    if (p->m_nDirLock) in.ClearDirection();
+    if (p->m_nButtonLock) in.ClearButtons();
+  }
+  if (!in.m_wButtons) {
+    play.m_bHeldSuppress = 0;
+  } else if (play.m_bHeldSuppress) {
+    in.ClearButtons();
+  }
 }
 
 void CountPlayTime(cStagePlay& play) {

@@ -9,6 +9,8 @@
 
 #include "game/stage/stage_play.h"
 
+class cInput;
+
 // How a frame or sub-step ended.
 enum : int {
   kFrameGoOn = 0,        // the frame went on to its end; the play screen is drawn
@@ -22,6 +24,11 @@ void CountPlayTime(cStagePlay& play);
 // Once per second (every 60th call) the timer moves by `delta` within 0..999; true when it
 // reached 0. Nothing while the timer is stopped.
 bool TickStageTimer(cStagePlay& play, int delta);
+
+// Player 1's input as live play takes it, before it is read or recorded: the direction and
+// the buttons player 1's locks hold are cleared, and after a menu closed the buttons stay
+// cleared until all of them have been released.
+void FilterPlayerInput(cStagePlay& play, cInput& in);
 
 // The simulation of one frame after its input: play time, timer, preparations, then the
 // stage's sub-steps. The result says how it ended.

@@ -4,12 +4,15 @@
 #include <windows.h>
 
 #include <iterator>
+#include <string>
 
 #include "foundation/fatal.h"
+#include "foundation/message_box.h"
 #include "game/app/game_main.h"
 #include "game/app/input.h"
 #include "game/app/replay_game.h"
 #include "game/app/scene_manager.h"
+#include "game/app/scene_title.h"
 #include "game/app/rank_draw.h"
 #include "game/app/system_ini_game.h"
 #include "game/app/user_data.h"
@@ -17,6 +20,8 @@
 #include "game/draw/play_screen.h"
 #include "game/engine/status_ops.h"
 #include "game/data/game_globals.h"
+#include "game/data/records/course_rules.h"
+#include "game/data/stage_data.h"
 #include "game/data/stage_bitmaps.h"
 #include "game/graphics/dd_blit.h"
 #include "game/graphics/dd_effects.h"
@@ -73,7 +78,8 @@ void DrawStageScreen(cSceneStage& scene, int objectsInPause, int frozen, int war
   options.frozen = frozen;
   options.warnSound = warnSound;
   options.pausePhase = scene.m_nPhase == cSceneStage::kPhasePause ? 1 : 0;
-  options.hintTerm = hintLine ? HintLineTerm(scene.OneStagePlay(), 0, g_bStartedByEditor) : -1;
+  options.hintTerm =
+      hintLine ? HintLineTerm(scene.OneStagePlay(), scene.OpeningPlay(), g_bStartedByEditor) : -1;
   if (::DrawPlayScreen(scene.Play(), target, options)) scene.PlayerDeathShown();
 }
 
@@ -100,12 +106,25 @@ cSceneStage::~cSceneStage() {
   ReleaseStageBitmaps();
 }
 
-bool cSceneStage::OneStagePlay() const { return SceneManager.m_nPlayKind == 2; }
+bool cSceneStage::OneStagePlay() const { return g_bSingleStage != 0; }
+
+bool cSceneStage::OpeningPlay() const { return g_bSingleStage && g_bTitleResetCursor; }
 
 void cSceneStage::Frame() { RunPhases(m_aPhases, kPhaseCount); }
 
 void cSceneStage::Enter() {
   ShowLoadingPicture();
+  // A story save made inside a stage continues in that stage, with the progress as saved.
+  const bool fromSave = StoryGameMode() && Progress.m_bInStage;
+  if (fromSave) {
+    std::string name;
+    const int found = BuildStageFileName(name, Progress, Progress.m_nStage, 1);
+    if (!found || !LoadStage(name.c_str(), 0, LoadedStage, PlayerCharaData)) {
+      ErrorBox("ステージファイル %s が読み込めません！", name.c_str());
+      FailAndClose();
+      return;  // nothing to set up
+    }
+  }
   const bool again = SceneManager.m_nPrevious == kSceneStage;
   PrepareBackgroundBitmaps(PlayStage.m_vBgLayer, BitmapTable);
   int numbers[kBitmapCount];
@@ -126,24 +145,23 @@ void cSceneStage::Enter() {
     LoadCharaBitmaps();
     LoadSwordBitmaps();
     LoadEffectBitmaps();
-    ResetStageCounters();
-    UseLife();
+    if (!fromSave) {
+      ResetStageCounters();
+      UseLife();
+    } else {
+      // The saved course's rankings, so that a registration at its end keeps their entries.
+      SelectRankTable();
+    }
   }
   m_pPlay->m_bReplayPlayback = SceneManager.m_nPlayKind == 3 ? 1 : 0;
   m_pPlay->m_bShowRanges = g_bStartedByEditor ? 1 : 0;
-  const IniReplaySetting& progress = SystemIni.Replay_AutomaticMessageProgress;
-  m_pPlay->m_nReplayAutoProgress = progress.present ? progress.value : 21;
+  // The option, which start-up overrides from "System.ini" when that gives it.
+  m_pPlay->m_nReplayAutoProgress = OptionData.m_nReplayMessageWait;
   m_pPlay->SetupStage(again ? 1 : 0, 1);
   if (!Players.empty() && Players[0].m_cSight != 0 &&
       !BuildSightMask(&SurfaceTable[kBmpSightMask], &SurfaceTable[kBmpSightMask + 1],
                       Players[0].m_nSightRadius, Players[0].m_cSight))
     return;
-  for (cInput& in : Inputs) {
-    in.ClearHistory();
-    in.ResetKeyLogs();
-    in.ClearDirection();
-    in.ClearButtons();
-  }
   MenuCursor.Reset();
   m_nStep = 0;
 }
@@ -155,14 +173,21 @@ void cSceneStage::FadeIn() {
 
 void cSceneStage::PhaseReady() {
   DrawPlayScreen(1, 1, 0, 1);
-  bool start = g_bStartedByEditor != 0;
-  if (!start && PlayStage.m_nShowStageX && ++m_nBanner < kBannerFrames) {
+  // The editor's test play of one stage starts without the banners.
+  const bool start = g_bStartedByEditor && OneStagePlay();
+  // A replay shows its own word instead of the stage's banners.
+  const bool replay = !start && m_pPlay->m_bReplayPlayback;
+  if (replay && ++m_nBanner < kBannerFrames) {
+    DDBltFast(&BackBuffer, 256, 224, 128, 32, &SurfaceTable[kWordPicture], 0, 32, 1);
+    return;
+  }
+  if (!start && !replay && PlayStage.m_nShowStageX && ++m_nBanner < kBannerFrames) {
     DDBltFast(&BackBuffer, 256, 224, 128, 32, &SurfaceTable[kWordPicture], 0, 0, 1);
     DDDrawNumber(&BackBuffer, 384, 224, 32, 32, &SurfaceTable[kWordPicture], 0, 128, 1,
                  Progress.m_nStage, 1, 0);
     return;
   }
-  if (!start && PlayStage.m_nShowReady && ++m_nBanner2 < kBannerFrames) {
+  if (!start && !replay && PlayStage.m_nShowReady && ++m_nBanner2 < kBannerFrames) {
     DDBltFast(&BackBuffer, 280, 224, 80, 32, &SurfaceTable[kWordPicture], 160, 0, 1);
     return;
   }
@@ -185,16 +210,12 @@ void cSceneStage::PhasePlay() {
   }
   if (CheckReplaySaveKeys(play)) return;
   cInput& in = GameAt(Inputs, 0);
+  // A replay holds the keys as live play took them; live play records them so.
+  if (!play.m_bReplayPlayback) FilterPlayerInput(play, in);
   if (ReplayFrameInput(play, in)) {
-    // The replay has ended: the next one of the list, or the same again.
-    StepReplayList(0, 0);
-    play.SetupStage(1, 1);
-    m_nStep = 0;
-    m_nPhase = kPhaseReady;
+    PlayNextReplay();  // the replay has ended
     return;
   }
-  if (!in.m_wButtons) play.m_bHeldSuppress = 0;
-  else if (play.m_bHeldSuppress) in.ClearButtons();
   in.RecordHistory();
   in.UpdateKeyLogs();
   // The progress key closes the messages shown until it.
@@ -208,7 +229,8 @@ void cSceneStage::PhasePlay() {
 }
 
 void cSceneStage::ClearStage() {
-  if (!m_pPlay->m_bReplayPlayback) MarkReplayCleared();
+  // Only a stage-clear command that asks for it marks the play as a cleared replay.
+  if (!m_pPlay->m_bReplayPlayback && m_pPlay->m_ClearRequest.m_bClearTag) MarkReplayCleared();
   AutoSaveReplay(*m_pPlay);
   m_pPlay->m_Services.PlaySystemSound(kSoundStageClear);
   AddStageTotals();
@@ -227,6 +249,10 @@ bool cSceneStage::UseLife() {
 }
 
 void cSceneStage::ResetStageCounters() {
+  const bool replay = SceneManager.m_nPlayKind == kPlayReplay;
+  // The world map's variation of the stage reaches play through its common variable.
+  if (!replay && Progress.m_bVariation)
+    GameAt(Progress.m_vnCommonVars, Progress.m_nVariationVar) = Progress.m_nVariationValue;
   Progress.m_nLives = Progress.m_nStartLives;
   Progress.m_nScore = Progress.m_nTotalScore = 0;
   Progress.m_nTimeLeft = Progress.m_nClearTime = 0;
@@ -236,7 +262,14 @@ void cSceneStage::ResetStageCounters() {
   m_pPlay->m_nTimer = 0;
   m_nStep = 0;
   m_nBanner = m_nBanner2 = 0;
+  m_pPlay->m_lstMessage.clear();
+  // A stage entered anew starts without the recordings of the stage played before it.
+  if (!replay) ClearReplayRecordings();
   if (OneStagePlay()) Progress.m_nStage = 1;
+  SelectRankTable();
+}
+
+void cSceneStage::SelectRankTable() {
   if (SceneManager.m_nRankingWord)
     LoadRankFile(RankingFile, SceneManager.m_nPlayKind, Progress.m_strStagePath,
                  Progress.m_bVariation, Progress.m_nVariationVar, Progress.m_nVariationValue);
@@ -254,13 +287,28 @@ void cSceneStage::AddStageTotals() {
   GrantScoreLives(oldTotal);
 }
 
+void cSceneStage::PlayNextReplay() {
+  StepReplayList(0, 0);
+  m_pPlay->SetupStage(1, 1);
+  m_nBanner = 0;
+  m_nStep = 0;
+  m_nPhase = kPhaseReady;
+}
+
 void cSceneStage::PlayerDeathShown() {
+  if (m_pPlay->m_bReplayPlayback) {
+    // A replay ends with its player's death: no life is used and nothing is saved.
+    PlayNextReplay();
+    return;
+  }
   AutoSaveReplay(*m_pPlay);  // the play has ended, whatever follows
   if (!UseLife()) {
     m_nStep = 0;
     m_nPhase = kPhaseGameOver;
     return;
   }
+  if (PlayStage.m_nStatusFromStock) Progress.ForgetStockAfterDeath(SystemData);
+  Progress.RestoreBackup(0, SceneManager.m_nPlayKind, OneStagePlay(), SystemData);
   m_nBanner = 0;
   m_nStep = 0;
   if (SceneManager.m_nPlayKind == 0 && SystemData.m_bMapOnDeath) {
@@ -337,14 +385,18 @@ void cSceneStage::PhaseGameOver() {
 }
 
 void cSceneStage::FadeOut() {
-  SceneManager.m_nNext = m_nNext;
-  if (OneStagePlay()) {
-    // One-stage play starts again from the stage file, read anew.
-    SceneManager.m_nNext = kSceneStage;
-  }
+  // The stage played before the title goes to the title.
+  SceneManager.m_nNext = OpeningPlay() ? static_cast<int>(kSceneTitle) : m_nNext;
   if (!StepFadeOut(kSceneStage)) return;
   DDFillSurface(&BackBuffer, kClearColour);
-  if (OneStagePlay() && !StartStageFile(SystemIni.FreeStage)) FailAndClose();
+  if ((SceneManager.m_nGameMode == kTitleFree && !Progress.m_bCourse) || OneStagePlay()) {
+    // A stage of free play that is no course, and one-stage play, start again from the
+    // stage file, read anew (with a progress of its own).
+    const std::string file = PlayStage.m_strLoadPath;
+    if (!StartStageFile(file.c_str(), 0)) FailAndClose();
+  } else if (StoryGameMode()) {
+    Progress.m_bInStage = 0;
+  }
   SceneManager.m_nFrameRate = 60;
   m_nPhase = -1;
 }

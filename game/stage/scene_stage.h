@@ -62,15 +62,19 @@ class cSceneStage : public cScene {
   // The play screen through the installed drawer.
   void DrawPlayScreen(int objectsInPause, int frozen, int warnSound, int hintLine);
   // Player 1's death display has ended: the stage starts again while a life remains, else
-  // the game is over.
+  // the game is over. A replay being played back goes on with the next one instead.
   void PlayerDeathShown();
   // The stage is cleared: the clear sound, the result phase.
   void ClearStage();
   // Whether another life may be played (one-stage play and infinite lives always may); a
   // life is used up.
   bool UseLife();
-  // A new play of the stage: the progress's lives and stage totals, the scene's counters.
+  // A new play of the stage: the map's variation value into its common variable, the
+  // progress's lives and stage totals, the scene's counters and messages, the stage's
+  // rankings, and (unless a replay is played back) the recordings of the stage before.
   void ResetStageCounters();
+  // RankingFile := the rankings of the progress's stage when the mode keeps rankings.
+  void SelectRankTable();
   // The cleared stage's score, time, HP and SP added to the progress's totals, then the
   // extra lives the new total earns.
   void AddStageTotals();
@@ -78,8 +82,10 @@ class cSceneStage : public cScene {
   // gives them at a clear and lives are not infinite): sound 15 and the rising mark over
   // player 1 for 30 frames while the game is held.
   void GrantScoreLives(int oldTotal);
-  // One-stage play: a stage file started from the command line or by the editor.
+  // One-stage play: the stage file given at start (the editor's test play or "FreeStage").
   bool OneStagePlay() const;
+  // The one-stage play of "FreeStage" that goes to the title afterwards.
+  bool OpeningPlay() const;
   // The scene after the result screen (0 title, 1 world map, 3 challenge, 6 stage play),
   // with the player's stock, the next stage of a course loaded, or the world's or challenge
   // stage's results kept (game/stage/stage_course.cpp).
@@ -111,6 +117,10 @@ class cSceneStage : public cScene {
   int m_anRankValue[5] = {};
 
  private:
+  // The replay being played back has ended (its last frame, or its player's death): the one
+  // the playback order gives is set up and its ready phase starts.
+  void PlayNextReplay();
+
   std::unique_ptr<cStagePlay> m_pPlay;
   Phase m_aPhases[kPhaseCount];
 };

@@ -21,10 +21,7 @@ class cGameCourseHost : public cCourseHost {
     return ::LoadStage(path.c_str(), 1, LoadedStage, PlayerCharaData) != 0;
   }
   // A replay of the stage left behind must not be saved with the next stage's file.
-  void ClearReplays() override {
-    Replay.Empty();
-    PrevReplay.Empty();
-  }
+  void ClearReplays() override { ClearReplayRecordings(); }
   void SaveStorySlot(int slot) override {
     if (slot >= 0) ::SaveStorySlot(slot);
   }

@@ -6,6 +6,7 @@
 #include "foundation/clock.h"
 #include "foundation/fatal.h"
 #include "foundation/message_box.h"
+#include "game/app/game_main.h"
 #include "game/app/game_wnd.h"
 #include "game/app/input.h"
 #include "game/app/replay_game.h"
@@ -89,6 +90,8 @@ void SetupAxis(cScrollAxis& a, int index, int view, int blocks, int dots) {
 }
 }  // namespace
 
+bool StoryGameMode() { return SceneManager.m_nGameMode == 0 || SceneManager.m_nGameMode == 1; }
+
 void SetCurrentChara(cChara* chara) {
   if (LiveStagePlay) LiveStagePlay->m_lpCurrentChara = chara;
 }
@@ -142,6 +145,12 @@ void cStagePlay::SetupStage(int restart, int newMusic) {
   Charas.clear();
   Items.clear();
 
+  // Story play is inside this stage now: a save made before it ends continues here. The
+  // next stage that the last clear asked for has been reached.
+  if (StoryGameMode()) Progress.m_bInStage = 1;
+  Progress.m_nNextStage = 0;
+  Progress.m_strNextStage.clear();
+
   if (restart) {
     RestoreFromLoaded();
     if (!SystemData.m_bCompat825StockReset)
@@ -150,6 +159,12 @@ void cStagePlay::SetupStage(int restart, int newMusic) {
 
   m_nSeed = BeginReplayPlay(*this, m_Services.NewSeed());
   RandomSeed(m_nSeed);
+
+  // The status a clear kept in the stock: the player's record, and the stage's time limit
+  // and music; its HP and SP once the player is set up.
+  if (s.m_nStatusFromStock)
+    Progress.ApplyStock(0, GameAt(s.m_vChara, FindPlayerCharacter(s)), &s.m_nTimeLimit,
+                        &s.m_nBgm, SystemData);
 
   const int last = m_Services.LastMusic();
   if (newMusic ? !(s.m_nBgmKeep && s.m_nBgm == last) || s.m_nBgm == 0 : s.m_nBgm != last)
@@ -199,16 +214,24 @@ void cStagePlay::SetupStage(int restart, int newMusic) {
   {
     cEdChara& placed = s.m_vChara[FindPlayerCharacter(s)];
     cCharaPlayer& p = Players[0];
+    // A start forced by the last clear: its facing, then its cell.
+    const bool forced = Progress.m_bStartForced != 0;
+    if (forced) placed.m_cFaceRight = Progress.m_nStartFacing ? 1 : 0;
     const int col = placed.m_sCellX, row = placed.m_sCellY;
     p.Setup(m_nCharaCounter++, placed, (col + kStageMargin) * kCellPixels + 16.0,
             (row + kStageMargin) * kCellPixels + 16.0);
-    p.PlaceAtCell(col, row);
+    if (forced) {
+      placed.m_sCellX = static_cast<int16_t>(Progress.m_nStartCol);
+      placed.m_sCellY = static_cast<int16_t>(Progress.m_nStartRow);
+    }
+    p.PlaceAtCell(placed.m_sCellX, placed.m_sCellY);
     const double dx = GetSpawnOffsetX(placed, 0, placed.m_cFaceRight);
     const double dy = GetSpawnOffsetY(placed, 0, placed.m_cFaceRight);
     p.m_dX += dx;
     p.m_dRight += dx;
     p.m_dY += dy;
     p.m_dBottom += dy;
+    if (s.m_nStatusFromStock) Progress.GetStockHpSp(0, &p.m_nHP, &p.m_nSP, SystemData);
     p.m_Anime.SetAnime(p.m_bFlying ? 2 : 0, true);  // standing
   }
 
@@ -262,7 +285,7 @@ void cStagePlay::SetupStage(int restart, int newMusic) {
   m_ClearRequest = cStageClearRequest();
   m_lpCurrentChara = nullptr;
   m_bHpChangedByCommand = 0;
-  m_bHeldSuppress = 0;
+  // The held-button suppression stays: a retry sets it so that its decide does not act.
   m_nSecondCounter = 0;
   m_ScrEffect = cScrEffect();
   m_lstEffect.clear();
@@ -284,6 +307,23 @@ void cStagePlay::SetupStage(int restart, int newMusic) {
   m_nSubStep = 0;
   m_nSubStepCounter = 0;
 
+  // The stage's score starts at 0; a replay and the editor's test play of one stage count no
+  // totals from before. What a retry or a death restores is kept aside now.
+  Progress.m_nScore = 0;
+  if (m_bReplayPlayback || (g_bStartedByEditor && g_bSingleStage)) {
+    Progress.m_nTotalScore = 0;
+    Progress.m_nTimeLeft = Progress.m_nClearTime = 0;
+    Progress.m_nHpLeft = Progress.m_nSpLeft = 0;
+  }
+  Progress.BackupAtStageStart();
+
+  // Every attempt, a restart or the next replay too, starts with a clean key state.
+  for (cInput& in : Inputs) {
+    in.ClearHistory();
+    in.ResetKeyLogs();
+    in.ClearDirection();
+    in.ClearButtons();
+  }
   MenuCursor.Reset();
   m_Services.SetFrameRate(s.m_nFrameRate);
   m_bShowStatus = s.m_nShowStatus;

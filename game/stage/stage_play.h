@@ -110,6 +110,10 @@ class cStagePlay {
   int m_nReplayAutoProgress = 21;  // "Replay_AutomaticMessageProgress" (21: off)
 };
 
+// Story play: a game started new or continued on the title (the scene manager's game mode
+// 0 or 1).
+bool StoryGameMode();
+
 // The live play state, or null.
 extern cStagePlay* LiveStagePlay;
 // The live play state's current character (nothing without a live play state).

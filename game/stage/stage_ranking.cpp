@@ -14,6 +14,7 @@
 #include "game/app/user_data.h"
 #include "game/app/worker_pause.h"
 #include "game/data/game_globals.h"
+#include "game/data/records/course_rules.h"
 #include "game/data/records/system_rules.h"
 #include "game/graphics/dd_device.h"
 #include "game/graphics/dd_text.h"
@@ -40,8 +41,8 @@ void cSceneStage::FindRankPlaces() {
   const int kind = SceneManager.m_nPlayKind;
   if (!OneStagePlay()) {
     if (!SceneManager.m_nRankingWord) return;
-    // The course goes on: the rankings wait for its last stage.
-    if (Progress.m_bCourse && Progress.m_nNextStage != 0) return;
+    // The course goes on to a stage file that exists: the rankings wait for its last stage.
+    if (!IsLastStage(Progress, Progress.m_nNextStage)) return;
   }
   const int values[kRankGenreCount] = {Progress.m_nTotalScore, Progress.m_nTimeLeft,
                                        Progress.m_nClearTime, Progress.m_nHpLeft,

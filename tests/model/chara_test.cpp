@@ -114,6 +114,27 @@ TEST_F(CharaTest, RoundTripWithConditionsAndFlows) {
   EXPECT_TRUE(back != c);
 }
 
+// The game player outside test play reads a character without its flows for test play only,
+// the others in their order.
+TEST_F(CharaTest, FlowsForTestPlayOnlyAreDroppedWhileReadingOnlyWhenAsked) {
+  cEdChara c = FullChara();
+  cFlow testOnly = FlowWithMemo("test");
+  testOnly.m_cTestOnly = 1;
+  c.m_vFlow.insert(c.m_vFlow.begin(), testOnly);
+  c.m_vFlow.push_back(FlowWithMemo("last"));
+  ASSERT_TRUE(SaveRecordFile(c, "chara.dat"));
+  cEdChara kept, dropped;
+  ASSERT_TRUE(LoadRecordFile(kept, "chara.dat"));
+  EXPECT_EQ(kept.m_vFlow.size(), 3u);
+  SetDropTestPlaySubFlows(1);
+  const bool ok = LoadRecordFile(dropped, "chara.dat");
+  SetDropTestPlaySubFlows(0);
+  ASSERT_TRUE(ok);
+  ASSERT_EQ(dropped.m_vFlow.size(), 2u);
+  EXPECT_EQ(dropped.m_vFlow[0].m_strMemo, "walk");
+  EXPECT_EQ(dropped.m_vFlow[1].m_strMemo, "last");
+}
+
 // Flags of a version-150 file, 34 of them, each holding its old position + 40.
 TEST_F(CharaTest, OldFlagsMakeRoomForTheThreeGroupsAddedLater) {
   cEdChara c;

@@ -156,9 +156,11 @@ int DecideCourseScene(cProgress& progress, const cCourseContext& context, cCours
       progress.m_nStage = stage;
       return kNextChallenge;
     case kGameFree:
-      // The stage is played again from its file (the forced start is the play state's and
-      // goes with its set-up).
-      if (!progress.m_bCourse || context.bOneStagePlay) return kNextStage;
+      // The stage is played again from its file, from its own start.
+      if (!progress.m_bCourse || context.bOneStagePlay) {
+        progress.m_bStartForced = 0;
+        return kNextStage;
+      }
       if (LoadNextCourseStage(progress, host)) return kNextStage;
       progress.m_nStage = stage;
       return kNextTitle;

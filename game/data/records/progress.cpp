@@ -196,11 +196,11 @@ void cProgress::RegisterFields(int v) {
   RegisterInt(&m_bRankingPanel, 1);
   RegisterInt(&m_nRankingGenre, 1);
   if (v >= 678) {
-    RegisterInt(&m_nValue36, 1);
-    RegisterInt(&m_nValue37, 1);
-    RegisterInt(&m_nValue38, 1);
+    RegisterInt(&m_bStartForced, 1);
+    RegisterInt(&m_nStartCol, 1);
+    RegisterInt(&m_nStartRow, 1);
   }
-  if (v >= 679) RegisterInt(&m_nValue39, 1);
+  if (v >= 679) RegisterInt(&m_nStartFacing, 1);
   if (v >= 944) RegisterInt(&m_nValue40, 1);
   RegisterString(&m_strStagePath, 1);
   if (v >= 724) RegisterString(&m_strStageKey, 1);

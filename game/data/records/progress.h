@@ -196,10 +196,12 @@ class cProgress : public cSerialRecord {
   int32_t m_bAutoSave = 0;        // 33, files from 169 on
   int32_t m_bRankingPanel = 0;    // 34
   int32_t m_nRankingGenre = 0;    // 35
-  int32_t m_nValue36 = 0;         // 36-38, files from 678 on
-  int32_t m_nValue37 = 0;
-  int32_t m_nValue38 = 0;
-  int32_t m_nValue39 = 0;         // 39, files from 679 on
+  // 36-38, files from 678 on: the start of the next stage forced by a stage clear, in
+  // blocks; 39, files from 679 on: the player's facing there (0 left, 1 right).
+  int32_t m_bStartForced = 0;
+  int32_t m_nStartCol = 0;
+  int32_t m_nStartRow = 0;
+  int32_t m_nStartFacing = 0;
   int32_t m_nValue40 = 0;         // 40, files from 944 on
   std::string m_strStagePath;     // without extension, ending in "."
   std::string m_strStageKey;      // files from 724 on

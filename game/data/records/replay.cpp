@@ -301,6 +301,8 @@ int BuildReplayFileName(std::string& out, const cReplayNameParts& parts,
 
 const char kReplayNoSpaceText[] =
     "リプレイファイルの保存に失敗しました...ストレージを100MB以上空けてください。";
+const char kReplayNamesTakenText[] =
+    "リプレイファイルの保存に失敗しました...同じ名前のリプレイファイルが多すぎます。";
 
 int ShouldAutoSaveReplay(const cAutoSaveCheck& c) {
   if (c.playingReplay || !c.replaySwitch || c.openingPlay || c.editorTestPlay ||

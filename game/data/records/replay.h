@@ -149,6 +149,8 @@ int ShouldAutoSaveReplay(const cAutoSaveCheck& c);
 int ReplayFreeSpaceAllows(bool known, uint64_t bytes);
 // The error text of too little free space.
 extern const char kReplayNoSpaceText[];
+// The error text of a save refused because every numbered name of the replay is taken.
+extern const char kReplayNamesTakenText[];
 
 // ---- replay list -------------------------------------------------------------------------
 

@@ -130,7 +130,7 @@ TEST(ChallengeRoad, EveryListedWorldStartsItsStageAndTheGoalClearsIt) {
   ASSERT_TRUE(project.MakeData());
   // World 1's goal under the player's feet: taken on the first play frame.
   bool moved = false;
-  ASSERT_TRUE(EditStage(kFirstWorldFile, [&moved](cEdStage& stage, int player) {
+  ASSERT_TRUE(EditStage(kFirstWorldFile, kFirstWorldFile, [&moved](cEdStage& stage, int player) {
     for (int i = 0; i < static_cast<int>(stage.m_vItem.size()); ++i) {
       if (stage.m_vItem[i].m_sGraphic && IsGoal(stage.m_vItem[i])) {
         stage.m_vItem[player] = stage.m_vItem[i];

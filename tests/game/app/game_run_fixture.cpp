@@ -12,13 +12,16 @@
 #include "game/app/game_main.h"
 #include "game/app/input.h"
 #include "game/app/menu_scene.h"
+#include "game/app/scene_free_select.h"
 #include "game/app/scene_manager.h"
 #include "game/data/game_globals.h"
 #include "game/graphics/dd_blit.h"
 #include "game/graphics/dd_types.h"
 #include "game/stage/scene_stage.h"
+#include "model/command_kinds.h"
 #include "model/game_stage.h"
 #include "model/stage.h"
+#include "model/system_data.h"
 #include "script/run_flow.h"
 #include "script/status_arith.h"
 #include "support/bmp_writer.h"
@@ -54,20 +57,67 @@ cShippedProject::~cShippedProject() { SetCurrentDirectoryA(".."); }
   return ::testing::AssertionFailure() << "copying default to data";
 }
 
-::testing::AssertionResult EditStage(const char* file,
+::testing::AssertionResult EditDemoStage(
+    const std::function<void(cEdStage&, int player)>& edit) {
+  return EditStage(kDemoStageFile, kDemoStageFile, edit);
+}
+
+::testing::AssertionResult EditStage(const char* from, const char* to,
                                      const std::function<void(cEdStage&, int player)>& edit) {
   cEdStage stage;
-  if (stage.LoadFile(file) != 1) return ::testing::AssertionFailure() << "loading " << file;
+  if (stage.LoadFile(from) != 1) return ::testing::AssertionFailure() << "loading " << from;
   const int player = FindPlayerCharacter(stage);
   if (player < 0) return ::testing::AssertionFailure() << "no player character: " << player;
   edit(stage, player);
-  if (stage.SaveFile(file) != 1) return ::testing::AssertionFailure() << "saving " << file;
+  if (stage.SaveFile(to) != 1) return ::testing::AssertionFailure() << "saving " << to;
   return ::testing::AssertionSuccess();
 }
 
-::testing::AssertionResult EditDemoStage(
-    const std::function<void(cEdStage&, int player)>& edit) {
-  return EditStage(kDemoStageFile, edit);
+::testing::AssertionResult EditSystemData(const std::function<void(cEdSysData&)>& edit) {
+  const char* path = "data\\System.dat";
+  cEdSysData system;
+  if (system.LoadFile(path) != 1) return ::testing::AssertionFailure() << "loading " << path;
+  edit(system);
+  if (system.SaveFile(path) != 1) return ::testing::AssertionFailure() << "saving " << path;
+  return ::testing::AssertionSuccess();
+}
+
+void AddKeyFlow(cEdStage& stage, int chara, int key, const cFlowCmd& cmd) {
+  cKeyCond press;
+  press.m_vKey[key] = 1;
+  press.m_sPressMin = press.m_sPressMax = 1;
+  cFlow flow;
+  flow.m_vKeyCond.push_back(press);
+  flow.m_vCmd.push_back(cmd);
+  stage.m_vChara[chara].m_vFlow.push_back(flow);
+}
+
+cFlowCmd StageClearCmd(int mode, int autoSave) {
+  cFlowCmd clear;
+  clear.m_cKind = kCmdStageClear;
+  clear.m_vParam.assign(11, 0);
+  clear.m_vParam[0] = mode;
+  clear.m_vParam[9] = autoSave;
+  return clear;
+}
+
+cFlowCmd StatusCmd(bool item, int object, int status, int operation, int value) {
+  cFlowCmd op = item ? ItemCmd(kCmdStatus - 15) : cFlowCmd();
+  if (!item) op.m_cKind = kCmdStatus;
+  op.m_vParam.assign(25, 0);
+  op.m_vParam[3] = object;
+  op.m_vParam[4] = status;
+  op.m_vParam[6] = operation;
+  op.m_vParam[8] = value;
+  return op;
+}
+
+cFlowCmd CommonVarCmd(bool item, int number, int operation, int value) {
+  cFlowCmd op = StatusCmd(item, 0, 0, operation, value);
+  op.m_vParam[0] = 1;  // a variable
+  op.m_vParam[1] = 0;  // common
+  op.m_vParam[2] = number;
+  return op;
 }
 
 cFlowCmd ItemCmd(int kind) {
@@ -83,13 +133,7 @@ cEdItem ScoreItem(int graphic, int gain) {
   item.m_cGraphicKind = 2;
   item.m_cGiant = 1;
   item.m_cTakeType = 0;
-  cFlowCmd status = ItemCmd(7);
-  status.m_vParam.assign(25, 0);
-  status.m_vParam[3] = 5;  // the system's
-  status.m_vParam[4] = 3;  // score
-  status.m_vParam[6] = kStatusAdd;
-  status.m_vParam[8] = gain;
-  item.m_vCmd = {status};
+  item.m_vCmd = {StatusCmd(true, 5, 3, kStatusAdd, gain)};  // the system's score
   return item;
 }
 
@@ -203,6 +247,12 @@ void NotePlayer(cSceneStage& scene, std::vector<cPlayerAt>& trace) {
   return ::testing::AssertionFailure()
          << "frames " << first->frame << " to " << last->frame << ": x " << first->x << " -> "
          << last->x << ", facing " << last->dir << ", wanted a walk " << (right ? "right" : "left");
+}
+
+int FreeListRow(const char* name) {
+  for (int i = 0; i < static_cast<int>(FreeStageList.size()); ++i)
+    if (FreeStageList[i].strName.rfind(name, 0) == 0) return i;
+  return 0;
 }
 
 int TitleRow(int command) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 class cEdItem;
+class cEdSysData;
 class cEdStage;
 class cFlowCmd;
 class cSceneStage;
@@ -56,12 +57,27 @@ cEdItem ScoreItem(int graphic, int gain);
 // Gives character `chara` of `stage` a flow of timing "always" running `cmd`.
 void AddAlwaysFlow(cEdStage& stage, int chara, const cFlowCmd& cmd);
 
-// Loads stage file `file` of the entered project, lets `edit` change it (with the index of
-// the player character) and saves it again.
-::testing::AssertionResult EditStage(const char* file,
+// Loads stage file `from` of the entered project, lets `edit` change it (with the index of
+// the player character) and saves it as `to` (a new stage of the project when it is another
+// file).
+::testing::AssertionResult EditStage(const char* from, const char* to,
                                      const std::function<void(cEdStage&, int player)>& edit);
-// The same for the demo stage.
+// The same for the demo stage, saved in place.
 ::testing::AssertionResult EditDemoStage(const std::function<void(cEdStage&, int player)>& edit);
+// Loads "data\System.dat" of the entered project, lets `edit` change it and saves it again.
+::testing::AssertionResult EditSystemData(const std::function<void(cEdSysData&)>& edit);
+
+// A flow of character `chara` that runs `cmd` once per press of key `key` (the index of a
+// key condition's keys: 11 to 18 are Z X C V A S D F).
+void AddKeyFlow(cEdStage& stage, int chara, int key, const cFlowCmd& cmd);
+// The flow command "ステージクリア" with transition `mode` (0 the next stage, 3 the world's
+// end) and, with `autoSave`, the automatic save before the next stage.
+cFlowCmd StageClearCmd(int mode, int autoSave);
+// A status operation (flow command, or item command with `item`) of `object` (0 the
+// character itself, 5 the system) on status `status`: `operation` with the constant `value`.
+cFlowCmd StatusCmd(bool item, int object, int status, int operation, int value);
+// The same on common variable `number`.
+cFlowCmd CommonVarCmd(bool item, int number, int operation, int value);
 
 // What every in-process run sets up: no fatal stop seen, the game player's way of closing for
 // the shared data model. Destroyed, it gives the globals a run leaves back to the next test:
@@ -128,6 +144,9 @@ void NotePlayer(cSceneStage& scene, std::vector<cPlayerAt>& trace);
 // dots right (`right`) or left and faces that way at the end.
 ::testing::AssertionResult Walked(const std::vector<cPlayerAt>& trace, int from, int to,
                                   bool right);
+
+// The row of the free-play list whose file name starts with `name` (0 when none does).
+int FreeListRow(const char* name);
 
 // The row of title command `command` among the title's shown entries; -1 when not shown.
 int TitleRow(int command);

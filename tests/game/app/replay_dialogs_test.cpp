@@ -11,6 +11,7 @@
 
 #include "foundation/fatal.h"
 #include "foundation/file_util.h"
+#include "foundation/msgbox_layer.h"
 #include "game/app/game_main.h"
 #include "game/app/replay_game.h"
 #include "game/app/system_ini_game.h"
@@ -93,6 +94,7 @@ class ReplayDialogTest : public testing::Test {
     PrevReplay.m_nSeed = 30;
   }
   void TearDown() override {
+    FixReplayNameTime(nullptr);
     SystemIni.English = 0;
     PlayStage = m_SavedPlay;
     LoadedStage = m_SavedLoaded;
@@ -208,6 +210,33 @@ TEST_F(ReplayDialogTest, CancellingOrClosingTheSaveDialogWritesNothing) {
   EXPECT_EQ(ServeReplaySaveDialog(0), 0);
   EXPECT_TRUE(ReplayFiles().empty());
   EXPECT_EQ(g_bFatal, 0);
+}
+
+TEST_F(ReplayDialogTest, AChosenNameIsRefusedWhenEveryNumberedNameIsTaken) {
+  cReplayNameParts now;  // one second for the whole test
+  now.year = 2024;
+  now.month = now.day = 1;
+  FixReplayNameTime(&now);
+  std::string plain;
+  MakeReplayFileName(plain, ReplayStageFile().c_str(), 0);
+  ASSERT_EQ(TakeEveryReplayName(plain), 999);
+  TakeRecordedMessageBoxes();
+  cDialogDriver driver;
+  driver.Then([](HWND d) { Command(d, kReplaySaveNotCleared); });
+  EXPECT_EQ(ServeReplaySaveDialog(1), 0);
+  EXPECT_EQ(g_bFatal, 0);
+  const std::vector<RecordedMessageBox> boxes = TakeRecordedMessageBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, kReplayNamesTakenText);
+  EXPECT_EQ(boxes[0].caption, "エラー");
+  // Nothing was written over the files that hold the names.
+  const std::vector<std::string> files = ReplayFiles();
+  EXPECT_EQ(files.size(), 999u);
+  for (const std::string& f : files) {
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    ASSERT_TRUE(GetFileAttributesExA(f.c_str(), GetFileExInfoStandard, &data));
+    EXPECT_EQ(data.nFileSizeLow, 0u) << f;
+  }
 }
 
 TEST_F(ReplayDialogTest, TheFileDialogsTextsFollowTheMode) {

@@ -2,8 +2,9 @@
 // data records replays and whose demo stage allows saving them ("System.ini" sets only the
 // automatic save option, "全て保存"): the first run plays the demo stage with scripted keys
 // (walking right, then left, jumping) and quits it from the pause menu, which saves the
-// replay by itself; the second run chooses that replay in the replay selection and plays it
-// back. Every play frame of the playback shows the player where the recording had him, up to
+// replay by itself and goes back to the title, where the program is ended; the second run
+// chooses that replay in the replay selection and plays it back. Every play frame of the
+// playback shows the player where the recording had him, up to
 // the recording's last frame. The screens of both are written to "record_screen.bmp" and
 // "replay_screen.bmp".
 #include <gtest/gtest.h>
@@ -63,6 +64,7 @@ struct Road : cRoadClock {
   bool timedOut = false;
   size_t stopAt = 0;  // second run: frames to see before closing
   bool shot = false;
+  bool backOnTitle = false;  // first run: the title seen after the pause menu's quit
 };
 Road g_Road;
 
@@ -89,6 +91,10 @@ void CALLBACK Drive(HWND, UINT, UINT_PTR id, DWORD) {
   const int scene = r.scene;
   if (scene == kSceneTitle) {
     SystemData.m_bSpacePause = 1;  // the recorded play ends through the pause menu
+    if (r.stageTick >= 0) {  // back after the play: the program is ended here
+      r.backOnTitle = true;
+      return ChooseRow(TitleRow(kTitleQuit));
+    }
     ChooseRow(TitleRow(r.playback ? kTitleReplay : kTitleFree));
   } else if (scene == kSceneFreeSelect) {
     int row = 0;
@@ -122,7 +128,7 @@ void CALLBACK Drive(HWND, UINT, UINT_PTR id, DWORD) {
         PressKey(VK_SPACE);  // the pause menu
       }
     } else if (stage.m_nPhase == cSceneStage::kPhasePause) {
-      ChooseRow(0);  // "quit": one-stage play closes the program, after the automatic save
+      ChooseRow(0);  // "quit": back to the title, after the automatic save
     }
   }
 }
@@ -134,6 +140,7 @@ TEST(ReplayRoad, TheDemoStageIsRecordedSavedAndPlayedBackToTheSameEndState) {
                           "Direct3D=0\nWindowMode=1\nVSync=0\nMidi_DirectMusic=0\n"
                           "Replay_AutomaticSave=2\nExit\n");
   ASSERT_TRUE(project.Made());
+  RemoveReplayFiles("user_data\\rpl4");  // read-only ones that a failed run left
   cGameRunScope run;
   UseScriptedKeys();
   SetPlayScreenDrawer(RecordingDrawer);
@@ -146,6 +153,7 @@ TEST(ReplayRoad, TheDemoStageIsRecordedSavedAndPlayedBackToTheSameEndState) {
   EXPECT_EQ(RunGame(Drive, "", SW_SHOWNORMAL), 0);
   EXPECT_FALSE(g_Road.timedOut);
   EXPECT_EQ(g_bFatal, 0);
+  EXPECT_TRUE(g_Road.backOnTitle) << "the pause menu's quit goes back to the title";
   const std::vector<cPlayerAt> recorded = g_Frames;
   ASSERT_GE(recorded.size(), 100u) << "the demo stage was played";
   std::vector<std::string> files;

@@ -294,16 +294,26 @@ TEST_F(FlowOpsTest, StageClearInAFlow) {
   EXPECT_EQ(r.m_nStartY, 8);
   EXPECT_EQ(r.m_nStartFacing, 1);
   EXPECT_EQ(r.m_bClearTag, 1);
-  // A new set-up forgets the requests.
+  // The forced start goes with the progress.
+  EXPECT_EQ(Progress.m_bStartForced, 1);
+  EXPECT_EQ(Progress.m_nStartCol, 7);
+  EXPECT_EQ(Progress.m_nStartRow, 8);
+  EXPECT_EQ(Progress.m_nStartFacing, 1);
+  // A new set-up forgets the requests and the next stage asked for; the forced start stays
+  // for every set-up of that stage.
   h.Restart();
   EXPECT_EQ(h.m_Play.m_nEndRequest, 0);
   EXPECT_EQ(h.m_Play.m_ClearRequest.m_bMapMoved, 0);
   EXPECT_EQ(h.m_Play.m_ClearRequest.m_bAutoSave, 0);
+  EXPECT_EQ(Progress.m_nNextStage, 0);
+  EXPECT_EQ(Progress.m_strNextStage, "");
+  EXPECT_EQ(Progress.m_bStartForced, 1);
 }
 
 TEST_F(FlowOpsTest, StageClearWithoutAPathShowsTheErrorAndGoesOn) {
   Progress.m_nStage = 6;
   Progress.m_strNextStage = "old.";
+  Progress.m_bStartForced = 1;
   SceneManager.m_nPlayKind = 3;  // a replay: no world map, no autosave
   Load({Flow(1, kLong)}, {});
   const bool wasTestMode = IsMessageBoxTestMode();
@@ -317,6 +327,7 @@ TEST_F(FlowOpsTest, StageClearWithoutAPathShowsTheErrorAndGoesOn) {
   EXPECT_EQ(h.m_Play.m_nEndRequest, 1);
   EXPECT_EQ(Progress.m_nNextStage, 6);
   EXPECT_EQ(Progress.m_strNextStage, "");
+  EXPECT_EQ(Progress.m_bStartForced, 0) << "a clear without a forced start ends it";
   EXPECT_EQ(h.m_Play.m_ClearRequest.m_bMapMoved, 0);
   EXPECT_EQ(h.m_Play.m_ClearRequest.m_bAutoSave, 0);
 }

@@ -2,7 +2,10 @@
 #include "game/graphics/dd_device.h"
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 
+#include "foundation/win32/file_dialogs.h"
 #include "graphics_fixture.h"
 
 namespace {
@@ -121,6 +124,51 @@ TEST_P(GraphicsTest, ASurfaceCanBeMadeLostForTheRestorePaths) {
   EXPECT_EQ(DD_OK, DDIsSurfaceLost(&BackBuffer));
   DDClearForcedLoss();
   EXPECT_EQ(DD_OK, DDIsSurfaceLost(&s));
+}
+
+// While the layer runs, the system's file dialogs go through its screen preparations: at 8
+// bits palette entry 0 is black while the dialog shows and comes back from PaletteTable
+// however the dialog ends. (Windowed here: the palette of an 8-bit device stands in.)
+TEST_P(GraphicsTest, AFileDialogBlackensPaletteEntryZeroAtEightBitsWhileItShows) {
+  if (UseD3D()) GTEST_SKIP() << "a DirectDraw palette";
+  PALETTEENTRY entries[256];
+  for (PALETTEENTRY& e : entries) e = {200, 100, 50, 0};
+  IDirectDrawPalette* palette = nullptr;
+  ASSERT_EQ(DD_OK, g_DD.lpDirectDraw->CreatePalette(DDPCAPS_8BIT | DDPCAPS_ALLOW256, entries,
+                                                     &palette, nullptr));
+  IDirectDrawPalette* const savedPalette = g_DD.lpPalette;
+  const int savedBpp = g_DD.nBpp;
+  g_DD.lpPalette = palette;
+  g_DD.nBpp = 8;
+  PaletteTable[0] = {10, 20, 30, 0};
+  std::atomic<int> shown{0};
+  PALETTEENTRY during = {};
+  std::thread driver([&] {
+    for (int i = 0; i < 1000; ++i) {
+      HWND dlg = FindWindowA("#32770", "palette test");
+      if (dlg) {
+        palette->GetEntries(0, 0, 1, &during);
+        shown = 1;
+        PostMessageA(dlg, WM_COMMAND, IDCANCEL, 0);
+        return;
+      }
+      Sleep(10);
+    }
+  });
+  char buffer[MAX_PATH];
+  EXPECT_EQ(0, FileDialog(m_hWnd, buffer, sizeof buffer, ".", "palette test", "All\0*\0\0",
+                          nullptr, 0, nullptr));
+  driver.join();
+  PALETTEENTRY after = {};
+  palette->GetEntries(0, 0, 1, &after);
+  g_DD.lpPalette = savedPalette;
+  g_DD.nBpp = savedBpp;
+  palette->Release();
+  ASSERT_EQ(1, shown.load());
+  EXPECT_EQ(0, during.peRed + during.peGreen + during.peBlue) << "black while shown";
+  EXPECT_EQ(10, after.peRed);
+  EXPECT_EQ(20, after.peGreen);
+  EXPECT_EQ(30, after.peBlue);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, GraphicsTest, testing::Bool(), BackendName);

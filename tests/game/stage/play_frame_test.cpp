@@ -12,9 +12,12 @@
 #include "game/data/game_globals.h"
 #include "game/engine/flow_engine.h"
 #include "game/engine/movement.h"
+#include "game/engine/status_ops.h"
 #include "game/stage/collision.h"
 #include "game/stage/spawn.h"
 #include "game/stage/stage_harness.h"
+#include "model/command_kinds.h"
+#include "script/status_arith.h"
 
 namespace {
 
@@ -647,6 +650,53 @@ TEST_F(PlayFrameTest, TakingAnItemRunsItsCommandsUntilOneEndsIt) {
     EXPECT_EQ(g_itemCommandsRun, c.run);
   }
   CmdHandlerTable[type] = saved;
+}
+
+// A jump block's item ends the frame by its result: a stage clear takes the clear path at
+// once, a take that leaves no hit points the player's death. The jump block gives its item
+// itself when the player already stands on it as the sub-step begins (as after stepping
+// over from another item block, whose wait that ends).
+TEST_F(PlayFrameTest, AJumpBlocksItemClearsTheStageOrKillsThePlayer) {
+  cFlowCmd clear;
+  clear.m_cItemCmd = 1;
+  clear.m_cKind = kCmdStageClear - kItemCmdTypeShift;
+  clear.m_vParam.assign(11, 0);
+  clear.m_vParam[0] = 3;  // "ワールドクリア"
+  cFlowCmd kill;
+  kill.m_cItemCmd = 1;
+  kill.m_cKind = kCmdStatus - kItemCmdTypeShift;
+  kill.m_vParam.assign(25, 0);
+  kill.m_vParam[4] = kStHP;  // the taker's hit points := 0
+  kill.m_vParam[6] = kStatusSet;
+  struct Case {
+    const char* name;
+    cFlowCmd cmd;
+    int result;
+  };
+  const Case cases[] = {{"a stage clear", clear, kFrameCleared},
+                        {"no hit points left", kill, kFramePlayerDied}};
+  for (const Case& c : cases) {
+    cEdStage s = FloorStage(30, 4);
+    for (cEdBlock& b : s.m_vBlock) {
+      if (b.m_sCellX != 4) continue;  // the block under the player
+      b.m_cAction = 1;
+      b.m_nActionX = 2;
+      b.m_cItemPalette = 2;
+      b.m_sItemIndex = 1;
+    }
+    cEdItem item;
+    item.m_sGraphic = 1;
+    item.m_vCmd = {c.cmd};
+    s.m_Palette.m_vItem.resize(2);
+    s.m_Palette.m_vItem[1] = item;
+    cStageHarness h;
+    h.Load(s);
+    Players[0].m_nStandCell = Players[0].m_nPrevStandCell =
+        h.m_Play.CellIndex(4 + kStageMargin, 14 + kStageMargin);
+    const cVector<int> results = Play(h, 10, Never);
+    ASSERT_FALSE(results.empty());
+    EXPECT_EQ(results[0], c.result) << c.name;
+  }
 }
 
 // The walks for block characters are skipped in sub-steps that begin without one: a play

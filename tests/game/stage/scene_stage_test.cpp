@@ -11,6 +11,7 @@
 #include "game/app/game_main.h"
 #include "game/app/input.h"
 #include "game/app/scene_manager.h"
+#include "game/app/scene_title.h"
 #include "game/data/game_globals.h"
 #include "game/stage/modal_loop.h"
 #include "game/stage/stage_harness.h"
@@ -37,10 +38,13 @@ class SceneStageTest : public ::testing::Test {
     m_SavedPlayer = PlayerCharaData;
     m_SavedInputs = Inputs;
     m_SavedEditor = g_bStartedByEditor;
+    m_SavedSingle = g_bSingleStage;
     m_SavedKind = SceneManager.m_nPlayKind;
+    m_SavedMode = SceneManager.m_nGameMode;
     m_SavedProgress = Progress;
     Inputs.assign(1, cInput());
     g_bStartedByEditor = 0;
+    g_bSingleStage = 0;
     g_draws.clear();
     SetPlayScreenDrawer(RecordDraw);
   }
@@ -56,7 +60,9 @@ class SceneStageTest : public ::testing::Test {
     PlayerCharaData = m_SavedPlayer;
     Inputs = m_SavedInputs;
     g_bStartedByEditor = m_SavedEditor;
+    g_bSingleStage = m_SavedSingle;
     SceneManager.m_nPlayKind = m_SavedKind;
+    SceneManager.m_nGameMode = m_SavedMode;
     Progress = m_SavedProgress;
   }
   cSceneStage& Start(cEdStage s, int phase) {
@@ -87,7 +93,7 @@ class SceneStageTest : public ::testing::Test {
   cEdStage m_SavedPlay, m_SavedLoaded;
   cEdChara m_SavedPlayer;
   cGameVector<cInput> m_SavedInputs;
-  int m_SavedEditor = 0, m_SavedKind = 0;
+  int m_SavedEditor = 0, m_SavedSingle = 0, m_SavedKind = 0, m_SavedMode = 0;
   cProgress m_SavedProgress;
 };
 
@@ -99,17 +105,20 @@ cEdStage Banners(int stageX, int ready) {
 }
 
 TEST_F(SceneStageTest, TheReadyBannersTakeEightyFramesEach) {
+  // The editor's test play of one stage starts at once; its test play of the whole game
+  // shows the banners.
   struct Case {
-    int stageX, ready, editor;
+    int stageX, ready, editor, single;
     int frames;
   };
-  const Case cases[] = {{0, 0, 0, 1}, {1, 0, 0, 80}, {0, 1, 0, 80}, {1, 1, 0, 159},
-                        {1, 1, 1, 1}};
+  const Case cases[] = {{0, 0, 0, 0, 1},  {1, 0, 0, 0, 80}, {0, 1, 0, 0, 80},
+                        {1, 1, 0, 0, 159}, {1, 1, 1, 1, 1},  {1, 1, 1, 0, 159}};
   for (const Case& c : cases) {
     g_bStartedByEditor = c.editor;
+    g_bSingleStage = c.single;
     Start(Banners(c.stageX, c.ready), cSceneStage::kPhaseReady);
     EXPECT_EQ(FramesIn(cSceneStage::kPhaseReady, 400), c.frames)
-        << c.stageX << c.ready << c.editor;
+        << c.stageX << c.ready << c.editor << c.single;
     EXPECT_EQ(m_pScene->m_nPhase, cSceneStage::kPhasePlay);
     ASSERT_FALSE(g_draws.empty());
     EXPECT_EQ(g_draws.back().frozen, 1) << "the ready screen is frozen";
@@ -165,8 +174,10 @@ TEST_F(SceneStageTest, AClearAcceptsDecideFiftyFramesAfterItStarts) {
 }
 
 TEST_F(SceneStageTest, TheEndOfTheDeathDisplayRestartsOrEndsTheGame) {
-  // One-stage play always has another life.
+  // One-stage play (the stage given at start) always has another life.
   SceneManager.m_nPlayKind = 2;
+  g_bSingleStage = 1;
+  Progress.m_nLives = 0;
   Start(Banners(0, 0), cSceneStage::kPhasePlay);
   const double startX = Players[0].m_dX;
   Players[0].m_dX += 64;
@@ -175,6 +186,13 @@ TEST_F(SceneStageTest, TheEndOfTheDeathDisplayRestartsOrEndsTheGame) {
   EXPECT_EQ(m_pScene->m_nPhase, cSceneStage::kPhaseReady);
   EXPECT_EQ(Players[0].m_bDead, 0) << "the stage was set up again";
   EXPECT_EQ(Players[0].m_dX, startX);
+  EXPECT_EQ(Progress.m_nLives, 0);
+  // Free play chosen from the title's list counts its lives.
+  g_bSingleStage = 0;
+  Start(Banners(0, 0), cSceneStage::kPhasePlay);
+  Progress.m_nLives = 0;
+  m_pScene->PlayerDeathShown();
+  EXPECT_EQ(m_pScene->m_nPhase, cSceneStage::kPhaseGameOver);
   // Elsewhere lives run out, unless they are infinite (story play without the continue menu).
   const int savedMapOnDeath = SystemData.m_bMapOnDeath;
   SystemData.m_bMapOnDeath = 0;
@@ -198,6 +216,50 @@ TEST_F(SceneStageTest, TheEndOfTheDeathDisplayRestartsOrEndsTheGame) {
   EXPECT_EQ(m_pScene->m_nNext, kSceneTitle);
 }
 
+// A death takes back the score and, by the mode's switch, the common variables of the
+// stage's start; lives stay as they are; a stage that takes its status from the stock forgets
+// the items the System data resets after a death.
+TEST_F(SceneStageTest, ADeathRestoresTheStageStartAndForgetsTheStock) {
+  const cEdSysData savedSystem = SystemData;
+  SystemData.m_bMapOnDeath = 0;
+  SystemData.m_vbStockReset.assign(kStockItemCount, 0);
+  SystemData.m_vbStockReset[kStockHp] = 1;
+  struct Case {
+    const char* name;
+    int kind, single, restoreSwitch, fromStock;
+    int wantVar, wantHpFlag;
+  };
+  const Case cases[] = {
+      {"free play with its restore switch", kPlayFree, 0, 1, 1, 5, 0},
+      {"free play without it", kPlayFree, 0, 0, 1, 9, 0},
+      {"one-stage play by its own switch", kPlayFree, 1, 1, 0, 5, 1},
+      {"story play without its switch", kPlayStory, 0, 0, 0, 9, 1},
+  };
+  for (const Case& c : cases) {
+    SceneManager.m_nPlayKind = c.kind;
+    g_bSingleStage = c.single;
+    SystemData.m_bFreeRestoreVars = SystemData.m_bTestRestoreVars = c.restoreSwitch;
+    SystemData.m_bStoryRestoreVarsOnMap = c.restoreSwitch;
+    cEdStage s = Banners(0, 0);
+    s.m_nStatusFromStock = c.fromStock;
+    Progress.Reset(0);
+    Progress.m_nLives = 3;
+    Progress.m_vnCommonVars.At(4) = 5;
+    Progress.m_vnStockFlags.assign(kStockItemCount, 1);
+    Start(s, cSceneStage::kPhasePlay);  // the stage's start is kept aside
+    Progress.m_nScore = 500;
+    Progress.m_vnCommonVars.At(4) = 9;
+    m_pScene->PlayerDeathShown();
+    EXPECT_EQ(m_pScene->m_nPhase, cSceneStage::kPhaseReady) << c.name;
+    EXPECT_EQ(Progress.m_nScore, 0) << c.name;
+    EXPECT_EQ(Progress.m_vnCommonVars.At(4), c.wantVar) << c.name;
+    EXPECT_EQ(Progress.m_nLives, c.single ? 3 : 2) << c.name;
+    EXPECT_EQ(Progress.m_vnStockFlags.At(kStockHp), c.wantHpFlag) << c.name;
+    EXPECT_EQ(Progress.m_vnStockFlags.At(kStockSp), 1) << c.name;
+  }
+  SystemData = savedSystem;
+}
+
 TEST_F(SceneStageTest, ATimeOutEndsInTheDeathDisplayWithoutDrawingThatFrame) {
   cEdStage s = Banners(0, 0);
   s.m_nTimeLimitOn = 1;
@@ -211,6 +273,7 @@ TEST_F(SceneStageTest, ATimeOutEndsInTheDeathDisplayWithoutDrawingThatFrame) {
 TEST_F(SceneStageTest, ThePlayScreenDrawingEndsTheDeathDisplay) {
   SetPlayScreenDrawer(nullptr);
   SceneManager.m_nPlayKind = 2;
+  g_bSingleStage = 1;
   Start(Banners(0, 0), cSceneStage::kPhasePlay);
   Players[0].m_bDead = 1;
   int frames = 0;
@@ -320,22 +383,42 @@ TEST_F(SceneStageTest, PauseMenuQuitRetryAndCancel) {
   cSceneStage* scene = &open();
   FrameWith(*scene, 2);
   EXPECT_EQ(scene->m_nPhase, cSceneStage::kPhasePlay);
-  // Up from continue reaches quit; in one-stage play quit closes the program.
-  scene = &open();
-  FrameWith(*scene, 0, kInUp);
-  EXPECT_EQ(MenuCursor.m_lpTop->nRow, 0);
-  FrameWith(*scene, 1);
-  EXPECT_EQ(scene->m_nPhase, cSceneStage::kPhaseFadeOut);
-  MSG msg;
-  EXPECT_TRUE(PeekMessageA(&msg, main, WM_CLOSE, WM_CLOSE, PM_REMOVE));
-  // Retry sets the stage up again.
+  // Up from continue reaches quit: one-stage play closes the program; free play chosen from
+  // the title's list goes back to the title.
+  for (int single : {1, 0}) {
+    g_bSingleStage = single;
+    SceneManager.m_nGameMode = kTitleFree;
+    scene = &open();
+    scene->m_nNext = -1;
+    FrameWith(*scene, 0, kInUp);
+    EXPECT_EQ(MenuCursor.m_lpTop->nRow, 0);
+    FrameWith(*scene, 1);
+    EXPECT_EQ(scene->m_nPhase, cSceneStage::kPhaseFadeOut);
+    MSG msg;
+    EXPECT_EQ(PeekMessageA(&msg, main, WM_CLOSE, WM_CLOSE, PM_REMOVE) != 0, single == 1);
+    if (!single) {
+      EXPECT_EQ(scene->m_nNext, kSceneTitle);
+      EXPECT_EQ(MenuCursor.m_lpTop->nRow, kTitleFree) << "the title's row of free play";
+    }
+  }
+  // Retry sets the stage up again with the lives, score and common variables of its start.
+  Progress.Reset(0);
+  Progress.m_nLives = 3;
+  Progress.m_vnCommonVars.At(7) = 2;
   scene = &open();
   Players[0].m_dX += 64;
   const double moved = Players[0].m_dX;
+  Progress.m_nLives = 5;
+  Progress.m_nScore = 300;
+  Progress.m_vnCommonVars.At(7) = 8;
   FrameWith(*scene, 0, kInDown);
   FrameWith(*scene, 1);
   EXPECT_EQ(scene->m_nPhase, cSceneStage::kPhaseReady);
   EXPECT_NE(Players[0].m_dX, moved);
+  EXPECT_EQ(Progress.m_nLives, 3);
+  EXPECT_EQ(Progress.m_nScore, 0);
+  EXPECT_EQ(Progress.m_vnCommonVars.size(), static_cast<size_t>(kProgressCommonVars));
+  EXPECT_EQ(Progress.m_vnCommonVars.At(7), 2);
   g_hMainWnd = saved;
   DestroyWindow(main);
   SystemData.m_bSpacePause = savedSpace;

@@ -69,7 +69,8 @@ cStageHarness::cStageHarness()
       m_Play(m_Services),
       m_SavedPlay(PlayStage),
       m_SavedLoaded(LoadedStage),
-      m_SavedPlayer(PlayerCharaData) {}
+      m_SavedPlayer(PlayerCharaData),
+      m_SavedProgress(Progress) {}
 
 cStageHarness::~cStageHarness() {
   Players.clear();
@@ -79,6 +80,7 @@ cStageHarness::~cStageHarness() {
   PlayStage = m_SavedPlay;
   LoadedStage = m_SavedLoaded;
   PlayerCharaData = m_SavedPlayer;
+  Progress = m_SavedProgress;
 }
 
 void cStageHarness::Load(const cEdStage& stage, int newMusic) {

@@ -8,6 +8,7 @@
 
 #include "foundation/clock.h"
 #include "foundation/containers.h"
+#include "game/data/records/progress.h"
 #include "game/stage/stage_play.h"
 #include "model/stage.h"
 
@@ -49,8 +50,8 @@ class cStageHarness {
   // The step a frame runs on the play state with that frame's input.
   using FrameStep = std::function<void(cStagePlay&, const cStageInput&)>;
 
-  // The stages and the play state's lists as the harness found them come back at its end,
-  // so that tests after it see the program's start state.
+  // The stages, the progress and the play state's lists as the harness found them come
+  // back at its end, so that tests after it see the program's start state.
   cStageHarness();
   ~cStageHarness();
 
@@ -73,6 +74,7 @@ class cStageHarness {
   cEdStage m_SavedPlay;
   cEdStage m_SavedLoaded;
   cEdChara m_SavedPlayer;
+  cProgress m_SavedProgress;
 };
 
 // A motion step for runs that need objects to move: the camera's automatic scroll, then

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "game/app/game_main.h"
+#include "game/app/replay_game.h"
+#include "game/app/scene_manager.h"
 #include "game/data/game_globals.h"
 #include "game/stage/stage_harness.h"
 
@@ -237,6 +240,110 @@ TEST(StageSetupTest, ThePlayerStandsInItsCellWithTheCameraOnIt) {
   EXPECT_DOUBLE_EQ(h.m_Play.m_Cam.x.m_dPos, p.m_dX - 320 + p.m_nW / 2);
   EXPECT_GE(p.m_nScrLeft, 0);
   EXPECT_LT(p.m_nScrRight, 640);
+}
+
+// A stage that inherits from the stock takes the status a clear kept: the player's record
+// with its HP and SP, the stage's time limit and music, the lives; a start forced by the last
+// clear puts the player in its cell facing its way. A restart (a retry, a death) does both
+// again.
+TEST(StageSetupTest, TheStockAndAForcedStartGoToThePlayer) {
+  const cEdSysData savedSystem = SystemData;
+  SystemData.m_vbStock.assign(kStockItemCount, 1);
+  struct Case {
+    const char* name;
+    int fromStock, forced;
+  };
+  const Case cases[] = {
+      {"neither", 0, 0}, {"from the stock", 1, 0}, {"a forced start", 0, 1}, {"both", 1, 1}};
+  for (const Case& c : cases) {
+    cEdStage s = MakeTestStage(40, 30);
+    s.m_vChara[0].m_sCellX = 3;
+    s.m_vChara[0].m_sCellY = 20;
+    s.m_nStatusFromStock = c.fromStock;
+    s.m_nTimeLimitOn = 1;
+    s.m_nTimeLimit = 300;
+    s.m_nBgm = 2;
+    s.m_nBgmKeep = 0;
+    const cEdChara placed = s.m_vChara[0];
+    cStageHarness h;
+    Progress.Reset(0);
+    Progress.m_nLives = 3;
+    cEdChara kept = placed;
+    kept.m_sGraphic = 7;
+    Progress.StoreStock(0, kept, 2, 4, 0, 0, 0, 55, 6, 9, SystemData);
+    Progress.m_bStartForced = c.forced;
+    Progress.m_nStartCol = 25;
+    Progress.m_nStartRow = 12;
+    Progress.m_nStartFacing = 1;
+    h.Load(s);
+    const cCharaPlayer& p = Players[0];
+    EXPECT_EQ(p.m_nHP, c.fromStock ? 2 : placed.m_nHp) << c.name;
+    EXPECT_EQ(p.m_nSP, c.fromStock ? 4 : placed.m_nSp) << c.name;
+    EXPECT_EQ(p.m_Data.m_sGraphic, c.fromStock ? 7 : 1) << c.name;
+    EXPECT_EQ(h.m_Play.m_nTimer, c.fromStock ? 55 : 300) << c.name;
+    EXPECT_EQ(h.m_Services.m_vMusicRequests, cVector<int>({c.fromStock ? 9 : 2})) << c.name;
+    EXPECT_EQ(Progress.m_nLives, c.fromStock ? 6 : 3) << c.name;
+    EXPECT_EQ(p.m_nColL, c.forced ? 35 : 13) << c.name;
+    EXPECT_EQ(p.m_nRowB, c.forced ? 22 : 30) << c.name;
+    EXPECT_EQ(p.m_nDir, c.forced ? 1 : 0) << c.name;
+    Players[0].m_nHP = 1;
+    h.Restart(0);
+    EXPECT_EQ(Players[0].m_nHP, c.fromStock ? 2 : placed.m_nHp) << c.name;
+    EXPECT_EQ(Players[0].m_nColL, c.forced ? 35 : 13) << c.name;
+  }
+  SystemData = savedSystem;
+}
+
+// Set-up keeps the stage's start aside for a retry or a death (lives, score 0, common
+// variables), ends the next-stage request of the last clear, marks a story game as inside a
+// stage, and starts the totals again in a replay and in the editor's test play of one stage.
+TEST(StageSetupTest, SetUpKeepsTheStageStartAsideAndEndsTheNextStageRequest) {
+  const int savedMode = SceneManager.m_nGameMode;
+  const int savedEditor = g_bStartedByEditor, savedSingle = g_bSingleStage;
+  struct Case {
+    const char* name;
+    int gameMode, replay, editor, single;
+    int inStage, totalsKept;
+  };
+  const Case cases[] = {
+      {"a new story", 0, 0, 0, 0, 1, 1},
+      {"a continued story", 1, 0, 0, 0, 1, 1},
+      {"the challenge", 2, 0, 0, 0, 0, 1},
+      {"free play", 3, 0, 0, 0, 0, 1},
+      {"\"FreeStage\"", 3, 0, 0, 1, 0, 1},
+      {"the editor's test play of one stage", 3, 0, 1, 1, 0, 0},
+      {"replay playback", 4, 1, 0, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    cStageHarness h;
+    Progress.Reset(0);
+    Progress.m_nLives = 4;
+    Progress.m_nScore = 700;
+    Progress.m_nTotalScore = 1500;
+    Progress.m_nHpLeft = 7;
+    Progress.m_vnCommonVars.At(3) = 11;
+    Progress.m_nNextStage = 5;
+    Progress.m_strNextStage = "Next.";
+    SceneManager.m_nGameMode = c.gameMode;
+    g_bStartedByEditor = c.editor;
+    g_bSingleStage = c.single;
+    h.m_Play.m_bReplayPlayback = c.replay;
+    h.Load(MakeTestStage(20, 15));
+    EndReplayPlayback();
+    EXPECT_EQ(Progress.m_nScore, 0) << c.name;
+    EXPECT_EQ(Progress.m_nScoreBackup, 0) << c.name;
+    EXPECT_EQ(Progress.m_nLivesBackup, 4) << c.name;
+    ASSERT_EQ(Progress.m_vnCommonBackup.size(), Progress.m_vnCommonVars.size()) << c.name;
+    EXPECT_EQ(Progress.m_vnCommonBackup.At(3), 11) << c.name;
+    EXPECT_EQ(Progress.m_nNextStage, 0) << c.name;
+    EXPECT_EQ(Progress.m_strNextStage, "") << c.name;
+    EXPECT_EQ(Progress.m_bInStage, c.inStage) << c.name;
+    EXPECT_EQ(Progress.m_nTotalScore, c.totalsKept ? 1500 : 0) << c.name;
+    EXPECT_EQ(Progress.m_nHpLeft, c.totalsKept ? 7 : 0) << c.name;
+  }
+  SceneManager.m_nGameMode = savedMode;
+  g_bStartedByEditor = savedEditor;
+  g_bSingleStage = savedSingle;
 }
 
 }  // namespace

@@ -154,12 +154,16 @@ TEST_F(StageRankingTest, PlacesOfAClear) {
   const Case cases[] = {
       {"every genre", 1, 0, 0, 0, 1, 1, {2, 0, 1, 0, 0}, 1},
       {"rankings off", 0, 0, 0, 0, 1, 1, {-1, -1, -1, -1, -1}, 0},
-      {"the course goes on", 1, 1, 2, 0, 1, 1, {-1, -1, -1, -1, -1}, 0},
+      {"the course goes on to stage 3's file", 1, 1, 3, 0, 1, 1, {-1, -1, -1, -1, -1}, 0},
+      {"a next stage without a file ends the course", 1, 1, 2, 0, 1, 1, {2, 0, 1, 0, 0}, 1},
       {"last stage of a course", 1, 1, 0, 0, 1, 1, {2, 0, 1, 0, 0}, 1},
       {"started by the editor", 1, 0, 0, 1, 1, 1, {-1, -1, -1, -1, -1}, 0},
       {"stage without score, mode without clear time", 1, 0, 0, 0, 0, 0, {-1, 0, -1, 0, 0},
        1},
   };
+  CreateDirectoryA("data", nullptr);
+  CreateDirectoryA("data\\stg4", nullptr);
+  ASSERT_TRUE(WriteTestFile("data\\stg4\\c01-3.stg4_987", "x"));  // stored stage 3 only
   for (const Case& c : cases) {
     fill();
     SceneManager.m_nRankingWord = c.word;

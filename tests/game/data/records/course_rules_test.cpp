@@ -355,20 +355,22 @@ TEST_F(CourseFileTest, FreePlayReplayAndOtherModes) {
     const char* name;
     int mode, course, oneStage, next;
     int scene, loads, replaySteps;
+    int startForced;  // the next stage's forced start is kept
   };
   const Case cases[] = {
-      {"free, no course: the same stage again", 3, 0, 0, 3, 6, 0, 0},
-      {"free, one-stage play", 3, 1, 1, 3, 6, 0, 0},
-      {"free course goes on", 3, 1, 0, 3, 6, 1, 0},
-      {"free course ends", 3, 1, 0, 2, 0, 0, 0},
-      {"replay: the next of the list", 4, 1, 0, 3, 6, 0, 1},
-      {"unknown mode", 9, 1, 0, 3, 3, 0, 0},
+      {"free, no course: the same stage again", 3, 0, 0, 3, 6, 0, 0, 0},
+      {"free, one-stage play", 3, 1, 1, 3, 6, 0, 0, 0},
+      {"free course goes on", 3, 1, 0, 3, 6, 1, 0, 1},
+      {"free course ends", 3, 1, 0, 2, 0, 0, 0, 1},
+      {"replay: the next of the list", 4, 1, 0, 3, 6, 0, 1, 1},
+      {"unknown mode", 9, 1, 0, 3, 3, 0, 0, 1},
   };
   for (const Case& c : cases) {
     cProgress p = m_Progress;
     p.m_bCourse = c.course;
     p.m_nNextStage = c.next;
     p.m_nStage = 1;
+    p.m_bStartForced = 1;
     RecordingHost host;
     cCourseContext context;
     context.nGameMode = c.mode;
@@ -377,6 +379,7 @@ TEST_F(CourseFileTest, FreePlayReplayAndOtherModes) {
     EXPECT_EQ(static_cast<int>(host.loaded.size()), c.loads) << c.name;
     EXPECT_EQ(host.replaySteps, c.replaySteps) << c.name;
     EXPECT_EQ(p.m_nStage, c.loads ? 3 : 1) << c.name;
+    EXPECT_EQ(p.m_bStartForced, c.startForced) << c.name;
   }
 }
 

@@ -28,7 +28,7 @@ int32_t* const* Fields(cProgress& p) {
       &p.m_nNextStage, &p.m_nValue23, &p.m_nValue24, &p.m_nMapFacing, &p.m_bBackToMap,
       &p.m_nPrevMapX, &p.m_nPrevMapY, &p.m_nOpenStages, &p.m_nLivesBackup,
       &p.m_nScoreBackup, &p.m_nSaveSlot, &p.m_bAutoSave, &p.m_bRankingPanel,
-      &p.m_nRankingGenre, &p.m_nValue36, &p.m_nValue37, &p.m_nValue38, &p.m_nValue39,
+      &p.m_nRankingGenre, &p.m_bStartForced, &p.m_nStartCol, &p.m_nStartRow, &p.m_nStartFacing,
       &p.m_nValue40};
   for (int i = 0; i < 40; ++i) f[i] = list[i];
   return f;
