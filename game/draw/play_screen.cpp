@@ -183,7 +183,7 @@ void DrawBlockTile(const cEdBlock& block, cDrawTarget& target, int x, int y,
 int DrawPlayer(cDrawTarget& target, int frozen) {
   if (Players.empty()) return 0;
   cCharaPlayer& p = Players[0];
-  p.UpdateScreenPos();
+  p.UpdateScreenPosSimple();
   if (p.m_bDead) return p.DrawDying(target, frozen);
   p.Draw(target, frozen);
   p.DrawHpGauge(target);
