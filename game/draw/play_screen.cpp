@@ -185,7 +185,7 @@ int DrawPlayer(cDrawTarget& target, int frozen) {
   cCharaPlayer& p = Players[0];
   p.UpdateScreenPosSimple();
   if (p.m_bDead) return p.DrawDying(target, frozen);
-  p.Draw(target, frozen);
+  p.DrawHitBoxes(target, frozen);
   p.DrawHpGauge(target);
   p.DrawSpGauge(target);
   return 0;

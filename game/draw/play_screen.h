@@ -44,7 +44,8 @@ void DrawBlockTile(const cEdBlock& block, cDrawTarget& target, int x, int y,
                    const cDrawSheets& sheets);
 // The map blocks of `layer` (0 behind the objects, 1 in front) inside the screen.
 void DrawBlocks(cStagePlay& play, cDrawTarget& target, int layer);
-// Player 1; 1 when its death display ended.
+// Player 1, placed by its own screen rule, with its hit boxes and gauges; 1 when its death
+// display ended.
 int DrawPlayer(cDrawTarget& target, int frozen);
 // One character; true when its death display ended (the caller removes it).
 bool DrawChara(cChara& chara, cDrawTarget& target, int frozen);

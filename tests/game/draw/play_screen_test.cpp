@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -367,6 +368,83 @@ TEST_F(PlayScreenTest, BlockTilesDrawTheirMarkOnlyWhenShownInPlay) {
   cRecordingTarget t;
   DrawBlockTile(none, t, 0, 0, GameDrawSheets());
   EXPECT_TRUE(t.Lines().empty());
+}
+
+// The player's hit boxes over it: each shown box at its place in the picture, larger boxes
+// first, filled or framed, in the first of its four colours that the blink steps through.
+TEST_F(PlayScreenTest, ThePlayersHitBoxesAreDrawnOverIt) {
+  cEdStage s = SmallStage();
+  // In the 32 x 32 picture: the collision box 20 x 24 at the bottom, the box against items
+  // 30 x 30 and the box against characters 10 x 10 in the middle, the box against shots hidden.
+  s.m_nPlBlockWalkW = 20, s.m_nPlBlockWalkH = 24, s.m_nPlBlockWalkPos = 1;
+  s.m_nPlItemW = 30, s.m_nPlItemH = 30;
+  s.m_nPlCharaWalkW = 10, s.m_nPlCharaWalkH = 10, s.m_nPlCharaWalkPos = 0;
+  s.m_nPlShotW = 24, s.m_nPlShotH = 24;
+  s.m_nShowBlockRange = 2, s.m_nBlockRangeColor = 1;  // framed, 212
+  s.m_nShowItemRange = 1, s.m_nItemRangeColor = 3;    // filled, 220
+  s.m_nShowCharaRange = 2, s.m_nCharaRangeColor = 0;  // framed, 208
+  s.m_nShowShotRange = 0;
+  cStageHarness h;
+  h.Load(s);
+  h.m_Play.m_bTimerStopped = 1;
+  h.m_Play.m_Cam.x.m_dPos = 360;
+  h.m_Play.m_Cam.y.m_dPos = 330;
+  // The fills after the player's picture (character sheet 1) in one frame: place relative to
+  // the picture, size and colour.
+  auto fills = [&](int frozen, int* px, int* py) {
+    cPlayScreenOptions o;
+    o.frozen = frozen;
+    cRecordingTarget t;
+    DrawPlayScreen(h.m_Play, t, o);
+    std::vector<std::string> out;
+    bool seen = false;
+    for (const cDrawOp& op : t.ops) {
+      if (!seen && op.src == "T4") {
+        seen = true;
+        *px = op.x, *py = op.y;
+        continue;
+      }
+      if (seen && op.what == "fill") {
+        char b[64];
+        std::snprintf(b, sizeof b, "(%d,%d %dx%d) %d", op.x - *px, op.y - *py, op.w, op.h,
+                      op.flags);
+        out.push_back(b);
+      }
+    }
+    return out;
+  };
+  // Relative to the picture's top-left: the box against items filled (900), the collision
+  // box framed (480), the box against characters framed (100).
+  auto expected = [](int shade) {
+    auto c = [shade](int base) { return " " + std::to_string(base + shade); };
+    return std::vector<std::string>{
+        "(1,1 30x30)" + c(220),
+        "(6,8 20x1)" + c(212),  "(6,31 20x1)" + c(212),  "(6,9 1x22)" + c(212),
+        "(25,9 1x22)" + c(212), "(11,11 10x1)" + c(208), "(11,20 10x1)" + c(208),
+        "(11,12 1x8)" + c(208), "(20,12 1x8)" + c(208),
+    };
+  };
+  int px = 0, py = 0;
+  EXPECT_EQ(fills(1, &px, &py), expected(0));
+  EXPECT_EQ(px, 24);
+  EXPECT_EQ(py, 374);
+  // Frozen frames keep the shade; every eighth frame of play steps it, four shades round.
+  for (int i = 0; i < 3; ++i) fills(1, &px, &py);
+  EXPECT_EQ(fills(1, &px, &py), expected(0));
+  for (int shade = 0; shade < 5; ++shade) {
+    for (int f = 0; f < 8; ++f) EXPECT_EQ(fills(0, &px, &py), expected(shade % 4)) << shade;
+  }
+  // With the 256-colour palette animating the range colours, the first shade only.
+  const int savedBpp = g_DD.nBpp, savedAnime = SystemData.m_bColorAnime256;
+  g_DD.nBpp = 8;
+  SystemData.m_bColorAnime256 = 1;
+  for (int f = 0; f < 16; ++f) EXPECT_EQ(fills(0, &px, &py), expected(0)) << f;
+  g_DD.nBpp = savedBpp;
+  SystemData.m_bColorAnime256 = savedAnime;
+  // Nothing shown, nothing drawn.
+  PlayStage.m_nShowBlockRange = PlayStage.m_nShowItemRange = PlayStage.m_nShowCharaRange = 0;
+  Players[0].BuildHitBoxView();
+  EXPECT_TRUE(fills(1, &px, &py).empty());
 }
 
 // The dying player keeps the screen place its own rule gives: the position and the camera
