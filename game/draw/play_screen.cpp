@@ -191,7 +191,7 @@ int DrawPlayer(cDrawTarget& target, int frozen) {
   return 0;
 }
 
-bool DrawChara(cChara& c, cDrawTarget& target, int frozen) {
+bool DrawChara(cCharaCom& c, cDrawTarget& target, int frozen) {
   if (c.m_bDead) {
     c.UpdateScreenPos();
     return c.DrawDying(target, frozen) != 0;
@@ -201,11 +201,14 @@ bool DrawChara(cChara& c, cDrawTarget& target, int frozen) {
     if (c.m_Data.m_cTransparent) {
       c.StepAnimation(frozen);
       c.StepEffectOnly(frozen);
+      c.DrawHpGauge(target);
+      c.DrawSpGauge(target);
     } else {
       c.Draw(target, frozen);
+      c.DrawHpGauge(target);
+      c.DrawSpGauge(target);
+      c.ShowItemIcon(target);
     }
-    c.DrawHpGauge(target);
-    c.DrawSpGauge(target);
   } else if (c.m_CharaEffect.m_sIndex != 0) {
     c.UpdateScreenPos();
     c.StepAnimation(frozen);

@@ -447,6 +447,64 @@ TEST_F(PlayScreenTest, ThePlayersHitBoxesAreDrawnOverIt) {
   EXPECT_TRUE(fills(1, &px, &py).empty());
 }
 
+// A computer character's carried item shows its icon above the character for 33 frames of
+// every 96 (the 64th to the 96th), counted by the frames that draw it, frozen ones included.
+TEST_F(PlayScreenTest, ACarriedItemsIconShowsAboveItsCharacter) {
+  struct Case {
+    const char* name;
+    int showAbove, itemHidden, charaHidden, carries;
+    bool shown;
+  };
+  const Case cases[] = {
+      {"shown on its carrier", 1, 0, 0, 1, true},
+      {"not shown on its carrier", 0, 0, 0, 1, false},
+      {"a hidden item", 1, 1, 0, 1, false},
+      {"a hidden character", 1, 0, 1, 1, false},
+      {"nothing carried", 1, 0, 0, 0, false},
+  };
+  for (const Case& c : cases) {
+    cEdStage s = SmallStage();
+    cEdItem item = MakePlacedItem(8, 12);
+    item.m_sGraphic = 17;  // column 1, row 2 of the small item sheet
+    item.m_cGraphicKind = 2;
+    item.m_cShowAbove = static_cast<int8_t>(c.showAbove);
+    item.m_cTransparent = static_cast<int8_t>(c.itemHidden);
+    s.m_vItem.push_back(item);
+    s.m_vChara.back().m_nHeldItem = c.carries ? 0 : -1;
+    s.m_vChara.back().m_cTransparent = static_cast<int8_t>(c.charaHidden);
+    cStageHarness h;
+    h.Load(s);
+    h.m_Play.m_bTimerStopped = 1;
+    h.m_Play.m_Cam.x.m_dPos = 360;
+    h.m_Play.m_Cam.y.m_dPos = 330;
+    ASSERT_EQ(Charas.size(), 1u) << c.name;
+    EXPECT_EQ(Items.empty(), c.carries != 0) << c.name << ": a carried item is no free item";
+    cPlayScreenOptions o;
+    o.frozen = 1;
+    std::vector<int> frames;
+    std::string place;
+    for (int f = 1; f <= 200; ++f) {
+      cRecordingTarget t;
+      DrawPlayScreen(h.m_Play, t, o);
+      for (const std::string& line : t.Lines()) {
+        if (line.rfind("blt T42 ", 0) != 0) continue;
+        frames.push_back(f);
+        place = line;
+      }
+    }
+    if (!c.shown) {
+      EXPECT_TRUE(frames.empty()) << c.name;
+      continue;
+    }
+    std::vector<int> want;
+    for (int f = 64; f <= 96; ++f) want.push_back(f);
+    for (int f = 160; f <= 192; ++f) want.push_back(f);
+    EXPECT_EQ(frames, want) << c.name;
+    // The enemy's picture is at (232, 374): the icon is centred over it, 16 pixels higher.
+    EXPECT_EQ(place, "blt T42 (240,358 16x16) <- (32,32 16x16) f1") << c.name;
+  }
+}
+
 // The dying player keeps the screen place its own rule gives: the position and the camera
 // truncated in one piece, or apart while the camera scrolls by itself.
 TEST_F(PlayScreenTest, TheDyingPlayerIsPlacedByItsOwnScreenRule) {
