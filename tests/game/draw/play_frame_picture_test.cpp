@@ -225,6 +225,56 @@ TEST_P(PlayFramePictureTest, DemoStageSight) {
   std::memcpy(PaletteTable, saved, sizeof saved);
 }
 
+// With the System data's RGB colour key, the sight mask's hole takes the device's key colour
+// (palette colour 0 is then no key): the stage shows through it, round or square.
+TEST_P(PlayFramePictureTest, DemoStageSightWithAnRgbColourKey) {
+  cEdStage demo;
+  LoadDemo(demo);
+  if (HasFatalFailure()) return;
+  cStageHarness h;
+  h.Load(demo);
+  ASSERT_FALSE(Players.empty());
+  cCharaPlayer& p = Players[0];
+  PALETTEENTRY saved[256];
+  std::memcpy(saved, PaletteTable, sizeof saved);
+  ASSERT_TRUE(DDLoadPaletteFromFile(PaletteTable, "bmp\\plt\\Palette.bmp"));
+  const uint32_t black = (uint32_t(PaletteTable[16].peRed) << 16) |
+                         (uint32_t(PaletteTable[16].peGreen) << 8) | PaletteTable[16].peBlue;
+  // The key as the start sets it from the System data: green, which no palette entry 0 is.
+  const int savedFormat = SystemData.m_nBmpFormat;
+  SystemData.m_nBmpFormat = 1;
+  ASSERT_FALSE(PaletteTable[0].peRed == 0 && PaletteTable[0].peGreen == 255 &&
+               PaletteTable[0].peBlue == 0);
+  DDSetTransmit(0, 255, 0);
+  cSurfaceTarget target(&BackBuffer);
+  cPlayScreenOptions o;
+  o.frozen = 1;
+  Clear(kBlue);
+  DrawPlayScreen(h.m_Play, target, o);
+  const std::vector<uint32_t> plain = ReadFrame();
+  const int cx = p.m_nScrLeft + (p.m_nPicW >> 1), cy = p.m_nScrTop + (p.m_nPicH >> 1);
+  for (int kind : {1, 3}) {
+    p.m_Data.m_cViewShape = static_cast<int8_t>(kind);
+    p.SetSightRange(5);
+    ASSERT_TRUE(BuildSightMask(&SurfaceTable[kBmpSightMask], &SurfaceTable[kBmpSightMask + 1],
+                               p.m_nSightRadius, p.m_cSight));
+    Clear(kBlue);
+    DrawPlayScreen(h.m_Play, target, o);
+    const std::vector<uint32_t> seen = ReadFrame();
+    if (kind == 1) {
+      g_lpSaved = &seen;
+      WriteBitmap24(std::string("sight_rgb_key_") + (UseD3D() ? "d3d" : "dd") + ".bmp", 640,
+                    480, SavedPixel);
+    }
+    // The hole about the player shows the frame; 124 pixels off it is black.
+    EXPECT_EQ(Differing(plain, seen, cx - 40, cy - 40, 80, 80), 0) << "kind " << kind;
+    ASSERT_NE(plain[cy * 640 + cx + 124], black);
+    EXPECT_EQ(seen[cy * 640 + cx + 124], black) << "kind " << kind;
+  }
+  SystemData.m_nBmpFormat = savedFormat;
+  std::memcpy(PaletteTable, saved, sizeof saved);
+}
+
 TEST_P(PlayFramePictureTest, DemoStageScreenEffects) {
   std::string failed;
   ASSERT_TRUE(WritePictures(".", &failed)) << failed;
