@@ -327,8 +327,8 @@ void DrawTimer(cStagePlay& play, cDrawTarget& target, int warnSound) {
 
 int DrawPlayScreen(cStagePlay& play, cDrawTarget& target, const cPlayScreenOptions& o) {
   // Under Direct3D a screen effect reads back the frame, so it is drawn off the real back
-  // buffer meanwhile.
-  if (play.m_ScrEffect.Kind() != 0 && lpDTCon) DDSetVirBackBuffer(true);
+  // buffer meanwhile (DirectDraw has no virtual back buffer).
+  if (ScreenEffectRuns(play.m_ScrEffect)) DDSetVirBackBuffer(true);
   if (!o.pausePhase) ScrollBackgrounds();
   DrawBackgroundLayers(play, target, 0);
   if (!o.objectsInPause && o.pausePhase && SystemData.m_bHideObjectsOnPause) {

@@ -275,6 +275,54 @@ TEST_P(PlayFramePictureTest, DemoStageSightWithAnRgbColourKey) {
   std::memcpy(PaletteTable, saved, sizeof saved);
 }
 
+// A screen effect of kind 0 ("none") changes no picture and never ends. Under Direct3D it
+// puts drawing back on the real back buffer when the virtual one is a render target, and
+// leaves it on when that had to be made in system memory.
+TEST_P(PlayFramePictureTest, DemoStageScreenEffectOfKindNone) {
+  cEdStage demo;
+  LoadDemo(demo);
+  if (HasFatalFailure()) return;
+  Database.m_vScrEffect.assign(2, cEdScrEffect());
+  Database.m_vScrEffect[1].m_nKind = 0;
+  Database.m_vScrEffect[1].m_nParam[0] = 1;
+  FillSpareEffectLists();
+  BuildScrEffectStates(EffectTemplatesB[0], EffectTemplatesB[1]);
+  cStageHarness h;
+  h.Load(demo);
+  cSurfaceTarget target(&BackBuffer);
+  cPlayScreenOptions o;
+  auto Draw = [&]() {
+    Clear(kBlue);
+    DrawPlayScreen(h.m_Play, target, o);
+    DDSetVirBackBuffer(false);
+    return ReadFrame();
+  };
+  o.frozen = 1;
+  const std::vector<uint32_t> plain = Draw();
+  h.m_Play.m_ScrEffect.Start(1, 0, 0);
+  o.frozen = 0;
+  for (int f = 0; f < 100; ++f) {
+    Clear(kBlue);
+    DrawPlayScreen(h.m_Play, target, o);
+    if (UseD3D()) ASSERT_EQ(lpDTCon->bVirBackBuffer, 0) << "frame " << f;
+  }
+  EXPECT_EQ(h.m_Play.m_ScrEffect.m_nIndex, 1) << "it never ends by itself";
+  o.frozen = 1;
+  EXPECT_EQ(Differing(plain, Draw(), 0, 0, 640, 480), 0);
+  if (!UseD3D()) return;
+  // A virtual back buffer in system memory (as when video memory runs short) stays on.
+  DDReleaseSurface(&VirBackBuffer);
+  ASSERT_TRUE(DDCreateSurface(&VirBackBuffer, 640, 480, 0, 1, DTMEMORYTYPE_SYSTEM, 0, 0));
+  ASSERT_FALSE(DDVirBackBufferIsTarget());
+  Clear(kBlue);
+  DrawPlayScreen(h.m_Play, target, o);
+  EXPECT_EQ(lpDTCon->bVirBackBuffer, 1);
+  DDSetVirBackBuffer(false);
+  DDReleaseSurface(&VirBackBuffer);
+  ASSERT_TRUE(DDCreateSurface(&VirBackBuffer, 640, 480, 0, 0, 0, 0, 0));
+  EXPECT_TRUE(DDVirBackBufferIsTarget());
+}
+
 TEST_P(PlayFramePictureTest, DemoStageScreenEffects) {
   std::string failed;
   ASSERT_TRUE(WritePictures(".", &failed)) << failed;
