@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <list>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -321,6 +322,51 @@ TEST_P(PlayFramePictureTest, DemoStageScreenEffectOfKindNone) {
   DDReleaseSurface(&VirBackBuffer);
   ASSERT_TRUE(DDCreateSurface(&VirBackBuffer, 640, 480, 0, 0, 0, 0, 0));
   EXPECT_TRUE(DDVirBackBufferIsTarget());
+}
+
+// The lens reads the frame from the second work surface, cleared first over the square the
+// lens can reach: under DirectDraw that is the large work surface, whose old contents past
+// the frame's copy are gone.
+TEST_P(PlayFramePictureTest, DemoStageLensClearsItsWorkSurface) {
+  cEdStage demo;
+  LoadDemo(demo);
+  if (HasFatalFailure()) return;
+  const int more[] = {68, 71};
+  ASSERT_TRUE(DDLoadSurfaces(SurfaceTable, more, 2));
+  // Entry 1: a lens of distance 60, the player's centre moved by nothing.
+  Database.m_vScrEffect.assign(2, cEdScrEffect());
+  Database.m_vScrEffect[1].m_nKind = 12;
+  const int params[] = {10, 60, 60, 0, 0};
+  for (int i = 0; i < 5; ++i) Database.m_vScrEffect[1].m_nParam[i] = params[i];
+  FillSpareEffectLists();
+  BuildScrEffectStates(EffectTemplatesB[0], EffectTemplatesB[1]);
+  cStageHarness h;
+  h.Load(demo);
+  cSurfaceTarget target(&BackBuffer);
+  cPlayScreenOptions o;
+  o.frozen = 1;
+  auto Draw = [&]() {
+    Clear(kBlue);
+    DrawPlayScreen(h.m_Play, target, o);
+    DDSetVirBackBuffer(false);
+    return ReadFrame();
+  };
+  const std::vector<uint32_t> plain = Draw();
+  DDSURFACEDATA* large = &SurfaceTable[71];
+  DDFillRectRGB(large, 0, 0, 1024, 1024, Colour(kYellow));
+  h.m_Play.m_ScrEffect.Start(1, 0, 0);
+  const std::vector<uint32_t> lens = Draw();
+  g_lpSaved = &lens;
+  WriteBitmap24(std::string("screen_effect_lens_") + (UseD3D() ? "d3d" : "dd") + ".bmp", 640,
+                480, SavedPixel);
+  EXPECT_GT(Differing(plain, lens, 0, 40, 640, 400), 1000) << "the lens shows";
+  if (UseD3D()) return;  // the second work surface is the first, of the frame's size
+  // The frame's copy at the top left, the transparent colour 0 past it.
+  const uint32_t cleared = PalNumToRGB(0) & 0xFFFFFF;
+  ASSERT_NE(cleared, kYellow);
+  EXPECT_EQ(PixelAt(large, 100, 100), plain[100 * 640 + 100]);
+  for (const auto& at : {std::pair<int, int>{700, 100}, {100, 600}, {900, 900}})
+    EXPECT_EQ(PixelAt(large, at.first, at.second), cleared) << at.first << "," << at.second;
 }
 
 TEST_P(PlayFramePictureTest, DemoStageScreenEffects) {
