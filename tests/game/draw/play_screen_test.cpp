@@ -505,9 +505,9 @@ TEST_F(PlayScreenTest, ACarriedItemsIconShowsAboveItsCharacter) {
   }
 }
 
-// The dying player keeps the screen place its own rule gives: the position and the camera
-// truncated in one piece, or apart while the camera scrolls by itself.
-TEST_F(PlayScreenTest, TheDyingPlayerIsPlacedByItsOwnScreenRule) {
+// The player, living or dying, is drawn where its own screen rule places it: the position and
+// the camera truncated in one piece, or apart while the camera scrolls by itself.
+TEST_F(PlayScreenTest, ThePlayerIsPlacedByItsOwnScreenRule) {
   const cModelVector<cEdCharaEffect> savedEffects = Database.m_vCharaEffect;
   const cModelVector<cEdCharaEffect> savedSpare = Database.m_vSpareCharaEffect;
   const cModelVector<cEdScrEffect> savedSpareScr = Database.m_vSpareScrEffect;
@@ -524,25 +524,29 @@ TEST_F(PlayScreenTest, TheDyingPlayerIsPlacedByItsOwnScreenRule) {
   // 100.2 - 50.6 = 49.6 in one piece; 100 - 50 apart.
   const Case cases[] = {{0, 100.7, 50.6, 50}, {1, 100.7, 50.6, 50}, {0, 100.2, 50.6, 49},
                         {1, 100.2, 50.6, 50}};
-  for (const Case& c : cases) {
-    cStageHarness h;
-    h.Load(SmallStage());
-    h.m_Play.m_bTimerStopped = 1;
-    cCharaPlayer& p = Players[0];
-    p.m_bDead = 1;
-    p.m_CharaEffect.Start(1, 0, 0);
-    h.m_Play.m_Cam.x.m_bAuto = c.autoX;
-    h.m_Play.m_Cam.x.m_dPos = c.cam;
-    p.m_dX = c.x + p.m_nPicOffX;
-    cPlayScreenOptions o;
-    o.frozen = 1;
-    cRecordingTarget t;
-    EXPECT_EQ(DrawPlayScreen(h.m_Play, t, o), 0);
-    int drawnAt = -1000;
-    for (const cDrawOp& op : t.ops)
-      if (op.src == "T4" && drawnAt == -1000) drawnAt = op.x;
-    EXPECT_EQ(drawnAt, c.left) << c.autoX << " " << c.x;
-    EXPECT_EQ(p.m_nScrLeft, c.left) << c.autoX << " " << c.x;
+  for (int dead : {0, 1}) {
+    for (const Case& c : cases) {
+      cStageHarness h;
+      h.Load(SmallStage());
+      h.m_Play.m_bTimerStopped = 1;
+      cCharaPlayer& p = Players[0];
+      if (dead) {
+        p.m_bDead = 1;
+        p.m_CharaEffect.Start(1, 0, 0);
+      }
+      h.m_Play.m_Cam.x.m_bAuto = c.autoX;
+      h.m_Play.m_Cam.x.m_dPos = c.cam;
+      p.m_dX = c.x + p.m_nPicOffX;
+      cPlayScreenOptions o;
+      o.frozen = 1;
+      cRecordingTarget t;
+      EXPECT_EQ(DrawPlayScreen(h.m_Play, t, o), 0);
+      int drawnAt = -1000;
+      for (const cDrawOp& op : t.ops)
+        if (op.src == "T4" && drawnAt == -1000) drawnAt = op.x;
+      EXPECT_EQ(drawnAt, c.left) << dead << " " << c.autoX << " " << c.x;
+      EXPECT_EQ(p.m_nScrLeft, c.left) << dead << " " << c.autoX << " " << c.x;
+    }
   }
   Database.m_vCharaEffect = savedEffects;
   Database.m_vSpareCharaEffect = savedSpare;
