@@ -32,19 +32,6 @@ struct cSeen {
   uint32_t frame = 0, fill = 0;        // the boxes' colours in the frame with the icon
 } g_Seen;
 
-// The back buffer as 0x00RRGGBB, row by row (32-bit screens).
-std::vector<uint32_t> ReadBackBuffer() {
-  std::vector<uint32_t> pixels;
-  DDLockScope lock;
-  if (!lock.Lock(&BackBuffer) || lock.m_nBytesPerPixel != 4) return pixels;
-  pixels.resize(640 * 480);
-  for (int y = 0; y < 480; ++y) {
-    const uint32_t* row = reinterpret_cast<const uint32_t*>(lock.m_lpBits + y * lock.m_nPitch);
-    for (int x = 0; x < 640; ++x) pixels[y * 640 + x] = row[x] & 0xFFFFFF;
-  }
-  return pixels;
-}
-
 // On the game thread: the real play screen, then a look at what it drew. The carrier's icon
 // counter counts the frames that drew it: the icon shows from the 64th to the 96th.
 void ViewDrawer(cSceneStage& scene, int objectsInPause, int frozen, int warnSound,
@@ -59,9 +46,9 @@ void ViewDrawer(cSceneStage& scene, int objectsInPause, int frozen, int warnSoun
     if (c.m_bCarries) carrier = &c;
   if (!carrier) return;
   const int count = carrier->m_nItemIconCount;
-  if (g_Seen.before.empty() && count >= 20 && count < 50) g_Seen.before = ReadBackBuffer();
+  if (g_Seen.before.empty() && count >= 20 && count < 50) g_Seen.before = BackBufferPixels();
   if (g_Seen.before.empty() || !g_Seen.with.empty() || count < 70 || count > 90) return;
-  g_Seen.with = ReadBackBuffer();
+  g_Seen.with = BackBufferPixels();
   g_Seen.enemyLeft = carrier->m_nScrLeft, g_Seen.enemyTop = carrier->m_nScrTop;
   g_Seen.playerLeft = Players[0].m_nScrLeft, g_Seen.playerTop = Players[0].m_nScrTop;
   g_Seen.frame = PalNumToRGB(kFrameColour + (blink >> 3)) & 0xFFFFFF;
