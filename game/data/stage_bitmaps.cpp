@@ -10,6 +10,7 @@
 #include "game/data/game_globals.h"
 #include "game/graphics/dd_blit.h"
 #include "game/graphics/dd_effects.h"
+#include "game/graphics/dd_palette.h"
 #include "game/graphics/dd_surface.h"
 #include "model/database_global.h"
 #include "model/stage.h"
@@ -157,6 +158,19 @@ void ClearTextPictures() {
   TextPictureDefs.clear();
 }
 
+namespace {
+// Makes a rectangle of a colour-keyed surface transparent. Palette colour 0 is the key only
+// while the key comes from the bitmaps; with the System data's RGB key the device's key
+// colour is written instead.
+void FillTransparent(DDSURFACEDATA* s, int x, int y, int w, int h) {
+  if (SystemData.m_nBmpFormat != 0) {
+    DDFillRectRGB(s, x, y, w, h, DDKeyColour());
+  } else {
+    DDFillRect(s, x, y, w, h, 0);
+  }
+}
+}  // namespace
+
 bool BuildSightMask(DDSURFACEDATA* mask, DDSURFACEDATA* work, int radius, int kind) {
   const int r = std::clamp(radius, 0, kMaxSightRadius);
   DDReleaseSurface(mask);
@@ -169,14 +183,14 @@ bool BuildSightMask(DDSURFACEDATA* mask, DDSURFACEDATA* work, int radius, int ki
   DDFillSurface(mask, kBlack);
   if (r == 0) return true;
   if (kind != 1 && kind != 2) {
-    DDFillRect(mask, w / 2 - r, h / 2 - r, 2 * r, 2 * r, 0);
+    FillTransparent(mask, w / 2 - r, h / 2 - r, 2 * r, 2 * r);
     return true;
   }
   if (!DDCreateSurface(work, 2 * r, 2 * r, 1, 1, 0, 0, 0)) {
     FatalOutOfMemory();
     return false;
   }
-  DDFillSurface(work, 0);
+  FillTransparent(work, 0, 0, 2 * r, 2 * r);
   DDBltCircle(mask, w / 2, h / 2, r, r, r, 1, work, r, r, 0);
   return true;
 }

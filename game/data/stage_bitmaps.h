@@ -46,6 +46,7 @@ void ClearTextPictures();
 
 // Makes `mask` a (1280 + 2r) x (960 + 2r) black surface with a transparent hole of radius
 // `radius` (clamped to 0..640) in its middle: round for sight kinds 1 and 2 (drawn through
-// `work`), square otherwise; no hole for radius 0. False, after the out-of-memory stop,
-// when a surface cannot be made.
+// `work`), square otherwise; no hole for radius 0. The hole is the device's key colour when
+// the System data keys by an RGB colour, else palette colour 0. False, after the
+// out-of-memory stop, when a surface cannot be made.
 bool BuildSightMask(DDSURFACEDATA* mask, DDSURFACEDATA* work, int radius, int kind);

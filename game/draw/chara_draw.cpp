@@ -108,7 +108,8 @@ void cChara::Draw(cDrawTarget& target, int noStep) {
     StepEffectOnly(noStep);
     return;
   }
-  UpdateScreenPos();
+  // The caller placed the screen rectangle (the player and the other characters by their
+  // own rules); a screen lock overrides it.
   if (m_bScreenLockX) {
     m_nScrLeft = m_nScreenLockX;
     m_nScrRight = m_nScrLeft + m_nPicW - 1;

@@ -46,13 +46,37 @@ void cSurfaceTarget::Tint(int level, uint8_t red, uint8_t green, uint8_t blue) {
   DDChangeColor(m_lpDst, 0, 0, 640, 480, level, red, green, blue);
 }
 
-void cSurfaceTarget::TransformFrame(const cFrameTransform& t) {
-  // The copy goes to the screen effects' work surface of the frame's size (the device's own
-  // work surface while that one is not made).
+namespace {
+bool IsMade(const DDSURFACEDATA* s) { return s->lpDT || s->lpDD; }
+
+// The large work surface: entry 71 (1024 x 1024, system memory); null when not made.
+DDSURFACEDATA* LargeWork() {
+  DDSURFACEDATA* s = &SurfaceTable[kSurfLargeWork];
+  return IsMade(s) ? s : nullptr;
+}
+
+// The screen effects' work surface that the frame is copied into. The first is the 640 x 480
+// entry 68 (the device's own work surface while that one is not made). The pixel effects
+// (rotation, lens, mosaic) read the second: under DirectDraw the large system-memory entry
+// 71, under Direct3D the entry that stands for the first.
+DDSURFACEDATA* ScreenWork(int op) {
+  const bool second = op == kFrameRotate || op == kFrameLens || op == kFrameMosaic;
+  if (second && !lpDTCon && LargeWork()) return LargeWork();
   DDSURFACEDATA* work = &SurfaceTable[kSurfScreenWork];
-  if (!work->lpDT && !work->lpDD) work = &WorkSD;
-  if (!work->lpDT && !work->lpDD) return;
-  if (!m_lpDst || m_lpDst == work) return;
+  if (!IsMade(work)) work = &WorkSD;
+  return IsMade(work) ? work : nullptr;
+}
+}  // namespace
+
+void cSurfaceTarget::TransformFrame(const cFrameTransform& t) {
+  DDSURFACEDATA* work = ScreenWork(t.op);
+  if (!work || !m_lpDst || m_lpDst == work) return;
+  if (t.op == kFrameLens) {
+    // The lens may read past the frame's copy: the square it can reach is cleared first
+    // (twice as wide at 16 bits).
+    const int side = (g_DD.nBpp == 16 ? 4 : 2) * t.count;
+    DDFillRect(work, 0, 0, side, side, 0);
+  }
   DDBltFast(work, 0, 0, 640, 480, m_lpDst, 0, 0, 0);
   if (!t.keep) DDFillSurface(m_lpDst, 16);
   DDSetAlphaOp(static_cast<D3DTEXTUREOP>(1));
@@ -117,12 +141,6 @@ class cTintScope {
  private:
   bool m_bOn;
 };
-
-// The large work surface: entry 71 (1024 x 1024, system memory); null when not made.
-DDSURFACEDATA* LargeWork() {
-  DDSURFACEDATA* s = &SurfaceTable[kSurfLargeWork];
-  return s->lpDT || s->lpDD ? s : nullptr;
-}
 }  // namespace
 
 void cSurfaceTarget::SpriteEffect(const cSpriteFx& fx) {

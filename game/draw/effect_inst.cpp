@@ -8,6 +8,7 @@
 #include "game/data/checked_access.h"
 #include "game/data/game_globals.h"
 #include "game/draw/draw_target.h"
+#include "game/stage/collision.h"
 #include "game/stage/stage_play.h"
 #include "model/database_global.h"
 
@@ -56,7 +57,8 @@ bool cEffectInst::SetupAtContact(int effect, const cEffectRect& a, const cEffect
   m_nH = m_bScaled ? s * e.m_nHeight : e.m_nHeight;
 
   cEffectRect c;
-  if (a.l < b.r && b.l < a.r && a.t < b.b && b.t < a.b) {
+  // The boxes' inclusive overlap, as combat finds contacts: touching edges share a pixel.
+  if (RectsOverlap(a.l, a.t, a.r, a.b, b.l, b.t, b.r, b.b)) {
     c.l = std::max(a.l, b.l);
     c.r = std::min(a.r, b.r);
     c.t = std::max(a.t, b.t);

@@ -35,11 +35,11 @@ class cEffectInst {
   // An instance from explicit values (an effect of a flow command). False, with nothing
   // set up, for effect number 0 or less (it has no pictures).
   bool Setup(int effect, double x, double y, int w, int h, int layer, int alwaysAnimate);
-  // An instance centred on the contact of boxes `a` and `b` (their overlap; none gives the
-  // stage's (0, 0)), moved by a random -4s..4s pixels on each axis, where s is `scale` for a
-  // scalable effect and 1 otherwise; a scalable effect with scale > 1 is drawn that much
-  // larger. Front layer. False, with nothing set up, for effect number 0 or less and for a
-  // scalable effect with scale 0 or less (there is no size to draw).
+  // An instance centred on the contact of boxes `a` and `b` (their overlap, edges included;
+  // none gives the stage's (0, 0)), moved by a random -4s..4s pixels on each axis, where s is
+  // `scale` for a scalable effect and 1 otherwise; a scalable effect with scale > 1 is drawn
+  // that much larger. Front layer. False, with nothing set up, for effect number 0 or less
+  // and for a scalable effect with scale 0 or less (there is no size to draw).
   bool SetupAtContact(int effect, const cEffectRect& a, const cEffectRect& b, int8_t scale);
   // Loads the effect's frame list as the player's only sequence, selected with force.
   void SetAnime(int effect);

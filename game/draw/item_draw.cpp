@@ -1,15 +1,31 @@
 // Drawing of a run-time item: its animation cell from the item's graphic, stretched when it
-// is enlarged, and its mark.
+// is enlarged, and its mark; and the icon of the item a character carries.
 #include "game/data/game_globals.h"
 #include "game/draw/draw_source.h"
 #include "game/draw/draw_target.h"
+#include "game/draw/graphic_icon.h"
 #include "game/stage/chara_kinds.h"
 
 namespace {
 constexpr int kCell = 32;
 constexpr int kMarksPerColumn = 15;
 constexpr int kColourKey = 1;
+// The carried-item icon shows from the 64th to the 96th frame of every 96.
+constexpr int kIconFirstFrame = 64;
+constexpr int kIconPeriod = 96;
 }  // namespace
+
+void cCharaCom::ShowItemIcon(cDrawTarget& target) {
+  const cEdItem& item = m_Item.m_Record;
+  // Picture number 0: nothing is carried.
+  if (!m_bCarries || m_Item.m_nParam2 == 0 || !item.m_cShowAbove || item.m_cTransparent) return;
+  if (!IsOnScreen() || m_Data.m_cTransparent) return;
+  if (++m_nItemIconCount < kIconFirstFrame) return;
+  DrawGraphicIcon(target, m_nScrLeft + (m_nPicW >> 1) - (m_Item.m_nPicW >> 2),
+                  m_nScrTop - (m_Item.m_nPicH >> 1), item.m_cGraphicKind, m_Item.m_nParam2,
+                  item.m_sFrame, GameDrawSheets());
+  if (m_nItemIconCount >= kIconPeriod) m_nItemIconCount = 0;
+}
 
 void cItem::Draw(cDrawTarget& target, int hold) {
   if (m_Record.m_cTransparent) return;  // neither the graphic nor the mark

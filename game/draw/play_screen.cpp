@@ -183,15 +183,15 @@ void DrawBlockTile(const cEdBlock& block, cDrawTarget& target, int x, int y,
 int DrawPlayer(cDrawTarget& target, int frozen) {
   if (Players.empty()) return 0;
   cCharaPlayer& p = Players[0];
-  p.UpdateScreenPos();
+  p.UpdateScreenPosSimple();
   if (p.m_bDead) return p.DrawDying(target, frozen);
-  p.Draw(target, frozen);
+  p.DrawHitBoxes(target, frozen);
   p.DrawHpGauge(target);
   p.DrawSpGauge(target);
   return 0;
 }
 
-bool DrawChara(cChara& c, cDrawTarget& target, int frozen) {
+bool DrawChara(cCharaCom& c, cDrawTarget& target, int frozen) {
   if (c.m_bDead) {
     c.UpdateScreenPos();
     return c.DrawDying(target, frozen) != 0;
@@ -201,11 +201,14 @@ bool DrawChara(cChara& c, cDrawTarget& target, int frozen) {
     if (c.m_Data.m_cTransparent) {
       c.StepAnimation(frozen);
       c.StepEffectOnly(frozen);
+      c.DrawHpGauge(target);
+      c.DrawSpGauge(target);
     } else {
       c.Draw(target, frozen);
+      c.DrawHpGauge(target);
+      c.DrawSpGauge(target);
+      c.ShowItemIcon(target);
     }
-    c.DrawHpGauge(target);
-    c.DrawSpGauge(target);
   } else if (c.m_CharaEffect.m_sIndex != 0) {
     c.UpdateScreenPos();
     c.StepAnimation(frozen);
@@ -324,8 +327,8 @@ void DrawTimer(cStagePlay& play, cDrawTarget& target, int warnSound) {
 
 int DrawPlayScreen(cStagePlay& play, cDrawTarget& target, const cPlayScreenOptions& o) {
   // Under Direct3D a screen effect reads back the frame, so it is drawn off the real back
-  // buffer meanwhile.
-  if (play.m_ScrEffect.Kind() != 0 && lpDTCon) DDSetVirBackBuffer(true);
+  // buffer meanwhile (DirectDraw has no virtual back buffer).
+  if (ScreenEffectRuns(play.m_ScrEffect)) DDSetVirBackBuffer(true);
   if (!o.pausePhase) ScrollBackgrounds();
   DrawBackgroundLayers(play, target, 0);
   if (!o.objectsInPause && o.pausePhase && SystemData.m_bHideObjectsOnPause) {

@@ -44,10 +44,12 @@ void DrawBlockTile(const cEdBlock& block, cDrawTarget& target, int x, int y,
                    const cDrawSheets& sheets);
 // The map blocks of `layer` (0 behind the objects, 1 in front) inside the screen.
 void DrawBlocks(cStagePlay& play, cDrawTarget& target, int layer);
-// Player 1; 1 when its death display ended.
+// Player 1, placed by its own screen rule, with its hit boxes and gauges; 1 when its death
+// display ended.
 int DrawPlayer(cDrawTarget& target, int frozen);
-// One character; true when its death display ended (the caller removes it).
-bool DrawChara(cChara& chara, cDrawTarget& target, int frozen);
+// One character with its gauges and its carried item's icon; true when its death display
+// ended (the caller removes it).
+bool DrawChara(cCharaCom& chara, cDrawTarget& target, int frozen);
 // The stage's shots and swords of depth layer `z` (game/draw/shot_draw.cpp).
 void DrawShots(cDrawTarget& target, int z, int frozen);
 // The status window with the shown items of the System data, when the stage shows it.

@@ -1,4 +1,4 @@
-// Distance ranges drawn as outlines around the characters.
+// Distance ranges drawn as outlines around the characters, and the player's hit boxes.
 #include "game/draw/range_draw.h"
 
 #include <cmath>
@@ -8,6 +8,7 @@
 #include "game/engine/chara.h"
 #include "game/engine/chara_conds.h"
 #include "game/graphics/dd_device.h"
+#include "game/stage/chara_kinds.h"
 #include "game/stage/stage_play.h"
 #include "model/condition.h"
 
@@ -82,5 +83,29 @@ void DrawDistanceRanges(cStagePlay& play, cDrawTarget& target) {
         if (cond.m_cKind == kCondDistance)
           DrawDistanceRange(target, *c, cond, g_nBlink, play.m_bShowRanges);
     }
+  }
+}
+
+void cCharaPlayer::DrawHitBoxes(cDrawTarget& target, int frozen) {
+  Draw(target, frozen);
+  // The collision box's top-left on the screen; the other boxes are placed from it.
+  const int left = m_nScrLeft + m_nPicOffX, top = m_nScrTop + m_nPicOffY;
+  const bool plain = PaletteAnimates();
+  for (cHitBoxView& v : m_vHitBoxView) {
+    if (v.m_nShow == 1 || v.m_nShow == 2) {
+      const cHitBox* box = v.m_nBox == 1   ? &m_ItemHitBox
+                           : v.m_nBox == 2 ? &m_BodyHitBox
+                           : v.m_nBox == 3 ? &m_ShotHitBox
+                                           : nullptr;
+      const int x = left + (box ? box->m_nRel[0][0] : 0);
+      const int y = top + (box ? box->m_nRel[0][1] : 0);
+      const int colour = plain ? v.m_nColour : v.m_nColour + (v.m_nBlink >> 3);
+      if (v.m_nShow == 1) {
+        target.Fill(x, y, v.m_nW, v.m_nH, colour);
+      } else {
+        Outline(target, x, y, x + v.m_nW - 1, y + v.m_nH - 1, colour);
+      }
+    }
+    if (!frozen) v.m_nBlink = (v.m_nBlink + 1) & 31;
   }
 }

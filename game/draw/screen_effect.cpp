@@ -159,11 +159,13 @@ bool AdvanceScreenEffect(cScrEffect& e) {
   }
 }
 
+bool ScreenEffectRuns(const cScrEffect& e) { return e.m_nIndex != 0 && e.m_pData != nullptr; }
+
 void DrawScreenEffect(cStagePlay& play, cDrawTarget& target, int frozen) {
   cScrEffect& e = play.m_ScrEffect;
-  if (!e.m_pData) return;
+  if (!ScreenEffectRuns(e)) return;
   if (e.Kind() == kScrNone) {
-    DDSetVirBackBuffer(false);
+    if (DDVirBackBufferIsTarget()) DDSetVirBackBuffer(false);
     return;
   }
   int cx = 320, cy = 240;

@@ -8,9 +8,12 @@
 
 class cStagePlay;
 
+// Whether a screen effect runs: the play state's effect has a number other than 0.
+bool ScreenEffectRuns(const cScrEffect& effect);
 // Draws the play state's screen effect onto the frame and, unless `frozen`, advances it once.
 // When it ends the play state's effect is cleared and drawing goes back to the real back
-// buffer. Nothing without an effect.
+// buffer. Nothing without an effect. An effect of kind 0 ("none") never ends by itself; it
+// only puts drawing back on the real back buffer where the virtual one is a render target.
 void DrawScreenEffect(cStagePlay& play, cDrawTarget& target, int frozen);
 
 // ---- The parts, for tests ---------------------------------------------------------------

@@ -199,8 +199,9 @@ class cChara : public cObject {
   int StepsPerFrame() const;
 
   // ---- drawing (game/draw/chara_draw.cpp) ----
-  // Draws the character for this frame: its cel from the right sheet and facing, its
-  // display effect, its mark. With `noStep` nothing advances (a paused or repeated frame).
+  // Draws the character for this frame at the screen rectangle the caller placed (or at its
+  // screen lock): its cel from the right sheet and facing, its display effect, its mark.
+  // With `noStep` nothing advances (a paused or repeated frame).
   void Draw(cDrawTarget& target, int noStep);
   // A dead character through its death effect; 1 when it may be removed.
   int DrawDying(cDrawTarget& target, int noStep);

@@ -493,6 +493,11 @@ void DDSetVirBackBuffer(bool bOn) {
   }
 }
 
+bool DDVirBackBufferIsTarget() {
+  return lpDTCon && VirBackBuffer.lpDT && VirBackBuffer.lpDT->bRenderTarget &&
+         VirBackBuffer.lpDT->lpSurface;
+}
+
 int DDRedirectBackBuffer(DDSURFACEDATA** lplpSD) {
   if (lpDTCon && lpDTCon->bVirBackBuffer && *lplpSD == &BackBuffer) {
     *lplpSD = &VirBackBuffer;

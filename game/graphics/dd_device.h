@@ -22,6 +22,9 @@ void DDRelease();
 int DDPresent(int nFps, int bShow, DDSURFACEDATA* lpFont);
 
 void DDSetVirBackBuffer(bool bOn);
+// Whether the virtual back buffer can take drawing as a render target: Direct3D, with it made
+// as a render-target texture (not in system memory for want of video memory).
+bool DDVirBackBufferIsTarget();
 // Replaces a pointer to BackBuffer by VirBackBuffer while the virtual back buffer is on;
 // 1 when it was replaced.
 int DDRedirectBackBuffer(DDSURFACEDATA** lplpSD);

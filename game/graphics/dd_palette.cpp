@@ -125,6 +125,11 @@ void DDSetTransmit16(BYTE cbRed, BYTE cbGreen, BYTE cbBlue) {
 
 RGBTRIPLE DDCopyKey16() { return lpDDCon ? lpDDCon->rgbTransmit16 : RGBTRIPLE{}; }
 
+DWORD DDKeyColour() {
+  if (lpDTCon) return lpDTCon->dwTransmit;
+  return lpDDCon ? g_DD.dwTransColor : 0;
+}
+
 void DDSetTransmit(BYTE cbRed, BYTE cbGreen, BYTE cbBlue) {
   if (lpDTCon) {
     lpDTCon->rgbTransmit = {cbBlue, cbGreen, cbRed};

@@ -14,6 +14,10 @@ void DDSetTransmit(BYTE cbRed, BYTE cbGreen, BYTE cbBlue);
 void DDSetTransmit16(BYTE cbRed, BYTE cbGreen, BYTE cbBlue);
 // The colour the DirectDraw 16-bit bitmap copy turns transparent ({0, 0, 0} under Direct3D).
 RGBTRIPLE DDCopyKey16();
+// The device colour that a colour-keyed surface other than the back buffer shows as
+// transparent, for DDFillRectRGB: the DirectDraw colour key, under Direct3D the transparent
+// value (0). 0 without a back end.
+DWORD DDKeyColour();
 
 // Reads a 256-colour palette from a bitmap (colour table, or its pixels on true-colour
 // screens). False when the file cannot be loaded.

@@ -82,6 +82,10 @@ class cCharaCom : public cChara {
   // character that cannot jump gives up after four frames' worth of steps.
   void UpdateJump(cRunCmd* state) override;
   int OverlapsRect(double left, double top, double right, double bottom) const;
+  // The carried item's icon above the character (game/draw/item_draw.cpp), for an item shown
+  // on its carrier and not hidden, while the character is on the screen and not hidden: each
+  // call counts a frame, and the icon shows for the 64th to the 96th of every 96.
+  void ShowItemIcon(cDrawTarget& target);
 
   cItem m_Item;
   int m_bCarries = 0;
@@ -101,12 +105,14 @@ class cCharaCom : public cChara {
 };
 
 // One box of the player's hit-box display: which box, the stage's show setting for it (0
-// hidden, 1 filled, 2 framed), the first of its four colours, and its size.
+// hidden, 1 filled, 2 framed), the first of its four colours, its size, and the blink counter
+// (0..31) whose eighths step through the four colours.
 struct cHitBoxView {
   int m_nBox;  // 0 collision, 1 against items, 2 against characters, 3 against shots
   int m_nShow;
   int m_nColour;
   int m_nW, m_nH;
+  int m_nBlink = 0;
 };
 
 // The player character.
@@ -128,6 +134,11 @@ class cCharaPlayer : public cChara {
   // The hit-box display's four entries from the stage's settings, largest area first, so
   // that smaller boxes are drawn over larger ones.
   void BuildHitBoxView();
+  // Draws the player (cChara::Draw), then over it each shown box of the hit-box display at
+  // its place on the screen, filled or framed, in a colour that steps through its four shades
+  // (the first only, while the 256-colour palette animates them); unless `frozen` the blink
+  // counters advance (game/draw/range_draw.cpp).
+  void DrawHitBoxes(cDrawTarget& target, int frozen);
   // The three extra boxes at a new scale.
   void OnScaleChanged(int scale) override;
   void UpdateRectX() override;

@@ -242,7 +242,7 @@ void cStagePlay::SetupStage(int restart, int newMusic) {
     m_Cam.x.Clamp();
     m_Cam.y.m_dPos = p.m_dY - kScreenH / 2 + p.m_nH / 2;
     m_Cam.y.Clamp();
-    p.UpdateScreenPos();
+    p.UpdateScreenPosSimple();
   }
 
   m_vStageVars.assign(kStageVarCount, 0);

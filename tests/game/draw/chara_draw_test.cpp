@@ -96,6 +96,7 @@ class CharaDrawTest : public testing::Test {
   }
   std::vector<std::string> DrawLines(int noStep = 0) {
     cRecordingTarget t;
+    c.UpdateScreenPos();
     c.Draw(t, noStep);
     return t.Lines();
   }
@@ -168,6 +169,7 @@ TEST_F(CharaDrawTest, InvincibleCharacterIsTintedUnderDirect3DOnly) {
   {
     FakeBackEnd d3d(true, 32, g_SurfaceFormat);
     cRecordingTarget t;
+    c.UpdateScreenPos();
     c.Draw(t, 0);
     EXPECT_EQ(t.Lines(), std::vector<std::string>{"blt T7 (100,50 32x32) <- (128,64 32x32) f1 tint"});
     EXPECT_EQ(t.m_Tint.dwVertexColor, 0xFFAA0000u);

@@ -75,6 +75,12 @@ TEST_F(EffectInstTest, PlacementAtAContact) {
        20 - 15, 12},
       {"no overlap: around the origin", 1, {0, 0, 10, 10}, {50, 50, 60, 60}, 1, 32, 16, 0,
        0 + 0 - 16, 0 + 0 - 8, 4},
+      // Edges inclusive, as combat finds contacts: boxes that share one column and one row
+      // touch in the pixel (40, 30).
+      {"one-pixel contact", 1, {0, 0, 40, 30}, {40, 30, 100, 100}, 1, 32, 16, 0, 40 + 0 - 16,
+       30 + 0 - 8, 4},
+      {"a one-pixel column", 1, {0, 0, 40, 30}, {40, 10, 100, 20}, 1, 32, 16, 0, 40 - 16,
+       10 + 5 - 8, 4},
   };
   for (const Case& c : cases) {
     int minX = 1000, maxX = -1000, minY = 1000, maxY = -1000;

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <list>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -223,6 +224,149 @@ TEST_P(PlayFramePictureTest, DemoStageSight) {
   DrawPlayScreen(play, target, o);
   EXPECT_EQ(Differing(plain, ReadFrame(), 0, 0, 640, 480), 0);
   std::memcpy(PaletteTable, saved, sizeof saved);
+}
+
+// With the System data's RGB colour key, the sight mask's hole takes the device's key colour
+// (palette colour 0 is then no key): the stage shows through it, round or square.
+TEST_P(PlayFramePictureTest, DemoStageSightWithAnRgbColourKey) {
+  cEdStage demo;
+  LoadDemo(demo);
+  if (HasFatalFailure()) return;
+  cStageHarness h;
+  h.Load(demo);
+  ASSERT_FALSE(Players.empty());
+  cCharaPlayer& p = Players[0];
+  PALETTEENTRY saved[256];
+  std::memcpy(saved, PaletteTable, sizeof saved);
+  ASSERT_TRUE(DDLoadPaletteFromFile(PaletteTable, "bmp\\plt\\Palette.bmp"));
+  const uint32_t black = (uint32_t(PaletteTable[16].peRed) << 16) |
+                         (uint32_t(PaletteTable[16].peGreen) << 8) | PaletteTable[16].peBlue;
+  // The key as the start sets it from the System data: green, which no palette entry 0 is.
+  const int savedFormat = SystemData.m_nBmpFormat;
+  SystemData.m_nBmpFormat = 1;
+  ASSERT_FALSE(PaletteTable[0].peRed == 0 && PaletteTable[0].peGreen == 255 &&
+               PaletteTable[0].peBlue == 0);
+  DDSetTransmit(0, 255, 0);
+  cSurfaceTarget target(&BackBuffer);
+  cPlayScreenOptions o;
+  o.frozen = 1;
+  Clear(kBlue);
+  DrawPlayScreen(h.m_Play, target, o);
+  const std::vector<uint32_t> plain = ReadFrame();
+  const int cx = p.m_nScrLeft + (p.m_nPicW >> 1), cy = p.m_nScrTop + (p.m_nPicH >> 1);
+  for (int kind : {1, 3}) {
+    p.m_Data.m_cViewShape = static_cast<int8_t>(kind);
+    p.SetSightRange(5);
+    ASSERT_TRUE(BuildSightMask(&SurfaceTable[kBmpSightMask], &SurfaceTable[kBmpSightMask + 1],
+                               p.m_nSightRadius, p.m_cSight));
+    Clear(kBlue);
+    DrawPlayScreen(h.m_Play, target, o);
+    const std::vector<uint32_t> seen = ReadFrame();
+    if (kind == 1) {
+      g_lpSaved = &seen;
+      WriteBitmap24(std::string("sight_rgb_key_") + (UseD3D() ? "d3d" : "dd") + ".bmp", 640,
+                    480, SavedPixel);
+    }
+    // The hole about the player shows the frame; 124 pixels off it is black.
+    EXPECT_EQ(Differing(plain, seen, cx - 40, cy - 40, 80, 80), 0) << "kind " << kind;
+    ASSERT_NE(plain[cy * 640 + cx + 124], black);
+    EXPECT_EQ(seen[cy * 640 + cx + 124], black) << "kind " << kind;
+  }
+  SystemData.m_nBmpFormat = savedFormat;
+  std::memcpy(PaletteTable, saved, sizeof saved);
+}
+
+// A screen effect of kind 0 ("none") changes no picture and never ends. Under Direct3D it
+// puts drawing back on the real back buffer when the virtual one is a render target, and
+// leaves it on when that had to be made in system memory.
+TEST_P(PlayFramePictureTest, DemoStageScreenEffectOfKindNone) {
+  cEdStage demo;
+  LoadDemo(demo);
+  if (HasFatalFailure()) return;
+  Database.m_vScrEffect.assign(2, cEdScrEffect());
+  Database.m_vScrEffect[1].m_nKind = 0;
+  Database.m_vScrEffect[1].m_nParam[0] = 1;
+  FillSpareEffectLists();
+  BuildScrEffectStates(EffectTemplatesB[0], EffectTemplatesB[1]);
+  cStageHarness h;
+  h.Load(demo);
+  cSurfaceTarget target(&BackBuffer);
+  cPlayScreenOptions o;
+  auto Draw = [&]() {
+    Clear(kBlue);
+    DrawPlayScreen(h.m_Play, target, o);
+    DDSetVirBackBuffer(false);
+    return ReadFrame();
+  };
+  o.frozen = 1;
+  const std::vector<uint32_t> plain = Draw();
+  h.m_Play.m_ScrEffect.Start(1, 0, 0);
+  o.frozen = 0;
+  for (int f = 0; f < 100; ++f) {
+    Clear(kBlue);
+    DrawPlayScreen(h.m_Play, target, o);
+    if (UseD3D()) ASSERT_EQ(lpDTCon->bVirBackBuffer, 0) << "frame " << f;
+  }
+  EXPECT_EQ(h.m_Play.m_ScrEffect.m_nIndex, 1) << "it never ends by itself";
+  o.frozen = 1;
+  EXPECT_EQ(Differing(plain, Draw(), 0, 0, 640, 480), 0);
+  if (!UseD3D()) return;
+  // A virtual back buffer in system memory (as when video memory runs short) stays on.
+  DDReleaseSurface(&VirBackBuffer);
+  ASSERT_TRUE(DDCreateSurface(&VirBackBuffer, 640, 480, 0, 1, DTMEMORYTYPE_SYSTEM, 0, 0));
+  ASSERT_FALSE(DDVirBackBufferIsTarget());
+  Clear(kBlue);
+  DrawPlayScreen(h.m_Play, target, o);
+  EXPECT_EQ(lpDTCon->bVirBackBuffer, 1);
+  DDSetVirBackBuffer(false);
+  DDReleaseSurface(&VirBackBuffer);
+  ASSERT_TRUE(DDCreateSurface(&VirBackBuffer, 640, 480, 0, 0, 0, 0, 0));
+  EXPECT_TRUE(DDVirBackBufferIsTarget());
+}
+
+// The lens reads the frame from the second work surface, cleared first over the square the
+// lens can reach: under DirectDraw that is the large work surface, whose old contents past
+// the frame's copy are gone.
+TEST_P(PlayFramePictureTest, DemoStageLensClearsItsWorkSurface) {
+  cEdStage demo;
+  LoadDemo(demo);
+  if (HasFatalFailure()) return;
+  const int more[] = {68, 71};
+  ASSERT_TRUE(DDLoadSurfaces(SurfaceTable, more, 2));
+  // Entry 1: a lens of distance 60, the player's centre moved by nothing.
+  Database.m_vScrEffect.assign(2, cEdScrEffect());
+  Database.m_vScrEffect[1].m_nKind = 12;
+  const int params[] = {10, 60, 60, 0, 0};
+  for (int i = 0; i < 5; ++i) Database.m_vScrEffect[1].m_nParam[i] = params[i];
+  FillSpareEffectLists();
+  BuildScrEffectStates(EffectTemplatesB[0], EffectTemplatesB[1]);
+  cStageHarness h;
+  h.Load(demo);
+  cSurfaceTarget target(&BackBuffer);
+  cPlayScreenOptions o;
+  o.frozen = 1;
+  auto Draw = [&]() {
+    Clear(kBlue);
+    DrawPlayScreen(h.m_Play, target, o);
+    DDSetVirBackBuffer(false);
+    return ReadFrame();
+  };
+  const std::vector<uint32_t> plain = Draw();
+  DDSURFACEDATA* large = &SurfaceTable[71];
+  DDFillRectRGB(large, 0, 0, 1024, 1024, Colour(kYellow));
+  h.m_Play.m_ScrEffect.Start(1, 0, 0);
+  const std::vector<uint32_t> lens = Draw();
+  g_lpSaved = &lens;
+  WriteBitmap24(std::string("screen_effect_lens_") + (UseD3D() ? "d3d" : "dd") + ".bmp", 640,
+                480, SavedPixel);
+  EXPECT_GT(Differing(plain, lens, 0, 40, 640, 400), 1000) << "the lens shows";
+  if (UseD3D()) return;  // the second work surface is the first, of the frame's size
+  // The frame's copy at the top left, the transparent colour 0 past it.
+  const uint32_t cleared = PalNumToRGB(0) & 0xFFFFFF;
+  ASSERT_NE(cleared, kYellow);
+  EXPECT_EQ(PixelAt(large, 100, 100), plain[100 * 640 + 100]);
+  for (const auto& at : {std::pair<int, int>{700, 100}, {100, 600}, {900, 900}})
+    EXPECT_EQ(PixelAt(large, at.first, at.second), cleared) << at.first << "," << at.second;
 }
 
 TEST_P(PlayFramePictureTest, DemoStageScreenEffects) {

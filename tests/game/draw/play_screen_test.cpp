@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "game/data/database_load.h"
 #include "game/data/game_globals.h"
 #include "game/draw/recording_target.h"
 #include "game/stage/stage_harness.h"
@@ -366,6 +368,191 @@ TEST_F(PlayScreenTest, BlockTilesDrawTheirMarkOnlyWhenShownInPlay) {
   cRecordingTarget t;
   DrawBlockTile(none, t, 0, 0, GameDrawSheets());
   EXPECT_TRUE(t.Lines().empty());
+}
+
+// The player's hit boxes over it: each shown box at its place in the picture, larger boxes
+// first, filled or framed, in the first of its four colours that the blink steps through.
+TEST_F(PlayScreenTest, ThePlayersHitBoxesAreDrawnOverIt) {
+  cEdStage s = SmallStage();
+  // In the 32 x 32 picture: the collision box 20 x 24 at the bottom, the box against items
+  // 30 x 30 and the box against characters 10 x 10 in the middle, the box against shots hidden.
+  s.m_nPlBlockWalkW = 20, s.m_nPlBlockWalkH = 24, s.m_nPlBlockWalkPos = 1;
+  s.m_nPlItemW = 30, s.m_nPlItemH = 30;
+  s.m_nPlCharaWalkW = 10, s.m_nPlCharaWalkH = 10, s.m_nPlCharaWalkPos = 0;
+  s.m_nPlShotW = 24, s.m_nPlShotH = 24;
+  s.m_nShowBlockRange = 2, s.m_nBlockRangeColor = 1;  // framed, 212
+  s.m_nShowItemRange = 1, s.m_nItemRangeColor = 3;    // filled, 220
+  s.m_nShowCharaRange = 2, s.m_nCharaRangeColor = 0;  // framed, 208
+  s.m_nShowShotRange = 0;
+  cStageHarness h;
+  h.Load(s);
+  h.m_Play.m_bTimerStopped = 1;
+  h.m_Play.m_Cam.x.m_dPos = 360;
+  h.m_Play.m_Cam.y.m_dPos = 330;
+  // The fills after the player's picture (character sheet 1) in one frame: place relative to
+  // the picture, size and colour.
+  auto fills = [&](int frozen, int* px, int* py) {
+    cPlayScreenOptions o;
+    o.frozen = frozen;
+    cRecordingTarget t;
+    DrawPlayScreen(h.m_Play, t, o);
+    std::vector<std::string> out;
+    bool seen = false;
+    for (const cDrawOp& op : t.ops) {
+      if (!seen && op.src == "T4") {
+        seen = true;
+        *px = op.x, *py = op.y;
+        continue;
+      }
+      if (seen && op.what == "fill") {
+        char b[64];
+        std::snprintf(b, sizeof b, "(%d,%d %dx%d) %d", op.x - *px, op.y - *py, op.w, op.h,
+                      op.flags);
+        out.push_back(b);
+      }
+    }
+    return out;
+  };
+  // Relative to the picture's top-left: the box against items filled (900), the collision
+  // box framed (480), the box against characters framed (100).
+  auto expected = [](int shade) {
+    auto c = [shade](int base) { return " " + std::to_string(base + shade); };
+    return std::vector<std::string>{
+        "(1,1 30x30)" + c(220),
+        "(6,8 20x1)" + c(212),  "(6,31 20x1)" + c(212),  "(6,9 1x22)" + c(212),
+        "(25,9 1x22)" + c(212), "(11,11 10x1)" + c(208), "(11,20 10x1)" + c(208),
+        "(11,12 1x8)" + c(208), "(20,12 1x8)" + c(208),
+    };
+  };
+  int px = 0, py = 0;
+  EXPECT_EQ(fills(1, &px, &py), expected(0));
+  EXPECT_EQ(px, 24);
+  EXPECT_EQ(py, 374);
+  // Frozen frames keep the shade; every eighth frame of play steps it, four shades round.
+  for (int i = 0; i < 3; ++i) fills(1, &px, &py);
+  EXPECT_EQ(fills(1, &px, &py), expected(0));
+  for (int shade = 0; shade < 5; ++shade) {
+    for (int f = 0; f < 8; ++f) EXPECT_EQ(fills(0, &px, &py), expected(shade % 4)) << shade;
+  }
+  // With the 256-colour palette animating the range colours, the first shade only.
+  const int savedBpp = g_DD.nBpp, savedAnime = SystemData.m_bColorAnime256;
+  g_DD.nBpp = 8;
+  SystemData.m_bColorAnime256 = 1;
+  for (int f = 0; f < 16; ++f) EXPECT_EQ(fills(0, &px, &py), expected(0)) << f;
+  g_DD.nBpp = savedBpp;
+  SystemData.m_bColorAnime256 = savedAnime;
+  // Nothing shown, nothing drawn.
+  PlayStage.m_nShowBlockRange = PlayStage.m_nShowItemRange = PlayStage.m_nShowCharaRange = 0;
+  Players[0].BuildHitBoxView();
+  EXPECT_TRUE(fills(1, &px, &py).empty());
+}
+
+// A computer character's carried item shows its icon above the character for 33 frames of
+// every 96 (the 64th to the 96th), counted by the frames that draw it, frozen ones included.
+TEST_F(PlayScreenTest, ACarriedItemsIconShowsAboveItsCharacter) {
+  struct Case {
+    const char* name;
+    int showAbove, itemHidden, charaHidden, carries;
+    bool shown;
+  };
+  const Case cases[] = {
+      {"shown on its carrier", 1, 0, 0, 1, true},
+      {"not shown on its carrier", 0, 0, 0, 1, false},
+      {"a hidden item", 1, 1, 0, 1, false},
+      {"a hidden character", 1, 0, 1, 1, false},
+      {"nothing carried", 1, 0, 0, 0, false},
+  };
+  for (const Case& c : cases) {
+    cEdStage s = SmallStage();
+    cEdItem item = MakePlacedItem(8, 12);
+    item.m_sGraphic = 17;  // column 1, row 2 of the small item sheet
+    item.m_cGraphicKind = 2;
+    item.m_cShowAbove = static_cast<int8_t>(c.showAbove);
+    item.m_cTransparent = static_cast<int8_t>(c.itemHidden);
+    s.m_vItem.push_back(item);
+    s.m_vChara.back().m_nHeldItem = c.carries ? 0 : -1;
+    s.m_vChara.back().m_cTransparent = static_cast<int8_t>(c.charaHidden);
+    cStageHarness h;
+    h.Load(s);
+    h.m_Play.m_bTimerStopped = 1;
+    h.m_Play.m_Cam.x.m_dPos = 360;
+    h.m_Play.m_Cam.y.m_dPos = 330;
+    ASSERT_EQ(Charas.size(), 1u) << c.name;
+    EXPECT_EQ(Items.empty(), c.carries != 0) << c.name << ": a carried item is no free item";
+    cPlayScreenOptions o;
+    o.frozen = 1;
+    std::vector<int> frames;
+    std::string place;
+    for (int f = 1; f <= 200; ++f) {
+      cRecordingTarget t;
+      DrawPlayScreen(h.m_Play, t, o);
+      for (const std::string& line : t.Lines()) {
+        if (line.rfind("blt T42 ", 0) != 0) continue;
+        frames.push_back(f);
+        place = line;
+      }
+    }
+    if (!c.shown) {
+      EXPECT_TRUE(frames.empty()) << c.name;
+      continue;
+    }
+    std::vector<int> want;
+    for (int f = 64; f <= 96; ++f) want.push_back(f);
+    for (int f = 160; f <= 192; ++f) want.push_back(f);
+    EXPECT_EQ(frames, want) << c.name;
+    // The enemy's picture is at (232, 374): the icon is centred over it, 16 pixels higher.
+    EXPECT_EQ(place, "blt T42 (240,358 16x16) <- (32,32 16x16) f1") << c.name;
+  }
+}
+
+// The player, living or dying, is drawn where its own screen rule places it: the position and
+// the camera truncated in one piece, or apart while the camera scrolls by itself.
+TEST_F(PlayScreenTest, ThePlayerIsPlacedByItsOwnScreenRule) {
+  const cModelVector<cEdCharaEffect> savedEffects = Database.m_vCharaEffect;
+  const cModelVector<cEdCharaEffect> savedSpare = Database.m_vSpareCharaEffect;
+  const cModelVector<cEdScrEffect> savedSpareScr = Database.m_vSpareScrEffect;
+  // Effect 1 is the plain display (kind 0): the death display that never ends.
+  Database.m_vCharaEffect.assign(2, cEdCharaEffect());
+  Database.m_vCharaEffect[1].m_nKind = 0;
+  FillSpareEffectLists();
+  BuildCharaEffectStates(EffectTemplatesA[0], EffectTemplatesA[1]);
+  struct Case {
+    int autoX;
+    double x, cam;  // the picture's left edge in the stage, the camera
+    int left;
+  };
+  // 100.2 - 50.6 = 49.6 in one piece; 100 - 50 apart.
+  const Case cases[] = {{0, 100.7, 50.6, 50}, {1, 100.7, 50.6, 50}, {0, 100.2, 50.6, 49},
+                        {1, 100.2, 50.6, 50}};
+  for (int dead : {0, 1}) {
+    for (const Case& c : cases) {
+      cStageHarness h;
+      h.Load(SmallStage());
+      h.m_Play.m_bTimerStopped = 1;
+      cCharaPlayer& p = Players[0];
+      if (dead) {
+        p.m_bDead = 1;
+        p.m_CharaEffect.Start(1, 0, 0);
+      }
+      h.m_Play.m_Cam.x.m_bAuto = c.autoX;
+      h.m_Play.m_Cam.x.m_dPos = c.cam;
+      p.m_dX = c.x + p.m_nPicOffX;
+      cPlayScreenOptions o;
+      o.frozen = 1;
+      cRecordingTarget t;
+      EXPECT_EQ(DrawPlayScreen(h.m_Play, t, o), 0);
+      int drawnAt = -1000;
+      for (const cDrawOp& op : t.ops)
+        if (op.src == "T4" && drawnAt == -1000) drawnAt = op.x;
+      EXPECT_EQ(drawnAt, c.left) << dead << " " << c.autoX << " " << c.x;
+      EXPECT_EQ(p.m_nScrLeft, c.left) << dead << " " << c.autoX << " " << c.x;
+    }
+  }
+  Database.m_vCharaEffect = savedEffects;
+  Database.m_vSpareCharaEffect = savedSpare;
+  Database.m_vSpareScrEffect = savedSpareScr;
+  EffectTemplatesA[0].clear();
+  EffectTemplatesA[1].clear();
 }
 
 }  // namespace
