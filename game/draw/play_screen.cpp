@@ -330,7 +330,7 @@ int DrawPlayScreen(cStagePlay& play, cDrawTarget& target, const cPlayScreenOptio
   DrawBackgroundLayers(play, target, 0);
   if (!o.objectsInPause && o.pausePhase && SystemData.m_bHideObjectsOnPause) {
     DrawBackgroundLayers(play, target, 1);
-    if (o.tint) o.tint->Draw(target, o.frozen);
+    play.m_ScreenTint.Draw(target, o.frozen);
     return 0;
   }
   const cEffectSheets effectSheets = GameEffectSheets();
@@ -364,6 +364,6 @@ int DrawPlayScreen(cStagePlay& play, cDrawTarget& target, const cPlayScreenOptio
     target.Text(Fonts[1], 320 - CountChars(hint.c_str()) * 8, 456, hint);
   }
   AnimateFlashColours();
-  if (o.tint) o.tint->Draw(target, o.frozen);
+  play.m_ScreenTint.Draw(target, o.frozen);
   return playerEnded;
 }
