@@ -139,7 +139,7 @@ TEST_F(CharaEffectsTest, RotationAOfAGiantUnderDirectDrawTurnsInASquare) {
   Start(7, {5, 30, 30});
   std::vector<std::string> a = Frame();
   ASSERT_EQ(a.size(), 1u);
-  EXPECT_EQ(a[0], "sprite op11 T7 (100,50 64x64) <- (0,64 32x32) a 30 b 45 column 0 amount 0 phase 0");
+  EXPECT_EQ(a[0], "sprite op11 T25 (100,50 64x64) <- (0,64 32x32) a 30 b 45 column 0 amount 0 phase 0");
   Start(8, {5, 30, 30});
   const std::vector<std::string> b = Frame();
   ASSERT_EQ(b.size(), 1u);

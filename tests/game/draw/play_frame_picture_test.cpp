@@ -27,6 +27,7 @@
 #include "game/stage/stage_harness.h"
 #include "model/command_kinds.h"
 #include "model/database_global.h"
+#include "model/game_stage.h"
 #include "model/stage_file.h"
 #include "tools/gen/art.h"
 #include "tools/gen/project.h"
@@ -561,6 +562,7 @@ TEST_P(PlayFramePictureTest, DemoStageScreenColourCommandTintsThePlayScreen) {
   colour.m_vParam = {255, 0, 0, 100, 0, 0, 0, 1};  // red, 100 %, at once
   cFlow flow;
   flow.m_vCmd.push_back(colour);
+  demo.m_vChara[FindPlayerCharacter(demo)].m_vFlow.push_back(flow);
   cStageHarness h;
   h.Load(demo);
   cSurfaceTarget target(&BackBuffer);
@@ -579,13 +581,10 @@ TEST_P(PlayFramePictureTest, DemoStageScreenColourCommandTintsThePlayScreen) {
       ASSERT_EQ(RunPlayFrame(play), kFrameGoOn);
     });
   };
-  Frame();
+  // Before the first play frame the player's flow has not run.
   o.frozen = 1;
   const std::vector<uint32_t> plain = Draw();
-  // The flow is given to the player now; its command runs in the next play frame.
-  cCharaPlayer& p = Players[0];
-  p.m_Data.m_vFlow.push_back(flow);
-  p.RebindRunFlows();
+  EXPECT_EQ(h.m_Play.m_ScreenTint.m_bActive, 0);
   Frame();
   EXPECT_EQ(h.m_Play.m_ScreenTint.m_bActive, 1) << "the command reached the play's tint";
   o.frozen = 0;

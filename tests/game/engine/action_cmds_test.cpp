@@ -327,14 +327,16 @@ TEST_F(ActionCmdsTest, AnArrangementReadsTheVariableAConditionReads) {
     int source, number;
     int32_t want;
   };
-  const Case cases[] = {{0, 5, 505}, {1, 5, 705}, {1, 999, 1699}, {0, 1000, 1500},
-                        {1, 0, 10},  {1, 1000, 10}, {0, 1001, 10}};
+  // Graphic numbers stay below 120: stage variable n holds 20 + n % 50, common variable n
+  // 60 + n % 50.
+  const Case cases[] = {{0, 5, 65}, {1, 5, 25}, {1, 999, 69}, {0, 1000, 60},
+                        {1, 0, 10}, {1, 1000, 10}, {0, 1001, 10}};
   for (const Case& c : cases) {
     const cVector<int32_t> arrange = {kCmdGraphic, 0, 0, c.source, c.number};
     Load(1, {Flow({Cmd(kCmdArrange, arrange), Cmd(kCmdGraphic, {1, 10, 0})})});
     ASSERT_EQ(h.m_Play.m_vStageVars.size(), 1000u);
-    for (int i = 0; i < 1000; ++i) h.m_Play.m_vStageVars[i] = 700 + i;
-    for (int i = 0; i < 1001; ++i) Progress.m_vnCommonVars[i] = 500 + i;
+    for (int i = 0; i < 1000; ++i) h.m_Play.m_vStageVars[i] = 20 + i % 50;
+    for (int i = 0; i < 1001; ++i) Progress.m_vnCommonVars[i] = 60 + i % 50;
     RunFlow(Players[0], 1);
     h.Run(cVector<cStageInput>(2), FlowStep);
     EXPECT_EQ(Players[0].m_nParam2, c.want) << c.source << " " << c.number;

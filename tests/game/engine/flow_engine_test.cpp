@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "game/app/input.h"
 #include "game/data/game_globals.h"
 #include "game/engine/chara.h"
 #include "game/stage/conditions.h"
@@ -194,10 +195,6 @@ TEST_F(FlowEngineTest, StartRecordsTheInputIndexOfTheRightPlayer) {
   // player 1 holds up (direction log 3), a second record holds left (log 1).
   const Case cases[] = {{0, 0, 3}, {0, 1, 1}, {1, 1, 3}, {1, 0, 3}};
   const cGameVector<cInput> saved = Inputs;
-  Inputs.assign(2, cInput());
-  Inputs[0].m_wDirection = kInUp;
-  Inputs[1].m_wDirection = kInLeft;
-  for (cInput& in : Inputs) in.UpdateKeyLogs();
   for (const Case& k : cases) {
     cCharaCom c;
     MakeChara(c, {});
@@ -209,6 +206,10 @@ TEST_F(FlowEngineTest, StartRecordsTheInputIndexOfTheRightPlayer) {
       // Stage play installs the input direction of the players' input records.
       cStageHarness h;
       h.Load(MakeTestStage(10, 10));
+      Inputs.assign(2, cInput());
+      Inputs[0].m_wDirection = kInUp;
+      Inputs[1].m_wDirection = kInLeft;
+      for (cInput& in : Inputs) in.UpdateKeyLogs();
       EXPECT_TRUE(Starts(c));
       EXPECT_EQ(c.m_vRunFlow[0].m_nInputIndex, k.index) << k.attr1 << " " << k.player;
     }

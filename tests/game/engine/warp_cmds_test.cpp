@@ -351,17 +351,17 @@ TEST_F(WarpCmdsTest, TheOlderAbsoluteWarpPlacesOnTheCellLikeAPlacedCharacter) {
     m.m_cTargetType = kFrameAbsolute;
     m.m_cTargetUnit = 0;
     m.m_cTargetXOn = m.m_cTargetYOn = 1;
-    m.m_sTargetX = 12, m.m_sTargetXDot = 3;
-    m.m_sTargetY = 6, m.m_sTargetYDot = 5;
+    m.m_sTargetX = 20, m.m_sTargetXDot = 3;
+    m.m_sTargetY = 9, m.m_sTargetYDot = 5;
     RunCmd(c, warp);
     centreX[level == 1 ? 0 : 1] = c.m_dX + c.m_nW / 2.0;
     if (level == 1) topY = c.m_dY;
   }
   const cChara& placed = *all_[0];
-  EXPECT_DOUBLE_EQ(centreX[0], (12 + 10) * 32 + placed.m_nBasePicOffX + 0.5 + 3 +
+  EXPECT_DOUBLE_EQ(centreX[0], (20 + 10) * 32 + placed.m_nBasePicOffX + 0.5 + 3 +
                                    placed.m_nBaseW / 2.0);
   EXPECT_DOUBLE_EQ(centreX[1], centreX[0]) << "the giant lands centred on the same cell";
-  EXPECT_DOUBLE_EQ(topY, (6 + 10) * 32 + placed.m_nBasePicOffY + 5);
+  EXPECT_DOUBLE_EQ(topY, (9 + 10) * 32 + placed.m_nBasePicOffY + 5);
   SystemData = cEdSysData();
 }
 

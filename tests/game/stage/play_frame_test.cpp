@@ -173,6 +173,7 @@ TEST_F(PlayFrameTest, AnInputDirectionShotGoesWhereThePlayerHolds) {
     r.m_cMirrorX = 0;
     r.m_sSpeed = 40;
     r.m_cGiant = 1;
+    r.m_cPierceBlock = 1;  // a shot fired down is not stopped by the floor at once
     cFlowCmd fire;
     fire.m_cKind = kCmdShot;
     fire.m_sTime = 1;
