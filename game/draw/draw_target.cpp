@@ -43,7 +43,15 @@ void cSurfaceTarget::Number(DDSURFACEDATA* sheet, int x, int y, int cellW, int c
 }
 
 void cSurfaceTarget::Tint(int level, uint8_t red, uint8_t green, uint8_t blue) {
-  if (level >= 255) return;
+  if (level >= 255 || !m_lpDst) return;
+  // Direct3D reads the frame as a texture, which the device's back buffer is not: the frame
+  // drawn into the virtual back buffer goes to the back buffer, and the tint is laid over it
+  // from there.
+  if (lpDTCon && lpDTCon->bVirBackBuffer && m_lpDst == &BackBuffer) {
+    DDSetVirBackBuffer(false);
+    DDChangeColorFrom(&BackBuffer, 0, 0, 640, 480, &VirBackBuffer, level, red, green, blue);
+    return;
+  }
   DDChangeColor(m_lpDst, 0, 0, 640, 480, level, red, green, blue);
 }
 

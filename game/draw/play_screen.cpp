@@ -323,9 +323,10 @@ void DrawTimer(cStagePlay& play, cDrawTarget& target, int warnSound) {
 }
 
 int DrawPlayScreen(cStagePlay& play, cDrawTarget& target, const cPlayScreenOptions& o) {
-  // Under Direct3D a screen effect reads back the frame, so it is drawn off the real back
-  // buffer meanwhile.
-  if (play.m_ScrEffect.Kind() != 0 && lpDTCon) DDSetVirBackBuffer(true);
+  // Under Direct3D a screen effect and the screen tint read back the frame, so it is drawn
+  // off the real back buffer meanwhile.
+  if ((play.m_ScrEffect.Kind() != 0 || play.m_ScreenTint.m_bActive) && lpDTCon)
+    DDSetVirBackBuffer(true);
   if (!o.pausePhase) ScrollBackgrounds();
   DrawBackgroundLayers(play, target, 0);
   if (!o.objectsInPause && o.pausePhase && SystemData.m_bHideObjectsOnPause) {

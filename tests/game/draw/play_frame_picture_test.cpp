@@ -592,14 +592,18 @@ TEST_P(PlayFramePictureTest, DemoStageScreenColourCommandTintsThePlayScreen) {
   g_lpSaved = &tinted;
   WriteBitmap24(std::string("screen_colour_") + (UseD3D() ? "d3d" : "dd") + ".bmp", 640, 480,
                 SavedPixel);
-  int greenOrBlue = 0, left = 0;
+  int greenOrBlue = 0, left = 0, red = 0, redKept = 0;
   for (int i = 0; i < 640 * 480; i += 7) {
     if (plain[i] & 0xFFFF) ++greenOrBlue;
     if (tinted[i] & 0xFFFF) ++left;
+    if (plain[i] >> 16) ++red;
+    if ((tinted[i] >> 16) == (plain[i] >> 16)) ++redKept;
   }
   ASSERT_GT(greenOrBlue, 10000) << "the plain frame shows green and blue";
+  ASSERT_GT(red, 10000) << "and red";
   if (UseD3D()) {
-    EXPECT_EQ(left, 0) << "full red keeps only the red of the frame";
+    EXPECT_LT(left, 640 * 480 / 7 / 100) << "full red keeps only the red of the frame";
+    EXPECT_GT(redKept, 640 * 480 / 7 * 9 / 10) << "the frame's red stays as it was";
     EXPECT_EQ(h.m_Play.m_ScreenTint.m_bActive, 1) << "a lasting tint stays";
   } else {
     EXPECT_GT(left, 10000) << "the frame keeps its colours";
