@@ -245,39 +245,6 @@ void UpdateKeyLog(cKeyLogList& log, uint16_t word, uint16_t reference, int mode)
   }
 }
 
-bool KeyConditionHoldsNow(const cKeyCond& cond, const cInput& input, int facingRight) {
-  // Direction keys 1..8 are the logs of left, right, up, down, up-left, down-left, up-right,
-  // down-right; facing left swaps each left-hand one with its right-hand one.
-  static const int kSwap[kDirectionLogCount] = {0, 2, 1, 3, 4, 7, 8, 5, 6, 9};
-  int matches = 0, misses = 0;
-  for (int k = 0; k < static_cast<int>(cond.m_vKey.size()) && k < 19; ++k) {
-    const int wanted = cond.m_vKey[k];
-    if (wanted != 1 && wanted != 2) continue;
-    const cKeyLogList* log;
-    if (k < kDirectionLogCount) {
-      const int d = cond.m_cFrontBack && !facingRight ? kSwap[k] : k;
-      log = &GameAt(input.m_vDirLogs, d);
-    } else {
-      log = &GameAt(input.m_vButtonLogs, k - kDirectionLogCount);
-    }
-    const cKeyLog now = log->empty() ? cKeyLog() : (*log)[0];
-    bool ok;
-    if (wanted == 1) {
-      ok = now.m_nState && now.m_nFrames >= 1 &&
-           (cond.m_cPressOpen || (now.m_nFrames >= cond.m_sPressMin &&
-                                  now.m_nFrames <= cond.m_sPressMax));
-    } else {
-      ok = !now.m_nState && now.m_nFrames >= 1;
-    }
-    ok ? ++matches : ++misses;
-  }
-  switch (cond.m_cKeyType) {
-    case 1: return matches > 0;
-    case 2: return matches == 1;
-    default: return misses == 0 && matches > 0;
-  }
-}
-
 void SetDefaultKeyConfig(KEYCONFIGDATA& c) {
   static const uint16_t codes[kKeyAssignCount] = {37, 39, 38, 40, 90, 88, 67, 86, 65, 83, 68, 70};
   c = KEYCONFIGDATA{};

@@ -107,13 +107,6 @@ int DirectionCodeFromBits(uint16_t direction);
 // One key log: held is (word == reference) in mode 0, (word & reference) != 0 in mode 1.
 void UpdateKeyLog(cKeyLogList& log, uint16_t word, uint16_t reference, int mode);
 
-class cKeyCond;
-// A key condition against the current segment of the record's key logs: every key it wants
-// pressed is held for a time in its press range (any time with its open flag), every key it
-// wants released is released, combined by its judgement (0 all, 1 at least one, 2 exactly
-// one). With the facing-relative flag, left and right swap while `facingRight` is 0.
-bool KeyConditionHoldsNow(const cKeyCond& cond, const cInput& input, int facingRight);
-
 // ---- Key configuration ---------------------------------------------------------------------
 void SetDefaultKeyConfig(KEYCONFIGDATA& config);
 // Reads "KeyConfig.dat". 0 when the file cannot be opened or holds what this program cannot

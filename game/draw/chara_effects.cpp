@@ -126,6 +126,21 @@ int FxRotate(cFx& f) {
   return f.Advance();
 }
 
+// Rotation A: as B, except for a giant character under DirectDraw, whose cel is turned at
+// the sheet's scale in a square work area sized from its width, which is then stretched.
+int FxRotateA(cFx& f) {
+  if (!f.Drawing() || lpDTCon || !f.Stretched()) return FxRotate(f);
+  cSpriteFx s = f.Sprite(kSpriteRotateSquare, f.src->m_lpSecondary);
+  s.src = f.src->m_lpSecondary;
+  s.celW = s.celH = 0;  // turned from the sheet itself
+  s.sw = f.src->m_cScale * f.c.m_nBasePicW;
+  s.sh = f.src->m_cScale * f.c.m_nBasePicH;
+  s.a = static_cast<int>(f.Value());
+  s.b = static_cast<int>(s.sw * kSqrt2);
+  f.target->SpriteEffect(s);
+  return f.Advance();
+}
+
 int FxRotateDepth(cFx& f) {
   if (f.Drawing()) {
     cSpriteFx s = f.Sprite(kSpriteFold, f.src->m_lpStretch);
@@ -143,8 +158,11 @@ int FxRotateDepth(cFx& f) {
 int FxCircle(cFx& f) {
   if (f.Drawing()) {
     cSpriteFx s = f.Sprite(kSpriteCircle, f.src->m_lpPrimary);
-    s.a = static_cast<int>(f.WorkScale() * f.Value());
-    s.b = f.WorkScale() * AtLeast1(f.P(4));
+    // Under Direct3D the radius and the band follow the giant level also when the cel comes
+    // from a sheet of the character's own scale.
+    const int scale = lpDTCon ? f.Giant() : f.WorkScale();
+    s.a = static_cast<int>(scale * f.Value());
+    s.b = scale * AtLeast1(f.P(4));
     f.target->SpriteEffect(s);
   }
   return f.Advance();
@@ -188,7 +206,7 @@ int FxColourChange(cFx& f) {
     cSpriteFx s = f.Sprite(kSpriteBlend, f.src->m_lpSecondary);
     s.a = f.P(4) & 0xFF;
     s.b = AtLeast1(static_cast<int>(f.Value()));
-    s.tint = nullptr;
+    s.tintInWork = 1;
     f.target->SpriteEffect(s);
   }
   return f.Advance();
@@ -197,7 +215,7 @@ int FxColourChange(cFx& f) {
 int FxTranslucent(cFx& f) {
   if (f.Drawing() && !f.c.m_CharaEffect.m_nWork[1]) {
     cSpriteFx s = f.Sprite(kSpriteHalf, f.src->m_lpSecondary);
-    s.tint = nullptr;
+    s.tintInWork = 1;
     f.target->SpriteEffect(s);
   }
   return IntervalAdvance(f);
@@ -238,7 +256,7 @@ const CharaFx CharaFxTable[kCharaFxKinds] = {
     [](cFx& f) { return FxWave(f, 0); },
     [](cFx& f) { return FxWave(f, 1); },
     FxBlink,
-    FxRotate,  // rotation A: the same picture as B
+    FxRotateA,
     FxRotate,
     FxRotateDepth,
     FxCircle,

@@ -2,6 +2,7 @@
 #include "game/draw/draw_target.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "game/data/game_globals.h"
@@ -42,7 +43,15 @@ void cSurfaceTarget::Number(DDSURFACEDATA* sheet, int x, int y, int cellW, int c
 }
 
 void cSurfaceTarget::Tint(int level, uint8_t red, uint8_t green, uint8_t blue) {
-  if (level >= 255) return;
+  if (level >= 255 || !m_lpDst) return;
+  // Direct3D reads the frame as a texture, which the device's back buffer is not: the frame
+  // drawn into the virtual back buffer goes to the back buffer, and the tint is laid over it
+  // from there.
+  if (lpDTCon && lpDTCon->bVirBackBuffer && m_lpDst == &BackBuffer) {
+    DDSetVirBackBuffer(false);
+    DDChangeColorFrom(&BackBuffer, 0, 0, 640, 480, &VirBackBuffer, level, red, green, blue);
+    return;
+  }
   DDChangeColor(m_lpDst, 0, 0, 640, 480, level, red, green, blue);
 }
 
@@ -146,22 +155,25 @@ class cTintScope {
 void cSurfaceTarget::SpriteEffect(const cSpriteFx& fx) {
   if (!m_lpDst || !fx.src || fx.w <= 0 || fx.h <= 0) return;
   cSpriteFx f = fx;
-  if (fx.celW > 0 && fx.celH > 0) {
-    // The stretched cel goes into the work surface first, outside the open draw batch, so
-    // that it is complete before the effect reads it.
+  const bool stretched = fx.celW > 0 && fx.celH > 0;
+  if (stretched || (fx.tintInWork && fx.tint && lpDTCon)) {
+    // The stretched (or tinted) cel goes into the work surface first, outside the open draw
+    // batch, so that it is complete before the effect reads it.
     DDSURFACEDATA* work = LargeWork();
     if (!work || fx.w > work->nWidth || fx.h > work->nHeight) return;
+    const int celW = stretched ? fx.celW : fx.w, celH = stretched ? fx.celH : fx.h;
     DDSuspendBatch();
     DDFillRect(work, 0, 0, fx.w, fx.h, 0);
     if (fx.tint) {
-      DDBltColor(work, 0, 0, fx.w, fx.h, fx.src, fx.sx, fx.sy, fx.celW, fx.celH, 0, fx.tint);
+      DDBltColor(work, 0, 0, fx.w, fx.h, fx.src, fx.sx, fx.sy, celW, celH, 0, fx.tint);
     } else {
-      DDBlt(work, 0, 0, fx.w, fx.h, fx.src, fx.sx, fx.sy, fx.celW, fx.celH, 0);
+      DDBlt(work, 0, 0, fx.w, fx.h, fx.src, fx.sx, fx.sy, celW, celH, 0);
     }
     DDResumeBatch();
     f.src = work;
     f.sx = f.sy = 0;
   }
+  if (fx.tintInWork) f.tint = nullptr;
   switch (f.op) {
     case kSpriteBurst: {
       cTintScope tint(f.tint);
@@ -183,6 +195,18 @@ void cSurfaceTarget::SpriteEffect(const cSpriteFx& fx) {
       cTintScope tint(f.tint);
       DDRotate(m_lpDst, f.x + f.w / 2, f.y + f.h / 2, f.w, f.h, f.w / 2, f.h / 2, f.a, f.src,
                f.sx, f.sy, 1);
+      break;
+    }
+    case kSpriteRotateSquare: {
+      DDSURFACEDATA* work = LargeWork();
+      const int q = f.b;
+      if (!work || q <= 0 || q > work->nWidth || q > work->nHeight) break;
+      DDSuspendBatch();
+      DDFillRect(work, 0, 0, q, q, 0);
+      DDRotate(work, q / 2, q / 2, f.sw, f.sh, f.sw / 2, f.sh / 2, f.a, f.src, f.sx, f.sy, 0);
+      DDResumeBatch();
+      const int r = static_cast<int>(std::sqrt(2.0) * f.w);
+      DDBlt(m_lpDst, f.x + f.w / 2 - r / 2, f.y + f.h / 2 - r / 2, r, r, work, 0, 0, q, q, 1);
       break;
     }
     case kSpriteFold: {

@@ -52,6 +52,9 @@ enum : int {
   kSpriteHalf = 8,      // half-transparent
   kSpriteMosaic = 9,    // cells of a pixels
   kSpriteBlur = 10,     // box blur of strength a
+  kSpriteRotateSquare = 11,  // the (sw, sh) cel turned by a degrees into a work square of
+                             // side b, then that square stretched to sqrt(2) x w about the
+                             // middle
 };
 struct cSpriteFx {
   int op = kSpriteBurst;
@@ -66,6 +69,10 @@ struct cSpriteFx {
   // A giant character: the cel is (sx, sy, celW, celH) of `src`, first drawn stretched to
   // w x h into a work surface, which the effect then reads from (0, 0). 0: read `src`.
   int celW = 0, celH = 0;
+  // The tint colours the cel as it is drawn into the work surface (under Direct3D also a cel
+  // that needs no stretching), and the effect then reads the tinted cel without a tint of
+  // its own: the colour change and the half-transparency.
+  int tintInWork = 0;
 };
 
 class cDrawTarget {

@@ -326,14 +326,15 @@ void DrawTimer(cStagePlay& play, cDrawTarget& target, int warnSound) {
 }
 
 int DrawPlayScreen(cStagePlay& play, cDrawTarget& target, const cPlayScreenOptions& o) {
-  // Under Direct3D a screen effect reads back the frame, so it is drawn off the real back
-  // buffer meanwhile (DirectDraw has no virtual back buffer).
-  if (ScreenEffectRuns(play.m_ScrEffect)) DDSetVirBackBuffer(true);
+  // Under Direct3D a screen effect and the screen tint read back the frame, so it is drawn
+  // off the real back buffer meanwhile (DirectDraw has no virtual back buffer).
+  if (ScreenEffectRuns(play.m_ScrEffect) || (play.m_ScreenTint.m_bActive && lpDTCon))
+    DDSetVirBackBuffer(true);
   if (!o.pausePhase) ScrollBackgrounds();
   DrawBackgroundLayers(play, target, 0);
   if (!o.objectsInPause && o.pausePhase && SystemData.m_bHideObjectsOnPause) {
     DrawBackgroundLayers(play, target, 1);
-    if (o.tint) o.tint->Draw(target, o.frozen);
+    play.m_ScreenTint.Draw(target, o.frozen);
     return 0;
   }
   const cEffectSheets effectSheets = GameEffectSheets();
@@ -367,6 +368,6 @@ int DrawPlayScreen(cStagePlay& play, cDrawTarget& target, const cPlayScreenOptio
     target.Text(Fonts[1], 320 - CountChars(hint.c_str()) * 8, 456, hint);
   }
   AnimateFlashColours();
-  if (o.tint) o.tint->Draw(target, o.frozen);
+  play.m_ScreenTint.Draw(target, o.frozen);
   return playerEnded;
 }

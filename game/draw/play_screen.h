@@ -1,6 +1,7 @@
 // The play screen: one 640 x 480 frame of the stage in its layer order (background layers,
 // blocks, the player, items and characters by depth layer, the front layers, the status
-// window, the stage timer and the hint line), drawn onto a cDrawTarget.
+// window, the stage timer, the hint line and the play's screen tint), drawn onto a
+// cDrawTarget.
 //
 // The stage-play scene calls DrawPlayScreen once per frame of every phase; what follows the
 // end of the player's death display (restart, continue, game over) is the scene's, told by
@@ -9,7 +10,6 @@
 
 #include "game/draw/draw_source.h"
 #include "game/draw/draw_target.h"
-#include "game/draw/screen_tint.h"
 #include "game/stage/stage_play.h"
 
 class cChara;
@@ -20,7 +20,6 @@ struct cPlayScreenOptions {
   int warnSound = 0;       // the timer's warning sound may play
   int pausePhase = 0;      // the pause menu is up (no automatic background scroll)
   int hintTerm = -1;       // System term drawn as the bottom hint line, -1 none
-  cScreenTint* tint = nullptr;  // the scene's screen tint, drawn last (null: none)
 };
 
 // The System term of the hint line: 30 in one-stage play outside the opening, else 29 when

@@ -164,8 +164,10 @@ bool ScreenEffectRuns(const cScrEffect& e) { return e.m_nIndex != 0 && e.m_pData
 void DrawScreenEffect(cStagePlay& play, cDrawTarget& target, int frozen) {
   cScrEffect& e = play.m_ScrEffect;
   if (!ScreenEffectRuns(e)) return;
+  // The screen tint, when active, still reads this frame back from the virtual back buffer.
+  const bool tinted = play.m_ScreenTint.m_bActive;
   if (e.Kind() == kScrNone) {
-    if (DDVirBackBufferIsTarget()) DDSetVirBackBuffer(false);
+    if (DDVirBackBufferIsTarget() && !tinted) DDSetVirBackBuffer(false);
     return;
   }
   int cx = 320, cy = 240;
@@ -184,6 +186,6 @@ void DrawScreenEffect(cStagePlay& play, cDrawTarget& target, int frozen) {
   if (frozen) return;
   if (AdvanceScreenEffect(e)) {
     e = cScrEffect();
-    DDSetVirBackBuffer(false);
+    if (!tinted) DDSetVirBackBuffer(false);
   }
 }

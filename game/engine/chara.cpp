@@ -420,6 +420,23 @@ void cChara::PlaceAtCell(int column, int row) {
   OnMovedY();
 }
 
+void cChara::SetCellX(int cell) {
+  const int level = m_Data.m_cGiant > 0 ? m_Data.m_cGiant : 1;
+  m_dX = (cell + kStageMargin) * kCellPixels + m_nBasePicOffX + 0.5;
+  if (level != 1) {
+    m_dX -= (level - 1) * (m_nBaseW / 2.0);
+    ClampX(2);
+  }
+  OnMovedX();
+}
+
+void cChara::SetCellY(int cell, int keepFeet) {
+  const int level = m_Data.m_cGiant > 0 ? m_Data.m_cGiant : 1;
+  m_dY = (cell + kStageMargin) * kCellPixels + m_nBasePicOffY;
+  AdjustPosForScale(level, 1, keepFeet);
+  OnMovedY();
+}
+
 void cChara::SetHitBox(bool bottomAligned, int width, int height) {
   const int left = 16 - m_nBasePicOffX - (width >> 1);
   const int top = bottomAligned ? 32 - m_nBasePicOffY - height : 16 - m_nBasePicOffY - (height >> 1);

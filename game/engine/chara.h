@@ -102,6 +102,13 @@ class cChara : public cObject {
   // On cell (column, row): x = the cell's stage x + picture offset + 0.5, y = the cell's
   // stage y + picture offset, scaled; then OnMovedX and OnMovedY.
   void PlaceAtCell(int column, int row);
+  // On column `cell`: x = the cell's stage x + picture offset + 0.5, moved left by (size
+  // level - 1) x half the box width for a giant character and kept inside the stage
+  // (ClampX mode 2); then OnMovedX.
+  void SetCellX(int cell);
+  // On row `cell`: y = the cell's stage y + picture offset, then the giant size's shift
+  // (AdjustPosForScale from level 1, `keepFeet` as its flag); then OnMovedY.
+  void SetCellY(int cell, int keepFeet);
   // The hit box against characters from the data's box size and position setting.
   void SetHitBox(bool bottomAligned, int width, int height);
   // Unless forced, nothing when `set` is the record's animation set. Otherwise the record

@@ -32,6 +32,13 @@ const cKeyLogList& KeyLog(const cInput& input, int log) {
                                   : GameAt(input.m_vButtonLogs, log - kDirectionLogCount);
 }
 
+// The log of key `k` of a condition: facing left, the direction keys of a facing-relative
+// condition swap sides (left and right, up-left and up-right, down-left and down-right).
+int KeyLogOf(const cKeyCond& cond, int k, bool facingLeft) {
+  static const int kSwap[kDirectionLogCount] = {0, 2, 1, 3, 4, 7, 8, 5, 6, 9};
+  return k < kDirectionLogCount && cond.m_cFrontBack && facingLeft ? kSwap[k] : k;
+}
+
 int SegmentLength(const cKeyLogList& log, int index) {
   return index >= 0 && index < static_cast<int>(log.size()) ? log[index].m_nFrames : 0;
 }
@@ -147,8 +154,8 @@ bool DistanceRangeRect(const cChara& c, int shape, int r, int rect[4]) {
     case 1: (facesRight ? right : l) += facesRight ? r : -r; break;   // "前": in front
     case 2: (facesRight ? l : right) += facesRight ? -r : r; break;   // "後": behind
     case 3: top -= r, bottom += r; break;               // "縦": above and below
-    case 4: top -= r; break;                            // "前Y": above
-    case 5: bottom += r; break;                         // "後Y": below
+    case 4: (facesRight ? bottom : top) += facesRight ? r : -r; break;  // "前Y"
+    case 5: (facesRight ? top : bottom) += facesRight ? -r : r; break;  // "後Y"
     default: return false;
   }
   rect[0] = l, rect[1] = top, rect[2] = right, rect[3] = bottom;
@@ -198,14 +205,12 @@ void ShiftKeyCursors(cKeyCursors& cursors, const cInput& input, int f) {
 
 bool MatchKeyStep(const cKeyCond& cond, const cKeyCursors& cursors, const cInput& input,
                   bool facingLeft, int* frames) {
-  // Facing left, the direction keys of the facing-relative condition swap sides.
-  static const int kSwap[kDirectionLogCount] = {0, 2, 1, 3, 4, 7, 8, 5, 6, 9};
   int matches = 0, misses = 0, back = 0;
   const int keys = static_cast<int>(cond.m_vKey.size());
   for (int k = 0; k < keys && k < kKeyCount; ++k) {
     const int wanted = cond.m_vKey[k];
     if (wanted == 0) continue;
-    const int log = k < kDirectionLogCount && cond.m_cFrontBack && facingLeft ? kSwap[k] : k;
+    const int log = KeyLogOf(cond, k, facingLeft);
     const cKeyCursor& at = cursors.log[log];
     if (!TestKeyState(KeyLog(input, log), at, cond, wanted)) {
       ++misses;
@@ -221,6 +226,28 @@ bool MatchKeyStep(const cKeyCond& cond, const cKeyCursors& cursors, const cInput
   if (frames) *frames = back;
   switch (cond.m_cKeyType) {
     case 1: return matches > 0;
+    case 2: return matches == 1;
+    default: return misses == 0;
+  }
+}
+
+bool TestKeyNow(const cKeyCond& cond, const cInput& input, bool facingLeft) {
+  int matches = 0, misses = 0;
+  const int keys = static_cast<int>(cond.m_vKey.size());
+  for (int k = 0; k < keys && k < kKeyCount; ++k) {
+    const int wanted = cond.m_vKey[k];
+    if (wanted != 1 && wanted != 2) continue;
+    const cKeyLogList& log = KeyLog(input, KeyLogOf(cond, k, facingLeft));
+    const bool pressed = !log.empty() && log[0].m_nState != 0;
+    if (pressed != (wanted == 1)) {
+      ++misses;
+      continue;
+    }
+    ++matches;
+    if (cond.m_cKeyType == 1) return true;
+  }
+  switch (cond.m_cKeyType) {
+    case 1: return false;
     case 2: return matches == 1;
     default: return misses == 0;
   }
@@ -288,6 +315,14 @@ bool CheckKeyConditions(cChara& chara, cRunFlow& flow) {
   }
   flow.m_bKeyHeld = 1;
   return true;
+}
+
+int InputIndex(const cInput& input) {
+  for (int d = 0; d < kDirectionLogCount; ++d) {
+    const cKeyLogList& log = GameAt(input.m_vDirLogs, d);
+    if (!log.empty() && log[0].m_nState != 0) return d;
+  }
+  return 0;
 }
 
 void RegisterCharaCondTests() {

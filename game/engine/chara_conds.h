@@ -47,10 +47,18 @@ void ShiftKeyCursors(cKeyCursors& cursors, const cInput& input, int f);
 // One key condition at the cursors; *frames gets the frames the next move back takes.
 bool MatchKeyStep(const cKeyCond& cond, const cKeyCursors& cursors, const cInput& input,
                   bool facingLeft, int* frames);
+// One key condition against the current segment of each of `input`'s logs, whatever the
+// hold times: every wanted key pressed or released as wanted, by the combination mode (0
+// all, 1 at least one, 2 exactly one). The player's jump reads it while the key is held.
+bool TestKeyNow(const cKeyCond& cond, const cInput& input, bool facingLeft);
 // The flow's key conditions as a sequence over `input`'s logs, the last one holding now.
 bool MatchKeySequence(const cChara& chara, const cRunFlow& flow, const cInput& input);
 // The flow-start check: the sequence, with hold-to-repeat or once per press.
 bool CheckKeyConditions(cChara& chara, cRunFlow& flow);
+
+// The input direction a flow records when it starts: the first direction log (0 none, 1 to 8
+// the single directions and diagonals, 9 any) whose current segment is pressed, else 0.
+int InputIndex(const cInput& input);
 
 // Enters the tests of condition kinds 5 to 7 into the flow engine.
 void RegisterCharaCondTests();

@@ -68,10 +68,11 @@ int EngineTestSource(const cCond& entry, cChara* subject, const void*) {
   return StatusTests[k](entry, subject);
 }
 
-// Variable `number` (from 1) of a list; false when there is no such variable.
+// Variable `number` of a common or stage variable list (element `number`; element 0 is not
+// used); false when there is no such variable.
 bool ReadVar(const cVector<int32_t>& vars, int number, int32_t* out) {
-  if (number <= 0 || number >= static_cast<int>(vars.size()) + 1) return false;
-  *out = vars[number - 1];
+  if (number <= 0 || number >= static_cast<int>(vars.size())) return false;
+  *out = vars[number];
   return true;
 }
 
@@ -79,10 +80,8 @@ bool ReadVar(const cVector<int32_t>& vars, int number, int32_t* out) {
 bool ArrangementValue(const cVector<int32_t>& a, cChara& chara, cRunFlow* flow, int32_t* v) {
   const int number = a[4];
   switch (a[3]) {
-    case 0:  // common variable 1 ..; element 0 of the list is not used
-      if (number <= 0 || number >= static_cast<int>(Progress.m_vnCommonVars.size())) return false;
-      *v = Progress.m_vnCommonVars[number];
-      return true;
+    case 0:  // common variable
+      return ReadVar(Progress.m_vnCommonVars, number, v);
     case 1:  // stage variable
       return LiveStagePlay && ReadVar(LiveStagePlay->m_vStageVars, number, v);
     case 2:  // character variable 1 .. 8

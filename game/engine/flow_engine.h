@@ -49,8 +49,8 @@ bool StageFlowConditions(cChara& chara, cRunFlow& flow);
 using KeyConditionCheck = bool (*)(cChara& chara, cRunFlow& flow);
 void SetKeyConditionCheck(KeyConditionCheck check);
 
-// The key slot pressed now in the input of player `player` (0 = player 1), installed by the
-// key-input code; 0 while none is installed.
+// The input direction pressed now in the input of player `player` (0 = player 1), installed
+// by stage play (InputIndex of the player's input record); 0 while none is installed.
 using InputIndexSource = int (*)(int player);
 void SetInputIndexSource(InputIndexSource source);
 // The input index a flow of `chara` records when it starts: from the character's own player

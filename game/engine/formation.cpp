@@ -540,6 +540,14 @@ void FireShot(cShotList& shots, cChara& user, cEdShot& rec) {
   const int size = 16 * scale;
   const int code = ShotDirCode(user, rec.m_cDirection);
   if (user.m_nAttr1 == 1) user.UpdateScreenPos();
+  // The computer-operated targets the shots aim at or move towards are seen where they are
+  // now (once when both slots name the same target).
+  const auto refresh = [&user](int slot) {
+    cChara* t = GameAt(user.m_vTarget, slot);
+    if (t && t->m_nAttr1 == 1) t->UpdateScreenPos();
+  };
+  if (rec.m_cAimTarget != rec.m_cMoveTarget) refresh(rec.m_cAimTarget);
+  refresh(rec.m_cMoveTarget);
   const bool reversed = rec.m_cAngleReverse && user.m_nDir == 1;
   const auto angleOf = [&](int base) {
     int a = reversed ? 360 - base : base;

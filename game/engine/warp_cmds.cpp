@@ -105,9 +105,16 @@ void PlaceByCoordinates(cChara& c, const cEdMove& m, int fromStatus) {
       break;
     case kFrameAbsolute:
       if (SystemData.m_bCompat821WarpCoord || (fromStatus && SystemData.m_bCompat890GiantXY)) {
-        // The older rule: the record's block cell, then its dots.
-        if (xOn) c.m_dX = cam.x.m_nOrigin + m.m_sTargetX * kCellPixels + m.m_sTargetXDot + offX;
-        if (yOn) c.m_dY = cam.y.m_nOrigin + m.m_sTargetY * kCellPixels + m.m_sTargetYDot + offY;
+        // The older rule: the record's block cell as a placed character stands on it (the
+        // giant size's shift included), then its dots.
+        if (xOn) {
+          c.SetCellX(m.m_sTargetX);
+          c.m_dX += m.m_sTargetXDot;
+        }
+        if (yOn) {
+          c.SetCellY(m.m_sTargetY, bottom ? 1 : 0);
+          c.m_dY += m.m_sTargetYDot;
+        }
       } else {
         if (xOn) c.m_dX = cam.x.m_nOrigin + x - halfW + correction + 0.5 + offX;
         if (yOn) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "game/data/game_globals.h"
+#include "game/engine/chara_conds.h"
 #include "game/engine/flow_engine.h"
 #include "game/engine/items.h"
 #include "game/engine/movement.h"
@@ -237,7 +238,9 @@ void cCharaPlayer::SetMoveType(int type, int applyScale, int savePos, int restor
     if (restoreLater) m_bRestorePending = 1;
   }
   if (wasFlying && !m_bFlying) m_dSpeedX = m_dSpeedY = m_dInertiaX = m_dInertiaY = 0;
-  if (m_bFlying) m_bInAir = 1;
+  // A player made flying is in the air, unless the project keeps the older rule under which
+  // the riding test of status condition 3 could fail after flying was switched back and forth.
+  if (m_bFlying && !SystemData.m_bCompat817OnBlock) m_bInAir = 1;
 
   const cEdStage& s = PlayStage;
   const bool flying = m_bFlying != 0;
@@ -561,7 +564,7 @@ void cCharaPlayer::UpdateJump(cRunCmd* st) {
   const int type = st->m_lpCmd ? CmdParam(*st->m_lpCmd, 0) : 0;  // the jump kind
   bool held = true;
   if (type != 0) held = flow && !flow->m_vKeyCond.empty() && flow->m_vKeyCond.back() &&
-                        KeyConditionHoldsNow(*flow->m_vKeyCond.back(), Input(), m_nDir);
+                        TestKeyNow(*flow->m_vKeyCond.back(), Input(), m_nDir == 0);
   const int last = PlayStage.m_nSubSteps > 0 ? PlayStage.m_nSubSteps : 1;
   const cRunCmd* run = EvalContext().m_lpCmd;
   if (type == 2 && run && run->m_lpCmd) {

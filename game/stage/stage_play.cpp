@@ -14,6 +14,7 @@
 #include "game/data/game_globals.h"
 #include "game/data/stage_bitmaps.h"
 #include "game/draw/effect_inst.h"
+#include "game/engine/action_cmds.h"
 #include "game/engine/chara_conds.h"
 #include "game/engine/damage.h"
 #include "game/engine/flow_engine.h"
@@ -48,6 +49,17 @@ void StartPlayHitEffect(int effect, double l1, double t1, double r1, double b1, 
   StartContactEffect(*LiveStagePlay, effect, cEffectRect{l1, t1, r1, b1},
                      cEffectRect{l2, t2, r2, b2}, static_cast<int8_t>(giant));
 }
+
+// The screen-colour command's eight parameters go to the live play state's screen tint.
+void SetPlayScreenColor(const cFlowCmd& cmd) {
+  if (!LiveStagePlay) return;
+  int p[8];
+  for (int i = 0; i < 8; ++i) p[i] = CmdParamAt(cmd, i);
+  LiveStagePlay->m_ScreenTint.Set(p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7]);
+}
+
+// The input direction a flow records: player `player`'s input record.
+int PlayInputIndex(int player) { return InputIndex(GameAt(Inputs, player)); }
 
 int BitLength(int v) {
   int n = 0;
@@ -121,6 +133,8 @@ cStagePlay::cStagePlay(cStageServices& services)
   InstallFlowEngineSources();
   SetItemTaker(TakeItemByCommands);
   SetKeyConditionCheck(CheckKeyConditions);
+  SetInputIndexSource(PlayInputIndex);
+  SetScreenColorSink(SetPlayScreenColor);
   SetHitEffectStarter(StartPlayHitEffect);
 }
 
@@ -131,6 +145,8 @@ cStagePlay::~cStagePlay() {
     SetStageCamera(nullptr);
     SetFlowConditionCheck(nullptr);
     SetKeyConditionCheck(nullptr);
+    SetInputIndexSource(nullptr);
+    SetScreenColorSink(nullptr);
     SetHitEffectStarter(nullptr);
   }
 }
@@ -288,6 +304,7 @@ void cStagePlay::SetupStage(int restart, int newMusic) {
   // The held-button suppression stays: a retry sets it so that its decide does not act.
   m_nSecondCounter = 0;
   m_ScrEffect = cScrEffect();
+  m_ScreenTint = cScreenTint();
   m_lstEffect.clear();
   ClearPictures(m_lstPicture);
   ClearPictureSurfaces();

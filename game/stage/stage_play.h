@@ -14,6 +14,7 @@
 #include "game/data/effect_states.h"
 #include "game/draw/effect_inst.h"
 #include "game/draw/picture.h"
+#include "game/draw/screen_tint.h"
 #include "game/stage/chara_kinds.h"
 #include "game/stage/message.h"
 #include "game/stage/stage_camera.h"
@@ -96,6 +97,7 @@ class cStagePlay {
   int m_bHeldSuppress = 0;  // buttons stay cleared until all are released
   int m_nSecondCounter = 0;  // frames towards the next second of the timer
   cScrEffect m_ScrEffect;         // the screen effect in force (none without a record)
+  cScreenTint m_ScreenTint;       // the screen colour the screen-colour command asks for
   cEffectInstList m_lstEffect;    // running effect animations, oldest first
   cPictureList m_lstPicture;      // pictures shown, oldest first
   cTextPictureList m_lstMessage;  // messages and rising texts, oldest first

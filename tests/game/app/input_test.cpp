@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 
+#include "game/engine/chara_conds.h"
 #include "model/flow.h"
 #include "support/file_fixture.h"
 
@@ -152,7 +153,7 @@ TEST_F(InputTest, KeyLogsCountRunsNewestFirstAndKeepThirtyTwoEntries) {
   EXPECT_EQ(in.m_vButtonLogs[1][0].m_nFrames, 1);
 }
 
-TEST_F(InputTest, KeyConditionsReadTheCurrentSegment) {
+TEST_F(InputTest, TheKeyTestNowReadsTheCurrentSegmentWhateverTheHoldTimes) {
   cKeyCond cond;
   cond.SetDefault();
   cond.m_vKey[2] = 1;  // right pressed
@@ -160,30 +161,42 @@ TEST_F(InputTest, KeyConditionsReadTheCurrentSegment) {
   cond.m_sPressMax = 10;
   cInput in;
   in.ResetKeyLogs();
+  EXPECT_FALSE(TestKeyNow(cond, in, false)) << "not pressed yet";
   std::set<int> held;
   for (int frame = 1; frame <= 12; ++frame) {
     in.m_wDirection = kInRight;
     in.UpdateKeyLogs();
-    if (KeyConditionHoldsNow(cond, in, 1)) held.insert(frame);
+    if (TestKeyNow(cond, in, false)) held.insert(frame);
   }
-  EXPECT_EQ(held, (std::set<int>{2, 3, 4, 5, 6, 7, 8, 9, 10}));
+  EXPECT_EQ(held, (std::set<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}))
+      << "the press range is not asked";
   // Facing-relative: the forward key is the left key while facing left.
   cond.m_cFrontBack = 1;
-  cond.m_cPressOpen = 1;
-  EXPECT_TRUE(KeyConditionHoldsNow(cond, in, 1));
-  EXPECT_FALSE(KeyConditionHoldsNow(cond, in, 0));
-  // Released keys and the judgements.
+  EXPECT_TRUE(TestKeyNow(cond, in, false));
+  EXPECT_FALSE(TestKeyNow(cond, in, true));
+  // Released keys and the combination modes; no wanted key at all holds for mode 0 only.
   cKeyCond either;
   either.SetDefault();
   either.m_vKey[1] = 1;   // left pressed
   either.m_vKey[11] = 2;  // Z released
-  either.m_cPressOpen = 1;
-  either.m_cKeyType = 0;
-  EXPECT_FALSE(KeyConditionHoldsNow(either, in, 1)) << "all: left is not pressed";
-  either.m_cKeyType = 1;
-  EXPECT_TRUE(KeyConditionHoldsNow(either, in, 1)) << "one: Z is released";
+  cKeyCond none;
+  none.SetDefault();
+  const struct {
+    const cKeyCond* cond;
+    int mode;
+    bool holds;
+  } cases[] = {{&either, 0, false}, {&either, 1, true}, {&either, 2, true},
+               {&none, 0, true},    {&none, 1, false},  {&none, 2, false}};
+  for (const auto& c : cases) {
+    cKeyCond k = *c.cond;
+    k.m_cKeyType = static_cast<int8_t>(c.mode);
+    EXPECT_EQ(TestKeyNow(k, in, false), c.holds) << (c.cond == &none ? "none" : "left, Z up")
+                                                 << " mode " << c.mode;
+  }
+  in.m_wButtons = 1;  // Z pressed as well: left is still missing
+  in.UpdateKeyLogs();
   either.m_cKeyType = 2;
-  EXPECT_TRUE(KeyConditionHoldsNow(either, in, 1)) << "exactly one";
+  EXPECT_FALSE(TestKeyNow(either, in, false)) << "exactly one: none";
 }
 
 TEST(DirectionCode, FromBitsLeftAndUpWin) {

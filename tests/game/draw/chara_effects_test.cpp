@@ -14,6 +14,7 @@
 #include "game/draw/recording_target.h"
 #include "game/engine/chara.h"
 #include "game/graphics/dd_effects.h"
+#include "game/graphics/dd_types.h"
 #include "model/database_global.h"
 #include "support/report_log_fixture.h"
 
@@ -126,6 +127,64 @@ TEST_F(CharaEffectsTest, AGiantCharacterIsStretchedIntoWorkFirst) {
     ASSERT_EQ(lines.size(), 1u) << k.name;
     EXPECT_EQ(lines[0], k.want) << k.name;
   }
+}
+
+// Rotation A of a giant character under DirectDraw turns the cel at the sheet's scale in a
+// square sized from its width, then stretches the square; rotation B stretches first. Under
+// Direct3D A is B.
+TEST_F(CharaEffectsTest, RotationAOfAGiantUnderDirectDrawTurnsInASquare) {
+  c.m_nScale = 2;
+  c.m_nPicW = c.m_nPicH = 64;
+  src.Build(kSourceChara, 1, 17, 0, 1, 0, GameDrawSheets());
+  Start(7, {5, 30, 30});
+  std::vector<std::string> a = Frame();
+  ASSERT_EQ(a.size(), 1u);
+  EXPECT_EQ(a[0], "sprite op11 T25 (100,50 64x64) <- (0,64 32x32) a 30 b 45 column 0 amount 0 phase 0");
+  Start(8, {5, 30, 30});
+  const std::vector<std::string> b = Frame();
+  ASSERT_EQ(b.size(), 1u);
+  EXPECT_EQ(b[0], "sprite op3 T25 (100,50 64x64) <- (0,64 0x0) a 30 b 0 column 0 amount 0 phase 0 cel 32x32");
+  DTCON device{};
+  DTCON* saved = lpDTCon;
+  lpDTCon = &device;
+  Start(7, {5, 30, 30});
+  a = Frame();
+  lpDTCon = saved;
+  EXPECT_EQ(a, b) << "under Direct3D rotation A is B";
+}
+
+// The colour change and the half-transparency keep the character's tint: it colours the cel
+// drawn into the work surface, and the effect reads the tinted cel.
+TEST_F(CharaEffectsTest, ColourChangeAndHalfTransparencyKeepTheTint) {
+  src.m_bTint = 1;
+  src.m_Tint = {0x80FF0000u, 4};
+  for (int kind : {13, 14}) {
+    Start(kind, {10, 2, 4, 300});
+    const std::vector<std::string> lines = Frame();
+    ASSERT_EQ(lines.size(), 1u) << kind;
+    EXPECT_NE(lines[0].find("tint in work"), std::string::npos) << lines[0];
+  }
+}
+
+// The circle of a giant drawn from a sheet at its own scale: under Direct3D the radius and the
+// band follow the giant level as for a stretched cel.
+TEST_F(CharaEffectsTest, CircleOfAGiantFromItsOwnScaleFollowsTheLevelUnderDirect3D) {
+  c.m_nScale = 2;
+  c.m_nPicW = c.m_nPicH = 64;
+  src.m_bNativeScale = 1;
+  src.m_cScale = 2;
+  Start(10, {5, 20, 0, 2});
+  const std::vector<std::string> plain = Frame();
+  ASSERT_EQ(plain.size(), 1u);
+  EXPECT_NE(plain[0].find(" a 20 b 2 "), std::string::npos) << plain[0];
+  DTCON device{};
+  DTCON* saved = lpDTCon;
+  lpDTCon = &device;
+  Start(10, {5, 20, 0, 2});
+  const std::vector<std::string> d3d = Frame();
+  lpDTCon = saved;
+  ASSERT_EQ(d3d.size(), 1u);
+  EXPECT_NE(d3d[0].find(" a 40 b 4 "), std::string::npos) << d3d[0];
 }
 
 TEST_F(CharaEffectsTest, BurstEndsInTheFramePassingItsEnd) {

@@ -28,6 +28,7 @@
 #include "game/stage/stage_harness.h"
 #include "model/command_kinds.h"
 #include "model/database_global.h"
+#include "model/game_stage.h"
 #include "model/stage_file.h"
 #include "tools/gen/art.h"
 #include "tools/gen/project.h"
@@ -516,7 +517,7 @@ TEST_P(PlayFramePictureTest, DemoStageDisplayEffects) {
   p.m_nPicW = p.m_nPicH = 64;
   p.m_CharaEffect.Start(0, 0, 0);
   const std::vector<uint32_t> giant = Draw();
-  for (int k : {1, 10, 15}) {
+  for (int k : {1, 7, 10, 13, 15}) {
     p.m_CharaEffect.Start(k, 0, 0);
     const std::vector<uint32_t> frame = Draw();
     EXPECT_EQ(Differing(giant, frame, 0, 100, 640, 200), 0) << "giant kind " << k;
@@ -690,6 +691,71 @@ TEST_P(PlayFramePictureTest, DemoStageShootingEnemyInRunningFrames) {
       << "one damage sound a hit";
   EXPECT_EQ(g_bFatal, 0) << "no bad index on the way";
   StageShots().Clear();
+  Inputs = savedInputs;
+}
+
+// The player's flow changes the screen colour to full red at once: the frames that play draws
+// after it are tinted under Direct3D; a true-colour DirectDraw screen has no tint, so its
+// frame keeps its colours and the tint ends.
+TEST_P(PlayFramePictureTest, DemoStageScreenColourCommandTintsThePlayScreen) {
+  cEdStage demo;
+  LoadDemo(demo);
+  if (HasFatalFailure()) return;
+  cFlowCmd colour;
+  colour.m_cKind = kCmdScreenColor;
+  colour.m_vParam = {255, 0, 0, 100, 0, 0, 0, 1};  // red, 100 %, at once
+  cFlow flow;
+  flow.m_vCmd.push_back(colour);
+  demo.m_vChara[FindPlayerCharacter(demo)].m_vFlow.push_back(flow);
+  cStageHarness h;
+  h.Load(demo);
+  cSurfaceTarget target(&BackBuffer);
+  cPlayScreenOptions o;
+  auto Draw = [&]() {
+    Clear(kBlue);
+    DrawPlayScreen(h.m_Play, target, o);
+    return ReadFrame();
+  };
+  const cGameVector<cInput> savedInputs = Inputs;
+  Inputs.assign(1, cInput());
+  auto Frame = [&]() {
+    h.Run({cStageInput()}, [](cStagePlay& play, const cStageInput&) {
+      Inputs[0].RecordHistory();
+      Inputs[0].UpdateKeyLogs();
+      ASSERT_EQ(RunPlayFrame(play), kFrameGoOn);
+    });
+  };
+  // Before the first play frame the player's flow has not run.
+  o.frozen = 1;
+  const std::vector<uint32_t> plain = Draw();
+  EXPECT_EQ(h.m_Play.m_ScreenTint.m_bActive, 0);
+  Frame();
+  EXPECT_EQ(h.m_Play.m_ScreenTint.m_bActive, 1) << "the command reached the play's tint";
+  o.frozen = 0;
+  const std::vector<uint32_t> tinted = Draw();
+  g_lpSaved = &tinted;
+  WriteBitmap24(std::string("screen_colour_") + (UseD3D() ? "d3d" : "dd") + ".bmp", 640, 480,
+                SavedPixel);
+  int greenOrBlue = 0, left = 0, red = 0, redKept = 0;
+  for (int i = 0; i < 640 * 480; i += 7) {
+    if (plain[i] & 0xFFFF) ++greenOrBlue;
+    if (tinted[i] & 0xFFFF) ++left;
+    if (plain[i] >> 16) ++red;
+    if ((tinted[i] >> 16) == (plain[i] >> 16)) ++redKept;
+  }
+  ASSERT_GT(greenOrBlue, 10000) << "the plain frame shows green and blue";
+  ASSERT_GT(red, 10000) << "and red";
+  if (UseD3D()) {
+    EXPECT_LT(left, 640 * 480 / 7 / 100) << "full red keeps only the red of the frame";
+    EXPECT_GT(redKept, 640 * 480 / 7 * 9 / 10) << "the frame's red stays as it was";
+    EXPECT_EQ(h.m_Play.m_ScreenTint.m_bActive, 1) << "a lasting tint stays";
+  } else {
+    EXPECT_GT(left, 10000) << "the frame keeps its colours";
+    EXPECT_EQ(h.m_Play.m_ScreenTint.m_bActive, 0);
+  }
+  // A new set-up of the stage takes the tint away.
+  h.Restart();
+  EXPECT_EQ(h.m_Play.m_ScreenTint.m_bActive, 0);
   Inputs = savedInputs;
 }
 

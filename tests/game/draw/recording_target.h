@@ -94,6 +94,7 @@ class cRecordingTarget : public cDrawTarget {
                   f.amount, f.phase, f.src2 ? (" other " + Name(f.src2)).c_str() : "",
                   cel.c_str());
     op.text = b;
+    if (f.tintInWork && f.tint) op.text += " tint in work";
     ops.push_back(op);
   }
 

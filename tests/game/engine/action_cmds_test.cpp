@@ -13,6 +13,7 @@
 #include "game/engine/chara.h"
 #include "game/engine/flow_engine.h"
 #include "game/engine/flow_frame.h"
+#include "game/stage/conditions.h"
 #include "game/stage/stage_harness.h"
 #include "model/command_kinds.h"
 #include "model/database_global.h"
@@ -42,18 +43,13 @@ void FlowStep(cStagePlay&, const cStageInput&) {
   for (int s = 0; s < PlayStage.m_nSubSteps; ++s) StepCharaFlows();
 }
 
-cVector<cFlowCmd> ScreenColors;
-void RecordScreenColor(const cFlowCmd& cmd) { ScreenColors.push_back(cmd); }
-
 class ActionCmdsTest : public ReportLogTest {
  protected:
   void SetUp() override {
     ReportLogTest::SetUp();
     RegisterActionHandlers();
-    ScreenColors.clear();
   }
   void TearDown() override {
-    SetScreenColorSink(nullptr);
     SystemData.m_bCompat980FlowVarRet = 0;
     ReportLogTest::TearDown();
   }
@@ -304,16 +300,56 @@ TEST_F(ActionCmdsTest, MusicIsRequestedOnEveryStep) {
 }
 
 TEST_F(ActionCmdsTest, ScreenColourGoesToTheScene) {
+  // Red 255, green 128, blue 0, 50 %, no fade-back, 2 seconds, flashing 3 times.
   const cVector<int32_t> params = {255, 128, 0, 50, 0, 20, 1, 3};
   Load(1, {Flow({Cmd(kCmdScreenColor, params)})});
-  cFlowCmd cmd = Cmd(kCmdScreenColor, params);
-  // Without a scene that takes it the command does nothing.
-  RunOne(Players[0], cmd);
-  EXPECT_TRUE(ScreenColors.empty());
-  SetScreenColorSink(RecordScreenColor);
+  const cScreenTint& tint = h.m_Play.m_ScreenTint;
+  EXPECT_EQ(tint.m_bActive, 0);
   RunFlow(Players[0], 2);
-  ASSERT_EQ(ScreenColors.size(), 1u);
-  EXPECT_EQ(ScreenColors[0].m_vParam, params);
+  EXPECT_EQ(tint.m_bActive, 1);
+  EXPECT_EQ(tint.m_Colour[0], 255);
+  EXPECT_EQ(tint.m_Colour[1], 128);
+  EXPECT_EQ(tint.m_Colour[2], 0);
+  EXPECT_EQ(tint.m_nStrength, 50);
+  EXPECT_EQ(tint.m_bFadeBack, 0);
+  EXPECT_EQ(tint.m_nDuration, 120) << "tenths of a second at 60 frames";
+  EXPECT_EQ(tint.m_bFlash, 1);
+  EXPECT_EQ(tint.m_nRepeat, 3);
+}
+
+// Common and stage variable n are element n of their lists for an arrangement as for a
+// condition; variable 0 and numbers past the list leave the command as it was.
+TEST_F(ActionCmdsTest, AnArrangementReadsTheVariableAConditionReads) {
+  BuildParamTable();
+  const cVector<int32_t> savedCommon = Progress.m_vnCommonVars;
+  Progress.m_vnCommonVars.assign(1001, 0);
+  struct Case {
+    int source, number;
+    int32_t want;
+  };
+  // Graphic numbers stay below 120: stage variable n holds 20 + n % 50, common variable n
+  // 60 + n % 50.
+  const Case cases[] = {{0, 5, 65}, {1, 5, 25}, {1, 999, 69}, {0, 1000, 60},
+                        {1, 0, 10}, {1, 1000, 10}, {0, 1001, 10}};
+  for (const Case& c : cases) {
+    const cVector<int32_t> arrange = {kCmdGraphic, 0, 0, c.source, c.number};
+    Load(1, {Flow({Cmd(kCmdArrange, arrange), Cmd(kCmdGraphic, {1, 10, 0})})});
+    ASSERT_EQ(h.m_Play.m_vStageVars.size(), 1000u);
+    for (int i = 0; i < 1000; ++i) h.m_Play.m_vStageVars[i] = 20 + i % 50;
+    for (int i = 0; i < 1001; ++i) Progress.m_vnCommonVars[i] = 60 + i % 50;
+    RunFlow(Players[0], 1);
+    h.Run(cVector<cStageInput>(2), FlowStep);
+    EXPECT_EQ(Players[0].m_nParam2, c.want) << c.source << " " << c.number;
+    if (c.want == 10) continue;
+    // A variable condition on the same number reads the same value.
+    cCond cond;
+    cond.m_cKind = static_cast<int8_t>(c.source == 0 ? kCondCommonVar : kCondStageVar);
+    cond.m_sVar = static_cast<int16_t>(c.number);
+    cond.m_cCompare = 0;
+    cond.m_nValue = c.want;
+    EXPECT_EQ(CheckCond(cond, &Players[0], nullptr), 1) << c.source << " " << c.number;
+  }
+  Progress.m_vnCommonVars = savedCommon;
 }
 
 TEST_F(ActionCmdsTest, AnArrangementRewritesTheNextCommand) {

@@ -265,6 +265,38 @@ TEST_F(CharaCondsTest, DistanceRangesByShape) {
   EXPECT_FALSE(EvalDistanceCond(cond, *enemy_));
 }
 
+// "前Y" reaches up from a character facing left and down from one facing right; "後Y" the
+// other way.
+TEST_F(CharaCondsTest, FrontAndBackYFollowTheFacing) {
+  cCond cond;
+  cond.m_cKind = kCondDistance;
+  cond.m_nValue = 3;
+  cond.m_sRightVar = 8;  // 56 pixels
+  struct Case {
+    int shape, facing;
+    bool above;  // the player above the enemy, else below
+    bool expect;
+  };
+  const Case cases[] = {
+      {4, 0, true, true},   {4, 0, false, false}, {4, 1, true, false}, {4, 1, false, true},
+      {5, 0, true, false},  {5, 0, false, true},  {5, 1, true, true},   {5, 1, false, false},
+  };
+  for (const Case& c : cases) {
+    for (int gap : {56, 57}) {
+      SCOPED_TRACE(testing::Message() << "shape " << c.shape << " facing " << c.facing
+                                      << (c.above ? " above" : " below") << " gap " << gap);
+      enemy_->UpdateScreenPos();
+      player_->UpdateScreenPos();
+      player_->m_dX += enemy_->m_nScrLeft - player_->m_nScrLeft;
+      player_->m_dY += c.above ? (enemy_->m_nScrTop - gap) - player_->m_nScrBottom
+                               : (enemy_->m_nScrBottom + gap) - player_->m_nScrTop;
+      enemy_->m_nDir = c.facing;
+      cond.m_cDirection = static_cast<int8_t>(c.shape);
+      EXPECT_EQ(CheckCond(cond, enemy_, nullptr) != 0, c.expect && gap == 56);
+    }
+  }
+}
+
 // While a replay of 781 or lower is played back the target's screen rectangle is taken as it
 // was; otherwise it is refreshed first.
 TEST_F(CharaCondsTest, DistanceKeepsTheTargetsRectangleForReplaysUpTo781) {

@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include "game/app/input.h"
 #include "game/data/game_globals.h"
 #include "game/engine/chara.h"
 #include "game/stage/conditions.h"
+#include "game/stage/stage_harness.h"
 #include "model/database_global.h"
 #include "model/palette.h"
 #include "model/shot.h"
@@ -189,20 +191,30 @@ TEST_F(FlowEngineTest, StartRecordsTheInputIndexOfTheRightPlayer) {
   struct Case {
     int attr1, player, index;
   };
-  // Player-operated characters read their own player's input, the others player 1's.
-  const Case cases[] = {{0, 0, 3}, {0, 1, 13}, {1, 1, 3}, {1, 0, 3}};
+  // Player-operated characters read their own player's input, the others player 1's:
+  // player 1 holds up (direction log 3), a second record holds left (log 1).
+  const Case cases[] = {{0, 0, 3}, {0, 1, 1}, {1, 1, 3}, {1, 0, 3}};
+  const cGameVector<cInput> saved = Inputs;
   for (const Case& k : cases) {
     cCharaCom c;
     MakeChara(c, {});
     c.m_nAttr1 = k.attr1;
     c.m_nAttr2 = k.player;
     EXPECT_TRUE(Starts(c));
-    EXPECT_EQ(c.m_vRunFlow[0].m_nInputIndex, 0) << "no input source";
-    SetInputIndexSource([](int player) { return player * 10 + 3; });
-    EXPECT_TRUE(Starts(c));
-    EXPECT_EQ(c.m_vRunFlow[0].m_nInputIndex, k.index) << k.attr1 << " " << k.player;
-    SetInputIndexSource(nullptr);
+    EXPECT_EQ(c.m_vRunFlow[0].m_nInputIndex, 0) << "no stage play, no input direction";
+    {
+      // Stage play installs the input direction of the players' input records.
+      cStageHarness h;
+      h.Load(MakeTestStage(10, 10));
+      Inputs.assign(2, cInput());
+      Inputs[0].m_wDirection = kInUp;
+      Inputs[1].m_wDirection = kInLeft;
+      for (cInput& in : Inputs) in.UpdateKeyLogs();
+      EXPECT_TRUE(Starts(c));
+      EXPECT_EQ(c.m_vRunFlow[0].m_nInputIndex, k.index) << k.attr1 << " " << k.player;
+    }
   }
+  Inputs = saved;
 }
 
 // Lists of known sizes: 5 sounds, 3 effects, 2 character effects, 4 screen effects, 6

@@ -703,6 +703,43 @@ TEST_F(ShotTest, BlockSummonStoresTheChangeInBlocksIntoA) {
 
 namespace {
 
+// Before a shot fires, the computer-operated targets of its angle-target and movement-target
+// slots are seen where they are now: their screen rectangles are refreshed, the others not.
+TEST_F(ShotTest, FiringRefreshesTheScreenRectanglesOfComputerTargets) {
+  cCharaCom first, second;
+  for (cCharaCom* t : {&first, &second}) {
+    t->Setup(98, user().m_Data, nullptr, 0, 0, 0);
+    t->m_nAttr1 = 1;
+    t->m_dX = user().m_dX;
+    t->m_dY = user().m_dY;
+  }
+  user().SetTargetSlot(0, &first);
+  user().SetTargetSlot(1, &second);
+  struct Case {
+    int aimSlot, moveSlot;
+    bool firstSeen, secondSeen;
+  };
+  const Case cases[] = {{0, 1, true, true}, {1, 0, true, true}, {1, 1, false, true},
+                        {0, 0, true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "slots " << c.aimSlot << " " << c.moveSlot);
+    first.UpdateScreenPos();
+    second.UpdateScreenPos();
+    const int firstLeft = first.m_nScrLeft, secondLeft = second.m_nScrLeft;
+    first.m_dX += 40;
+    second.m_dX += 40;
+    cEdShot r = Record(0, 1, 2);
+    r.m_cAimTarget = static_cast<int8_t>(c.aimSlot);
+    r.m_cMoveTarget = static_cast<int8_t>(c.moveSlot);
+    FireShot(StageShots(), user(), r);
+    EXPECT_EQ(first.m_nScrLeft, firstLeft + (c.firstSeen ? 40 : 0));
+    EXPECT_EQ(second.m_nScrLeft, secondLeft + (c.secondSeen ? 40 : 0));
+    StageShots().Clear();
+  }
+  user().SetTargetSlot(0, nullptr);
+  user().SetTargetSlot(1, nullptr);
+}
+
 TEST_F(ShotTest, AimAngleTowardsTheTargetAndAroundTheAutomaticScroll) {
   cCharaCom target;
   target.Setup(98, user().m_Data, nullptr, 0, 0, 0);

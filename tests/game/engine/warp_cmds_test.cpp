@@ -330,6 +330,41 @@ TEST_F(WarpCmdsTest, SizeChangesMoveYByTheSwitchesRule) {
   SystemData = cEdSysData();
 }
 
+// The older warp to absolute coordinates (System data switch of 8.21) puts the character on
+// the record's cell as a placed character of its size stands there, then adds the dots: a
+// giant character's box is centred where a normal one's is.
+TEST_F(WarpCmdsTest, TheOlderAbsoluteWarpPlacesOnTheCellLikeAPlacedCharacter) {
+  SystemData.m_bCompat821WarpCoord = 1;
+  double centreX[2] = {}, topY = 0;
+  for (int level : {1, 3}) {
+    SCOPED_TRACE(testing::Message() << "level " << level);
+    all_.clear();
+    Load({{8, 10}});
+    cChara& c = *all_[0];
+    if (level != 1) {
+      cFlowCmd grow = ParamCmd(kCmdStatus2, {0, 5, level, 0, 0, 1});
+      RunCmd(c, grow);
+      ASSERT_EQ(c.m_nScale, level);
+    }
+    cFlowCmd warp = WarpCmd(kWarpByCoordinates, 0, 0);
+    cEdMove& m = *warp.m_spMove;
+    m.m_cTargetType = kFrameAbsolute;
+    m.m_cTargetUnit = 0;
+    m.m_cTargetXOn = m.m_cTargetYOn = 1;
+    m.m_sTargetX = 20, m.m_sTargetXDot = 3;
+    m.m_sTargetY = 9, m.m_sTargetYDot = 5;
+    RunCmd(c, warp);
+    centreX[level == 1 ? 0 : 1] = c.m_dX + c.m_nW / 2.0;
+    if (level == 1) topY = c.m_dY;
+  }
+  const cChara& placed = *all_[0];
+  EXPECT_DOUBLE_EQ(centreX[0], (20 + 10) * 32 + placed.m_nBasePicOffX + 0.5 + 3 +
+                                   placed.m_nBaseW / 2.0);
+  EXPECT_DOUBLE_EQ(centreX[1], centreX[0]) << "the giant lands centred on the same cell";
+  EXPECT_DOUBLE_EQ(topY, (9 + 10) * 32 + placed.m_nBasePicOffY + 5);
+  SystemData = cEdSysData();
+}
+
 // A player subject's boxes against characters, shots and items and its hit-box display
 // follow its size level.
 TEST_F(WarpCmdsTest, APlayersBoxesAndHitBoxDisplayFollowItsSize) {

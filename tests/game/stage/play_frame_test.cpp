@@ -6,17 +6,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 #include "game/app/input.h"
 #include "game/data/game_globals.h"
 #include "game/engine/flow_engine.h"
 #include "game/engine/movement.h"
+#include "game/engine/shot.h"
 #include "game/engine/status_ops.h"
 #include "game/stage/collision.h"
 #include "game/stage/spawn.h"
 #include "game/stage/stage_harness.h"
 #include "model/command_kinds.h"
+#include "model/shot.h"
 #include "script/status_arith.h"
 
 namespace {
@@ -91,14 +94,16 @@ TEST_F(PlayFrameTest, ThePlayerStandsOnAFloorForSixHundredFramesWithoutDrifting)
 }
 
 // A player whose one flow jumps while Z is pressed: kind, the largest and the smallest
-// height in half blocks.
-cEdStage JumpStage(int kind, int maxHeight, int minHeight) {
+// height in half blocks. A bounded key condition wants Z pressed for exactly one frame, so
+// the flow starts at the press.
+cEdStage JumpStage(int kind, int maxHeight, int minHeight, bool bounded = false) {
   cEdStage s = FloorStage(30, 4);
   cFlow flow;
   cKeyCond z;
   z.SetDefault();
   z.m_vKey[11] = 1;
-  z.m_cPressOpen = 1;
+  z.m_cPressOpen = bounded ? 0 : 1;
+  z.m_sPressMin = z.m_sPressMax = 1;
   flow.m_vKeyCond.push_back(z);
   cFlowCmd cmd;
   cmd.m_cKind = 10;
@@ -110,9 +115,10 @@ cEdStage JumpStage(int kind, int maxHeight, int minHeight) {
 }
 
 // The highest rise of the player's feet in pixels while `press` holds Z.
-double Rise(int kind, int maxHeight, int minHeight, const std::function<bool(int)>& press) {
+double Rise(int kind, int maxHeight, int minHeight, const std::function<bool(int)>& press,
+            bool bounded = false) {
   cStageHarness h;
-  h.Load(JumpStage(kind, maxHeight, minHeight));
+  h.Load(JumpStage(kind, maxHeight, minHeight, bounded));
   Play(h, 20, Never);
   const double ground = Players[0].m_dY;
   double top = ground;
@@ -137,6 +143,67 @@ TEST_F(PlayFrameTest, JumpKindsReachTheirHeights) {
   const double tapped = Rise(1, 8, 2, [](int f) { return f == 0; });
   EXPECT_GT(tapped, 0);
   EXPECT_LT(tapped, held / 2);
+  // The flow's key condition holds only in the frame of the press (1 to 1 frames): the key
+  // held on keeps the jump rising all the same, and let go at once it is cut as before.
+  const double boundedHeld = Rise(1, 8, 2, [](int f) { return f < 60; }, true);
+  EXPECT_NEAR(boundedHeld, 8 * 16, 4);
+  const double boundedTapped = Rise(1, 8, 2, [](int f) { return f == 0; }, true);
+  EXPECT_NEAR(boundedTapped, tapped, 1);
+}
+
+// A player whose flow fires one shot in the input direction ("入力方向") at a press of Z:
+// fired while up is held the shot flies up; with no direction held, forward (left).
+TEST_F(PlayFrameTest, AnInputDirectionShotGoesWhereThePlayerHolds) {
+  struct Case {
+    uint16_t dir;
+    double vx, vy;  // the signs the velocity must have (0: none)
+  };
+  const Case cases[] = {{kInUp, 0, -1}, {kInDown, 0, 1}, {kInRight | kInDown, 1, 1}, {0, -1, 0}};
+  for (const Case& k : cases) {
+    cEdStage s = FloorStage(30, 10);
+    cFlow flow;
+    cKeyCond z;
+    z.SetDefault();
+    z.m_vKey[11] = 1;
+    z.m_cPressOpen = 1;
+    flow.m_vKeyCond.push_back(z);
+    cEdShot r;
+    r.m_cFormation = 0;
+    r.m_cCount = 1;
+    r.m_cDirection = 12;  // "入力方向"
+    r.m_cAngleReverse = 0;
+    r.m_cMirrorX = 0;
+    r.m_sSpeed = 40;
+    r.m_cGiant = 1;
+    r.m_cPierceBlock = 1;  // a shot fired down is not stopped by the floor at once
+    cFlowCmd fire;
+    fire.m_cKind = kCmdShot;
+    fire.m_sTime = 1;
+    fire.m_spShot.reset(new cEdShot(r));
+    flow.m_vCmd.push_back(fire);
+    s.m_vChara[0].m_vFlow = {flow};
+    cStageHarness h;
+    h.Load(s);
+    Play(h, 10, Never);
+    ASSERT_TRUE(StageShots().m_lst.empty());
+    cVector<cStageInput> script(1);
+    script[0].dir = k.dir;
+    script[0].buttons = 1;
+    h.Run(script, [](cStagePlay& play, const cStageInput& in) {
+      cInput& input = Inputs[0];
+      input.m_wDirection = static_cast<uint16_t>(in.dir);
+      input.m_wButtons = static_cast<uint16_t>(in.buttons);
+      input.RecordHistory();
+      input.UpdateKeyLogs();
+      RunPlayFrame(play);
+    });
+    ASSERT_EQ(StageShots().m_lst.size(), 1u) << k.dir;
+    const cShot& shot = StageShots().m_lst.front();
+    auto Sign = [](double v) { return std::fabs(v) < 1e-9 ? 0.0 : v < 0 ? -1.0 : 1.0; };
+    EXPECT_EQ(Sign(shot.m_dVX), k.vx) << k.dir;
+    EXPECT_EQ(Sign(shot.m_dVY), k.vy) << k.dir;
+    StageShots().Clear();
+  }
 }
 
 TEST_F(PlayFrameTest, TheTimeLimitKillsThePlayerInTheFrameItRunsOut) {
@@ -551,6 +618,23 @@ TEST_F(PlayFrameTest, ThePlayersMovementTypeChangesItsBoxesAndProtectsItBriefly)
   // Two frames later the protection has run out.
   Play(h, 2, Never);
   EXPECT_EQ(p.RestoreSavedPos(), 0);
+}
+
+// A standing player made flying is in the air at once, unless the System data keeps the
+// older rule (8.17 and earlier), which leaves the flag as it was.
+TEST_F(PlayFrameTest, APlayerMadeFlyingIsInTheAirUnlessTheOlderRuleIsKept) {
+  for (int compat : {0, 1}) {
+    SystemData.m_bCompat817OnBlock = compat;
+    cStageHarness h;
+    h.Load(FloorStage(30, 4));
+    Play(h, 10, Never);
+    cCharaPlayer& p = Players[0];
+    ASSERT_EQ(p.m_bInAir, 0) << "standing on the floor";
+    p.SetMoveType(1, 1, 0, 0);
+    EXPECT_EQ(p.m_bFlying, 1);
+    EXPECT_EQ(p.m_bInAir, compat ? 0 : 1) << compat;
+  }
+  SystemData.m_bCompat817OnBlock = 0;
 }
 
 }  // namespace
