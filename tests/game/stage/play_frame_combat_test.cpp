@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 
 #include "game/app/input.h"
 #include "game/data/game_globals.h"
+#include "game/engine/damage.h"
 #include "game/engine/shot.h"
 #include "game/stage/play_frame.h"
 #include "game/stage/stage_harness.h"
@@ -96,6 +98,44 @@ TEST_F(PlayFrameCombatTest, AnEnemysShotCostsThePlayerHitPoints) {
     EXPECT_LT(p.m_nHP, 993) << level;
     EXPECT_EQ((1000 - p.m_nHP) % 7, 0) << level;
     EXPECT_EQ(p.m_bDead, 0) << level;
+  }
+}
+
+// The sub-steps in which the player was hit by a shot, recorded by the hit-trigger hook.
+std::set<int>* HitSteps = nullptr;
+void RecordHitStep(cChara& c, int kind, cChara*, int8_t) {
+  if (kind == 9 && c.m_nAttr1 == 0 && LiveStagePlay) HitSteps->insert(LiveStagePlay->m_nSubStep);
+}
+
+TEST_F(PlayFrameCombatTest, ShotsHitInTheSubStepsTheSupportedSpeedSelects) {
+  struct Case {
+    int level, speed;
+    std::set<int> steps;  // the sub-steps (from 1) that test shots against characters
+  };
+  const Case cases[] = {
+      {1, 1, {1}},         {1, 5, {1}},      {10, 1, {1}},        {10, 2, {1, 6}},
+      {10, 3, {1, 4, 7}},  {3, 5, {1, 2, 3}}, {10, 4, {1, 3, 6, 8}},
+  };
+  for (const Case& c : cases) {
+    cEdStage s = FloorStage(4);
+    s.m_nHitLevel = c.level;
+    s.m_nShotPrecision = c.speed;
+    cEdChara enemy = MakePlacedChara(12, 13, 1);
+    enemy.m_vFlow = {ShootingFlow(7)};
+    s.m_vChara.push_back(enemy);
+    cStageHarness h;
+    h.Load(s);
+    std::set<int> steps;
+    HitSteps = &steps;
+    SetHitTriggerHook(RecordHitStep);
+    for (int f = 0; f < 120; ++f) ASSERT_EQ(Frame(h), kFrameGoOn) << c.level << "/" << c.speed;
+    SetHitTriggerHook(nullptr);
+    HitSteps = nullptr;
+    EXPECT_LT(Players[0].m_nHP, 1000) << "shots hit, level " << c.level << " speed " << c.speed;
+    EXPECT_FALSE(steps.empty()) << c.level << "/" << c.speed;
+    for (int step : steps)
+      EXPECT_EQ(c.steps.count(step), 1u)
+          << "a hit in sub-step " << step << ", level " << c.level << " speed " << c.speed;
   }
 }
 
