@@ -337,16 +337,6 @@ int cCharaPlayer::OnMovedY() {
 // ---- frame update and moves ---------------------------------------------------------------
 
 namespace {
-// The automatic scroll speed of an axis, 0 while the camera is held at a limit.
-double CarrySpeed(const cScrollAxis& a) { return a.m_bAtLimit ? 0.0 : a.m_dAutoSpeed; }
-
-// The speed an automatically scrolling camera gives a character that it carries.
-void AddScrollCarry(cChara& c) {
-  if (!c.m_bScrollCarried) return;
-  c.m_dSpeedX += CarrySpeed(StageCamera().x);
-  if (c.m_bFlying) c.m_dSpeedY += CarrySpeed(StageCamera().y);
-}
-
 // Clears the play state's current character when the update returns, whichever way.
 class cCurrentCharaScope {
  public:
@@ -402,7 +392,6 @@ int cCharaCom::UpdateFrame(int onlyKind5) {
   m_bFrictionX = m_bFrictionY = 1;
   const int dead = StepFlows(onlyKind5 != 0, true);
   if (m_bRemoved || m_bKilled) return 1;
-  AddScrollCarry(*this);
   return dead || m_nHP <= 0 ? 1 : 0;
 }
 
@@ -478,7 +467,6 @@ int cCharaPlayer::UpdateFrame(int onlyKind5) {
   if (m_nCountdown > 0 && --m_nCountdown == 0) m_bRestorePending = 0;
   if (StepFlows(onlyKind5 != 0, false)) return 1;
   ApplyDeferredFlowChanges(*this);
-  AddScrollCarry(*this);
   ++m_nFrameCount;
   if (!m_bJumpDone) {
     m_nJumpHold = 0;

@@ -156,6 +156,43 @@ TEST_F(PlayFrameTest, TheTimeLimitKillsThePlayerInTheFrameItRunsOut) {
   EXPECT_EQ(std::count(results.begin(), results.end(), kFramePlayerDied), 1);
 }
 
+TEST_F(PlayFrameTest, CharactersCarriedByTheAutomaticScrollMoveAtItsSpeed) {
+  for (int level : {1, 10}) {
+    for (int value : {20, 30}) {  // 2 and 3 pixels a frame
+      cEdStage s = FloorStage(100, 4);
+      s.m_nHitLevel = level;
+      s.m_nScrollKindX = 1;
+      s.m_nAutoScrollX = value;
+      s.m_vChara[0].m_cScrollSync = 1;
+      cEdChara walker = MakePlacedChara(8, 13, 1);
+      walker.m_cScrollSync = 1;
+      cEdChara flyer = MakePlacedChara(10, 5, 1);
+      flyer.m_cFlight = 1;
+      flyer.m_cScrollSync = 1;
+      cEdChara left = MakePlacedChara(12, 13, 1);  // not carried: stays where it stands
+      s.m_vChara.push_back(walker);
+      s.m_vChara.push_back(flyer);
+      s.m_vChara.push_back(left);
+      cStageHarness h;
+      h.Load(s);
+      Play(h, 5, Never);
+      const double cam = h.m_Play.m_Cam.x.m_dPos;
+      cVector<double> from = {Players[0].m_dX};
+      for (const cCharaCom& c : Charas) from.push_back(c.m_dX);
+      Play(h, 20, Never);
+      const double moved = h.m_Play.m_Cam.x.m_dPos - cam;
+      EXPECT_NEAR(moved, 20 * value * 0.1, 1e-6) << level;
+      EXPECT_NEAR(Players[0].m_dX - from[0], moved, 1e-6) << "the player, level " << level;
+      auto it = Charas.begin();
+      EXPECT_NEAR(it->m_dX - from[1], moved, 1e-6) << "the walker, level " << level;
+      ++it;
+      EXPECT_NEAR(it->m_dX - from[2], moved, 1e-6) << "the flyer, level " << level;
+      ++it;
+      EXPECT_EQ(it->m_dX, from[3]) << "not carried, level " << level;
+    }
+  }
+}
+
 TEST_F(PlayFrameTest, TheStageTimerKeepsItsRangeAndStopsWithoutALimit) {
   cStageHarness h;
   h.Load(FloorStage(30, 4));
