@@ -61,7 +61,7 @@ void SpawnFromFormation(cFire& f, cShotParam& p) {
                         : f.rec.m_cSummonForce == 1 ? f.user.m_nAttr3
                                                     : f.rec.m_cForce;
       SummonCharacter(Charas, p.m_nX, p.m_nY, force, facing, f.rec, *f.chara,
-                      LiveStagePlay->m_nCharaCounter);
+                      LiveStagePlay->m_nCharaCounter, &f.user);
       return;
     }
     case 15:

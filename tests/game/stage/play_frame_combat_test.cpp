@@ -44,6 +44,35 @@ cFlow ShootingFlow(int power) {
   return flow;
 }
 
+cFlowCmd Command(int kind, cVector<int32_t> params, int time = 0) {
+  cFlowCmd cmd;
+  cmd.m_cKind = static_cast<int8_t>(kind);
+  cmd.m_vParam = std::move(params);
+  cmd.m_sTime = static_cast<int16_t>(time);
+  cmd.m_cSeOnScreen = 0;
+  return cmd;
+}
+
+// A flow of `timing` (and flow id `id`) that plays database sound `sound`.
+cFlow SoundFlow(int timing, int id, int sound) {
+  cFlow flow;
+  flow.m_cTiming = static_cast<int8_t>(timing);
+  flow.m_cId = static_cast<int8_t>(id);
+  flow.m_vCmd.push_back(Command(kCmdSound, {sound}));
+  return flow;
+}
+
+// An always-flow that sets target slot `slot` to the choice `what` (of every force).
+cFlow TargetFlow(int slot, int what) {
+  cVector<int32_t> params(17, 0);
+  params[0] = slot;
+  params[1] = what;
+  params[3] = 1;
+  cFlow flow;
+  flow.m_vCmd.push_back(Command(kCmdSetTarget, params));
+  return flow;
+}
+
 class PlayFrameCombatTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -200,6 +229,59 @@ TEST_F(PlayFrameCombatTest, BodyContactHurtsOncePerImmunityPeriod) {
     EXPECT_EQ(static_cast<int>(hits.size()), (99 / c.spacing) + 1);
     EXPECT_EQ(Charas.front().m_nHP, 10) << "the player has no body attack";
   }
+}
+
+TEST_F(PlayFrameCombatTest, ASummonsAttackCountsForItsSummoner) {
+  cEdStage s = FloorStage(4);
+  s.m_nEnCharaWalkW = 32;  // bodies that reach each other
+  s.m_nPlCharaWalkW = 32;
+  // The summoned character: a body attack of 10, which marks its summoner's target slots.
+  cEdChara imp = MakePlacedChara(0, 0, 1);
+  imp.m_nBodyPower = 10;
+  imp.m_vFlow = {TargetFlow(1, 4)};  // target 2: its summoner
+  s.m_Palette.m_vChara.push_back(imp);  // after the palette's empty entry 0
+  // The summoner, one block right of the player and facing it, summons the imp in front of
+  // itself (onto the player) once, with the attack setting for its flows of id C (3).
+  cEdShot summon;
+  summon.m_cCount = 1;
+  summon.m_cSummonPalette = 1;
+  summon.m_sSummonIndex = static_cast<int16_t>(s.m_Palette.m_vChara.size() - 1);
+  summon.m_cSummonForce = 1;  // the summoner's force
+  summon.m_cAttack = 1;
+  summon.m_cValidFlow = 3;
+  cFlowCmd summonCmd = Command(kCmdSummonChara, {0}, 1);
+  summonCmd.m_spShot.reset(new cEdShot(summon));
+  cFlow summonFlow;
+  summonFlow.m_vCmd = {summonCmd, Command(kCmdWait, {}, 999)};
+  cEdChara summoner = MakePlacedChara(5, 13, 1);
+  summoner.m_vFlow = {summonFlow,
+                      SoundFlow(24, 3, 1),   // "アタックを当てた時", flow C
+                      SoundFlow(24, 4, 2),   // the same timing for flow D: not started
+                      SoundFlow(20, 3, 3),   // "アタックでダメージを与えた時", flow C
+                      TargetFlow(2, 5),      // target 3: its last child
+                      TargetFlow(3, 6)};     // target 4: its newest child passing the filters
+  s.m_vChara.push_back(summoner);
+  cStageHarness h;
+  h.Load(s);
+  ASSERT_EQ(Charas.size(), 1u);
+  cCharaPlayer& p = Players[0];
+  for (int f = 0; f < 3; ++f) ASSERT_EQ(Frame(h), kFrameGoOn);
+  ASSERT_EQ(Charas.size(), 2u) << "one summon";
+  cCharaCom& a = Charas.front();
+  cCharaCom& b = Charas.back();
+  EXPECT_EQ(b.m_lpParent, &a);
+  EXPECT_EQ(b.m_nAttr3, a.m_nAttr3);
+  EXPECT_LT(p.m_nHP, 1000) << "the imp's body hurt the player";
+  const cVector<int>& sounds = h.m_Services.m_vSounds;
+  EXPECT_GE(Count(sounds, 16 + 1), 1) << "the summoner's attack flow C";
+  EXPECT_EQ(Count(sounds, 16 + 2), 0) << "flow D is not the summon's attack flow";
+  EXPECT_GE(Count(sounds, 16 + 3), 1) << "the summoner dealt the damage";
+  EXPECT_EQ(b.TargetSlot(1), &a) << "target kind 4: the summoner";
+  EXPECT_EQ(a.TargetSlot(2), &b) << "target kind 5: the last child";
+  EXPECT_EQ(a.TargetSlot(3), &b) << "target kind 6: a child";
+  // A summoner that goes leaves its summon without one.
+  RemoveChara(h.m_Play, Charas.begin());
+  EXPECT_EQ(Charas.front().m_lpParent, nullptr);
 }
 
 TEST_F(PlayFrameCombatTest, ThePlayerLandsOnABlockCharacterAndRidesIt) {

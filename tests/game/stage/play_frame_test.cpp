@@ -721,7 +721,7 @@ void SummonOnTrigger(cChara&, int, cChara*) {
   data.m_cRangeOn = data.m_cNoScore = 0;
   // Just under the feet of the falling walker at column 14.
   SummonCharacter(Charas, SummonUnder->m_dX, SummonUnder->m_dBottom - 2, 1, 0, data,
-                  BlockChara(0, 0), SummonPlay->m_nCharaCounter);
+                  BlockChara(0, 0), SummonPlay->m_nCharaCounter, nullptr);
 }
 
 BlockWalkRun RunBlockWalkCase(const BlockWalkCase& c, bool forced) {
@@ -807,10 +807,11 @@ TEST(BlockCharaScanTest, SkipsOnlyCharasWithoutBlockCharactersWithinTheScan) {
     data.m_cFailOnHero = data.m_cFailOnEnemy = 0;
     data.m_cRangeOn = data.m_cNoScore = 0;
     SummonCharacter(Charas, 320, 320, 1, 0, data, MakePlacedChara(0, 0, 1),
-                    h.m_Play.m_nCharaCounter);
+                    h.m_Play.m_nCharaCounter, nullptr);
     ASSERT_EQ(Charas.size(), 2u);
     EXPECT_TRUE(BlockCharaWalk(Charas).empty());
-    SummonCharacter(Charas, 480, 320, 1, 0, data, BlockChara(0, 0), h.m_Play.m_nCharaCounter);
+    SummonCharacter(Charas, 480, 320, 1, 0, data, BlockChara(0, 0), h.m_Play.m_nCharaCounter,
+                    nullptr);
     ASSERT_EQ(Charas.size(), 3u);
     EXPECT_EQ(&BlockCharaWalk(Charas), &Charas) << "summoned block character";
   }
