@@ -322,7 +322,7 @@ class cChara : public cObject {
   int32_t m_nImmunity = 0;
   std::list<cImmunity> m_lstImmunity;
   cFlowAnimeList m_lstAnime;  // flow animations, newest first
-  int32_t m_bKilled = 0;
+  int32_t m_bKilled = 0;  // removed by a command: it leaves without a defeat
   int32_t m_nScale = 1;  // the record's enlargement
   // Sight: kind 0 none, 1 and 3 a circle or square about the character, 2 and 4 in front of
   // it; radius in dots (16 per half block); the forward shift of kinds 2 and 4.

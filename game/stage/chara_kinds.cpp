@@ -391,7 +391,7 @@ int cCharaCom::UpdateFrame(int onlyKind5) {
   cCurrentCharaScope current(this);
   m_bFrictionX = m_bFrictionY = 1;
   const int dead = StepFlows(onlyKind5 != 0, true);
-  if (m_bRemoved || m_bKilled) return 1;
+  if (m_bKilled) return 1;
   return dead || m_nHP <= 0 ? 1 : 0;
 }
 

@@ -90,7 +90,6 @@ class cCharaCom : public cChara {
   int m_bWasAwake = 0;
   int m_bVisible = 0;
   int m_bAwake = 0;
-  int m_bRemoved = 0;
   int m_bJumpStarted = 0;  // the running jump command has started its jump (or given up)
   int m_nJumpWait = 0;     // steps the command has waited to start
 

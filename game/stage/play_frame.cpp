@@ -51,7 +51,7 @@ int ResolveDefeats(cStagePlay& play, cCharaPlayer& p) {
   if (p.m_nHP <= 0) return PlayerDies(play, p);
   for (auto it = Charas.begin(); it != Charas.end();) {
     auto next = std::next(it);
-    if (it->m_bRemoved) {
+    if (it->m_bKilled) {
       RemoveChara(play, it);
     } else if (!it->m_bDead && it->m_nHP <= 0) {
       if (DefeatByCommand(play, it) != kFrameGoOn) return kFrameCleared;
@@ -80,7 +80,7 @@ int StepComputer(cStagePlay& play, cList<cCharaCom>::iterator it, cCharaPlayer& 
   c.Trigger(kTimingAlways);
   play.m_bHpChangedByCommand = 0;
   if (c.UpdateFrame(0)) {
-    if (c.m_bRemoved && !block) {
+    if (c.m_bKilled && !block) {
       RemoveChara(play, it);
       return kFrameGoOn;
     }
