@@ -258,6 +258,26 @@ void MarkActiveObjects(cStagePlay& play) {
   }
 }
 
+void RunBeforeStageFlows(cStagePlay& play) {
+  // Since 6.97 only the characters whose appearance conditions hold run these flows.
+  const bool everyone = SystemData.m_bCompat696PreStageFlow != 0;
+  if (!everyone) MarkActiveObjects(play);
+  if (cCharaPlayer* p = Player1()) p->Trigger(kTimingBeforeStage);
+  for (cCharaCom& c : Charas)
+    if (everyone || c.m_bActive) c.Trigger(kTimingBeforeStage);
+  for (auto it = Charas.begin(); it != Charas.end();) {
+    auto next = std::next(it);
+    if (it->m_bKilled) {
+      RemoveChara(play, it);
+    } else if (it->m_nHP <= 0) {
+      it->Kill();
+      RemoveChara(play, it);
+    }
+    it = next;
+  }
+  MarkActiveObjects(play);
+}
+
 int GiveBlockItemPass(cStagePlay&, cCharaPlayer& p) { return GiveBlockItem(p); }
 int CombatPass(cStagePlay& play, cCharaPlayer&) { return ResolveCombat(play, StageShots()); }
 int PickUpPass(cStagePlay&, cCharaPlayer& p) { return PickUpItems(p); }
