@@ -141,6 +141,8 @@ class cChara : public cObject {
   // and the block timings are raised.
   void Land();
   void HeadBump();
+  // Stops riding a block character (the y speed stops unless an impact moves it); with
+  // `flag`, marks that the character left it.
   void LeaveRide(bool flag);
   void SavePosition();
   void RestorePosition();
@@ -289,7 +291,6 @@ class cChara : public cObject {
   int32_t m_nNoGround = 0;          // sub-steps without ground under the feet
   int32_t m_nStandCell = -1;        // BlockTable index under the feet, -1 none
   int32_t m_nPrevStandCell = -1;
-  int32_t m_bPushedByBlockChara = 0;
   int32_t m_nBlockAction = 0;       // running block action: 3 speed change, 4 left, 5 right
   double m_dBlockActionAmount = 0;
   int32_t m_nBlockActionTimer = 0;  // sub-steps
@@ -307,6 +308,7 @@ class cChara : public cObject {
   // ---- squeeze and riding ----
   int32_t m_bSqueezeX1 = 0, m_bSqueezeX2 = 0, m_bSqueezeY1 = 0, m_bSqueezeY2 = 0;
   double m_dSqueezeX1 = 0, m_dSqueezeX2 = 0, m_dSqueezeY1 = 0, m_dSqueezeY2 = 0;
+  // Stepped off or was pushed by a block character: a ground-turning move turns back.
   int32_t m_bLeftBlockChara = 0;
   int32_t m_lpRideChara = 0;
   int32_t m_nRideCharaId = 0;

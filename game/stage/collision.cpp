@@ -411,7 +411,7 @@ void PushOutOfBlockCharas(cChara& o, int vertical) {
     const int have[2] = {haveLow, haveHigh}, ids[2] = {lowId, highId};
     for (int i = 0; i < 2; ++i) {
       if (!have[i]) continue;
-      if (ids[i] != o.m_nRideCharaId || !o.m_lpRideChara) o.m_bPushedByBlockChara = 1;
+      if (ids[i] != o.m_nRideCharaId || !o.m_lpRideChara) o.m_bLeftBlockChara = 1;
       o.m_dX = cands[i];
       o.OnMovedX();
     }

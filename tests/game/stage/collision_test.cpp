@@ -281,7 +281,7 @@ TEST_F(BlockCharaTest, PushOutSidewaysAndUpwards) {
   EXPECT_DOUBLE_EQ(o.m_dX, Px(5));
   EXPECT_EQ(o.m_bSqueezeX1, 1);
   EXPECT_EQ(o.m_dSqueezeX1, -2);
-  EXPECT_EQ(o.m_bPushedByBlockChara, 1);
+  EXPECT_EQ(o.m_bLeftBlockChara, 1);
   cCharaCom top = At(Px(4), Px(4) - 20);  // stands 12 pixels into q's top
   PushOutOfBlockCharas(top, 1);
   EXPECT_DOUBLE_EQ(top.m_dY, Px(4) - 32);

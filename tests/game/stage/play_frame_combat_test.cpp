@@ -304,6 +304,59 @@ TEST_F(PlayFrameCombatTest, ThePlayerLandsOnABlockCharacterAndRidesIt) {
   EXPECT_EQ(p.m_bDead, 0);
 }
 
+TEST_F(PlayFrameCombatTest, AGroundTurningCharacterTurnsBackWhenItStepsOffABlockCharacter) {
+  // Three block characters hang in the air at columns 8 to 10 of row 10; a walker on them
+  // turns back at their ends (map blocks are far below and do not turn it).
+  cEdStage s = FloorStage(2);
+  for (int col = 8; col <= 10; ++col) {
+    cEdChara block = MakePlacedChara(col, 10, 1);
+    block.m_cActsAsBlock = 1;
+    block.m_cFlight = 1;
+    s.m_vChara.push_back(block);
+  }
+  cEdMove move;
+  move.m_cAnime = 2;
+  move.m_sSpeed = 20;  // 2 pixels a frame
+  cFlowCmd walk;
+  walk.m_cKind = kCmdMoveGroundTurn;
+  walk.m_sTime = 10;
+  walk.m_spMove.reset(new cEdMove(move));
+  cFlow flow;
+  flow.m_vCmd.push_back(walk);
+  cEdChara walker = MakePlacedChara(9, 9, 1);
+  walker.m_vFlow = {flow};
+  s.m_vChara.push_back(walker);
+  cStageHarness h;
+  h.Load(s);
+  const cCharaCom* found = nullptr;
+  double left = 1e9, right = -1e9, top = 0;
+  for (const cCharaCom& c : Charas) {
+    if (!c.m_Data.m_cActsAsBlock) {
+      found = &c;
+      continue;
+    }
+    left = std::min(left, c.m_dX);
+    right = std::max(right, c.m_dRight);
+    top = c.m_dY;
+  }
+  ASSERT_NE(found, nullptr);
+  const cCharaCom& w = *found;
+  std::set<int> facings;
+  double lo = w.m_dX, hi = w.m_dX;
+  for (int f = 0; f < 240; ++f) {
+    ASSERT_EQ(Frame(h), kFrameGoOn);
+    facings.insert(w.m_nDir);
+    lo = std::min(lo, w.m_dX);
+    hi = std::max(hi, w.m_dX);
+  }
+  EXPECT_EQ(facings.size(), 2u) << "it turned";
+  EXPECT_EQ(w.m_dBottom, top - 1) << "still on the block characters, not on the floor";
+  EXPECT_GE(lo, left - w.m_nW) << "it walked to the ends and back";
+  EXPECT_LE(hi, right + 1);
+  EXPECT_LT(lo, left);
+  EXPECT_GT(hi + w.m_nW - 1, right);
+}
+
 TEST_F(PlayFrameCombatTest, AShotOnTheScreenWhenTheFrameStartsOutlivesItsVanishTest) {
   cEdStage s = FloorStage(4);
   s.m_nHitLevel = 1;
