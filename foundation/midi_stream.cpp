@@ -19,8 +19,15 @@ cMidiStream::cMidiStream(const std::string& path) : cSmfFile(path) {
   if (!HasImage()) return;
   for (auto& d : m_Data) d.assign(kBufferSize, 0);
   m_Out = g_factory ? g_factory() : CreateSystemMidiOut();
+  if (const int opened = m_Out->Open(this)) {
+    // No stream handle came back (no MIDI driver, for one): the player stays silent and
+    // never calls the output again.
+    Check(opened, "Open");
+    m_Out->EndCallbacks();
+    m_Out.reset();
+    return;
+  }
   std::lock_guard<std::recursive_mutex> hold(m_Lock);
-  Check(m_Out->Open(this), "Open");
   Check(m_Out->SetTimeDivision((uint32_t(m_Image[12]) << 8) | m_Image[13]), "Property");
   m_Position = kSmfEventsOffset;
   m_State = kStopped;
@@ -51,7 +58,7 @@ void cMidiStream::FillAndQueue() {
 }
 
 void cMidiStream::Play(int loop) {
-  if (!HasImage()) return;
+  if (!m_Out) return;
   std::lock_guard<std::recursive_mutex> hold(m_Lock);
   m_Loop = loop;
   if (m_State == kPlaying) return;
@@ -63,7 +70,7 @@ void cMidiStream::Play(int loop) {
 }
 
 void cMidiStream::Stop(int pause) {
-  if (!HasImage()) return;
+  if (!m_Out) return;
   std::lock_guard<std::recursive_mutex> hold(m_Lock);
   if (pause == 0) {
     Check(m_Out->Stop(), "Stop");
@@ -79,6 +86,7 @@ void cMidiStream::Stop(int pause) {
 
 void cMidiStream::OnPositionCallback(int buffer, uint32_t offset) {
   std::lock_guard<std::recursive_mutex> hold(m_Lock);
+  if (!m_Out) return;
   if (buffer < 0 || buffer >= kBufferCount || offset + 12 > kBufferSize) return;
   const uint8_t* w = m_Data[buffer].data() + offset + 8;
   uint32_t word = w[0] | (w[1] << 8) | (w[2] << 16) | (uint32_t(w[3]) << 24);

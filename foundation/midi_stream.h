@@ -59,6 +59,8 @@ class cMidiStream : public cSmfFile {
   enum { kStopped = 0, kPlaying = 1, kPaused = 2 };
 
   // Reads the file and, when it converted, opens the output with the first buffer queued.
+  // When the output does not open, the player keeps no output: Play, Stop and the end of
+  // the player then make no output calls.
   explicit cMidiStream(const std::string& path);
   ~cMidiStream() override;
 

@@ -225,11 +225,6 @@ bool cEdPrjOption::Save(cDataFile* fp) {
   return !fp->Failed();
 }
 
-cEdPrjOption& PrjOption() {
-  static cEdPrjOption option;
-  return option;
-}
-
 void ApplyToPalettes(const cEdPrjOption& option) {
   PrjPaletteOptions.templateBlock = option.m_DefBlock;
   PrjPaletteOptions.templateChara = option.m_DefChara;

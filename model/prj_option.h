@@ -60,7 +60,8 @@ class cEdPrjOption : public cSerialRecord {
   std::string m_strObsolete[3];
 };
 
-// The editor's one project option record, built with the defaults on first use.
+// The editor's one project option record (g_PrjOption, defined with the editor's other
+// program-wide objects in their construction order).
 cEdPrjOption& PrjOption();
 
 // Gives the palettes (PrjPaletteOptions) what they read of `option`: the default records,

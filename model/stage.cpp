@@ -9,8 +9,6 @@
 #include "model/database_global.h"
 #include "model/record_parts.h"
 
-cEdStage EdStage;
-
 namespace {
 
 // Moves the stored cells of an old grid that lie in the kept rows and columns into the new

@@ -283,7 +283,8 @@ class cEdStage : public cSerialRecord {
 
 // The editor's one stage. The stage's own reads, saves and checks make its palette the stage
 // palette for their duration (cStagePaletteScope); windows that resolve links of kind 2 on
-// their own need it registered (SetStagePalette) while the stage is open.
+// their own need it registered (SetStagePalette) while the stage is open. Defined with the
+// editor's other program-wide objects, in their construction order (editor_globals.cpp).
 extern cEdStage EdStage;
 
 // While alive, `stage`'s palette is the stage palette that links of kind 2 name; the one

@@ -8,8 +8,6 @@
 #include "model/palette.h"
 #include "model/stage.h"
 
-cStageDoc StageDoc;
-
 namespace {
 
 // Restores one grid of the stage from a snapshot, sharing its tiles and records, and
@@ -27,6 +25,17 @@ bool SnapshotsFit(const cStageDoc::SnapshotStack& s, const cEdStage& stage) {
   const size_t cells = static_cast<size_t>(stage.CellCount());
   return s.Slots() > 0 && stage.m_vBlock.size() == cells && stage.m_vChara.size() == cells &&
          stage.m_vItem.size() == cells && s.blocks[0].size() == cells;
+}
+
+// No snapshot is left; the slots keep their size for the next ones.
+void EmptySnapshots(cStageDoc::SnapshotStack& s) {
+  for (int i = 0; i < s.Slots(); ++i) {
+    s.blocks[i].ReleaseCells();
+    s.charas[i].ReleaseCells();
+    s.items[i].ReleaseCells();
+  }
+  s.count = 0;
+  s.head = 0;
 }
 
 template <class R>
@@ -62,7 +71,7 @@ void cStageDoc::SetFreeMemorySource(FreeMemoryFn fn) { m_pFreeMemory = fn ? fn :
 
 void cStageDoc::Reset() {
   m_strPath.clear();
-  m_bStageOpen = m_bStageChanged = m_bCommonPaletteChanged = m_bWorldMapChanged = 0;
+  m_bStageOpen = 0;
   m_nLayer = m_nReturnLayer = 0;
   m_nPen = m_nDrawMode = m_nClickMode = 0;
   for (int32_t& v : m_nWork) v = 0;
@@ -74,6 +83,8 @@ void cStageDoc::Reset() {
   m_nMarker[0] = m_nMarker[1] = -1;
   m_nBrushWidth = m_nBrushHeight = 1;
   m_nWorkExtra = 0;
+  EmptySnapshots(m_Undo);
+  EmptySnapshots(m_Redo);
 }
 
 void cStageDoc::SwitchLayer(int layer) {
@@ -160,6 +171,11 @@ int cStageDoc::PushSnapshot(int kinds, int stack, const cEdStage& stage) {
   return 1;
 }
 
+void cStageDoc::PushUndo(int kinds, const cEdStage& stage) {
+  PushSnapshot(kinds, kUndoStack, stage);
+  m_Redo.count = 0;
+}
+
 void cStageDoc::Undo(cEdStage& stage) { Restore(m_Undo, kRedoStack, stage); }
 
 void cStageDoc::Redo(cEdStage& stage) { Restore(m_Redo, kUndoStack, stage); }
@@ -234,8 +250,4 @@ int cStageDoc::SizeUndoBuffers(int count, int pitch, int height, int32_t* undoSe
     return 0;
   }
   return count;
-}
-
-int SizeUndoBuffers(int count, int pitch, int height) {
-  return StageDoc.SizeUndoBuffers(count, pitch, height, &EdStage.m_nUndoCount);
 }

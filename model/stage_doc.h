@@ -89,9 +89,12 @@ class cStageDoc {
   // Reset, layer states {0, 0, 1, 1}, no snapshots.
   cStageDoc();
 
-  // Path "", the four flags, layers, pen, drawing and click mode 0; working values 0; held
-  // copies released, pending flags 0; each brush one default record; selected palette and
-  // entry 0, markers -1, brush 1 x 1. Layer states and snapshots are left alone.
+  // Path "" and the stage-open flag 0; layers, pen, drawing and click mode 0; working values
+  // 0; held copies released, pending flags 0; each brush one default record; selected
+  // palette and entry 0, markers -1, brush 1 x 1; both snapshot stacks emptied (their slots
+  // stay sized). The changed flags of the stage, the common palette and the world map are
+  // left alone: a rebuild of the stage editor window keeps the questions they lead to.
+  // Layer states are left alone too.
   void Reset();
 
   // Return layer := current layer, then SelectLayer.
@@ -121,6 +124,9 @@ class cStageDoc {
   // while the stack's slots were not sized for this stage's grids (SizeUndoBuffers).
   // Returns 1.
   int PushSnapshot(int kinds, int stack, const cEdStage& stage);
+  // The snapshot before an edit of the stage: PushSnapshot onto the undo stack, then the
+  // redo history is dropped (the edit starts a new one).
+  void PushUndo(int kinds, const cEdStage& stage);
   // Restores the grids of the newest undo snapshot into `stage`, after pushing their present
   // state onto the redo stack; re-applies the inheritance of every non-empty cell whose
   // record the restore brought back (the cells it left alone are the stage's own records,
@@ -202,9 +208,11 @@ class cStageDoc {
   FreeMemoryFn m_pFreeMemory;
 };
 
-// The editor's stage document.
+// The editor's stage document, defined with the editor's other program-wide objects in their
+// construction order (editor_globals.cpp).
 extern cStageDoc StageDoc;
 
-// StageDoc.SizeUndoBuffers over the editor's stage: callers pass the stage's undo setting,
-// pitch and height; a lowered count is stored into that stage's setting.
+// StageDoc.SizeUndoBuffers over the editor's stage (EdStage): callers pass the stage's undo
+// setting, pitch and height; a lowered count is stored into that stage's setting. Only a
+// program that defines those two objects links it (model/editor_stage_undo.cpp).
 int SizeUndoBuffers(int count, int pitch, int height);

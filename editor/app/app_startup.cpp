@@ -12,8 +12,13 @@
 #include "editor/app/editor_globals.h"
 #include "editor/app/progress_dlg.h"
 #include "editor/app/sheet_measure.h"
+#include "editor/block/block_doc.h"
+#include "editor/block/win32/block_sheet.h"
 #include "editor/chara/chara_doc.h"
+#include "editor/chara/win32/chara_sheet.h"
 #include "editor/database/database_sheet.h"
+#include "editor/item/item_doc.h"
+#include "editor/item/win32/item_sheet.h"
 #include "editor/stage/stage_wnd.h"
 #include "editor/stage/summary_names.h"
 #include "editor/worldmap/world_map_wnd.h"
@@ -296,6 +301,42 @@ bool AppStartUp() {
   return true;
 }
 
+namespace {
+
+// The current page of a data window repaints (its previews). A sheet closed with OK or
+// Cancel has no current page while it waits to be retired.
+void RepaintCurrentPage(cPropSheet* sheet) {
+  if (!sheet || !sheet->m_hSheet) return;
+  const HWND current =
+      reinterpret_cast<HWND>(SendMessageA(sheet->m_hSheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+  if (!current) return;
+  for (int i = 0; i < int(sheet->m_Pages.size()); ++i) {
+    cDlg* page = sheet->m_Pages.At(i);
+    if (page && page->m_hWnd == current) page->OnPaint();
+  }
+}
+
+}  // namespace
+
+void RepaintPaletteDataWindows() {
+  // Each data window belongs to a palette window by its source mode: the stage palette's
+  // for a placed record or a stage entry, the common palette's for a common entry (the
+  // project's default records belong to the project options).
+  struct Open {
+    cPropSheet* sheet;
+    int source;
+  };
+  const Open open[3] = {{g_pBlockSheetSlot, BlockDoc.m_nSource},
+                        {g_pCharaSheetSlot, CharaDoc.m_nSource},
+                        {g_pItemSheetSlot, ItemDoc.m_nSource}};
+  for (int side = 1; side >= 0; --side) {
+    for (const Open& o : open) {
+      const int owner = o.source == kSrcCommonPalette ? 0 : o.source == kSrcDefault ? -1 : 1;
+      if (owner == side) RepaintCurrentPage(o.sheet);
+    }
+  }
+}
+
 bool AppIdle() {
   if (!g_FrameWnd.m_pStageWnd) return true;
   auto* database = static_cast<cDatabaseSheet*>(g_FrameWnd.m_pStageWnd->m_pDatabaseSheet);
@@ -326,9 +367,10 @@ bool AppIdle() {
   g_App.IdleAllWindows();
   stage = g_FrameWnd.m_pStageWnd;
   if (!stage) return true;
+  RepaintPaletteDataWindows();
   database = static_cast<cDatabaseSheet*>(stage->m_pDatabaseSheet);
   if (database) database->OnIdle(1);
-  stage->RefreshPalettes();
+  stage->RepaintAllPalettes();
   return true;
 }
 

@@ -22,7 +22,12 @@ int AcquireEditorInstance(HANDLE* mutex);
 bool RegisterEditorClasses(HINSTANCE inst);
 
 bool AppStartUp();
+// One pass of the idle step: pacing, focus, every registered window's OnIdle, the pages of
+// the open data windows, the database window's preview and every palette window repainted.
 bool AppIdle();
+// The idle step's repaint of the data windows the palette windows opened (their current
+// page), in the order stage block, character, item, then common block, character, item.
+void RepaintPaletteDataWindows();
 void AppShutDown();
 bool LoadProject();
 // Rewrites in the current format the system data, databases and world map files that an

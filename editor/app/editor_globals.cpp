@@ -1,12 +1,23 @@
-// Definitions of the editor's global objects, in their construction order.
+// Definitions of the editor's program-wide objects, in their construction order; they are
+// destroyed in the reverse order, so the frame window (which deletes the stage editor
+// window) goes before the stage document, the configuration and the application object it
+// reaches, and after the open stage and the records the stage editor shows.
 #include "editor/app/editor_globals.h"
 
+#include "editor/stage/stage_wnd.h"
+#include "model/stage.h"
+#include "model/stage_doc.h"
+
+StageCursor g_StageCursor;
 cEdSheetSize g_SheetSize;
+cStageDoc StageDoc;
 cEdEditConfig g_EditConfig;
+cEdPrjOption g_PrjOption;
 cWorldMapEdit g_WorldMapEdit;
 cApp g_App;
 cFrameWnd g_FrameWnd;
 cThread g_StageLoader;
+cEdStage EdStage;
 cEdWorldMap g_WorldMap;
 cEdSysData g_SysData;
 cVector<cDib> g_CharaExcDibs;
@@ -26,3 +37,5 @@ IniSettingsRecord IniSettings;
 DibLoadRecord g_EditorDibRecords[kEditorBitmapCount];
 cMci g_Mci;
 BmpColour g_ConvertPalette[256];
+
+cEdPrjOption& PrjOption() { return g_PrjOption; }

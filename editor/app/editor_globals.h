@@ -13,6 +13,7 @@
 #include "foundation/win32/mci_preview.h"
 #include "foundation/win32/thread.h"
 #include "model/edit_config.h"
+#include "model/prj_option.h"
 #include "model/sheet_size.h"
 #include "model/system_data.h"
 #include "model/system_ini.h"
@@ -24,10 +25,18 @@ class cStageWnd;
 // The editor bitmap table: the fixed pictures, then the graphic picker's composed sheets.
 constexpr int kEditorBitmapCount = 33;
 
-// Constructed before WinMain in this order and destroyed in the reverse order. The common
-// variable list (g_CommonVarInfo) and the databases (Database) are the model's own globals.
+// The editor's program-wide objects, all defined in editor_globals.cpp, constructed before
+// WinMain in this order and destroyed in the reverse order: the editing cursor
+// (g_StageCursor, editor/stage/stage_wnd.h), g_SheetSize, the stage document (StageDoc,
+// model/stage_doc.h), g_EditConfig, the project options (g_PrjOption, reached through
+// PrjOption()), g_WorldMapEdit, g_App, g_FrameWnd, g_StageLoader, the open stage (EdStage,
+// model/stage.h), g_WorldMap, g_SysData, g_CharaExcDibs, g_EditorDibs, g_AnimePlayer,
+// g_BgmManager. The common variable list (g_CommonVarInfo), the common palette
+// (CommonPalette) and the databases (Database) are the model's own, shared with the game
+// player and its scripts; no constructor or destructor of the objects here reaches them.
 extern cEdSheetSize g_SheetSize;
 extern cEdEditConfig g_EditConfig;
+extern cEdPrjOption g_PrjOption;
 extern cWorldMapEdit g_WorldMapEdit;
 extern cApp g_App;
 extern cFrameWnd g_FrameWnd;

@@ -124,12 +124,14 @@ void cFrameWnd::ReloadStage(WPARAM) {
   delete m_pStageWnd;
   m_pStageWnd = nullptr;
   g_pStageWnd = nullptr;
-  // The new window starts on a fresh document that still names the open stage.
+  // The new window starts on a fresh document that still names the open stage (and keeps
+  // its changed flags), with the cursor on the first cell.
   const std::string path = StageDoc.m_strPath;
   const int32_t open = StageDoc.m_bStageOpen;
   StageDoc.Reset();
   StageDoc.m_strPath = path;
   StageDoc.m_bStageOpen = open;
+  g_StageCursor = StageCursor{};
   CreateStageWnd();
   g_pStageWnd = m_pStageWnd;
   if (m_pStageWnd->m_hWnd) SetFocus(m_pStageWnd->m_hWnd);

@@ -5,6 +5,7 @@
 #include "model/stage.h"
 
 cCharaDoc CharaDoc;
+int32_t EditSourceMode = kSrcPlaced;
 
 void SetCharaSource(int mode, cEdChara* target, int cell, int entry) {
   CharaDoc.SetSource(mode, target, cell, entry);

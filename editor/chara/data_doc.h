@@ -6,11 +6,20 @@
 
 #include "foundation/containers.h"
 #include "model/palette.h"
+#include "model/prj_option.h"
 #include "model/stage.h"
 #include "model/stage_doc.h"
 
 // Where the edited record comes from.
 enum : int { kSrcPlaced = 0, kSrcStagePalette = 1, kSrcCommonPalette = 2, kSrcDefault = 3 };
+
+// The source mode of the data window (block, character or item) opened last, set when its
+// opener names the record (cDataDoc::SetSource). The command dialogs read it, whichever
+// window their command belongs to.
+extern int32_t EditSourceMode;
+// The record being edited belongs to the common palette: the command dialogs offer no stage
+// palette then.
+inline bool EditingCommonPalette() { return EditSourceMode == kSrcCommonPalette; }
 
 // What differs between the records: the stage grid and undo kind of the placed records, and
 // the inheritance re-applied after a palette list changed.
@@ -77,6 +86,7 @@ struct cDataDoc {
   // Points the state at a record: mode 0 with a cell index of the open stage, the other
   // modes with the record itself and (modes 1, 2) its palette entry number.
   void SetSource(int mode, R* target, int cell, int entry) {
+    EditSourceMode = mode;
     m_nSource = mode;
     m_pTarget = mode == kSrcPlaced ? nullptr : target;
     m_nCell = mode == kSrcPlaced ? cell : -1;
@@ -91,17 +101,19 @@ struct cDataDoc {
     m_pTarget = m_nEntry >= 0 && m_nEntry < int(palette->size()) ? &(*palette)[m_nEntry] : nullptr;
   }
 
-  // Writes an applied edit back by the source mode: mode 0 pushes an undo snapshot of the
-  // record's grid and writes the placed cell; modes 1 and 2 store `edit` into the palette
-  // copy at the entry number, make the copy the palette's list and re-apply the inheritance
-  // that follows it; mode 3 writes the target. Sets the stage-changed (modes 0, 1) or
-  // common-palette-changed (mode 2) flag. A cell or entry outside its list writes nothing.
+  // Writes an applied edit back by the source mode: mode 0 takes an undo step of the
+  // record's grid (the redo history ends, as after any edit of the stage) and writes the
+  // placed cell; modes 1 and 2 store `edit` into the palette copy at the entry number, make
+  // the copy the palette's list and re-apply the inheritance that follows it; mode 3 writes
+  // the target (the project's default record, which new palette entries copy from then on).
+  // Sets the stage-changed (modes 0, 1) or common-palette-changed (mode 2) flag. A cell or
+  // entry outside its list writes nothing.
   void Apply(const R& edit, cEdVector<R>* paletteCopy) {
     switch (m_nSource) {
       case kSrcPlaced: {
         auto& grid = Traits::Placed(EdStage);
         if (m_nCell < 0 || m_nCell >= int(grid.size())) return;
-        StageDoc.PushSnapshot(Traits::kGrid, kUndoStack, EdStage);
+        StageDoc.PushUndo(Traits::kGrid, EdStage);
         grid[m_nCell] = edit;
         StageDoc.m_bStageChanged = 1;
         break;
@@ -123,7 +135,9 @@ struct cDataDoc {
         break;
       }
       case kSrcDefault:
-        if (m_pTarget) *m_pTarget = edit;
+        if (!m_pTarget) return;
+        *m_pTarget = edit;
+        ApplyToPalettes(PrjOption());
         break;
       default:
         break;

@@ -86,15 +86,16 @@ CmdCtrlEffects SwordRules(const CmdCtrlReader& read);
 int ItemListOfKind(int kind);
 
 // The sword's execution time from its type's frame times (tenths of a second, in frame
-// order): the sum, held at 9999 after every addition, then at least 1.
+// order): the sum, held at 9999 after every addition, then at least 1. The sum is kept wide,
+// so that the stored times of a damaged file cannot overflow it.
 template <class Frames>
 int SwordExecTime(const Frames& frames) {
-  int sum = 0;
+  long long sum = 0;
   for (const auto& f : frames) {
     sum += f.m_nTime;
     if (sum > 9999) sum = 9999;
   }
-  return sum < 1 ? 1 : sum;
+  return sum < 1 ? 1 : int(sum);
 }
 
 // The three summon dialogs.

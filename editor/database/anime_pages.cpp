@@ -98,6 +98,14 @@ void cAnimeSample::Attach(cDlg* dlg) {
   m_Picture.ctrl.Attach(dlg, &m_Picture.param);
 }
 
+void cAnimeSample::Rebind(cEdAnime* anime) {
+  Bind(anime);
+  if (!m_pDlg) return;
+  m_Kind.ctrl.Attach(m_pDlg, &m_Kind.param);
+  m_Number.ctrl.Attach(m_pDlg, &m_Number.param);
+  m_Start.ctrl.Attach(m_pDlg, &m_Start.param);
+}
+
 int cAnimeSample::ShownKind() const { return int(m_Kind.ctrl.GetCurValue()); }
 int cAnimeSample::ShownNumber() const { return ShownInt(m_Number.ctrl); }
 int cAnimeSample::ShownStart() const { return ShownInt(m_Start.ctrl); }
@@ -224,6 +232,11 @@ const cEdAnime* cAnimeSetDbPage::StoredSlot0() {
 int cAnimeSetDbPage::CurrentSlot() {
   const int row = m_Slots.ctrl.GetCurDataIndex();
   return row >= 0 && row < int(m_Edit.m_vSlot.size()) ? row : -1;
+}
+
+void cAnimeSetDbPage::EditBufferReplaced() {
+  if (m_Edit.m_vSlot.size() < size_t(kAnimeSetSlots)) m_Edit.m_vSlot.resize(kAnimeSetSlots);
+  m_Sample.Rebind(&m_Edit.m_vSlot.At(0));
 }
 
 void cAnimeSetDbPage::AttachPageCtrls() {

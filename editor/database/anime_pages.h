@@ -24,6 +24,8 @@ class cAnimeSample {
   // Binds the controls to an animation's sample fields (the page's edit buffer).
   void Bind(cEdAnime* anime);
   void Attach(cDlg* dlg);
+  // Binds the controls to `anime` again after it moved (attached ones re-read the binding).
+  void Rebind(cEdAnime* anime);
 
   // Ranges and enabling by the kind shown; sets the re-show flag when `stored` (the entry's
   // stored sample, or null without an entry) differs from what the edits show.
@@ -98,6 +100,9 @@ class cAnimeSetDbPage : public cDbListPage<cEdAnimeSet, cModelVector<cEdAnimeSet
   void OnPageCommand(int id, int code) override;
   void BeforeStore() override;
   void AfterStore() override;
+  // The edit buffer holds another set: it keeps at least its four motion slots, and the
+  // sample controls follow slot 0 to wherever the copy put it.
+  void EditBufferReplaced() override;
 
  private:
   const cEdAnime* StoredSlot0();

@@ -114,6 +114,7 @@ class cDbListPage : public cDbPageBase {
     } else if (first < int(m_vWork.size())) {
       m_Edit = m_vWork.At(first);
     }
+    EditBufferReplaced();
   }
 
   void OnInitDialog(WPARAM wp, LPARAM lp) override {
@@ -142,19 +143,22 @@ class cDbListPage : public cDbPageBase {
     if (id == m_Spec.listId) {
       if (code == LBN_SELCHANGE) OnEntrySelChange();
     } else if (id == kDbNewButton) {
-      if (list.Append()) RefreshOthers(0, &list);
+      if (list.Append()) ShowEditBuffer();
     } else if (id == kDbClearButton) {
-      if (list.Clear()) RefreshOthers(0, &list);
+      if (list.Clear()) ShowEditBuffer();
     } else if (id == kDbCountButton) {
       int count = int(m_vWork.size()) - m_Spec.hidden;
       if (InputValue(this, m_pApp, &count, 1, m_Spec.maximum, "データ数",
                      InputPlacement::On(&m_vButton.At(0).ctrl, 0))) {
         list.SetCount(count);
-        RefreshOthers(0, &list);
+        ShowEditBuffer();
         AfterEntryCount();
       }
     } else if (id == m_Spec.chooseButton && m_Spec.chooseButton && code == BN_CLICKED) {
-      if (ChooseFile(m_vEdit.At(1).ctrl)) AfterFileChosen();
+      const int chosen = ChooseFile(m_vEdit.At(1).ctrl);
+      // A file whose path cannot be made relative ends the command: nothing is stored.
+      if (chosen < 0) return;
+      if (chosen > 0) AfterFileChosen();
     } else {
       OnPageCommand(id, code);
       if (m_bEndCommand) {
@@ -163,7 +167,7 @@ class cDbListPage : public cDbPageBase {
       }
     }
     if (list.OnAccelCommand(unsigned(wp)) || list.OnMenuCommand(unsigned(wp))) {
-      RefreshOthers(0, &list);
+      ShowEditBuffer();
       AfterEntryListCommand(unsigned(wp));
     } else {
       OnOtherListCommand(unsigned(wp));
@@ -228,6 +232,15 @@ class cDbListPage : public cDbPageBase {
   // control shows it.
   virtual void OnEntrySelChange() {
     m_List.ctrl.OnSelChange();
+    ShowEditBuffer();
+  }
+  // The edit buffer may hold another entry now (a selection, a list operation, the page
+  // shown again): a page whose controls are bound into the entry's own lists binds them
+  // again here, before they read it.
+  virtual void EditBufferReplaced() {}
+  // After the entry list replaced the edit buffer: every other control shows it.
+  void ShowEditBuffer() {
+    EditBufferReplaced();
     RefreshOthers(0, &m_List.ctrl);
   }
 
@@ -278,16 +291,19 @@ class cDbListPage : public cDbPageBase {
   // The open-file dialog; a chosen file goes into `edit` as a path relative to the current
   // folder (a file below it keeps the leading ".\"). A file that cannot be made relative is
   // ignored.
-  bool ChooseFile(cCtrlEdit& edit) {
+  // The file chooser of `edit`: 1 when a file was chosen and its path (relative to the
+  // current folder, a leading ".\" kept) put into the edit, 0 when the dialog was cancelled,
+  // -1 when the chosen path cannot be made relative (another drive): the edit is unchanged.
+  int ChooseFile(cCtrlEdit& edit) {
     char buffer[kDbPathLength] = "";
     if (!FileDialog(m_hWnd, buffer, int(sizeof buffer), m_Spec.folder, m_Spec.title,
                     m_Spec.filter, m_Spec.extension, 0, nullptr)) {
-      return false;
+      return 0;
     }
     std::string path = buffer;
-    if (!MakeRelativePathStr(path, 0)) return false;
+    if (!MakeRelativePathStr(path, 0)) return -1;
     edit.SetText(path);
-    return true;
+    return 1;
   }
 
  private:

@@ -59,7 +59,8 @@ int cSwordTypeDbPage::RunFrameDialog() {
 
 void cSwordTypeDbPage::OnPageCommand(int id, int code) {
   if (id == kRightChooseButton && code == BN_CLICKED) {
-    ChooseFile(m_RightPath.ctrl);
+    // A path that cannot be made relative ends the command there.
+    if (ChooseFile(m_RightPath.ctrl) < 0) m_bEndCommand = 1;
     return;
   }
   SubListCommand(m_Frames.ctrl, {kFrameList, kInsertButton, kEditButton, kDeleteButton}, id,

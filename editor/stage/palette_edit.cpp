@@ -252,7 +252,7 @@ bool ApplyDataMove(int side, int kind, int from, int to, int dest, int op) {
     else if (kind == 1) EdStage.ReapplyPlacedCharaInheritance();
     else EdStage.ReapplyPlacedItemInheritance();
   }
-  StageDoc.ClearHeld();
+  // The copy buffer stays as it was.
   MarkChanged(side);
   return true;
 }

@@ -62,8 +62,8 @@ bool ResizePalette(int side, int kind, int count);
 // The data move on the side's list of the kind: op 0 move, 1 copy and insert, 2 delete of
 // entries from..to, to before `dest`. The run must lie within 1 .. size - 1 and dest within
 // 1 .. size; otherwise the entries stay as they are. Then the data windows' entry number is
-// kept inside the list, the inheritance of the kind is re-applied, the copy buffer emptied
-// and the changed flag of the side set. A list of fewer than two entries has nothing to move:
+// kept inside the list, the inheritance of the kind is re-applied and the changed flag of the
+// side set; the copy buffer is kept. A list of fewer than two entries has nothing to move:
 // false and nothing changes at all.
 bool ApplyDataMove(int side, int kind, int from, int to, int dest, int op);
 

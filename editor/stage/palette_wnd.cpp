@@ -228,14 +228,31 @@ void cPaletteWnd::OnRButtonDown(WPARAM, LPARAM) {
   const int n = PaletteCellAt(m_Mouse.x, m_Mouse.y, m_nTopRow);
   if (StageDoc.m_nClickMode == kClickEdit) {
     // The entry's data window opens (never on the empty entry 0).
-    if (n > 0 && n < Count()) OpenEntryData(n);
+    if (n > 0 && n < Count()) {
+      OpenEntryData(n);
+      StageDoc.m_bStageChanged = 1;
+    }
     OnPaint();
     return;
   }
-  if (n < 0 || n >= Count()) return;
-  StageDoc.m_nSelectedPalette = m_nSide;
-  StageDoc.m_nSelectedEntry = n;
+  // The popup comes with the completed click; the palette may be edited through it.
+  m_bRightPressed = true;
+  if (m_nSide == 0) {
+    StageDoc.m_bCommonPaletteChanged = 1;
+  } else {
+    StageDoc.m_bStageChanged = 1;
+  }
   OnPaint();
+}
+
+void cPaletteWnd::OnRButtonUp(WPARAM, LPARAM) {
+  if (!m_bRightPressed) return;
+  m_bRightPressed = false;
+  if (StageDoc.m_nClickMode != kClickMenu) return;
+  SelectUnderMouse();
+  OnPaint();
+  const int n = PaletteCellAt(m_Mouse.x, m_Mouse.y, m_nTopRow);
+  if (n < 0 || n >= Count()) return;
   if (HMENU menu = MakeEntryMenu(n)) {
     POINT at{m_Mouse.x, m_Mouse.y};
     if (m_Picture.ctrl.m_hWnd) ClientToScreen(m_Picture.ctrl.m_hWnd, &at);

@@ -49,7 +49,11 @@ class cPaletteWnd : public cDlg {
   ~cPaletteWnd() override;
   void OnCommand(WPARAM wp, LPARAM lp) override;
   void OnLButtonDown(WPARAM wp, LPARAM lp) override;
+  // Right button: in edit mode the press opens the entry's data window; in menu mode the
+  // click, once released over the view, selects the entry (picking the pen) and opens the
+  // entry's popup menu.
   void OnRButtonDown(WPARAM wp, LPARAM lp) override;
+  void OnRButtonUp(WPARAM wp, LPARAM lp) override;
   LRESULT WindowProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) override;
   void OnPaint() override;
   void OnInitDialog(WPARAM wp, LPARAM lp) override;
@@ -90,4 +94,5 @@ class cPaletteWnd : public cDlg {
   bool RunEntryCommand(int id);
 
   cStageWnd* m_pStage = nullptr;
+  bool m_bRightPressed = false;  // a right press over the view waits for its release
 };

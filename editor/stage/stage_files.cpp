@@ -49,8 +49,13 @@ std::string WithoutExtension(std::string path) {
   return path;
 }
 
+// Two relative paths name the same file, with or without a leading ".\" (an opened stage
+// keeps it, a saved one does not).
 bool SamePath(const std::string& a, const std::string& b) {
-  return lstrcmpiA(a.c_str(), b.c_str()) == 0;
+  auto bare = [](const std::string& p) {
+    return p.compare(0, 2, ".\\") == 0 ? p.c_str() + 2 : p.c_str();
+  };
+  return lstrcmpiA(bare(a), bare(b)) == 0;
 }
 
 // A folder path without its final backslash, as the folder functions take it.
@@ -173,8 +178,9 @@ bool cStageWnd::OpenStage() {
   UpdateUndoStates();
   ShowProgressMessage(this, m_pApp, "ステージを読み込んでいます...", "ステージの読み込み", this, 1,
                       1);
+  // The loader takes the path relative to the current folder with its leading ".\".
   std::string path = chosen;
-  if (!MakeRelativePathStr(path, 1)) ErrorBoxFor(m_hWnd, "%s", kDriveError);
+  if (!MakeRelativePathStr(path, 0)) ErrorBoxFor(m_hWnd, "%s", kDriveError);
   const int loaded = LoadStage(EdStage, g_StageLoader, path.c_str(), 0);
   CloseProgressMessage();
   // A file that cannot be read has been reported by the loader; the open stage was left as

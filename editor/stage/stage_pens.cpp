@@ -14,7 +14,6 @@ const char kFillPlayerRefusal[] = "プレイヤーキャラは塗りつぶしモ
 namespace {
 
 constexpr int kCell = 32;
-constexpr int kLineLimit = 200;
 
 int Clamp(int v, int lo, int hi) { return std::max(lo, std::min(v, hi)); }
 
@@ -24,9 +23,6 @@ int Wrap(int v, int n) {
   v %= n;
   return v < 0 ? v + n : v;
 }
-
-int StampWidth(const cStageDoc& doc) { return std::max(1, int(doc.m_nBrushWidth)); }
-int StampHeight(const cStageDoc& doc) { return std::max(1, int(doc.m_nBrushHeight)); }
 
 // The three layers as their grid and pen: f(grid, pen, layer) for the edit layer, or for all
 // three with `allLayers`.
@@ -155,35 +151,17 @@ void StampFree(cEdStage& stage, const cStageDoc& doc, int column, int row, bool 
 
 int StampLine(cEdStage& stage, const cStageDoc& doc, int x0, int y0, int x1, int y1,
               bool allLayers) {
-  const int w = StampWidth(doc);
-  double x = x0 + 0.5, y = y0 + 0.5;
-  // A line of one cell has reached its end before any step: it stamps that cell once.
-  bool reached = x0 == x1 && y0 == y1;
-  int stampColumn = 0, walked = 0;
-  for (int i = 0; i < kLineLimit; ++i) {
-    const int cx = int(std::floor(x)), cy = int(std::floor(y));
-    if (InsideStage(stage, cx, cy)) {
-      StampPen(stage, doc, stage.CellIndex(cx, cy), stampColumn, allLayers);
-    }
-    ++walked;
-    if (reached) break;
-    reached = DdaStep(&x, &y, x1, y1, 1.0);
-    stampColumn = Wrap(stampColumn + 1, w);
-  }
-  return walked;
+  return WalkLine(stage, x0, y0, x1, y1, StampWidth(doc), [&](int column, int row, int k) {
+    StampPen(stage, doc, stage.CellIndex(column, row), k, allLayers);
+  });
 }
 
 void StampRect(cEdStage& stage, const cStageDoc& doc, int x0, int y0, int x1, int y1,
                bool allLayers) {
-  const int left = std::min(x0, x1), top = std::min(y0, y1);
-  const int width = std::abs(x1 - x0) + 1, height = std::abs(y1 - y0) + 1;
-  const int w = StampWidth(doc), h = StampHeight(doc);
-  for (int i = 0, d = 0; i < height && top + i < stage.m_nHeight; ++i, d = Wrap(d + 1, h)) {
-    for (int j = 0, e = 0; j < width && left + j < stage.m_nWidth; ++j, e = Wrap(e + 1, w)) {
-      if (!InsideStage(stage, left + j, top + i)) continue;
-      StampPen(stage, doc, stage.CellIndex(left + j, top + i), d * w + e, allLayers);
-    }
-  }
+  WalkRect(stage, x0, y0, x1, y1, StampWidth(doc), StampHeight(doc),
+           [&](int column, int row, int k) {
+             StampPen(stage, doc, stage.CellIndex(column, row), k, allLayers);
+           });
 }
 
 eFillResult FillArea(cEdStage& stage, const cStageDoc& doc, int column, int row) {
@@ -274,8 +252,7 @@ int CellDataLayer(const cEdStage& stage, int layer, int column, int row) {
 }
 
 void cStageMouseEdit::PushUndo(int kinds) {
-  doc_.PushSnapshot(kinds, kUndoStack, stage_);
-  doc_.Stack(kRedoStack).count = 0;
+  doc_.PushUndo(kinds, stage_);
   host_.UndoStatesChanged();
 }
 

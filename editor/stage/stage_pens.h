@@ -5,6 +5,10 @@
 // window through cStageEditHost.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
 #include "model/stage.h"
 #include "model/stage_doc.h"
 
@@ -25,6 +29,51 @@ bool CursorCellFromMouse(int originX, int originY, int x, int y, int viewWidth, 
 // Whether cell (column, row) lies inside the stage.
 inline bool InsideStage(const cEdStage& stage, int column, int row) {
   return column >= 0 && row >= 0 && column < stage.m_nWidth && row < stage.m_nHeight;
+}
+
+// The stamp's size in cells (at least 1 x 1).
+inline int StampWidth(const cStageDoc& doc) { return std::max(1, int(doc.m_nBrushWidth)); }
+inline int StampHeight(const cStageDoc& doc) { return std::max(1, int(doc.m_nBrushHeight)); }
+
+// The longest line the line pen walks, in cells.
+constexpr int kLineLimit = 200;
+
+// The cells the line pen walks from (x0, y0) to (x1, y1) with a stamp `stampWidth` cells
+// wide: from the start cell's centre toward the end cell's, one cell a step, at most
+// kLineLimit steps, both end cells included; f(column, row, stamp index) for every step
+// inside the stage, the stamp column cycling from 0. Returns the number of steps. The line
+// pen stamps these cells and the stage view previews them.
+template <class F>
+int WalkLine(const cEdStage& stage, int x0, int y0, int x1, int y1, int stampWidth, F f) {
+  double x = x0 + 0.5, y = y0 + 0.5;
+  // A line of one cell has reached its end before any step: it is walked once.
+  bool reached = x0 == x1 && y0 == y1;
+  int stampColumn = 0, walked = 0;
+  for (int i = 0; i < kLineLimit; ++i) {
+    const int cx = int(std::floor(x)), cy = int(std::floor(y));
+    if (InsideStage(stage, cx, cy)) f(cx, cy, stampColumn);
+    ++walked;
+    if (reached) break;
+    reached = DdaStep(&x, &y, x1, y1, 1.0);
+    stampColumn = stampWidth > 0 ? (stampColumn + 1) % stampWidth : 0;
+  }
+  return walked;
+}
+
+// The cells of the rectangle pen over the corners (x0, y0) and (x1, y1) in any order, clipped
+// at the stage's edges: f(column, row, stamp index), the stamp repeating as a tile from the
+// top-left corner. The rectangle pen stamps these cells and the stage view previews them.
+template <class F>
+void WalkRect(const cEdStage& stage, int x0, int y0, int x1, int y1, int stampWidth,
+              int stampHeight, F f) {
+  const int left = std::min(x0, x1), top = std::min(y0, y1);
+  const int width = std::abs(x1 - x0) + 1, height = std::abs(y1 - y0) + 1;
+  const int w = std::max(1, stampWidth), h = std::max(1, stampHeight);
+  for (int i = 0; i < height && top + i < stage.m_nHeight; ++i) {
+    for (int j = 0; j < width && left + j < stage.m_nWidth; ++j) {
+      if (InsideStage(stage, left + j, top + i)) f(left + j, top + i, i % h * w + j % w);
+    }
+  }
 }
 
 // Copies pen record k of the edit layer (with `allLayers`, of each of the three layers) into
@@ -131,6 +180,10 @@ class cStageMouseEdit {
   // The rectangle pen's size while it is dragged, for the view.
   int RectWidth() const { return rectW_; }
   int RectHeight() const { return rectH_; }
+  int RectStartX() const { return rectX_; }
+  int RectStartY() const { return rectY_; }
+  int LineStartX() const { return lineX_; }
+  int LineStartY() const { return lineY_; }
   int SelectionStartX() const { return selX_; }
   int SelectionStartY() const { return selY_; }
 

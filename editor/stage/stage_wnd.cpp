@@ -11,11 +11,13 @@
 
 #include "editor/app/editor_globals.h"
 #include "editor/app/progress_dlg.h"
+#include "editor/chara/data_doc.h"
 #include "editor/database/database_sheet.h"
 #include "editor/database/project_windows.h"
 #include "editor/stage/cell_draw.h"
 #include "editor/stage/group_wnd.h"
 #include "editor/stage/new_stage_dlg.h"
+#include "editor/stage/palette_edit.h"
 #include "editor/stage/palette_wnd.h"
 #include "editor/stage/stage_option_dlg.h"
 #include "editor/stage/stage_setting_sheet.h"
@@ -34,8 +36,6 @@
 #include "model/prj_option.h"
 #include "model/stage.h"
 #include "model/stage_file.h"
-
-StageCursor g_StageCursor;
 
 namespace {
 
@@ -125,6 +125,8 @@ cStageWnd::cStageWnd(HWND owner, cApp* app)
 }
 
 cStageWnd::~cStageWnd() {
+  // The windows closed below (palettes, data windows) no longer reach this window.
+  if (g_pStageWndInstance == this) g_pStageWndInstance = nullptr;
   for (cPaletteWnd*& p : m_pPalettes) {
     delete p;
     p = nullptr;
@@ -140,8 +142,9 @@ cStageWnd::~cStageWnd() {
   StageDoc.SetView(nullptr);
   CloseAndUnregister();
   if (m_hSmallIcon) DestroyIcon(m_hSmallIcon);
-  if (g_pStageWndInstance == this) g_pStageWndInstance = nullptr;
 }
+
+cStageWnd* cStageWnd::Current() { return g_pStageWndInstance; }
 
 void cStageWnd::CreateBars() {
   // Not shared: a shared small copy would be what later loads of the icon get.
@@ -356,6 +359,14 @@ void cStageWnd::RefreshPalettes() {
   if (m_pGroupWnd && StageDoc.m_nLayer == kLayerChara) m_pGroupWnd->OnPaint();
 }
 
+void cStageWnd::RepaintAllPalettes() {
+  static const int kOrder[kPaletteCount] = {kStageBlockPal, kCommonBlockPal, kStageCharaPal,
+                                            kCommonCharaPal, kStageItemPal, kCommonItemPal};
+  for (int slot : kOrder) {
+    if (m_pPalettes[slot]) m_pPalettes[slot]->OnPaint();
+  }
+}
+
 bool cStageWnd::SaveCommonPalette() {
   const char* path = ProjectPaths[kPathCommonPalette];
   if (!CommonPalette.SaveFile(path)) {
@@ -386,6 +397,28 @@ bool cStageWnd::ConfirmSaves() {
     if (answer == kIdYes && !SaveCommonPalette()) return false;
   }
   return true;
+}
+
+void cStageWnd::OnDataWindowClosed(int kind, int source) {
+  auto returnLayer = [] {
+    if (StageDoc.m_nReturnLayer != StageDoc.m_nLayer) StageDoc.SetLayer(StageDoc.m_nReturnLayer);
+  };
+  returnLayer();
+  if (m_pApp) m_pApp->EnableAllWindows(true);
+  if (source == kSrcDefault) return;
+  ShowToolWindows();
+  RefreshPalettes();
+  if (source == kSrcStagePalette || source == kSrcCommonPalette) {
+    const int side = source == kSrcStagePalette ? 1 : 0;
+    cPaletteWnd* opener = m_pPalettes[PaletteSlot(side, kind)];
+    if (opener && opener->m_hWnd) SetActiveWindow(opener->m_hWnd);
+    // The pen takes the entry as the window left it, linked as a palette pick links it.
+    PickPalettePen(side, kind);
+  } else if (m_hWnd) {
+    SetActiveWindow(m_hWnd);
+  }
+  returnLayer();
+  if (m_hWnd) OnPaint();
 }
 
 void cStageWnd::PostRebuild() {
@@ -767,15 +800,79 @@ void cStageWnd::DrawView(cDib& view, int width, int height) {
   DrawCursor(view);
 }
 
+void cStageWnd::FrameCells(cDib& view, int column, int row, int columns, int rows) {
+  view.FrameRect((column - m_nOriginX) * kCell, (row - m_nOriginY) * kCell, columns * kCell,
+                 rows * kCell);
+}
+
 void cStageWnd::DrawCursor(cDib& view) {
   const int mode = StageDoc.m_nDrawMode;
+  const bool dragging = m_Edit.Dragging();
+  const bool allLayers = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
   view.SetPen(PS_SOLID, 2, mode == 5 ? kSelectionColour : kCursorColour);
-  const int x = (g_StageCursor.x - m_nOriginX) * kCell;
-  const int y = (g_StageCursor.y - m_nOriginY) * kCell;
-  if (mode == 0) {
-    view.FrameRect(x, y, StageDoc.m_nBrushWidth * kCell, StageDoc.m_nBrushHeight * kCell);
-  } else if (mode != 5) {
-    view.FrameRect(x, y, kCell, kCell);
+  const int x = g_StageCursor.x, y = g_StageCursor.y;
+  switch (mode) {
+    case 0:
+      FrameCells(view, x, y, StageDoc.m_nBrushWidth, StageDoc.m_nBrushHeight);
+      break;
+    case 1:
+      if (dragging) {
+        DrawLinePreview(view, allLayers);
+      } else {
+        FrameCells(view, x, y, 1, 1);
+      }
+      break;
+    case 2:
+      if (dragging) {
+        DrawRectPreview(view, allLayers);
+      } else {
+        FrameCells(view, x, y, 1, 1);
+      }
+      break;
+    case 5:
+      if (dragging) DrawSelectionFrame(view);
+      break;
+    default:
+      FrameCells(view, x, y, 1, 1);
+      break;
   }
   view.ReleasePen();
+}
+
+void cStageWnd::DrawPenPreview(cDib& view, int column, int row, int k, bool allLayers) {
+  const int x = (column - m_nOriginX) * kCell, y = (row - m_nOriginY) * kCell;
+  const int layer = StageDoc.m_nLayer;
+  if ((allLayers || layer == kLayerBlock) && k < int(StageDoc.m_vBrushBlock.size())) {
+    DrawBlockPreview(view, x, y, StageDoc.m_vBrushBlock[k], false);
+  }
+  if ((allLayers || layer == kLayerChara) && k < int(StageDoc.m_vBrushChara.size())) {
+    DrawCharaPreview(view, x, y, StageDoc.m_vBrushChara[k], false);
+  }
+  if ((allLayers || layer == kLayerItem) && k < int(StageDoc.m_vBrushItem.size())) {
+    DrawItemPreview(view, x, y, StageDoc.m_vBrushItem[k], true);
+  }
+}
+
+void cStageWnd::DrawLinePreview(cDib& view, bool allLayers) {
+  WalkLine(EdStage, m_Edit.LineStartX(), m_Edit.LineStartY(), g_StageCursor.x, g_StageCursor.y,
+           StampWidth(StageDoc), [&](int column, int row, int k) {
+             DrawPenPreview(view, column, row, k, allLayers);
+             FrameCells(view, column, row, 1, 1);
+           });
+}
+
+void cStageWnd::DrawRectPreview(cDib& view, bool allLayers) {
+  const int x0 = m_Edit.RectStartX(), y0 = m_Edit.RectStartY();
+  const int x1 = g_StageCursor.x, y1 = g_StageCursor.y;
+  WalkRect(EdStage, x0, y0, x1, y1, StampWidth(StageDoc), StampHeight(StageDoc),
+           [&](int column, int row, int k) { DrawPenPreview(view, column, row, k, allLayers); });
+  FrameCells(view, std::min(x0, x1), std::min(y0, y1), std::abs(x1 - x0) + 1,
+             std::abs(y1 - y0) + 1);
+}
+
+void cStageWnd::DrawSelectionFrame(cDib& view) {
+  const int x0 = m_Edit.SelectionStartX(), y0 = m_Edit.SelectionStartY();
+  const int x1 = g_StageCursor.x, y1 = g_StageCursor.y;
+  FrameCells(view, std::min(x0, x1), std::min(y0, y1), std::abs(x1 - x0) + 1,
+             std::abs(y1 - y0) + 1);
 }

@@ -79,9 +79,18 @@ class cStageWnd : public cDlg, public cStageDocView, public cStageEditHost {
   // clamped mouse, the view scrolls, and the buttons' presses and releases act as messages.
   void OnIdle() override;
 
+  // The stage editor window alive, null while there is none or it is being destroyed.
+  static cStageWnd* Current();
+
   // The save questions before the editor closes: Yes saves, No discards, Cancel (or a save
   // that failed) answers false and nothing closes.
   bool ConfirmSaves();
+  // A data window of `kind` (kLayer*) opened with source mode `source` (kSrc*) has closed:
+  // the layer it switched from comes back, every window is enabled again and, unless it
+  // edited the project's default record, the tool windows are shown and repainted and its
+  // opener activated; a palette entry's window leaves the entry, as edited, in the pen with
+  // the default link of its side.
+  void OnDataWindowClosed(int kind, int source);
   // Hides or shows the window with its tool windows.
   void ShowWithToolWindows(bool show);
 
@@ -92,6 +101,8 @@ class cStageWnd : public cDlg, public cStageDocView, public cStageEditHost {
   void ShowToolWindows();
   // Repaints the two palette windows of the current layer.
   void RefreshPalettes();
+  // Repaints every palette window: stage and common block, character, item.
+  void RepaintAllPalettes();
   // Menu and toolbar states that follow the stage-open flag and the undo counts.
   void UpdateMenuStates();
   void UpdateUndoStates();
@@ -168,7 +179,20 @@ class cStageWnd : public cDlg, public cStageDocView, public cStageEditHost {
   void SetScrollRanges();
   void ReadOrigin();
   void DrawView(cDib& view, int width, int height);
+  // The cursor by drawing mode: the stamp's frame (free pen), the line or rectangle being
+  // dragged with what it will place, the range selection's frame, else the cursor cell.
   void DrawCursor(cDib& view);
+  // Pen record k drawn at cell (column, row) of the view: the edit layer's, or with Shift
+  // held each layer's that has one (blocks and characters full size, items half).
+  void DrawPenPreview(cDib& view, int column, int row, int k, bool allLayers);
+  // The line pen's cells from its start to the cursor, each with its pen record and frame.
+  void DrawLinePreview(cDib& view, bool allLayers);
+  // The rectangle pen's cells with their pen records, then one frame around the area.
+  void DrawRectPreview(cDib& view, bool allLayers);
+  // The range selection's frame from its start to the cursor cell.
+  void DrawSelectionFrame(cDib& view);
+  // The frame of `columns` x `rows` cells from cell (column, row), in the current pen.
+  void FrameCells(cDib& view, int column, int row, int columns, int rows);
   void CreateBars();
   // A mouse message of an open stage (WM_MOUSEMOVE .. WM_RBUTTONDBLCLK) at its position.
   void OnStageMouse(UINT msg, WPARAM wp, LPARAM lp);

@@ -82,28 +82,20 @@ void cStageWnd::SetBusy(bool busy) {
 
 void cStageWnd::ShowFillRefusal(const char* text) { ErrorBoxFor(m_hWnd, "%s", text); }
 
-namespace {
-// The data window closed: the edit layer it switched from comes back.
-void ReturnFromDataWindow() { StageDoc.SetLayer(StageDoc.m_nReturnLayer); }
-}  // namespace
-
 void cStageWnd::OpenCellData(int column, int row) {
   const int layer = CellDataLayer(EdStage, StageDoc.m_nLayer, column, row);
   if (layer == kLayerBlock) {
     StageDoc.SwitchLayer(kLayerBlock);
-    SetBlockWindowClosedHook(ReturnFromDataWindow);
     OpenPlacedBlockData(this, m_pApp, column, row);
     return;
   }
   if (layer == kLayerItem) {
     StageDoc.SwitchLayer(kLayerItem);
-    SetItemWindowClosedHook(ReturnFromDataWindow);
     OpenPlacedItemData(this, m_pApp, column, row);
     return;
   }
   if (layer != kLayerChara) return;
   StageDoc.SwitchLayer(kLayerChara);
-  SetCharaWindowClosedHook(ReturnFromDataWindow);
   OpenPlacedCharaData(this, m_pApp, column, row);
 }
 

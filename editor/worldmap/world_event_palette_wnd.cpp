@@ -124,11 +124,14 @@ void cWorldEventPaletteWnd::OnCommand(WPARAM wp, LPARAM lp) {
       break;
     case kEvpInsert:
     case kEvpNewInsert:
-      // A new template edited at once; cancelled, it goes again.
+      // A new template edited at once; cancelled, it goes again and the map is as it was.
       if (list.Insert()) {
-        if (EditCurrent()) list.Refill();
-        else list.Delete(list.m_nCur, 1);
-        SelectTemplate();
+        if (EditCurrent()) {
+          list.Refill();
+          SelectTemplate();
+        } else {
+          list.Delete(list.m_nCur, 1);
+        }
       }
       break;
     case kEvpEditPlaced:

@@ -23,6 +23,25 @@ int CALLBACK SheetCallback(HWND wnd, UINT msg, LPARAM) {
   return 0;
 }
 
+// Moves a window that reaches past the right or bottom edge of its monitor's work area back
+// inside it, its top-left corner kept within the work area.
+void KeepWithinWorkArea(HWND wnd) {
+  RECT rc{};
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  if (!GetWindowRect(wnd, &rc) ||
+      !GetMonitorInfoA(MonitorFromWindow(wnd, MONITOR_DEFAULTTONEAREST), &monitor))
+    return;
+  const RECT& work = monitor.rcWork;
+  LONG x = rc.left, y = rc.top;
+  if (rc.right > work.right) x -= rc.right - work.right;
+  if (rc.bottom > work.bottom) y -= rc.bottom - work.bottom;
+  if (x < work.left) x = work.left;
+  if (y < work.top) y = work.top;
+  if (x != rc.left || y != rc.top)
+    SetWindowPos(wnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 uint16_t ReadWord(const unsigned char* p) { return uint16_t(p[0] | (p[1] << 8)); }
 void WriteWord(unsigned char* p, uint16_t v) {
   p[0] = uint8_t(v);
@@ -119,6 +138,9 @@ void cPropSheet::Create() {
     return;
   }
   for (int i = 0; i < count; ++i) m_Pages.At(i)->m_hSheet = m_hSheet;
+  // The system places a new sheet below and right of its last one: a large sheet would leave
+  // its buttons off the screen.
+  KeepWithinWorkArea(m_hSheet);
 }
 
 void cPropSheet::SetCurPage(int index) {

@@ -307,14 +307,16 @@ void cSceneWorldMap::DrawMap() {
     DDBltFast(work, -32 * m_nViewCol, -32 * m_nViewRow, 640, 480, &SurfaceTable[kBackPicture],
               0, 0, 0);
   }
-  if (WorldMap.m_Chips.empty() || WorldMap.m_Grid.empty()) return;
+  if (WorldMap.m_Chips.empty() || WorldMap.m_Grid.empty() || WorldMap.m_nWidth < 1 ||
+      WorldMap.m_nHeight < 1)
+    return;
+  // With the marker near an edge the view reaches past the map: every view cell shows the
+  // chip of its cell clamped into the map, so the edge chips carry on to the screen's edges.
   DDBeginBatch(0);
   for (int r = 0; r < kViewRows; ++r) {
-    const int row = m_nViewRow + r;
-    if (row < 0 || row >= WorldMap.m_nHeight) continue;
+    const int row = std::clamp(m_nViewRow + r, 0, WorldMap.m_nHeight - 1);
     for (int c = 0; c < kViewCols; ++c) {
-      const int col = m_nViewCol + c;
-      if (col < 0 || col >= WorldMap.m_nWidth) continue;
+      const int col = std::clamp(m_nViewCol + c, 0, WorldMap.m_nWidth - 1);
       const int g = WorldMap.m_Chips.At(WorldMap.Cell(col, row)).m_nGraphic;
       DDBltFast(work, 32 * c, 32 * r, 32, 32, &SurfaceTable[kChipPicture], 32 * (g % 5),
                 32 * (g / 5), 1);

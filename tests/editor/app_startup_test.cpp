@@ -6,10 +6,12 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "editor/app/editor_bitmaps.h"
 #include "editor/app/editor_globals.h"
 #include "editor/app/sheet_measure.h"
+#include "editor/stage/stage_files.h"
 #include "editor/stage/stage_wnd.h"
 #include "foundation/fatal.h"
 #include "foundation/msgbox_layer.h"
@@ -25,6 +27,7 @@
 #include "model/stage_doc.h"
 #include "support/bmp_writer.h"
 #include "support/file_fixture.h"
+#include "support/stage_doc_reset.h"
 #include "support/wave_writer.h"
 
 namespace {
@@ -198,7 +201,7 @@ TEST_F(EditorStartUp, StartsOnAProjectAndEndsWithYes) {
   ASSERT_TRUE(config.LoadFile("e_data\\EditConfig.dat"));
   EXPECT_EQ(config.m_strLastStage, "data\\stg4\\Last.stg4_987");
   EXPECT_EQ(TakeRecordedMessageBoxes().size(), 1u);
-  StageDoc.Reset();
+  ResetStageDoc();
 }
 
 // A bad position in the databases or the common variable names closes the editor at once:
@@ -227,7 +230,7 @@ TEST_F(EditorStartUp, BadPositionInTheSharedListsDestroysTheFrameAtOnce) {
     EXPECT_FALSE(IsWindow(frame)) << c.folder;
     CloseEditor();
     EXPECT_TRUE(TakeRecordedMessageBoxes().empty()) << c.folder;
-    StageDoc.Reset();
+    ResetStageDoc();
   }
 }
 
@@ -267,7 +270,7 @@ TEST_F(EditorStartUp, GamePlayerNotices) {
     EXPECT_EQ(StageDoc.Stack(kUndoStack).Slots(), path[0] ? 3 : 0) << path;
   }
   StageDoc.ClearUndo();
-  StageDoc.Reset();
+  ResetStageDoc();
   // Any position change marks the application active.
   g_bAppActive = 0;
   SetWindowPos(frame, nullptr, 9999, 9998, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -289,11 +292,76 @@ TEST_F(EditorStartUp, RebuildRequestReplacesTheStageWindow) {
   EXPECT_EQ(StageDoc.m_strPath, "data\\stg4\\Open.stg4_987");
   EXPECT_EQ(StageDoc.m_bStageOpen, 1);
   EXPECT_EQ(StageDoc.m_nPen, kPenFree);
-  StageDoc.Reset();
+  ResetStageDoc();
   ASSERT_NE(g_pStageWnd, nullptr);
   EXPECT_EQ(g_pStageWnd, g_FrameWnd.m_pStageWnd);
   EXPECT_FALSE(IsWindow(before));
   EXPECT_TRUE(IsWindow(g_pStageWnd->m_hWnd));
+  EXPECT_EQ(CloseEditor(), 0);
+}
+
+namespace {
+
+// The stage palette file dialog of the stage editor answered with one file.
+std::string g_ChosenPalette;
+int ChosenPaletteOpen(HWND, char* buffer, int size, const char*, const char*, const char*,
+                      const char*, int, std::vector<std::string>*) {
+  lstrcpynA(buffer, g_ChosenPalette.c_str(), size);
+  return 1;
+}
+int NoSave(HWND, char*, const char*, const char*, const char*, const char*, int) { return 0; }
+const StageFileDialogs kChosenPaletteDialogs = {&ChosenPaletteOpen, &NoSave};
+
+// Runs the messages the stage editor posted to itself (the rebuild request among them).
+void RunPostedMessages() {
+  MSG msg;
+  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+  }
+}
+
+}  // namespace
+
+TEST_F(EditorStartUp, ARebuiltStageEditorKeepsTheChangedFlagsAndTheirQuestions) {
+  cScratchProject project("rebuild_flags_project");
+  ASSERT_TRUE(project.ok);
+  CreateDirectoryA("data\\plt4", nullptr);
+  ASSERT_EQ(SaveStagePaletteFile(EdStage.m_Palette, "data\\plt4\\Loaded.plt4"), 1);
+  ASSERT_TRUE(AppStartUp());
+  TakeRecordedMessageBoxes();
+  SetStageFileDialogs(&kChosenPaletteDialogs);
+  g_ChosenPalette = "data\\plt4\\Loaded.plt4";
+  StageDoc.m_strPath = "data\\stg4\\Open.stg4_987";
+  StageDoc.m_bStageOpen = 1;
+  StageDoc.m_bCommonPaletteChanged = 1;  // a common palette edited before
+  g_StageCursor = StageCursor{5, 4, 160, 128};
+  HWND before = g_pStageWnd->m_hWnd;
+  // "ステージパレットの読み込み" marks the stage changed and rebuilds the stage editor.
+  SendMessageA(before, WM_COMMAND, kCmdLoadStagePalette, 0);
+  RunPostedMessages();
+  ASSERT_NE(g_pStageWnd, nullptr);
+  EXPECT_FALSE(IsWindow(before)) << "rebuilt";
+  EXPECT_EQ(StageDoc.m_bStageChanged, 1);
+  EXPECT_EQ(StageDoc.m_bCommonPaletteChanged, 1);
+  EXPECT_EQ(StageDoc.m_strPath, "data\\stg4\\Open.stg4_987");
+  EXPECT_EQ(g_StageCursor.x, 0) << "the cursor starts again at the first cell";
+  EXPECT_EQ(g_StageCursor.y, 0);
+  // Closing asks both questions (No to each), then whether to quit (No keeps the editor).
+  MessageBoxTestMode({kIdNo, kIdNo, kIdNo});
+  SendMessageA(g_FrameWnd.m_hWnd, WM_CLOSE, 0, 0);
+  const auto boxes = TakeRecordedMessageBoxes();
+  ASSERT_EQ(boxes.size(), 3u);
+  EXPECT_EQ(boxes[0].text, "ステージが変更された可能性があります。\n保存しますか？");
+  EXPECT_EQ(boxes[1].text, "コモンパレットが変更された可能性があります。\n保存しますか？");
+  EXPECT_EQ(boxes[2].text, "終了しますか？\n");
+  // Closing the stage rebuilds again; the common palette's question stays.
+  SendMessageA(g_pStageWnd->m_hWnd, WM_COMMAND, kCmdCloseStage, 0);
+  RunPostedMessages();
+  EXPECT_EQ(StageDoc.m_bStageOpen, 0);
+  EXPECT_EQ(StageDoc.m_bCommonPaletteChanged, 1);
+  SetStageFileDialogs(nullptr);
+  ResetStageDoc();
   EXPECT_EQ(CloseEditor(), 0);
 }
 
@@ -736,7 +804,7 @@ TEST_F(EditorStartUp, LastStageOpensOrLeavesAnEmptyStage) {
   EXPECT_EQ(CloseEditor(), 0);
   g_EditConfig.m_strLastStage.clear();
   StageDoc.ClearUndo();
-  StageDoc.Reset();
+  ResetStageDoc();
 }
 
 TEST_F(EditorStartUp, ProjectLoadRewritesAnOlderWorldMap) {

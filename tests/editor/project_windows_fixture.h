@@ -23,6 +23,7 @@
 #include "model/stage_doc.h"
 #include "support/bmp_writer.h"
 #include "support/file_fixture.h"
+#include "support/stage_doc_reset.h"
 
 class ProjectWindowsTest : public ::testing::Test {
  protected:
@@ -40,7 +41,7 @@ class ProjectWindowsTest : public ::testing::Test {
     g_EditConfig.SetDefault();
     CommonPalette.SetDefault();
     EdStage.SetDefault();
-    StageDoc.Reset();
+    ResetStageDoc();
     Database.SetDefault();
     g_WorldMap = cEdWorldMap();
     g_SysData.SetDefault();
@@ -56,7 +57,7 @@ class ProjectWindowsTest : public ::testing::Test {
     Database.SetDefault();
     g_WorldMap = cEdWorldMap();
     g_SysData.SetDefault();
-    StageDoc.Reset();
+    ResetStageDoc();
     EdStage.SetDefault();
     CommonPalette.SetDefault();
     g_EditConfig.SetDefault();

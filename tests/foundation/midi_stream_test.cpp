@@ -5,7 +5,9 @@
 
 #include <cstring>
 
+#include "foundation/bgm_manager.h"
 #include "foundation/smf.h"
+#include "support/recording_vox.h"
 #include "support/report_log_fixture.h"
 #include "support/smf_writer.h"
 
@@ -15,10 +17,14 @@ namespace {
 class cFakeMidiOut : public cMidiOut {
  public:
   static std::vector<std::string>* calls;
+  static int openResult;  // what Open answers: 0 open, else the system's error code
   bool queued[2] = {false, false};
   uint32_t bytes[2] = {0, 0};
 
-  int Open(cMidiStream*) override { return Log("open"); }
+  int Open(cMidiStream*) override {
+    Log("open");
+    return openResult;
+  }
   int SetTimeDivision(uint32_t d) override { return Log("division " + std::to_string(d)); }
   int Prepare(int i, uint8_t*, uint32_t n) override {
     bytes[i] = n;
@@ -48,6 +54,7 @@ class cFakeMidiOut : public cMidiOut {
   }
 };
 std::vector<std::string>* cFakeMidiOut::calls = nullptr;
+int cFakeMidiOut::openResult = 0;
 cFakeMidiOut* g_last = nullptr;
 
 std::unique_ptr<cMidiOut> MakeFake() {
@@ -73,6 +80,7 @@ class MidiStreamTest : public ReportLogTest {
   void SetUp() override {
     ReportLogTest::SetUp();
     cFakeMidiOut::calls = &calls_;
+    cFakeMidiOut::openResult = 0;
     SetMidiOutFactory(&MakeFake);
     // 5000 note events: more than two 24000-byte buffers hold (2000 events each).
     Bytes track;
@@ -150,4 +158,55 @@ TEST_F(MidiStreamTest, PlayStreamNeedsAMidExtensionAndAReadableFile) {
   DeleteAllStreams(set);
   EXPECT_EQ(set[1], nullptr);
   EXPECT_NE(LogLines().at(0).find("Midi missing.mid Create"), std::string::npos);
+}
+
+// A machine without a MIDI driver: the output refuses to open and hands back no stream.
+// Nothing may then be prepared, queued, restarted, stopped, reset or closed on it, and the
+// report log keeps the one line of the failed open.
+TEST_F(MidiStreamTest, AFailedOpenLeavesNothingToCallOrReport) {
+  cFakeMidiOut::openResult = 6;
+  {
+    cMidiStream s("long.mid");
+    EXPECT_TRUE(s.HasImage());
+    EXPECT_EQ(calls_, (std::vector<std::string>{"open", "end callbacks"}));
+    calls_.clear();
+    s.Play(1);
+    s.Stop(1);
+    s.Play(0);
+    s.Stop(0);
+    s.OnPositionCallback(0, 0);
+    EXPECT_EQ(s.State(), cMidiStream::kStopped);
+  }
+  EXPECT_TRUE(calls_.empty()) << calls_.front();
+  const std::vector<std::string> lines = LogLines();
+  ASSERT_EQ(lines.size(), 1u) << (lines.empty() ? "" : lines.back());
+  EXPECT_EQ(lines[0], "Midi long.mid Open ?");
+}
+
+// The same through the music manager, as the game plays its pieces: a MIDI slot is taken by
+// the stream player, then stopped, stopped again by an Ogg piece and released.
+TEST_F(MidiStreamTest, TheManagerMakesNoOutputCallsAfterAFailedOpen) {
+  cFakeMidiOut::openResult = 6;
+  cBgmManager manager;
+  OggSlot ogg[2] = {};
+  MidiSlot midi[2] = {};
+  SetMusicLibrariesForTesting(true, nullptr, &CreateRecordingVox);
+  BgmSettings settings;
+  settings.oggSlots = ogg;
+  settings.midiSlots = midi;
+  settings.slotCount = 2;
+  ASSERT_EQ(manager.Init(settings), 1);
+  manager.SetFile(0, "long.mid", 100);
+  manager.SetFile(1, "tune.ogg", 100);
+  EXPECT_EQ(manager.Play(0, 0, 1, 0, 0), 1);
+  EXPECT_EQ(manager.ChannelState(0), 2);
+  EXPECT_EQ(calls_, (std::vector<std::string>{"open", "end callbacks"}));
+  calls_.clear();
+  manager.Stop();
+  EXPECT_EQ(manager.Play(0, 1, 1, 1, 0), 1);  // the Ogg piece stops the MIDI side
+  manager.Stop();
+  manager.Release();
+  SetMusicLibrariesForTesting(false, nullptr, nullptr);
+  EXPECT_TRUE(calls_.empty()) << calls_.front();
+  EXPECT_EQ(LogLines().size(), 1u);
 }

@@ -445,6 +445,27 @@ TEST(Generated, SheetCellsHoldArtWhereTheGameLooks) {
   }
 }
 
+// The game draws its title menu over the title picture from (192, 240): seven rows of 32
+// pixels, at most 226 pixels wide. Under it the picture holds only scenery (the sky, its
+// stars and the two hills); the hero with the lantern stands elsewhere.
+TEST(Generated, TitleMenuAreaHoldsOnlyScenery) {
+  const BmpImage title = Picture("bmp/Title.bmp");
+  ASSERT_EQ(title.info.width, 640);
+  std::set<int> scenery = {kWhite, Ramp(kRampYellow, 14), Ramp(kRampTeal, 3),
+                           Ramp(kRampGreen, 3)};
+  for (int s = 1; s <= 8; ++s) scenery.insert(Ramp(kRampBlue, s));
+  auto figure = [&](int x0, int y0, int w, int h) {
+    int count = 0;
+    for (int y = y0; y < y0 + h; ++y) {
+      const uint8_t* row = title.Row(title.info.height - 1 - y);
+      for (int x = x0; x < x0 + w; ++x) count += scenery.count(row[x]) == 0;
+    }
+    return count;
+  };
+  EXPECT_EQ(figure(192, 240, 226, 226), 0);
+  EXPECT_GT(figure(0, 260, 640, 220), 1000) << "the hero is on the picture";
+}
+
 TEST(Generated, MenuAndStatusPicturesHoldTheirCells) {
   struct Cell {
     const char* what;

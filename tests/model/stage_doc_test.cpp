@@ -160,7 +160,7 @@ TEST_F(StageDocTest, LayerCommandsSetTheReturnLayer) {
   }
 }
 
-TEST_F(StageDocTest, ResetClearsTheEditingStateButNotTheLayerStatesOrSnapshots) {
+TEST_F(StageDocTest, ResetClearsTheEditingStateAndSnapshotsButNotTheChangedFlags) {
   SizeBuffers(2);
   Edit(kGridBlocks, [&] { Block(0, 0).m_sGraphic = 4; });
   doc_->m_strPath = ".\\data\\stg4\\a.stg4_987";
@@ -178,7 +178,10 @@ TEST_F(StageDocTest, ResetClearsTheEditingStateButNotTheLayerStatesOrSnapshots) 
 
   doc_->Reset();
   EXPECT_EQ(doc_->m_strPath, "");
-  EXPECT_EQ(doc_->m_bStageOpen + doc_->m_bStageChanged + doc_->m_bWorldMapChanged, 0);
+  EXPECT_EQ(doc_->m_bStageOpen, 0);
+  // A rebuild of the stage editor window keeps the questions the changed flags lead to.
+  EXPECT_EQ(doc_->m_bStageChanged, 1);
+  EXPECT_EQ(doc_->m_bWorldMapChanged, 1);
   EXPECT_EQ(doc_->m_nLayer, 0);
   EXPECT_EQ(doc_->m_nReturnLayer, 0);
   EXPECT_EQ(doc_->m_nPen, 0);
@@ -193,6 +196,10 @@ TEST_F(StageDocTest, ResetClearsTheEditingStateButNotTheLayerStatesOrSnapshots) 
   EXPECT_EQ(doc_->m_nBrushWidth, 1);
   EXPECT_EQ(doc_->m_nSelectedPalette, 0);
   EXPECT_EQ(doc_->m_LayerStates[2].selectedEntry, 9);
+  // The snapshots are emptied; their slots stay sized for the next edits.
+  EXPECT_EQ(doc_->m_Undo.count, 0);
+  EXPECT_EQ(doc_->m_Undo.Slots(), 2);
+  Edit(kGridBlocks, [&] { Block(0, 0).m_sGraphic = 5; });
   EXPECT_EQ(doc_->m_Undo.count, 1);
 }
 

@@ -782,10 +782,13 @@ cCanvas TitlePicture() {
     c.Set(x, y, k % 7 == 0 ? Ramp(kRampYellow, 14) : kWhite);
   }
   c.Ball(480, 40, 80, 80, kRampYellow, 11, 15);  // the moon
+  auto nearHill = [](int x) {
+    return 390 + static_cast<int>(20 * std::sin(x * 0.02 + 1) + 6 * std::sin(x * 0.09));
+  };
   for (int x = 0; x < 640; ++x) {  // two rows of hills
     const int far = 330 + static_cast<int>(30 * std::sin(x * 0.012) + 12 * std::sin(x * 0.05));
     c.Fill(x, far, 1, 480 - far, Ramp(kRampTeal, 3));
-    const int near = 390 + static_cast<int>(20 * std::sin(x * 0.02 + 1) + 6 * std::sin(x * 0.09));
+    const int near = nearHill(x);
     c.Fill(x, near, 1, 480 - near, Ramp(kRampGreen, 3));
   }
   const std::string name = "MARROWLANTERN";
@@ -796,13 +799,22 @@ cCanvas TitlePicture() {
   c.Text(tx, 120, name.substr(0, 0), kWhite);
   const std::string sub = "A LANTERN IN THE DARK";
   c.Text(320 - cCanvas::TextWidth(sub, 2) / 2, 186, sub, kWhite, 2, kInk);
-  // The hero with the lantern on the near hill.
+  // The hero with the lantern, three times its size, standing on the near hill right of
+  // the area the game's title menu and save-slot list take (from x 160 to 480 and from y 160
+  // down), facing them.
   cCanvas hero(kCell, kCell);
   Hero(hero, 0, 0, 0);
+  int feet = 0;  // the hero's lowest drawn row
+  for (int j = 0; j < kCell; ++j) {
+    for (int i = 0; i < kCell; ++i) {
+      if (hero.Get(i, j) != kKey) feet = j;
+    }
+  }
+  const int heroX = 504, heroY = nearHill(heroX + kCell * 3 / 2) + 4 - 3 * (feet + 1);
   for (int j = 0; j < kCell * 3; ++j) {
     for (int i = 0; i < kCell * 3; ++i) {
       const int v = hero.Get(kCell - 1 - i / 3, j / 3);
-      if (v != kKey) c.Set(280 + i, 300 + j, v);
+      if (v != kKey) c.Set(heroX + i, heroY + j, v);
     }
   }
   return c;

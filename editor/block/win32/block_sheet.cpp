@@ -42,7 +42,6 @@ const BlockInheritGroup kBlockGroups[kBlkGroupCount] = {
 namespace {
 cBlockDataPage* g_pCurrentBlockPage = nullptr;
 cBlockDataSheet* g_pCurrentBlockSheet = nullptr;
-void (*g_pfnBlockClosedHook)() = nullptr;
 enum : int { kPasteAccel = 40007, kPastePopup = 40040 };
 }  // namespace
 
@@ -359,10 +358,7 @@ void cBlockDataPage::Apply() {
 LRESULT cBlockDataPage::WindowProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
   const LRESULT result = BaseProc(wnd, msg, wp, lp);
   const CondPageActions actions{
-      [this] {
-        if (m_pApp) m_pApp->EnableAllWindows(true);
-        if (g_pfnBlockClosedHook) g_pfnBlockClosedHook();
-      },
+      [this] { NotifyDataWindowClosed(m_pApp, kLayerBlock, BlockDoc.m_nSource); },
       nullptr, [this] { UpdateData(); },
       [] {
         cBlockDataSheet* sheet = cBlockDataSheet::Current();
@@ -431,5 +427,3 @@ cBlockDataSheet* OpenPlacedBlockData(cDlg* opener, cApp* app, int x, int y) {
   SetBlockSource(kSrcPlaced, nullptr, cell, 0);
   return OpenBlockDataWindow(opener, app);
 }
-
-void SetBlockWindowClosedHook(void (*hook)()) { g_pfnBlockClosedHook = hook; }

@@ -123,5 +123,3 @@ cBlockDataSheet* OpenBlockDataWindow(cDlg* opener, cApp* app);
 // Opens the window on the block placed at cell (x, y) of the open stage (source mode 0);
 // nothing for a cell outside the stage or without a block.
 cBlockDataSheet* OpenPlacedBlockData(cDlg* opener, cApp* app, int x, int y);
-// Called when the window has closed, after the windows were enabled again; may be null.
-void SetBlockWindowClosedHook(void (*hook)());

@@ -295,7 +295,7 @@ void cCharaBasicPage::Apply() {
 LRESULT cCharaBasicPage::WindowProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
   const LRESULT result = BaseProc(wnd, msg, wp, lp);
   const CondPageActions actions{
-      [this] { NotifyCharaWindowClosed(m_pApp); }, [this] { UpdateControlDeps(); },
+      [this] { NotifyDataWindowClosed(m_pApp, kLayerChara, CharaDoc.m_nSource); }, [this] { UpdateControlDeps(); },
       [this] {
         UpdateData();
         if (cCharaDataSheet* sheet = cCharaDataSheet::Current()) {

@@ -18,7 +18,6 @@ cPropSheet* g_pCharaSheetSlot = nullptr;
 
 namespace {
 cCharaDataSheet* g_pCurrentCharaSheet = nullptr;
-void (*g_pfnClosedHook)() = nullptr;
 }  // namespace
 
 cCharaDataSheet::cCharaDataSheet(int mode, cDlg* opener, cApp* app)
@@ -123,11 +122,4 @@ cCharaDataSheet* OpenPlacedCharaData(cDlg* opener, cApp* app, int x, int y) {
   }
   SetCharaSource(kSrcPlaced, nullptr, cell, 0);
   return OpenCharaDataWindow(opener, app);
-}
-
-void SetCharaWindowClosedHook(void (*hook)()) { g_pfnClosedHook = hook; }
-
-void NotifyCharaWindowClosed(cApp* app) {
-  if (app) app->EnableAllWindows(true);
-  if (g_pfnClosedHook) g_pfnClosedHook();
 }

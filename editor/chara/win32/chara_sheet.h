@@ -54,8 +54,3 @@ cCharaDataSheet* OpenCharaDataWindow(cDlg* opener, cApp* app);
 // Opens the window on the character placed at cell (x, y) of the open stage (source mode 0);
 // nothing for a cell outside the stage or without a character.
 cCharaDataSheet* OpenPlacedCharaData(cDlg* opener, cApp* app, int x, int y);
-
-// Called when the window has closed (the stage window brings its state back); may be null.
-void SetCharaWindowClosedHook(void (*hook)());
-// Runs the hook after the windows were enabled again.
-void NotifyCharaWindowClosed(cApp* app);

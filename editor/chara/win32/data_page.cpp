@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "editor/controls/win32/ctrl_combo.h"
+#include "editor/stage/stage_wnd.h"
 #include "model/database.h"
 #include "model/database_global.h"
 
@@ -72,6 +73,21 @@ void cDataPageBase::ApplyGraphicKindRanges(int kindId, int numberId, int frameId
 
 void cDataPageBase::NotifySheetChanged() {
   if (m_hWnd) SendMessageA(GetParent(m_hWnd), PSM_CHANGED, WPARAM(m_hWnd), 0);
+}
+
+void NotifyDataWindowClosed(cApp* app, int kind, int source) {
+  if (cStageWnd* stage = cStageWnd::Current()) {
+    stage->OnDataWindowClosed(kind, source);
+  } else if (app) {
+    app->EnableAllWindows(true);
+  }
+}
+
+void cDataPageBase::ShowAppliedEdit() {
+  cStageWnd* stage = cStageWnd::Current();
+  if (!stage || !stage->m_hWnd) return;
+  stage->UpdateUndoStates();
+  stage->OnPaint();
 }
 
 void cDataPageBase::FillLinkKinds(cVector<std::string>& kinds, int source) {

@@ -24,6 +24,11 @@ enum : int { kDataPagePrev = 1021, kDataPageNext = 1022, kDataPageNumber = 1023 
 // The condition lists' insert commands: popup entry and Ctrl+I.
 enum : int { kCondInsertPopup = 40042, kCondInsertAccel = 40033 };
 
+// The first page of a data window of `kind` (kLayer*) that edited a record of source mode
+// `source` is going: the stage editor window takes the editor back (cStageWnd::
+// OnDataWindowClosed); without one, every window is enabled again.
+void NotifyDataWindowClosed(cApp* app, int kind, int source);
+
 // What does not depend on the record class.
 class cDataPageBase : public cDlg {
  public:
@@ -64,6 +69,9 @@ class cDataPageBase : public cDlg {
   void ApplyGraphicKindRanges(int kindId, int numberId, int frameId, int listId);
   // Tells the sheet that the page changed (Apply becomes available).
   void NotifySheetChanged();
+  // After the window wrote its record back: the stage editor window shows the undo and redo
+  // states and the stage as they now are.
+  static void ShowAppliedEdit();
   // The link kinds the source mode offers: placed records link to either palette, stage
   // palette entries to the common palette only, the rest to nothing.
   static void FillLinkKinds(cVector<std::string>& kinds, int source);
@@ -119,7 +127,10 @@ class cDataPage : public cDataPageBase {
     UpdateCtrls();
   }
   // Writes the working copy back by the source mode (OK and Apply).
-  void ApplyByMode() { m_Doc.Apply(m_Work, PaletteMode() ? &m_vPalette : nullptr); }
+  void ApplyByMode() {
+    m_Doc.Apply(m_Work, PaletteMode() ? &m_vPalette : nullptr);
+    ShowAppliedEdit();
+  }
 
   // A new condition at the list's current row, edited in the condition-kind chooser (the
   // chooser's Cancel takes it out again); refused with a beep at the list's maximum.

@@ -28,11 +28,6 @@ cCmdDlgTable MakeVanishTable() {
   return t;
 }
 
-// The data being edited belongs to the common palette.
-bool EditingCommonPalette() {
-  return CharaDoc.m_bSheetOpen && CharaDoc.m_nSource == kSrcCommonPalette;
-}
-
 cCmdDlgTable MakeGetItemTable(bool commonOnly) {
   cCmdDlgTable t;
   t.paramCombos = {{kIdGetItemPalette, 0, commonOnly ? PaletteNamesCommon : PaletteNames}};

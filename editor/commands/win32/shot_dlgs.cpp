@@ -182,8 +182,6 @@ bool ShotDlgTable(int dialogId, bool commonSource, cShotDlgTable* out) {
   }
 }
 
-bool EditingCommonPalette() { return CharaDoc.m_nSource == kSrcCommonPalette; }
-
 // ---- the shared part ------------------------------------------------------------------------
 
 cShotCmdDlgBase::cShotCmdDlgBase(int resId, cDlg* parent, int kind, const cCmdEditInfo* info,
@@ -246,6 +244,9 @@ void cShotCmdDlgBase::AddItemCombo() {
   if (!m_pShot) return;
   if (m_pShot->m_cItemPalette == 1) BuildNumberedNames(m_vItemTexts, CommonPalette.m_vItem);
   if (m_pShot->m_cItemPalette == 2) BuildNumberedNames(m_vItemTexts, EdStage.m_Palette.m_vItem);
+  m_nItemList = m_pShot->m_cItemPalette == 1 || m_pShot->m_cItemPalette == 2
+                    ? m_pShot->m_cItemPalette
+                    : 0;
   AddCombo16(kIdShotItem, &m_pShot->m_sItemIndex, &m_vItemTexts, 1);
 }
 
@@ -256,7 +257,10 @@ void cShotCmdDlgBase::SetEntryList(int comboId, cVector<std::string>& texts,
 }
 
 void cShotCmdDlgBase::RefreshItemList() {
-  switch (ItemListOfKind(Value(kIdShotItemPalette))) {
+  const int list = ItemListOfKind(Value(kIdShotItemPalette));
+  if ((list != 1 && list != 2) || list == m_nItemList) return;
+  m_nItemList = list;
+  switch (list) {
     case 1:
       SetEntryList(kIdShotItem, m_vItemTexts, CommonPalette.m_vItem);
       break;

@@ -59,9 +59,6 @@ struct cShotDlgTable {
 // to the common palette, so no stage palette is offered. Null for another id.
 bool ShotDlgTable(int dialogId, bool commonSource, cShotDlgTable* out);
 
-// Whether the command being edited belongs to a character of the common palette.
-bool EditingCommonPalette();
-
 // The part the five dialogs share: binding of the shot record, its 8-bit value edits, and
 // the formation and move-type rows. A command without a shot record gets a default one.
 class cShotCmdDlgBase : public cCmdDlg {
@@ -100,8 +97,13 @@ class cShotCmdDlgBase : public cCmdDlg {
   void AddEffectCombo();
   // The obtained item's combo box 12640 from the palette the stored kind names.
   void AddItemCombo();
-  // Rebuilds the item list for the kind combo box 1270 shows (kinds 1 and 2).
+  // Rebuilds the item list when the kind combo box 1270 shows another palette (kinds 1 and
+  // 2) than the list holds; the same palette leaves the list, and a stored item that has no
+  // entry in it, as they are.
   void RefreshItemList();
+
+ private:
+  int m_nItemList = 0;  // the palette the item list was built from: 1 common, 2 stage, 0 none
 };
 
 // The shot command (dialog 209).

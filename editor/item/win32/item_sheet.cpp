@@ -52,7 +52,6 @@ const ItemInheritGroup kItemEffectGroups[kItemEffectGroupCount] = {
 
 namespace {
 cItemDataSheet* g_pCurrentItemSheet = nullptr;
-void (*g_pfnItemClosedHook)() = nullptr;
 enum : int { kPasteAccel = 40007, kPastePopup = 40040 };
 
 cDlg* MakeItemCmdList(int dlgId, cDlg* parent, void* request, cApp* app, cCtrlListBase*, int) {
@@ -355,10 +354,7 @@ void cItemBasicPage::Apply() {
 LRESULT cItemBasicPage::WindowProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
   const LRESULT result = BaseProc(wnd, msg, wp, lp);
   const CondPageActions actions{
-      [this] {
-        if (m_pApp) m_pApp->EnableAllWindows(true);
-        if (g_pfnItemClosedHook) g_pfnItemClosedHook();
-      },
+      [this] { NotifyDataWindowClosed(m_pApp, kLayerItem, ItemDoc.m_nSource); },
       nullptr, [this] { SyncOtherPage(kItemPageBasic); },
       [] {
         cItemDataSheet* sheet = cItemDataSheet::Current();
@@ -660,5 +656,3 @@ cItemDataSheet* OpenPlacedItemData(cDlg* opener, cApp* app, int x, int y) {
   ItemDoc.SetSource(kSrcPlaced, nullptr, cell, 0);
   return OpenItemDataWindow(opener, app);
 }
-
-void SetItemWindowClosedHook(void (*hook)()) { g_pfnItemClosedHook = hook; }

@@ -185,5 +185,3 @@ cItemDataSheet* OpenItemDataWindow(cDlg* opener, cApp* app);
 // Opens the window on the item placed at cell (x, y) of the open stage (source mode 0);
 // nothing for a cell outside the stage or without an item.
 cItemDataSheet* OpenPlacedItemData(cDlg* opener, cApp* app, int x, int y);
-// Called when the window has closed, after the windows were enabled again; may be null.
-void SetItemWindowClosedHook(void (*hook)());

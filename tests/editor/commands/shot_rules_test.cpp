@@ -2,6 +2,7 @@
 // values given as tables.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <map>
 #include <vector>
 
@@ -156,6 +157,10 @@ TEST(ShotRulesTest, SwordTimeIsTheSumOfTheFrames) {
       {{{6000}, {6000}, {6000}}, 9999},
       // held at 9999 after each addition, so a later negative time counts from there
       {{{9000}, {2000}, {-5000}}, 4999},
+      // the extreme times of a damaged SwordType.dat add up without overflowing
+      {{{INT_MAX}, {INT_MAX}}, 9999},
+      {{{INT_MIN}, {INT_MIN}, {INT_MIN}}, 1},
+      {{{INT_MIN}, {INT_MAX}, {INT_MAX}, {5}}, 9999},
   };
   for (const Case& c : cases) EXPECT_EQ(c.want, SwordExecTime(c.frames)) << c.frames.size();
 }

@@ -3,6 +3,7 @@
 // play, the rebuild of the dedicated bitmaps, and what OK and Cancel write.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -172,6 +173,70 @@ TEST_F(DbPagesTest, TheSetPagePreviewAddsTheFlyingOffsetForTheFlyingSlots) {
     page->DrawPreviewStep(0);
     EXPECT_EQ(page->m_Sample.m_Chara.m_sGraphicOffset, c.offset) << c.slot;
   }
+}
+
+// Sets of a loaded file may hold more or fewer than the four motion slots: the sample
+// controls (slot 0's fields) still write into the set the list shows.
+TEST_F(DbPagesTest, TheSetPageSampleEditsTheSetShownWhateverItsSlotCount) {
+  Database.m_vAnimeSet.resize(3);
+  Database.m_vAnimeSet.At(1).m_vSlot.resize(9);
+  Database.m_vAnimeSet.At(2).m_vSlot.clear();
+  cAnimeSetDbPage* page = Open<cAnimeSetDbPage>(kDbPageAnimeSet);
+  ASSERT_NE(page, nullptr);
+  HWND dlg = page->m_hWnd;
+  const struct {
+    int row;
+    const char* number;
+    size_t slots;
+  } cases[] = {{1, "7", 9}, {2, "8", 4}, {0, "6", 4}, {1, "5", 9}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.row);
+    PickRow(dlg, kAnimeSetDbPageSpec.listId, c.row, false);
+    Type(dlg, cAnimeSample::kNumberEdit, c.number);
+    const cEdAnimeSet& set = page->m_vWork.At(c.row);
+    ASSERT_EQ(set.m_vSlot.size(), c.slots);
+    EXPECT_EQ(set.m_vSlot.At(0).m_nSampleNo, std::atoi(c.number));
+    EXPECT_EQ(Shown(dlg, cAnimeSample::kNumberEdit), std::atoi(c.number));
+  }
+  EXPECT_EQ(g_bFatal, 0);
+}
+
+// "参照" with a file on another drive than the current folder: its path cannot be made
+// relative, so the command ends there, storing nothing and enabling no Apply.
+TEST_F(DbPagesTest, AChosenFileOnAnotherDriveEndsTheBrowseCommand) {
+  char here[MAX_PATH] = "";
+  GetCurrentDirectoryA(MAX_PATH, here);
+  const std::string other = (here[0] == 'C' || here[0] == 'c') ? "Z:\\tmp" : "C:";
+  const std::string chosen = other + "\\ml_other_drive.bmp";
+  ASSERT_TRUE(WriteTestFile(chosen.c_str(), "BM"));
+  Database.m_vPicture.resize(2);
+  Database.m_vPicture.At(1).m_strName = "pic";
+  Database.m_vPicture.At(1).m_strPath = "bmp\\picture\\pic.bmp";
+  cDbPageBase* page = Open<cDbPageBase>(kDbPagePicture);
+  ASSERT_NE(page, nullptr);
+  // Applied once, the window has no change left to apply. The focus waits on the button, so
+  // that no edit reports its focus on the way back from the file dialog.
+  HWND browse = GetDlgItem(page->m_hWnd, kDbChooseButton);
+  SetFocus(browse);
+  Press(Sheet()->m_hSheet, PSBTN_APPLYNOW);
+  HWND apply = GetDlgItem(Sheet()->m_hSheet, 0x3021);
+  ASSERT_FALSE(IsWindowEnabled(apply));
+  {
+    cDialogDriver driver;
+    driver.Then([&](HWND dlg) {
+      for (int box : {1148, 1152}) SetDlgItemTextA(dlg, box, chosen.c_str());
+      SendMessageA(dlg, WM_COMMAND, IDOK, 0);
+    });
+    SendMessageA(page->m_hWnd, WM_COMMAND, MAKEWPARAM(kDbChooseButton, BN_CLICKED),
+                 LPARAM(browse));
+    EXPECT_EQ(driver.Unexpected(), 0);
+    EXPECT_EQ(driver.Seen().size(), 1u);
+  }
+  char shown[MAX_PATH] = "";
+  GetDlgItemTextA(page->m_hWnd, kDbPathEdit, shown, sizeof shown);
+  EXPECT_STREQ(shown, "bmp\\picture\\pic.bmp");
+  EXPECT_FALSE(IsWindowEnabled(apply)) << "nothing was changed";
+  DeleteFileA(chosen.c_str());
 }
 
 TEST_F(DbPagesTest, ThePatternDialogEditsTheFramesOnlyOnOk) {

@@ -25,6 +25,7 @@
 #include "model/stage_doc.h"
 #include "playable_project.h"
 #include "support/file_fixture.h"
+#include "support/stage_doc_reset.h"
 #include "support/win32/dialog_driver.h"
 
 namespace {
@@ -55,7 +56,7 @@ TEST(NewStagePlay, ANewStageWidenedThroughTheSheetIsSavedAndPlayed) {
   g_EditConfig.SetDefault();
   CommonPalette.SetDefault();
   EdStage.SetDefault();
-  StageDoc.Reset();
+  ResetStageDoc();
   StageDoc.ClearUndo();
   PrjOption().SetDefault();
   PrjOption().m_nAutoDetectGame = 1;
@@ -133,7 +134,7 @@ TEST(NewStagePlay, ANewStageWidenedThroughTheSheetIsSavedAndPlayed) {
   delete wnd;
   frame.Close();
   SetStageFileDialogs(nullptr);
-  StageDoc.Reset();
+  ResetStageDoc();
   StageDoc.ClearUndo();
   EdStage.SetDefault();
   CommonPalette.SetDefault();

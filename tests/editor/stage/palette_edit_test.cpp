@@ -11,6 +11,7 @@
 #include "model/palette.h"
 #include "model/stage.h"
 #include "model/stage_doc.h"
+#include "support/stage_doc_reset.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ class PaletteEditTest : public testing::Test {
     savedStage = EdStage.m_Palette.m_vBlock;
     savedCommon = CommonPalette.m_vBlock;
     savedOptions = PrjPaletteOptions;
-    StageDoc.Reset();
+    ResetStageDoc();
     FillNamed(CommonPalette.m_vBlock, 10);
     FillNamed(EdStage.m_Palette.m_vBlock, 10);
   }
@@ -45,7 +46,7 @@ class PaletteEditTest : public testing::Test {
     EdStage.m_Palette.m_vBlock = savedStage;
     CommonPalette.m_vBlock = savedCommon;
     PrjPaletteOptions = savedOptions;
-    StageDoc.Reset();
+    ResetStageDoc();
     BlockDoc.m_nEntry = 0;
   }
   cEdVector<cEdBlock> savedStage, savedCommon;
@@ -179,7 +180,10 @@ TEST_F(PaletteEditTest, DataMoveTable) {
     EXPECT_TRUE(ApplyDataMove(0, 0, c.from, c.to, c.dest, c.op)) << c.name;
     EXPECT_EQ(Order(CommonPalette.m_vBlock), c.order) << c.name;
     EXPECT_EQ(StageDoc.m_bCommonPaletteChanged, 1) << c.name;
-    EXPECT_FALSE(GetPaletteClip().copied) << c.name;
+    // The copy buffer stays as it was: the held copy and its source.
+    EXPECT_TRUE(GetPaletteClip().copied) << c.name;
+    EXPECT_EQ(GetPaletteClip().entry, 2) << c.name;
+    EXPECT_TRUE(StageDoc.m_pHeldBlock != nullptr) << c.name;
     EXPECT_LT(BlockDoc.m_nEntry, int(CommonPalette.m_vBlock.size())) << c.name;
   }
   EXPECT_EQ(BlockDoc.m_nEntry, 9);

@@ -25,6 +25,7 @@
 #include "model/stage.h"
 #include "model/stage_doc.h"
 #include "support/file_fixture.h"
+#include "support/stage_doc_reset.h"
 #include "support/win32/dialog_driver.h"
 
 namespace {
@@ -68,7 +69,7 @@ class PaletteEditingTest : public ::testing::Test {
     g_EditConfig.SetDefault();
     CommonPalette.SetDefault();
     EdStage.SetDefault();
-    StageDoc.Reset();
+    ResetStageDoc();
     savedOptions = PrjPaletteOptions;
     ASSERT_EQ(EdStage.SetSize(20, 15, 0, 0), 1);
     StageDoc.m_bStageOpen = 1;
@@ -85,7 +86,7 @@ class PaletteEditingTest : public ::testing::Test {
     delete wnd_;
     wnd_ = nullptr;
     PrjPaletteOptions = savedOptions;
-    StageDoc.Reset();
+    ResetStageDoc();
     StageDoc.ClearUndo();
     EdStage.SetDefault();
     CommonPalette.SetDefault();

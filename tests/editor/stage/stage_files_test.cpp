@@ -29,6 +29,7 @@
 #include "model/stage_file.h"
 #include "playable_project.h"
 #include "support/file_fixture.h"
+#include "support/stage_doc_reset.h"
 
 namespace {
 
@@ -119,7 +120,7 @@ class StageFilesTest : public ::testing::Test {
     g_EditConfig.SetDefault();
     CommonPalette.SetDefault();
     EdStage.SetDefault();
-    StageDoc.Reset();
+    ResetStageDoc();
     StageDoc.ClearUndo();
     PrjOption().SetDefault();
     g_StageCursor = StageCursor{};
@@ -132,7 +133,7 @@ class StageFilesTest : public ::testing::Test {
     delete wnd_;
     wnd_ = nullptr;
     SetStageFileDialogs(nullptr);
-    StageDoc.Reset();
+    ResetStageDoc();
     StageDoc.ClearUndo();
     EdStage.SetDefault();
     CommonPalette.SetDefault();
@@ -266,6 +267,37 @@ TEST_F(StageFilesTest, AnOlderVersionsFileIsMovedKeptOrDeletedByTheOption) {
               c.movedToOldVer ? "older version" : c.oldVerHolds ? "even older" : "<missing>")
         << c.name;
   }
+}
+
+// The open command hands the loader the chosen file relative to the current folder with its
+// leading ".\", and keeps that path; the older file of a stage opened so is still recognised
+// when the stage is saved under the current version.
+TEST_F(StageFilesTest, AnOpenedStageKeepsItsLeadingDotAndItsOlderFileIsStillHandled) {
+  {
+    cEdStage older;
+    ASSERT_EQ(older.SetSize(20, 15, 0, 0), 1);
+    older.PlaceChara(older.CellIndex(2, 10), Player());
+    ASSERT_EQ(older.SaveFile("data\\stg4\\A.stg4_986"), 1);
+  }
+  char current[MAX_PATH] = "";
+  GetCurrentDirectoryA(MAX_PATH, current);
+  Create();
+  g_Dialog.answer = true;
+  g_Dialog.chosen = std::string(current) + "\\data\\stg4\\A.stg4_986";
+  SendMessageA(wnd_->m_hWnd, WM_COMMAND, kCmdOpenStageKey, 0);
+  EXPECT_EQ(StageDoc.m_bStageOpen, 1);
+  EXPECT_EQ(StageDoc.m_strPath, ".\\data\\stg4\\A.stg4_986");
+  EXPECT_TRUE(TakeRecordedMessageBoxes().empty());
+  PrjOption().m_nOldStagePolicy = kOldStageDelete;
+  StageDoc.m_bStageChanged = 1;
+  g_Dialog = DialogRecord{};
+  g_Dialog.answer = true;
+  g_Dialog.chosen = std::string(current) + "\\data\\stg4\\A.stg4_987";
+  SendMessageA(wnd_->m_hWnd, WM_COMMAND, kCmdSaveAllKey, 0);
+  EXPECT_EQ(g_Dialog.calls, 1);
+  EXPECT_EQ(StageDoc.m_strPath, "data\\stg4\\A.stg4_987");
+  EXPECT_TRUE(Exists("data\\stg4\\A.stg4_987"));
+  EXPECT_FALSE(Exists("data\\stg4\\A.stg4_986")) << "the older file goes by the option";
 }
 
 TEST_F(StageFilesTest, TheDialogsFilterTheirFilesAndCancelChangesNothing) {

@@ -13,6 +13,7 @@
 #include "foundation/msgbox_layer.h"
 #include "model/stage.h"
 #include "model/stage_doc.h"
+#include "support/stage_doc_reset.h"
 #include "support/win32/dialog_driver.h"
 
 namespace {
@@ -31,14 +32,14 @@ class StageOptionDlgTest : public ::testing::Test {
     InitCommonControls();
     MessageBoxTestMode();
     EdStage.SetDefault();
-    StageDoc.Reset();
+    ResetStageDoc();
     ASSERT_EQ(EdStage.SetSize(20, 15, 0, 0), 1);
     StageDoc.SetFreeMemorySource(&FakeFreeMemory);
   }
   void TearDown() override {
     StageDoc.SetFreeMemorySource(nullptr);
     StageDoc.ClearUndo();
-    StageDoc.Reset();
+    ResetStageDoc();
     EdStage.SetDefault();
     TakeRecordedMessageBoxes();
     MessageBoxNormalMode();

@@ -24,6 +24,7 @@
 #include "model/stage.h"
 #include "model/stage_doc.h"
 #include "support/file_fixture.h"
+#include "support/stage_doc_reset.h"
 
 namespace {
 
@@ -91,14 +92,14 @@ class StageWndTest : public ::testing::Test {
     MakeSheet(g_EditorDibs[kBmpBlock], 64, 480, kBlockTag);
     CommonPalette.SetDefault();
     EdStage.SetDefault();
-    StageDoc.Reset();
+    ResetStageDoc();
     g_StageCursor = StageCursor{};
   }
   void TearDown() override {
     delete wnd_;
     wnd_ = nullptr;
     g_EditorDibs[kBmpBlock].Release();
-    StageDoc.Reset();
+    ResetStageDoc();
     StageDoc.ClearUndo();
     EdStage.SetDefault();
     CommonPalette.SetDefault();
@@ -518,6 +519,206 @@ TEST_F(StageWndTest, PaletteWheelScrollsRows) {
   // Ten notches up in one message count as one row down.
   SendMessageA(common->m_hWnd, WM_MOUSEWHEEL, MAKEWPARAM(0, 1200), 0);
   EXPECT_EQ(common->m_nTopRow, 1);
+}
+
+// The client position of cell (column, row) of the stage window's view (a point inside it).
+LPARAM CellPoint(const cStageWnd* wnd, int column, int row) {
+  return MAKELPARAM(wnd->m_rcView.x + (column - wnd->m_nOriginX) * 32 + 8,
+                    wnd->m_rcView.y + (row - wnd->m_nOriginY) * 32 + 8);
+}
+
+// A data window's page typed into and its sheet closed with OK; the application object
+// retires the closed sheet as its message loop would.
+void TypeInto(HWND box, const std::string& text) {
+  SendMessageA(box, EM_SETSEL, 0, -1);
+  for (unsigned char ch : text) SendMessageA(box, WM_CHAR, ch, 1);
+}
+void PressOk(cPropSheet* sheet) {
+  SendMessageA(sheet->m_hSheet, PSM_PRESSBUTTON, PSBTN_OK, 0);
+  MSG nothing{};
+  nothing.message = WM_NULL;
+  g_App.PreTranslateMessage(&nothing);
+}
+
+TEST_F(StageWndTest, DraggedPensAndTheRangeSelectionShowTheirPreviewAndFrame) {
+  OpenStage(20, 15);
+  Create();
+  StageDoc.m_vBrushBlock.assign(1, SheetBlock(16));
+  HWND view = wnd_->m_hWnd;
+  HWND palette = wnd_->Palette(cStageWnd::kCommonBlockPal)->m_hWnd;
+  const cDib& shown = wnd_->m_Picture.ctrl.m_Surface;
+  const COLORREF block = RGB(kBlockTag, 2, 2);
+  auto inside = [&](int c, int r) { return PixelAt(shown, c * 32 + 8, r * 32 + 8); };
+  auto topEdge = [&](int c, int r) { return PixelAt(shown, c * 32 + 16, r * 32); };
+  auto leftEdge = [&](int c, int r) { return PixelAt(shown, c * 32, r * 32 + 16); };
+
+  // The line pen dragged from (1, 1) to (5, 3) shows the cells it will stamp, each with the
+  // pen record and a frame, and stamps nothing before the release.
+  SendMessageA(palette, WM_COMMAND, kCmdPenLine, 0);
+  SendMessageA(view, WM_LBUTTONDOWN, MK_LBUTTON, CellPoint(wnd_, 1, 1));
+  SendMessageA(view, WM_MOUSEMOVE, MK_LBUTTON, CellPoint(wnd_, 5, 3));
+  const int line[5][2] = {{1, 1}, {2, 2}, {3, 2}, {4, 3}, {5, 3}};
+  for (const auto& c : line) {
+    EXPECT_EQ(inside(c[0], c[1]), block) << c[0] << "," << c[1];
+    EXPECT_EQ(topEdge(c[0], c[1]), kCursorColour) << c[0] << "," << c[1];
+  }
+  EXPECT_EQ(inside(2, 1), RGB(0, 0, 0)) << "off the line";
+  EXPECT_EQ(EdStage.m_vBlock.Get(EdStage.CellIndex(3, 2)).m_sGraphic, 0);
+  SendMessageA(view, WM_LBUTTONUP, 0, CellPoint(wnd_, 5, 3));
+  EXPECT_EQ(EdStage.m_vBlock.Get(EdStage.CellIndex(3, 2)).m_sGraphic, 16);
+  EXPECT_EQ(EdStage.m_vBlock.Get(EdStage.CellIndex(2, 1)).m_sGraphic, 0);
+
+  // The rectangle pen dragged from (8, 5) to (10, 7): every cell shows the pen record, one
+  // frame goes round the whole area.
+  SendMessageA(palette, WM_COMMAND, kCmdPenRect, 0);
+  SendMessageA(view, WM_LBUTTONDOWN, MK_LBUTTON, CellPoint(wnd_, 8, 5));
+  SendMessageA(view, WM_MOUSEMOVE, MK_LBUTTON, CellPoint(wnd_, 10, 7));
+  for (int r = 5; r <= 7; ++r) {
+    for (int c = 8; c <= 10; ++c) EXPECT_EQ(inside(c, r), block) << c << "," << r;
+  }
+  EXPECT_EQ(topEdge(9, 5), kCursorColour);
+  EXPECT_EQ(leftEdge(8, 6), kCursorColour);
+  EXPECT_NE(topEdge(9, 6), kCursorColour) << "no frame inside the area";
+  EXPECT_EQ(EdStage.m_vBlock.Get(EdStage.CellIndex(9, 6)).m_sGraphic, 0);
+  SendMessageA(view, WM_LBUTTONUP, 0, CellPoint(wnd_, 10, 7));
+  EXPECT_EQ(EdStage.m_vBlock.Get(EdStage.CellIndex(9, 6)).m_sGraphic, 16);
+
+  // A right-button range selection from (2, 9) to (4, 11) shows its frame in the selection
+  // colour while the button is held.
+  SendMessageA(view, WM_RBUTTONDOWN, MK_RBUTTON, CellPoint(wnd_, 2, 9));
+  SendMessageA(view, WM_MOUSEMOVE, MK_RBUTTON, CellPoint(wnd_, 4, 11));
+  EXPECT_EQ(StageDoc.m_nDrawMode, 5);
+  EXPECT_EQ(topEdge(3, 9), kSelectionColour);
+  EXPECT_EQ(leftEdge(2, 10), kSelectionColour);
+  EXPECT_EQ(topEdge(3, 10), kGridColour) << "no frame inside the selection";
+  SendMessageA(view, WM_RBUTTONUP, 0, CellPoint(wnd_, 4, 11));
+  EXPECT_EQ(StageDoc.m_nBrushWidth, 3);
+  EXPECT_EQ(topEdge(3, 9), kGridColour) << "the frame goes with the release";
+}
+
+TEST_F(StageWndTest, ADataWindowsEditOfAPlacedBlockEndsTheRedoHistory) {
+  OpenStage(20, 15);
+  EdStage.m_nUndoCount = 3;
+  ASSERT_EQ(SizeUndoBuffers(3, EdStage.m_nPitch, EdStage.m_nHeight), 3);
+  cEdBlock placed = SheetBlock(6);
+  placed.m_strName = "placed";
+  EdStage.m_vBlock[EdStage.CellIndex(3, 2)] = placed;
+  Create();
+  HWND view = wnd_->m_hWnd;
+  HMENU menu = GetMenu(view);
+  HWND toolbar = GetDlgItem(view, kStageToolbarId);
+  const int drawn = EdStage.CellIndex(6, 6), edited = EdStage.CellIndex(3, 2);
+  // Draw a block, then undo it: one step waits to be redone.
+  StageDoc.m_vBrushBlock.assign(1, SheetBlock(4));
+  SendMessageA(view, WM_LBUTTONDOWN, MK_LBUTTON, CellPoint(wnd_, 6, 6));
+  SendMessageA(view, WM_LBUTTONUP, 0, CellPoint(wnd_, 6, 6));
+  ASSERT_EQ(EdStage.m_vBlock.Get(drawn).m_sGraphic, 4);
+  SendMessageA(view, WM_COMMAND, kCmdUndoKey, 0);
+  ASSERT_EQ(EdStage.m_vBlock.Get(drawn).m_sGraphic, 0);
+  ASSERT_TRUE(MenuEnabled(menu, kCmdRedo));
+  // The placed block edited in its data window (right double click) and applied with OK.
+  SendMessageA(view, WM_RBUTTONDBLCLK, MK_RBUTTON, CellPoint(wnd_, 3, 2));
+  auto* sheet = static_cast<cBlockDataSheet*>(g_pBlockSheetSlot);
+  ASSERT_NE(sheet, nullptr);
+  TypeInto(GetDlgItem(sheet->m_pPage->m_hWnd, kBlkName), "edited");
+  PressOk(sheet);
+  ASSERT_EQ(g_pBlockSheetSlot, nullptr);
+  EXPECT_EQ(EdStage.m_vBlock.Get(edited).m_strName, "edited");
+  // The edit is a new step: nothing is left to redo, and the buttons say so.
+  EXPECT_EQ(StageDoc.Stack(kRedoStack).count, 0);
+  EXPECT_EQ(StageDoc.Stack(kUndoStack).count, 1);
+  EXPECT_FALSE(MenuEnabled(menu, kCmdRedo));
+  EXPECT_FALSE(ButtonState(toolbar, kCmdRedo) & TBSTATE_ENABLED);
+  EXPECT_TRUE(ButtonState(toolbar, kCmdUndo) & TBSTATE_ENABLED);
+  // Ctrl+Y keeps the edit.
+  SendMessageA(view, WM_COMMAND, kCmdRedoKey, 0);
+  EXPECT_EQ(EdStage.m_vBlock.Get(edited).m_strName, "edited");
+  EXPECT_EQ(EdStage.m_vBlock.Get(drawn).m_sGraphic, 0);
+  // Ctrl+Z takes the edit back.
+  SendMessageA(view, WM_COMMAND, kCmdUndoKey, 0);
+  EXPECT_EQ(EdStage.m_vBlock.Get(edited).m_strName, "placed");
+}
+
+TEST_F(StageWndTest, AnEntryEditedInItsWindowIsThePenItPlacesLinkedToTheEntry) {
+  OpenStage(20, 15);
+  EdStage.m_Palette.m_vBlock.resize(3);
+  EdStage.m_Palette.m_vBlock.At(2) = SheetBlock(5);
+  EdStage.m_Palette.m_vBlock.At(2).m_strName = "before";
+  Create();
+  cPaletteWnd* palette = wnd_->Palette(cStageWnd::kStageBlockPal);
+  ASSERT_TRUE(IsWindowVisible(palette->m_hWnd));
+  StageDoc.SetClickMode(kClickEdit);
+  // A right click on entry 2 opens its data window (the cursor tells the window where).
+  POINT at{palette->m_rcView.x + 2 * 32 + 8, palette->m_rcView.y + 8};
+  ClientToScreen(palette->m_hWnd, &at);
+  ASSERT_TRUE(SetCursorPos(at.x, at.y));
+  SendMessageA(palette->m_hWnd, WM_RBUTTONDOWN, MK_RBUTTON, 0);
+  SendMessageA(palette->m_hWnd, WM_RBUTTONUP, 0, 0);
+  auto* sheet = static_cast<cBlockDataSheet*>(g_pBlockSheetSlot);
+  ASSERT_NE(sheet, nullptr);
+  EXPECT_EQ(BlockDoc.m_nSource, kSrcStagePalette);
+  TypeInto(GetDlgItem(sheet->m_pPage->m_hWnd, kBlkName), "after");
+  TypeInto(GetDlgItem(sheet->m_pPage->m_hWnd, kBlkGraphic), "7");
+  PressOk(sheet);
+  ASSERT_EQ(g_pBlockSheetSlot, nullptr);
+  EXPECT_EQ(EdStage.m_Palette.m_vBlock.At(2).m_sGraphic, 7);
+  // The pen is the entry as edited, linked to it with the "ステージ→配置" defaults.
+  const cEdBlock& pen = StageDoc.m_vBrushBlock.At(0);
+  EXPECT_EQ(pen.m_strName, "after");
+  EXPECT_EQ(pen.m_sGraphic, 7);
+  EXPECT_EQ(pen.m_cLinkKind, kLinkStage);
+  EXPECT_EQ(pen.m_sLinkIndex, 2);
+  // Placed with the free pen, the cell is that linked record...
+  SendMessageA(palette->m_hWnd, WM_COMMAND, kCmdPenFree, 0);
+  SendMessageA(wnd_->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, CellPoint(wnd_, 4, 4));
+  SendMessageA(wnd_->m_hWnd, WM_LBUTTONUP, 0, CellPoint(wnd_, 4, 4));
+  const int cell = EdStage.CellIndex(4, 4);
+  EXPECT_EQ(EdStage.m_vBlock.Get(cell).m_sGraphic, 7);
+  EXPECT_EQ(EdStage.m_vBlock.Get(cell).m_cLinkKind, kLinkStage);
+  EXPECT_EQ(EdStage.m_vBlock.Get(cell).m_sLinkIndex, 2);
+  // ...so a later edit of the entry reaches it.
+  SendMessageA(palette->m_hWnd, WM_RBUTTONDOWN, MK_RBUTTON, 0);
+  SendMessageA(palette->m_hWnd, WM_RBUTTONUP, 0, 0);
+  sheet = static_cast<cBlockDataSheet*>(g_pBlockSheetSlot);
+  ASSERT_NE(sheet, nullptr);
+  TypeInto(GetDlgItem(sheet->m_pPage->m_hWnd, kBlkGraphic), "9");
+  PressOk(sheet);
+  EXPECT_EQ(EdStage.m_vBlock.Get(cell).m_sGraphic, 9);
+  EXPECT_EQ(g_bFatal, 0);
+}
+
+TEST_F(StageWndTest, MenuModeRightClickPicksTheEntryAndOpensThePopupOnRelease) {
+  OpenStage(20, 15);
+  CommonPalette.m_vBlock.resize(4);
+  CommonPalette.m_vBlock.At(3) = SheetBlock(8);
+  Create();
+  cPaletteWnd* palette = wnd_->Palette(cStageWnd::kCommonBlockPal);
+  StageDoc.SetClickMode(kClickMenu);
+  StageDoc.m_nSelectedEntry = 0;
+  POINT at{palette->m_rcView.x + 3 * 32 + 8, palette->m_rcView.y + 8};
+  ClientToScreen(palette->m_hWnd, &at);
+  ASSERT_TRUE(SetCursorPos(at.x, at.y));
+  // A popup menu's own loop runs the timer, which counts the menu and closes it.
+  static int menus = 0;
+  menus = 0;
+  const UINT_PTR timer = SetTimer(nullptr, 0, 30, [](HWND, UINT, UINT_PTR, DWORD) {
+    ++menus;
+    EndMenu();
+  });
+  // The press selects nothing yet and opens no menu.
+  SendMessageA(palette->m_hWnd, WM_RBUTTONDOWN, MK_RBUTTON, 0);
+  EXPECT_EQ(menus, 0);
+  EXPECT_EQ(StageDoc.m_nSelectedEntry, 0);
+  EXPECT_EQ(StageDoc.m_bCommonPaletteChanged, 1) << "the menu may change the common palette";
+  // The release picks entry 3 as the pen and opens the popup.
+  SendMessageA(palette->m_hWnd, WM_RBUTTONUP, 0, 0);
+  KillTimer(nullptr, timer);
+  EXPECT_GE(menus, 1) << "the popup opened";
+  EXPECT_EQ(StageDoc.m_nSelectedPalette, 0);
+  EXPECT_EQ(StageDoc.m_nSelectedEntry, 3);
+  EXPECT_EQ(StageDoc.m_vBrushBlock.At(0).m_sGraphic, 8);
+  EXPECT_EQ(StageDoc.m_vBrushBlock.At(0).m_cLinkKind, kLinkCommon);
+  EXPECT_EQ(StageDoc.m_vBrushBlock.At(0).m_sLinkIndex, 3);
 }
 
 TEST(PaletteRules, CellsAndHeights) {

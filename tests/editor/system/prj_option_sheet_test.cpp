@@ -13,6 +13,7 @@
 #include "editor/chara/chara_doc.h"
 #include "editor/chara/win32/chara_sheet.h"
 #include "editor/project_windows_fixture.h"
+#include "editor/stage/palette_wnd.h"
 #include "model/prj_option.h"
 #include "support/win32/dialog_driver.h"
 
@@ -216,6 +217,31 @@ TEST_F(PrjOptionSheetTest, DefaultRecordButtonsOpenTheDataWindowsOnTheDefaults) 
   EXPECT_EQ(g_pBlockSheetSlot, nullptr);
   EXPECT_EQ(g_pCharaSheetSlot, nullptr);
   EXPECT_TRUE(StageShownAndEnabled());
+}
+
+TEST_F(PrjOptionSheetTest, ADefaultBlockEditedInItsWindowIsWhereNewEntriesStart) {
+  ASSERT_NE(Open(), nullptr);
+  cDlg* page = ShowPage(0);
+  ASSERT_NE(page, nullptr);
+  Click(page, kPrjDefBlockButton);
+  Pump();
+  auto* sheet = static_cast<cBlockDataSheet*>(g_pBlockSheetSlot);
+  ASSERT_NE(sheet, nullptr);
+  HWND graphic = GetDlgItem(sheet->m_pPage->m_hWnd, kBlkGraphic);
+  SendMessageA(graphic, EM_SETSEL, 0, -1);
+  for (char ch : std::string("12")) SendMessageA(graphic, WM_CHAR, WPARAM(ch), 1);
+  Press(sheet->m_hSheet, PSBTN_OK);
+  ASSERT_EQ(g_pBlockSheetSlot, nullptr);
+  EXPECT_EQ(PrjOption().m_DefBlock.m_sGraphic, 12);
+  // The options window's Cancel leaves the default record as its window applied it.
+  Press(Sheet()->m_hSheet, PSBTN_CANCEL);
+  ASSERT_EQ(stage_->m_pPrjOptionSheet, nullptr);
+  // A new palette entry starts from it at once, without a restart.
+  cPaletteWnd* common = stage_->Palette(cStageWnd::kCommonBlockPal);
+  const size_t before = CommonPalette.m_vBlock.size();
+  SendMessageA(common->m_hWnd, WM_COMMAND, kCmdEntryAppendNew, 0);
+  ASSERT_EQ(CommonPalette.m_vBlock.size(), before + 1);
+  EXPECT_EQ(CommonPalette.m_vBlock.At(int(before)).m_sGraphic, 12);
 }
 
 TEST_F(PrjOptionSheetTest, ClosingTheStageEditorTakesTheOpenWindowWithIt) {

@@ -244,7 +244,9 @@ TEST_F(WorldEventTest, TheEventPaletteEditsTheTemplatesAndChoosesWhatIsPlaced) {
   EXPECT_EQ(g_WorldMap.m_Templates.size(), 1u);
   EXPECT_EQ(g_bWorldMapModified, 1) << "every palette command marks the map";
 
-  // Insert, then Cancel in the event dialog: the template goes again.
+  // Insert, then Cancel in the event dialog: the template goes again, and the map is not
+  // modified by it.
+  g_bWorldMapModified = 0;
   {
     cDialogDriver driver;
     driver.Then([](HWND dlg) { SendMessageA(dlg, WM_COMMAND, kWevCancel, 0); });
@@ -252,6 +254,8 @@ TEST_F(WorldEventTest, TheEventPaletteEditsTheTemplatesAndChoosesWhatIsPlaced) {
     EXPECT_EQ(driver.Seen().size(), 1u);
   }
   EXPECT_EQ(g_WorldMap.m_Templates.size(), 1u);
+  EXPECT_EQ(g_bWorldMapModified, 0);
+  EXPECT_EQ(g_WorldMapEdit.m_WorkingEvent.m_strName, "first");
   // Insert and OK: a new template named in the dialog.
   {
     cDialogDriver driver;

@@ -68,8 +68,10 @@ TEST_F(SystemMidiTest, AMachineWithoutMidiOutputFailsCleanlyAndLogsIt) {
     stream.Stop(0);
   }
   if (!hasDevice) {
+    // The failed open is reported once; nothing is then done with the stream it did not
+    // give (each such call would add a line of its own).
     std::vector<std::string> lines = LogLines();
-    ASSERT_FALSE(lines.empty());
+    ASSERT_EQ(lines.size(), 1u) << (lines.empty() ? "" : lines.back());
     EXPECT_EQ(lines[0].rfind("Midi sys.mid Open ", 0), 0u) << lines[0];
   }
 }

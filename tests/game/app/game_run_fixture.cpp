@@ -211,17 +211,21 @@ int TitleRow(int command) {
   return -1;
 }
 
-int SaveBackBuffer(const char* path) {
-  if (g_DD.nBpp != 32) return -1;
+std::vector<uint32_t> BackBufferPixels() {
+  if (g_DD.nBpp != 32) return {};
   std::vector<uint32_t> pixels(640 * 480);
-  {
-    DDLockScope lock;
-    if (!lock.Lock(&BackBuffer)) return -1;
-    for (int y = 0; y < 480; ++y) {
-      const uint32_t* row = reinterpret_cast<const uint32_t*>(lock.m_lpBits + y * lock.m_nPitch);
-      for (int x = 0; x < 640; ++x) pixels[y * 640 + x] = row[x] & 0xFFFFFF;
-    }
+  DDLockScope lock;
+  if (!lock.Lock(&BackBuffer)) return {};
+  for (int y = 0; y < 480; ++y) {
+    const uint32_t* row = reinterpret_cast<const uint32_t*>(lock.m_lpBits + y * lock.m_nPitch);
+    for (int x = 0; x < 640; ++x) pixels[y * 640 + x] = row[x] & 0xFFFFFF;
   }
+  return pixels;
+}
+
+int SaveBackBuffer(const char* path) {
+  const std::vector<uint32_t> pixels = BackBufferPixels();
+  if (pixels.empty()) return -1;
   BmpFixture f;
   f.width = 640;
   f.height = 480;

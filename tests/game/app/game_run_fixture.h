@@ -129,6 +129,10 @@ void NotePlayer(cSceneStage& scene, std::vector<cPlayerAt>& trace);
 // The row of title command `command` among the title's shown entries; -1 when not shown.
 int TitleRow(int command);
 
+// The back buffer of a 32-bit layer as 0x00RRGGBB, 640 x 480 row by row; empty at other
+// depths or when it cannot be read.
+std::vector<uint32_t> BackBufferPixels();
+
 // Writes the back buffer of a 32-bit layer to `path` as a 24-bit bitmap and gives the number
 // of distinct colours in it; -1 at other depths or when it cannot be read.
 int SaveBackBuffer(const char* path);

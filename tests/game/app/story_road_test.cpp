@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -35,6 +37,9 @@ struct StoryRoad : cRoadClock {
   int resultPhaseSeen = 0;
   // Seen on the map after the clear (first run) or after continuing (second run).
   int flagAfter = -1, markerCol = -1, markerRow = -1, mapColours = -1;
+  // The view columns left of the map on the new game's first map screen: their width in
+  // pixels and the distinct colours drawn there.
+  int leftStripWidth = -1, leftStripColours = -1;
   int nextFromResult = -1;
 };
 StoryRoad g_Road;
@@ -84,7 +89,17 @@ void OnMap(cSceneWorldMap* map) {
     // To the map menu.
     return PressKey(KeysReleased() ? 'X' : 0);
   }
-  if (r.mapColours < 0) r.mapColours = SaveBackBuffer("map_new_game.bmp");
+  if (r.mapColours < 0) {
+    r.mapColours = SaveBackBuffer("map_new_game.bmp");
+    // The view starts nine columns left of the marker.
+    r.leftStripWidth = 32 * std::max(0, 9 - map->MarkerCol());
+    const std::vector<uint32_t> pixels = BackBufferPixels();
+    std::set<uint32_t> colours;
+    for (int y = 0; y < 480 && !pixels.empty(); ++y) {
+      for (int x = 0; x < r.leftStripWidth; ++x) colours.insert(pixels[y * 640 + x]);
+    }
+    r.leftStripColours = static_cast<int>(colours.size());
+  }
   // Walk right onto the world; its question opens by itself.
   PressKey(KeysReleased() ? VK_RIGHT : 0);
 }
@@ -192,6 +207,10 @@ TEST(StoryRoad, NewGameClearsTheDemoWorldSavesOnTheMapAndContinuesIt) {
   for (const RecordedMessageBox& box : TakeRecordedMessageBoxes())
     EXPECT_NE(box.caption, "エラー") << box.text;
   EXPECT_GT(g_Road.mapColours, 16) << "the map is drawn";
+  // Where the shipped map starts the marker near its left edge (column 4 today), the view
+  // columns past the edge show the edge's chips, not one flat background colour.
+  ASSERT_GE(g_Road.leftStripWidth, 0) << "the new game's map was seen";
+  if (g_Road.leftStripWidth > 0) EXPECT_GT(g_Road.leftStripColours, 1);
   EXPECT_EQ(g_nWorldCleared.load(), 1) << "world 1's demo stage was played";
   EXPECT_GT(g_Road.resultPhaseSeen, 0);
   EXPECT_EQ(g_Road.nextFromResult, kSceneWorldMap);

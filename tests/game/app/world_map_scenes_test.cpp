@@ -18,6 +18,7 @@
 #include "game/app/system_ini_game.h"
 #include "game/data/game_globals.h"
 #include "game/data/save_slots.h"
+#include "game/graphics/dd_blit.h"
 #include "game/graphics/dd_device.h"
 #include "game/graphics/dd_fade.h"
 #include "game/graphics/dd_text.h"
@@ -310,6 +311,49 @@ TEST_P(WorldMapSceneTest, TheMarkerWalksStopsAtBlockedCellsAndAsksOnDecide) {
   EXPECT_EQ(SceneManager.m_nNext, kSceneMapMenu);
   EXPECT_EQ(Progress.m_nMapY, 3);
   EXPECT_TRUE(Boxes().empty());
+}
+
+// The 32 x 32 pixels of the back buffer at view cell (column, row).
+std::vector<uint32_t> ViewCell(int column, int row) {
+  std::vector<uint32_t> out;
+  DDLockScope lock;
+  if (!lock.Lock(&BackBuffer)) return out;
+  for (int y = 32 * row; y < 32 * row + 32; ++y) {
+    const uint32_t* line = reinterpret_cast<const uint32_t*>(lock.m_lpBits + y * lock.m_nPitch);
+    for (int x = 32 * column; x < 32 * column + 32; ++x) out.push_back(line[x] & 0xFFFFFF);
+  }
+  return out;
+}
+
+// Near the map's edges the view reaches past them: those view cells show the chip of the
+// edge cell beside them (here chip 0, a checked pattern), not the bare background colour.
+TEST_P(WorldMapSceneTest, ViewCellsPastTheMapsEdgesShowTheEdgeChips) {
+  WorldMap.m_nBackColour = 200;
+  struct Case {
+    const char* name;
+    int col, row;            // the marker
+    int outCol, outRow;      // a view cell past an edge
+    int edgeCol, edgeRow;    // the view cell of the edge cell it repeats
+  };
+  const Case cases[] = {
+      {"left and top", 2, 5, 0, 3, 7, 3},       // view from (-7, -2): map cell (0, 1)
+      {"right and bottom", 11, 9, 19, 14, 9, 6},  // view from (2, 2): map cell (11, 8)
+  };
+  for (const Case& c : cases) {
+    cSceneWorldMap* map = OpenMap(c.col, c.row, kSceneMapMenu);
+    ASSERT_NE(map, nullptr) << c.name;
+    Frame();
+    const std::vector<uint32_t> out = ViewCell(c.outCol, c.outRow);
+    const std::vector<uint32_t> edge = ViewCell(c.edgeCol, c.edgeRow);
+    ASSERT_EQ(out.size(), 32u * 32u) << c.name;
+    EXPECT_EQ(std::set<uint32_t>(edge.begin(), edge.end()).size(), 2u) << c.name;
+    EXPECT_EQ(out, edge) << c.name;
+  }
+  // A step right scrolls the view; the cells still past the left edge are drawn as well.
+  OpenMap(2, 5, kSceneMapMenu);
+  Press(VK_RIGHT);
+  Frame();
+  EXPECT_EQ(ViewCell(0, 3), ViewCell(6, 3));
 }
 
 TEST_P(WorldMapSceneTest, RankingKeysSwitchThePanelAndStepTheGenresOnAStage) {

@@ -32,6 +32,7 @@
 #include "model/palette.h"
 #include "model/stage.h"
 #include "model/stage_doc.h"
+#include "support/stage_doc_reset.h"
 
 namespace {
 
@@ -259,7 +260,7 @@ TEST_F(CharaWindowTest, StageParameterPenOpensThePlacedCharacter) {
     EXPECT_EQ(StageDoc.m_nLayer, c.layer) << "the layer before the window comes back";
   }
   delete stage;
-  StageDoc.Reset();
+  ResetStageDoc();
   TakeRecordedMessageBoxes();
   g_bFatal = 0;
 }

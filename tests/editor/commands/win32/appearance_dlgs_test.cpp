@@ -106,7 +106,8 @@ class AppearanceDlgTest : public testing::Test {
     Name(stagePalette.m_vItem, 12, "stage");
     SetStagePalette(&stagePalette);
     CharaDoc.m_bSheetOpen = 1;
-    CharaDoc.m_nSource = kSrcStagePalette;
+    savedSource = EditSourceMode;
+    EditSourceMode = kSrcStagePalette;
   }
   void TearDown() override {
     Database.m_vAnimeSet = savedAnimeSet;
@@ -114,6 +115,7 @@ class AppearanceDlgTest : public testing::Test {
     Database.m_vBmpCharaExc = savedExc;
     CommonPalette.m_vItem = savedItems;
     CharaDoc = savedDoc;
+    EditSourceMode = savedSource;
     SetStagePalette(nullptr);
     EXPECT_EQ(0, g_bFatal);
     g_bFatal = 0;
@@ -146,6 +148,7 @@ class AppearanceDlgTest : public testing::Test {
   decltype(Database.m_vBmpCharaExc) savedExc;
   decltype(CommonPalette.m_vItem) savedItems;
   cCharaDoc savedDoc;
+  int32_t savedSource = 0;
 };
 
 TEST_F(AppearanceDlgTest, NewCommandsOpenWithTheirDefaults) {
@@ -206,13 +209,13 @@ TEST_F(AppearanceDlgTest, VanishOfChildrenGreysRangeAndFactionKeepingThem) {
 
 TEST_F(AppearanceDlgTest, GetItemPalettesAndTheirLists) {
   // The common palette's data offers the common palette only.
-  CharaDoc.m_nSource = kSrcCommonPalette;
+  EditSourceMode = kSrcCommonPalette;
   cFlowCmd cmd;
   cCmdDlg* d = Open(kDlgGetItem, kCmdGetItem, &cmd, 1);
   EXPECT_EQ(1, Count(d, kIdGetItemPalette));
   EXPECT_EQ(5, Count(d, kIdGetItemEntry));
   delete d;
-  CharaDoc.m_nSource = kSrcStagePalette;
+  EditSourceMode = kSrcStagePalette;
 
   // Common to stage keeps the number; back to the shorter list clamps it.
   cmd = Cmd(kCmdGetItem, {0, 4});

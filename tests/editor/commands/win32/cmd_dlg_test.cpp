@@ -8,6 +8,7 @@
 #include <deque>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "editor/commands/win32/cmd_picker_dlg.h"
 #include "editor/commands/win32/db_combo.h"
@@ -540,3 +541,69 @@ TEST_F(CmdDlgTest, RulesRunOnceAtStartAndAfterChangesOfBoundControlsOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+// A multi-line check box whose label needs more height than the box has.
+struct CrampedLabel {
+  int id;
+  int needed, height;  // pixels
+};
+
+// The multi-line check boxes of a dialog whose labels, wrapped to the width beside the box's
+// glyph in the box's own font, need more lines than the box is high.
+std::vector<CrampedLabel> CrampedCheckLabels(HWND dlg) {
+  std::vector<CrampedLabel> cramped;
+  HDC dc = GetDC(dlg);
+  for (HWND w = GetWindow(dlg, GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT)) {
+    const LONG style = GetWindowLongA(w, GWL_STYLE);
+    const LONG kind = style & BS_TYPEMASK;
+    if (ClassOf(w) != "Button" || !(style & BS_MULTILINE) ||
+        (kind != BS_AUTOCHECKBOX && kind != BS_CHECKBOX))
+      continue;
+    const std::string text = TextOf(w);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(w, WM_GETFONT, 0, 0)));
+    SIZE zero{};
+    GetTextExtentPoint32A(dc, "0", 1, &zero);
+    RECT client{};
+    GetClientRect(w, &client);
+    // The box's glyph is 13 pixels at 96 dots an inch; the label starts half a digit on.
+    const int glyph = MulDiv(12, GetDeviceCaps(dc, LOGPIXELSX), 96) + 1 + zero.cx / 2;
+    RECT label = {0, 0, client.right - glyph, 0};
+    DrawTextA(dc, text.c_str(), -1, &label, DT_CALCRECT | DT_WORDBREAK);
+    SelectObject(dc, old);
+    if (label.bottom > client.bottom)
+      cramped.push_back({GetDlgCtrlID(w), int(label.bottom), int(client.bottom)});
+  }
+  ReleaseDC(dlg, dc);
+  return cramped;
+}
+
+}  // namespace
+
+// Opened as the flow page opens an existing command, every move dialog shows its multi-line
+// check box labels whole: none needs more lines than its box has room for, so that none runs
+// into the line below.
+TEST_F(CmdDlgTest, MultiLineCheckLabelsFitTheirBoxes) {
+  for (const DlgCase& c : kDlgs) {
+    SCOPED_TRACE(c.resId);
+    cFlowCmd cmd;
+    cmd.m_cKind = int8_t(c.kind);
+    CreateShared(cmd.m_spMove);
+    std::vector<CrampedLabel> cramped;
+    bool measured = false;
+    g_Steps.push_back([&] {
+      cCmdDlg* d = OpenCmdDlg();
+      if (!d) return false;
+      measured = true;
+      cramped = CrampedCheckLabels(d->m_hWnd);
+      return PostToCmdDlg(1001);
+    });
+    EXPECT_EQ(0, RunPicker(&cmd, 0));
+    EXPECT_TRUE(measured);
+    for (const CrampedLabel& l : cramped) {
+      ADD_FAILURE() << "check box " << l.id << " needs " << l.needed << " pixels, has "
+                    << l.height;
+    }
+  }
+}

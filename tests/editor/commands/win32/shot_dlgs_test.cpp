@@ -94,7 +94,7 @@ class ShotDlgTest : public testing::Test {
     savedCommon = {CommonPalette.m_vBlock, CommonPalette.m_vChara, CommonPalette.m_vItem};
     savedStage = {EdStage.m_Palette.m_vBlock, EdStage.m_Palette.m_vChara,
                   EdStage.m_Palette.m_vItem};
-    savedSource = CharaDoc.m_nSource;
+    savedSource = EditSourceMode;
     Names(Database.m_vSound, 4, "se");
     Names(Database.m_vAnime, 3, "an");
     Names(Database.m_vEffect, 5, "ef");
@@ -112,7 +112,7 @@ class ShotDlgTest : public testing::Test {
     Names(EdStage.m_Palette.m_vChara, 6, "schara");
     Names(CommonPalette.m_vBlock, 2, "cblock");
     Names(EdStage.m_Palette.m_vBlock, 4, "sblock");
-    CharaDoc.m_nSource = kSrcPlaced;
+    EditSourceMode = kSrcPlaced;
   }
   void TearDown() override {
     Database.m_vSound = savedSound;
@@ -121,7 +121,7 @@ class ShotDlgTest : public testing::Test {
     Database.m_vSwordType = savedSword;
     savedCommon.Restore(CommonPalette);
     savedStage.Restore(EdStage.m_Palette);
-    CharaDoc.m_nSource = savedSource;
+    EditSourceMode = savedSource;
     MessageBoxTestMode();
     EXPECT_EQ(0, g_bFatal);
     g_bFatal = 0;
@@ -577,7 +577,7 @@ TEST_F(ShotDlgTest, OkAndCancelRoundTripTheShotRecord) {
 TEST_F(ShotDlgTest, StoredValuesWithoutAnItemSurviveOk) {
   // The stage palette kind where only the common palette is offered, database indexes past
   // lists that were cut, a sword type past its database.
-  CharaDoc.m_nSource = kSrcCommonPalette;
+  EditSourceMode = kSrcCommonPalette;
   cEdShot s;
   s.m_cItemPalette = 2;
   s.m_sItemIndex = 2;
@@ -607,6 +607,36 @@ TEST_F(ShotDlgTest, StoredValuesWithoutAnItemSurviveOk) {
     EXPECT_EQ(20, cmd.m_sAnime);
     EXPECT_EQ(9, cmd.m_spShot->m_cMoveType);
     if (resId == kDlgSword) EXPECT_EQ(77, cmd.m_sTime);
+    delete d;
+  }
+}
+
+TEST_F(ShotDlgTest, AStoredItemWithoutAnEntryKeepsItsNumberUntilThePaletteChanges) {
+  // The common palette's items are entries 1..3: item 9 has no entry in the list.
+  cEdShot s;
+  s.m_cItemPalette = 1;
+  s.m_sItemIndex = 9;
+  for (int resId : {kDlgShot, kDlgSword}) {
+    SCOPED_TRACE(resId);
+    cFlowCmd cmd = StoredShot(resId == kDlgShot ? kCmdShot : kCmdSword, s);
+    cCmdDlg* d = Open(resId, cmd.m_cKind, &cmd, 0);
+    ASSERT_TRUE(d);
+    EXPECT_EQ(-1, CurSel(d, kIdShotItem));
+    // Another control's change runs the dialog's rules; the item stays unchosen.
+    Click(d, 1117);
+    Click(d, kIdShotAttack);
+    EXPECT_EQ(-1, CurSel(d, kIdShotItem));
+    Ok(d);
+    EXPECT_EQ(9, cmd.m_spShot->m_sItemIndex);
+    delete d;
+    // A change of palette refills the list, which then chooses its entry 1.
+    d = Open(resId, cmd.m_cKind, &cmd, 0);
+    ASSERT_TRUE(d);
+    Choose(d, kIdShotItemPalette, 2);
+    EXPECT_EQ(0, CurSel(d, kIdShotItem));
+    Ok(d);
+    EXPECT_EQ(2, cmd.m_spShot->m_cItemPalette);
+    EXPECT_EQ(1, cmd.m_spShot->m_sItemIndex);
     delete d;
   }
 }
@@ -794,7 +824,7 @@ TEST_F(ShotDlgTest, SummonPalettesAndRules) {
   delete d;
 
   // A character of the common palette is offered only the common palette.
-  CharaDoc.m_nSource = kSrcCommonPalette;
+  EditSourceMode = kSrcCommonPalette;
   cFlowCmd item;
   d = Open(kDlgSummonItem, kCmdSummonItem, &item, 1);
   ASSERT_TRUE(d);

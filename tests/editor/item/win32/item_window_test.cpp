@@ -7,16 +7,25 @@
 #include <commctrl.h>
 #include <prsht.h>
 
+#include <deque>
+#include <functional>
 #include <string>
 
 #include "editor/app/editor_globals.h"
 #include "editor/chara/chara_doc.h"
 #include "editor/chara/cond_text.h"
+#include "editor/chara/win32/flow_page.h"
+#include "editor/commands/shot_rules.h"
+#include "editor/commands/cmd_picker_table.h"
+#include "editor/commands/win32/cmd_dlg.h"
+#include "editor/commands/win32/item_flow_op_dlg.h"
+#include "editor/commands/win32/shot_dlgs.h"
 #include "editor/item/item_doc.h"
 #include "editor/item/win32/item_sheet.h"
 #include "foundation/fatal.h"
 #include "foundation/msgbox_layer.h"
 #include "foundation/win32/app.h"
+#include "model/command_kinds.h"
 #include "model/database.h"
 #include "model/database_global.h"
 #include "model/palette.h"
@@ -63,6 +72,37 @@ cFlowCmd ItemCmd(int kind) {
   c.m_cItemCmd = 1;
   c.m_cKind = int8_t(kind);
   return c;
+}
+
+// Steps played into the nested modal dialogs of an item's command list: each waits for its
+// dialog to be the current one of its kind, acts once and is done. A timer drives them from
+// whichever modal loop runs; after 300 ticks every dialog still open is closed.
+std::deque<std::function<bool()>> g_Steps;
+int g_nTicks = 0;
+void CALLBACK StepTick(HWND, UINT, UINT_PTR, DWORD) {
+  ++g_nTicks;
+  if (!g_Steps.empty() && g_Steps.front()()) g_Steps.pop_front();
+  if (g_nTicks > 300) {
+    for (cDlg* d : {static_cast<cDlg*>(cFlowPage::Current()),
+                    static_cast<cDlg*>(cCmdDlg::Current())}) {
+      if (d && d->m_hWnd) PostMessageA(d->m_hWnd, WM_CLOSE, 0, 0);
+    }
+  }
+}
+// A step on the dialog `get` finds, when it is shown with resource `resId`.
+std::function<bool()> On(std::function<cDlg*()> get, int resId, std::function<void(cDlg*)> act) {
+  return [get, resId, act] {
+    cDlg* d = get();
+    if (!d || !d->m_hWnd || !d->m_bInit || d->m_nResId != resId) return false;
+    act(d);
+    return true;
+  };
+}
+cDlg* CurrentCmdDlg() { return cCmdDlg::Current(); }
+cDlg* CurrentFlowPage() { return cFlowPage::Current(); }
+void SelectRow(cDlg* d, int list) {
+  SendMessageA(Item(d, list), LB_SETSEL, TRUE, 0);
+  SendMessageA(d->m_hWnd, WM_COMMAND, MAKEWPARAM(list, LBN_SELCHANGE), 0);
 }
 
 class ItemWindowTest : public testing::Test {
@@ -321,3 +361,65 @@ TEST_F(ItemWindowTest, ChoosingASoundPlaysItAtOnce) {
 }
 
 }  // namespace
+
+// A shot command in the flows that an item's flow change adds offers the palettes of the item
+// being edited, whatever character window was opened before.
+TEST_F(ItemWindowTest, AShotInAnItemsFlowOffersThePalettesOfTheItem) {
+  struct Case {
+    int itemSource;
+    int characterSourceBefore;
+    int palettesOffered;  // "なし", "コモンパレット" and maybe "ステージパレット"
+  } cases[] = {
+      {kSrcCommonPalette, kSrcStagePalette, 2},
+      {kSrcStagePalette, kSrcCommonPalette, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.itemSource);
+    SetCharaSource(c.characterSourceBefore, nullptr, -1, 0);
+    cFlowCmd shot;
+    shot.m_cKind = kCmdShot;
+    shot.m_spShot.reset(new cEdShot());
+    cFlow flow;
+    flow.m_vCmd.push_back(shot);
+    cFlowCmd change = ItemCmd(kItemCmdFlowChange);
+    change.m_vParam.assign(2, 0);
+    change.m_vSubFlow.push_back(flow);
+    cEdVector<cEdItem>& palette =
+        c.itemSource == kSrcCommonPalette ? CommonPalette.m_vItem : EdStage.m_Palette.m_vItem;
+    palette.At(1).m_vCmd = {change};
+    cItemDataSheet* sheet = Open(c.itemSource, 1);
+    ASSERT_TRUE(sheet);
+    cItemEffectPage* page = ShowEffects(sheet);
+    SelectRow(page, kItmCmdList);
+    int offered = -1;
+    g_Steps = {
+        // The flow change's dialog opens its flows in the flow page...
+        On(CurrentCmdDlg, kItemFlowOpDialogId,
+           [](cDlg* d) { PostMessageA(d->m_hWnd, WM_COMMAND, MAKEWPARAM(1179, BN_CLICKED),
+                                      LPARAM(Item(d, 1179))); }),
+        // ...whose command is edited in the shot dialog.
+        On(CurrentFlowPage, kDlgFlowPage, [](cDlg* d) {
+          SelectRow(d, kFlowCmdList);
+          PostMessageA(d->m_hWnd, WM_COMMAND, kFlowCmdEdit, 0);
+        }),
+        On(CurrentCmdDlg, kDlgShot, [&offered](cDlg* d) {
+          offered = int(SendMessageA(Item(d, kIdShotItemPalette), CB_GETCOUNT, 0, 0));
+          PostMessageA(d->m_hWnd, WM_COMMAND, 1001, 0);
+        }),
+        On(CurrentFlowPage, kDlgFlowPage,
+           [](cDlg* d) { PostMessageA(d->m_hWnd, WM_COMMAND, 1001, 0); }),
+        On(CurrentCmdDlg, kItemFlowOpDialogId,
+           [](cDlg* d) { PostMessageA(d->m_hWnd, WM_COMMAND, 1001, 0); }),
+    };
+    g_nTicks = 0;
+    const UINT_PTR timer = SetTimer(nullptr, 0, 15, &StepTick);
+    SendMessageA(page->m_hWnd, WM_COMMAND, kItmCmdEdit, 0);
+    KillTimer(nullptr, timer);
+    EXPECT_TRUE(g_Steps.empty()) << g_Steps.size() << " steps did not run";
+    EXPECT_LE(g_nTicks, 300);
+    g_Steps.clear();
+    EXPECT_EQ(offered, c.palettesOffered);
+    Press(sheet, PSBTN_CANCEL);
+    palette.At(1).m_vCmd.clear();
+  }
+}
