@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "game/data/game_globals.h"
+#include "game/engine/action_cmds.h"
 #include "game/engine/flow_engine.h"
 #include "game/engine/items.h"
 #include "game/engine/movement.h"
@@ -401,7 +402,10 @@ void cCharaCom::UpdateJump(cRunCmd* st) {
     m_bJumpStarted = 0;
     m_nJumpWait = 0;
   }
-  auto start = [this, st] {
+  // The jump command's sound plays as the jump starts; the older behaviour ignores the
+  // command's off-screen setting.
+  auto start = [this, st](bool onScreenOnly) {
+    if (st->m_lpCmd) PlayCmdSound(*this, st->m_lpCmd->m_sSe, onScreenOnly);
     m_bJumpStarted = 1;
     m_dSpeedY = st->m_dSpeed;
     m_bJumping = 1;
@@ -409,7 +413,7 @@ void cCharaCom::UpdateJump(cRunCmd* st) {
     m_nAirSteps = 0;
   };
   if (SystemData.m_bCompat747ComJump) {
-    if (!m_bJumpStarted && !m_bInAir && !m_bJumpDisabled && !m_bImpacted) start();
+    if (!m_bJumpStarted && !m_bInAir && !m_bJumpDisabled && !m_bImpacted) start(false);
     return;
   }
   if (m_bJumpStarted) {
@@ -418,7 +422,7 @@ void cCharaCom::UpdateJump(cRunCmd* st) {
   }
   const bool blocked = SystemData.m_bCompat844EnemyJump ? m_bJumpDisabled != 0 : m_bJumping != 0;
   if (!m_bInAir && !m_bJumpDisabled && !m_bImpacted && !blocked) {
-    start();
+    start(st->m_lpCmd && st->m_lpCmd->m_cSeOnScreen != 0);
     return;
   }
   const int scale = PlayStage.m_nSubSteps > 0 ? PlayStage.m_nSubSteps : 1;
@@ -586,6 +590,7 @@ void cCharaPlayer::UpdateJump(cRunCmd* st) {
         m_bPendingStart = 0;
         m_bJumpStarted = 1;
         started = true;
+        if (st->m_lpCmd) PlayCmdSound(*this, st->m_lpCmd->m_sSe, false);
       }
     }
   } else {

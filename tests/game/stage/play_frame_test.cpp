@@ -127,6 +127,16 @@ TEST_F(PlayFrameTest, JumpKindsReachTheirHeights) {
   EXPECT_NEAR(fixed4, 4 * 16, 4);
   const double fixed8 = Rise(0, 8, 0, [](int f) { return f == 0; });
   EXPECT_NEAR(fixed8, 8 * 16, 4);
+  {
+    // The player's jump plays the command's sound (database sound 7, system slot 23) once.
+    cEdStage s = JumpStage(0, 4, 0);
+    s.m_vChara[0].m_vFlow[0].m_vCmd[0].m_sSe = 7;
+    cStageHarness h;
+    h.Load(s);
+    Play(h, 20, Never);
+    Play(h, 60, [](int f) { return f == 0; });
+    EXPECT_EQ(std::count(h.m_Services.m_vSounds.begin(), h.m_Services.m_vSounds.end(), 23), 1);
+  }
   // A key-held jump held all the way reaches the largest height; let go after one frame, its
   // rise is cut.
   const double held = Rise(1, 8, 2, [](int f) { return f < 60; });
@@ -479,6 +489,32 @@ TEST_F(PlayFrameTest, AComputerJumpsFromTheFloorButNotInTheAir) {
       top = std::min(top, Charas.front().m_dY);
     }
     EXPECT_NEAR(ground - top, 6 * 16, 4) << "a jump of six half blocks";
+  }
+  // The jump command's sound plays as each jump starts: from a character on the screen,
+  // and off it only when the command plays its sound off the screen too (database sound 5
+  // is system slot 21).
+  for (int onScreenOnly = 0; onScreenOnly < 2; ++onScreenOnly) {
+    for (int column : {10, 60}) {
+      cEdStage wide = FloorStage(80, 2);
+      wide.m_vChara.push_back(ComputerJumpStage(column, 13, 6).m_vChara.back());
+      wide.m_vChara.back().m_cActRange = 3;  // acts anywhere
+      cFlowCmd& cmd = wide.m_vChara.back().m_vFlow[0].m_vCmd[0];
+      cmd.m_sSe = 5;
+      cmd.m_cSeOnScreen = static_cast<int8_t>(onScreenOnly);
+      cStageHarness h;
+      h.Load(wide);
+      int jumps = 0;
+      for (int f = 0; f < 60; ++f) {
+        const int before = Charas.front().m_bJumping;
+        Play(h, 1, Never);
+        if (!before && Charas.front().m_bJumping) ++jumps;
+      }
+      ASSERT_GE(jumps, 1) << column;
+      const bool heard = !(onScreenOnly && column == 60);
+      EXPECT_EQ(std::count(h.m_Services.m_vSounds.begin(), h.m_Services.m_vSounds.end(), 21),
+                heard ? jumps : 0)
+          << onScreenOnly << " " << column;
+    }
   }
   {
     // Placed high: it falls while the command waits and gives up; it does not jump in the
