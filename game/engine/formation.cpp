@@ -576,13 +576,17 @@ void SummonBlockBy(cChara& user, cEdShot& rec) {
   Summon(user, rec, 13, 32, f);
 }
 
+namespace {
+// The side in pixels of a summoned character or item: its size in blocks (0 taken as 1).
+int SummonSide(int8_t giant) { return (giant > 0 ? giant : 1) * 32; }
+}  // namespace
+
 void SummonCharaBy(cChara& user, cEdShot& rec) {
   const cEdChara* chara = PaletteEntry<cEdChara>(rec);
   if (!chara || chara->m_cOperator != 1) return;
   cFire f{nullptr, user, 14, rec};
   f.chara = chara;
-  const int giant = chara->m_cGiant > 0 ? chara->m_cGiant : 1;
-  Summon(user, rec, 14, giant * 32, f);
+  Summon(user, rec, 14, SummonSide(chara->m_cGiant), f);
 }
 
 void SummonItemBy(cChara& user, cEdShot& rec) {
@@ -590,5 +594,5 @@ void SummonItemBy(cChara& user, cEdShot& rec) {
   if (!item) return;
   cFire f{nullptr, user, 15, rec};
   f.item = item;
-  Summon(user, rec, 15, 32, f);
+  Summon(user, rec, 15, SummonSide(item->m_cGiant), f);
 }

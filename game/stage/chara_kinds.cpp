@@ -206,7 +206,7 @@ void cCharaPlayer::Setup(int id, const cEdChara& data, double x, double y) {
   m_bJumpHoldBlocked = 0;
   m_nJumpBlock = 0;
   BuildHitBoxView();
-  m_vTouched.clear();
+  m_vTouchedItems.clear();
   AddFlows(m_Data.m_vFlow, false, -1);
 }
 
@@ -480,34 +480,6 @@ int cCharaPlayer::UpdateFrame(int onlyKind5) {
   return m_nHP <= 0 ? 1 : 0;
 }
 
-int cCharaPlayer::TakeItem(cEdItem& record) {
-  cEvalContext& ctx = EvalContext();
-  const cEvalContext saved = ctx;
-  cStepScale scale;
-  scale.steps = PlayStage.m_nSubSteps > 0 ? PlayStage.m_nSubSteps : 1;
-  int result = 0;
-  for (cFlowCmd& cmd : record.m_vCmd) {
-    cRunCmd run;
-    run.Init(&cmd, 0, scale);
-    const int type = FlowCmdType(cmd);
-    const CmdHandler handler = type >= 0 && type < kCmdTypeCount ? CmdHandlerTable[type] : nullptr;
-    ctx = cEvalContext();
-    ctx.m_lpChara = this;
-    ctx.m_lpCmd = &run;
-    const int r = handler ? handler(*this, run) : 0;
-    if (m_nHP <= 0) {
-      result = 2;
-      break;
-    }
-    if (r != 0) {
-      result = r;
-      break;
-    }
-  }
-  ctx = saved;
-  return result;
-}
-
 void cCharaPlayer::UpdateScreenPosSimple() {
   const cStageCamera& cam = StageCamera();
   m_nScrLeft = cam.x.m_bAuto ? SafeTrunc(m_dX) - SafeTrunc(cam.x.m_dPos) - m_nPicOffX
@@ -530,21 +502,6 @@ int cCharaPlayer::RestoreSavedPos() {
     m_dBottom = m_SavedBox[3];
   }
   return 1;
-}
-
-bool cCharaPlayer::IsNotTouched(const cObject& item) const {
-  for (int id : m_vTouched)
-    if (id == item.m_nId) return false;
-  return true;
-}
-
-void cCharaPlayer::RemoveTouched(const cObject& item) {
-  for (size_t i = m_vTouched.size(); i-- > 0;)
-    if (m_vTouched[i] == item.m_nId) m_vTouched.erase(m_vTouched.begin() + i);
-}
-
-void cCharaPlayer::AddTouched(const cObject& item) {
-  if (IsNotTouched(item)) m_vTouched.push_back(item.m_nId);
 }
 
 void cCharaPlayer::UpdateJump(cRunCmd* st) {

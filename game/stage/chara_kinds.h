@@ -4,7 +4,7 @@
 // The character base is cChara (game/engine/chara.h), whose movement and physics are in
 // game/engine/movement.h; the kinds add the boxes from the stage's hit ranges, the carried
 // item, their activation, their frame update (base speeds, flows, animation) and their moves;
-// the player also its jump and the items it has touched.
+// the player also its jump and its box against items.
 #pragma once
 
 #include <list>
@@ -141,10 +141,6 @@ class cCharaPlayer : public cChara {
   // One step of a running jump command: start, variable height, cut on release.
   void UpdateJump(cRunCmd* state) override;
 
-  // Takes an item: its commands run for this player in order, each through the command
-  // handler of its type. 2 as soon as the hit points are gone, else the first non-zero
-  // result of a command (1 clears the stage), else 0.
-  int TakeItem(cEdItem& record);
   // The screen rectangle of the picture from the camera; an automatically scrolling axis
   // truncates the position and the camera apart, so the player does not shake against it.
   void UpdateScreenPosSimple();
@@ -155,11 +151,6 @@ class cCharaPlayer : public cChara {
   int RestoreSavedPos();
   void SaveFacing() { m_nSavedDir = m_nDir; }
   void CopyLastValue() { m_nLastFrameCount = m_nFrameCount; }
-  // Items touched and not yet released, by object id: an item removed from the stage can
-  // never be reached through this list.
-  bool IsNotTouched(const cObject& item) const;
-  void RemoveTouched(const cObject& item);
-  void AddTouched(const cObject& item);
 
   int m_nSavedDir = 0;
   int m_bSavedPos = 0;
@@ -175,7 +166,6 @@ class cCharaPlayer : public cChara {
   int m_bJumpStarted = 0;     // the running jump has started and not yet landed
   int m_nFrameCount = 0;
   int m_nLastFrameCount = 0;
-  cVector<int> m_vTouched;    // item ids
   // Flow changes of items taken while this player's flows ran, applied after them; the
   // arrangements items queued for their next command.
   cVector<cFlowCmd> m_vDeferredFlowChanges;

@@ -280,7 +280,7 @@ void RunBeforeStageFlows(cStagePlay& play) {
 
 int GiveBlockItemPass(cStagePlay&, cCharaPlayer& p) { return GiveBlockItem(p); }
 int CombatPass(cStagePlay& play, cCharaPlayer&) { return ResolveCombat(play, StageShots()); }
-int PickUpPass(cStagePlay&, cCharaPlayer& p) { return PickUpItems(p); }
+int PickUpPass(cStagePlay&, cCharaPlayer& p) { return PickUpItems(p, p.m_ItemHitBox); }
 
 int RunSubStep(cStagePlay& play) {
   cCharaPlayer* pp = Player1();

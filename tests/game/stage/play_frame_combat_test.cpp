@@ -383,3 +383,47 @@ TEST_F(PlayFrameCombatTest, AShotOnTheScreenWhenTheFrameStartsOutlivesItsVanishT
 }
 
 }  // namespace
+
+namespace {
+
+// An item summoned in front of the player is as wide and high as the item's size in blocks:
+// fired to the left, its right edge meets the player whatever its size, and it is centred
+// on the player in y.
+TEST_F(PlayFrameCombatTest, ASummonedItemTakesItsSizeInBlocks) {
+  double right = 0, centreY = 0;
+  for (int size : {1, 2, 3}) {
+    SCOPED_TRACE(size);
+    cEdStage s = FloorStage(12);
+    s.m_nItemCharaW = s.m_nItemCharaH = 32;  // items fill their cells
+    s.m_vChara[0].m_cFaceRight = 0;
+    cEdItem item = MakePlacedItem(0, 0);
+    item.m_cGiant = static_cast<int8_t>(size);
+    s.m_Palette.m_vItem.push_back(item);
+    cEdShot summon;
+    summon.m_cCount = 1;
+    summon.m_cDirection = 0;  // forward
+    summon.m_cSummonPalette = 1;
+    summon.m_sSummonIndex = static_cast<int16_t>(s.m_Palette.m_vItem.size() - 1);
+    cFlowCmd cmd = Command(kCmdSummonItem, {0}, 1);
+    cmd.m_spShot.reset(new cEdShot(summon));
+    cFlow flow;
+    flow.m_vCmd = {cmd, Command(kCmdWait, {}, 999)};
+    s.m_vChara[0].m_vFlow = {flow};
+    cStageHarness h;
+    h.Load(s);
+    ASSERT_TRUE(Items.empty());
+    ASSERT_EQ(Frame(h), kFrameGoOn);
+    ASSERT_EQ(Items.size(), 1u);
+    const cItem& it = Items.front();
+    EXPECT_EQ(it.m_dRight - it.m_dX + 1, 32 * size);
+    EXPECT_EQ(it.m_dBottom - it.m_dY + 1, 32 * size);
+    if (size == 1) {
+      right = it.m_dRight;
+      centreY = (it.m_dY + it.m_dBottom) / 2;
+    }
+    EXPECT_EQ(it.m_dRight, right);
+    EXPECT_EQ((it.m_dY + it.m_dBottom) / 2, centreY);
+  }
+}
+
+}  // namespace

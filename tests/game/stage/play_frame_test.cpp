@@ -363,29 +363,35 @@ TEST_F(PlayFrameTest, TheCurrentCharacterIsClearedAfterEveryUpdate) {
     for (const cChara* p : list) EXPECT_NE(p, &c);
 }
 
-TEST_F(PlayFrameTest, TouchedItemsAreKeptByIdNotByAddress) {
-  cEdStage s = FloorStage(30, 4);
-  s.m_vItem.push_back(MakePlacedItem(6, 13));
-  s.m_vItem.push_back(MakePlacedItem(7, 13));
-  cStageHarness h;
-  h.Load(s);
-  cCharaPlayer& p = Players[0];
-  ASSERT_EQ(Items.size(), 2u);
-  const int firstId = Items.front().m_nId;
-  p.AddTouched(Items.front());
-  p.AddTouched(Items.front());
-  EXPECT_EQ(p.m_vTouched.size(), 1u);
-  EXPECT_FALSE(p.IsNotTouched(Items.front()));
-  EXPECT_TRUE(p.IsNotTouched(Items.back()));
-  // The item goes; a new one made in its place is not taken for it.
-  Items.pop_front();
-  cItem fresh;
-  fresh.m_nId = firstId + 100;
-  EXPECT_TRUE(p.IsNotTouched(fresh));
-  cItem same;
-  same.m_nId = firstId;
-  p.RemoveTouched(same);
-  EXPECT_TRUE(p.m_vTouched.empty());
+// Items are picked up by the player's box against items, not by its collision box: an item
+// just outside a narrow collision box inside a wide item box is taken; one inside a wide
+// collision box but outside a small item box is not.
+TEST_F(PlayFrameTest, ItemsArePickedUpByThePlayersItemBox) {
+  struct Case {
+    int bodyW, itemW;
+    bool nearRightEdge;  // the item just right of the collision box, else inside its left end
+    bool taken;
+  };
+  const Case cases[] = {{8, 64, true, true}, {32, 2, false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bodyW);
+    cEdStage s = FloorStage(30, 4);
+    s.m_nPlBlockWalkW = c.bodyW;
+    s.m_nPlItemW = s.m_nPlItemH = c.itemW;
+    s.m_vItem.push_back(MakePlacedItem(10, 13));
+    cStageHarness h;
+    h.Load(s);
+    cCharaPlayer& p = Players[0];
+    ASSERT_EQ(Items.size(), 1u);
+    cItem& item = Items.front();
+    item.m_bActive = 1;
+    item.m_dX = c.nearRightEdge ? p.m_dRight + 1 : p.m_dX + 1;
+    item.m_dRight = item.m_dX + 1;
+    item.m_dY = p.m_dY + 4;
+    item.m_dBottom = item.m_dY + 1;
+    Play(h, 1, Never);
+    EXPECT_EQ(Items.empty(), c.taken);
+  }
 }
 
 TEST_F(PlayFrameTest, LifeTimersRemoveCharactersInTheRightSubStep) {
@@ -677,50 +683,6 @@ TEST_F(PlayFrameTest, TheHitBoxDisplayListsLargerBoxesFirst) {
 }  // namespace
 
 namespace {
-
-int g_itemCommandsRun = 0;
-// Item command of the test: parameter 0 is what it does to the hit points, parameter 1 its
-// result.
-int TestItemCommand(cChara& c, cRunCmd& cmd) {
-  ++g_itemCommandsRun;
-  c.m_nHP += CmdParam(*cmd.m_lpCmd, 0);
-  return CmdParam(*cmd.m_lpCmd, 1);
-}
-
-TEST_F(PlayFrameTest, TakingAnItemRunsItsCommandsUntilOneEndsIt) {
-  const int type = 1 + kItemCmdTypeShift;
-  const CmdHandler saved = CmdHandlerTable[type];
-  CmdHandlerTable[type] = TestItemCommand;
-  cStageHarness h;
-  h.Load(FloorStage(30, 4));
-  cCharaPlayer& p = Players[0];
-  auto command = [](int hp, int result) {
-    cFlowCmd c;
-    c.m_cKind = 1;
-    c.m_cItemCmd = 1;
-    c.m_vParam = {hp, result};
-    return c;
-  };
-  struct Case {
-    cVector<cFlowCmd> cmds;
-    int result, run;
-  };
-  const Case cases[] = {
-      {{command(1, 0), command(1, 0)}, 0, 2},
-      {{command(-1000, 0), command(1, 0)}, 2, 1},  // the hit points are gone after the first
-      {{command(0, 1), command(1, 0)}, 1, 1},      // the first clears the stage
-      {{}, 0, 0},
-  };
-  for (const Case& c : cases) {
-    p.m_nHP = 10;
-    g_itemCommandsRun = 0;
-    cEdItem item;
-    item.m_vCmd = c.cmds;
-    EXPECT_EQ(p.TakeItem(item), c.result);
-    EXPECT_EQ(g_itemCommandsRun, c.run);
-  }
-  CmdHandlerTable[type] = saved;
-}
 
 // The walks for block characters are skipped in sub-steps that begin without one: a play
 // with the walks forced on gives the same state in every frame, with no block character,
