@@ -92,7 +92,6 @@ void cCharaCom::Setup(int id, const cEdChara& data, const cItem* item, double x,
                  record.m_cFlight, spawnParam);
   SetExtraBoxes(record);
   SetScale(m_nScale, 1, 1);
-  AddFlows(m_Data.m_vFlow, false, -1);
   m_bCarries = item ? 1 : 0;
   if (item) {
     m_Item = *item;
@@ -109,6 +108,9 @@ void cCharaCom::Setup(int id, const cEdChara& data, const cItem* item, double x,
     default: break;
   }
   m_bWasAwake = 0;
+  // A walker starts in its walking sequence, a flyer in its first one.
+  m_Anime.ChangeAnime(m_bFlying ? 0 : 1, true);
+  AddFlows(m_Data.m_vFlow, false, -1);
 }
 
 void cCharaCom::SetExtraBoxes(const cEdChara& record) {
@@ -303,6 +305,9 @@ void cCharaPlayer::OnScaleChanged(int scale) {
     for (int i = 0; i < 4; ++i) box->m_nRel[0][i] = scale * box->m_nRel[1][i];
   UpdateRectX();
   UpdateRectY();
+  // The camera follows the resized box at once, also when something else resized it.
+  OnMovedX();
+  OnMovedY();
 }
 
 void cCharaPlayer::UpdateRectX() {

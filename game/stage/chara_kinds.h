@@ -127,7 +127,7 @@ class cCharaPlayer : public cChara {
   // The hit-box display's four entries from the stage's settings, largest area first, so
   // that smaller boxes are drawn over larger ones.
   void BuildHitBoxView();
-  // The three extra boxes at a new scale.
+  // The three extra boxes at a new scale, then the camera follow and clamps.
   void OnScaleChanged(int scale) override;
   void UpdateRectX() override;
   void UpdateRectY() override;

@@ -427,3 +427,58 @@ TEST_F(PlayFrameCombatTest, ASummonedItemTakesItsSizeInBlocks) {
 }
 
 }  // namespace
+
+namespace {
+
+// Computer characters start in the walking sequence (1) when they walk and in sequence 0 when
+// they fly; asleep off the screen they keep it through the frames.
+TEST_F(PlayFrameCombatTest, ComputerCharactersStartInTheSequenceOfTheirMovementType) {
+  cEdStage s = FloorStage(4);
+  cEdChara walker = MakePlacedChara(27, 13, 1);
+  cEdChara flyer = MakePlacedChara(28, 10, 1);
+  flyer.m_cFlight = 1;
+  s.m_vChara.push_back(walker);
+  s.m_vChara.push_back(flyer);
+  cStageHarness h;
+  h.Load(s);
+  ASSERT_EQ(Charas.size(), 2u);
+  for (int f = 0; f < 3; ++f) {
+    EXPECT_EQ(Charas.front().m_Anime.CurrentSequence(), 1) << f;
+    EXPECT_EQ(Charas.back().m_Anime.CurrentSequence(), 0) << f;
+    ASSERT_EQ(Frame(h), kFrameGoOn);
+    ASSERT_EQ(Charas.front().m_bAwake, 0);
+  }
+}
+
+// The camera keeps the player centred when a computer character resizes it after the
+// player's own move in the frame: the bottom edge stays, so the centre rises; x keeps the
+// centre of the unscaled box, which is a pixel off for an odd width.
+TEST_F(PlayFrameCombatTest, TheCameraFollowsThePlayerResizedByAnotherCharacter) {
+  cEdStage s = MakeTestStage(30, 40);  // a floor in the middle: the camera may move up
+  s.m_vChara[0].m_sCellX = 15;
+  s.m_vChara[0].m_sCellY = 19;
+  s.m_vChara[0].m_nHp = 1000;
+  s.m_nPlBlockWalkW = 15;
+  s.m_nHitLevel = 1;  // one sub-step: nothing moves the player after the resize
+  for (int c = 0; c < 30; ++c) s.m_vBlock.push_back(MakePlacedBlock(c, 20, 1));
+  cFlowCmd grow = Command(kCmdStatus2, {1, 5, 3, 0, 0, 1});  // target 1's size level 3
+  cFlow flow;
+  flow.m_vCmd = {TargetFlow(0, 0).m_vCmd[0], grow, Command(kCmdWait, {}, 999)};
+  cEdChara e = MakePlacedChara(20, 19, 1);
+  e.m_vFlow = {flow};
+  s.m_vChara.push_back(e);
+  cStageHarness h;
+  h.Load(s);
+  cCharaPlayer& p = Players[0];
+  const cStageCamera& cam = h.m_Play.m_Cam;
+  bool grown = false;
+  for (int f = 0; f < 5; ++f) {
+    ASSERT_EQ(Frame(h), kFrameGoOn);
+    grown = grown || p.m_nScale == 3;
+    EXPECT_DOUBLE_EQ(cam.x.m_dPos, p.m_dX - (320 - (p.m_nW >> 1))) << f;
+    EXPECT_DOUBLE_EQ(cam.y.m_dPos, p.m_dY - (240 - (p.m_nH >> 1))) << f;
+  }
+  EXPECT_TRUE(grown);
+}
+
+}  // namespace
