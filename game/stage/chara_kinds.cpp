@@ -207,6 +207,10 @@ void cCharaPlayer::Setup(int id, const cEdChara& data, double x, double y) {
   m_bJumpExtend = 1;
   m_bJumpHoldBlocked = 0;
   m_nJumpBlock = 0;
+  m_dBlockEffectBase = 4.0 / (PlayStage.m_dSubSteps > 0 ? PlayStage.m_dSubSteps : 1.0);
+  m_nBlockAction = 0;
+  m_dBlockActionAmount = 0;
+  m_nBlockActionTimer = 0;
   BuildHitBoxView();
   m_vTouchedItems.clear();
   AddFlows(m_Data.m_vFlow, false, -1);
@@ -447,6 +451,18 @@ int cCharaPlayer::MoveX() {
     m_dSpeedX = m_dImpactX;
   } else if (m_dInertiaX != 0) {
     ApplyFriction(m_dInertiaX, m_bFrictionX);
+    if (m_nBlockActionTimer != 0 && m_nBlockAction == 3) {
+      // A speed-change block also brakes (below 100 %) or drives (above) the inertia, never
+      // past 0.
+      const double k = ToFrameSpeed(m_dBlockEffectBase) * (m_dBlockActionAmount - 1.0);
+      if (m_dInertiaX > 0) {
+        m_dInertiaX += k;
+        if (m_dInertiaX < 0) m_dInertiaX = 0;
+      } else {
+        m_dInertiaX -= k;
+        if (m_dInertiaX > 0) m_dInertiaX = 0;
+      }
+    }
     m_dSpeedX += m_dInertiaX;
   }
   const double limit = PlayStage.m_dSpeedStep;

@@ -161,6 +161,9 @@ class cCharaPlayer : public cChara {
   int m_nJumpHold = 0;
   int m_bJumpExtend = 1;
   int m_bJumpHoldBlocked = 0;
+  // Per second, the speed a speed-change block adds to or takes from the inertia per unit of
+  // its factor away from 1 (4 / time scale).
+  double m_dBlockEffectBase = 4.0;
   int m_nJumpBlock = 0;       // first jump-blocking state
   int m_bPendingStart = 0;    // a jump to start at the last sub-step of the frame
   int m_bJumpStarted = 0;     // the running jump has started and not yet landed

@@ -146,6 +146,31 @@ TEST_F(PlayFrameTest, JumpKindsReachTheirHeights) {
   EXPECT_LT(tapped, held / 2);
 }
 
+// A speed-change floor changes the player's inertia by (factor - 1) x 4 per second of the
+// base, never past 0: 100 % leaves it as on a plain floor, less brakes, more drives.
+TEST_F(PlayFrameTest, ASpeedChangeFloorBrakesOrDrivesTheInertia) {
+  auto inertia = [](int action, int percent, double start) {
+    cEdStage s = FloorStage(60, 20);
+    for (auto& b : s.m_vBlock) {
+      b.m_cAction = static_cast<int8_t>(action);
+      b.m_nActionX = percent;
+    }
+    cStageHarness h;
+    h.Load(s);
+    Play(h, 10, Never);
+    Players[0].m_dInertiaX = start;
+    Play(h, 1, Never);
+    return Players[0].m_dInertiaX;
+  };
+  for (double start : {1.5, -1.5}) {
+    SCOPED_TRACE(start);
+    const double plain = inertia(0, 0, start);
+    EXPECT_DOUBLE_EQ(inertia(3, 100, start), plain);
+    EXPECT_LT(std::abs(inertia(3, 50, start)), std::abs(plain));
+    EXPECT_GT(std::abs(inertia(3, 150, start)), std::abs(plain));
+  }
+}
+
 TEST_F(PlayFrameTest, TheTimeLimitKillsThePlayerInTheFrameItRunsOut) {
   cEdStage s = FloorStage(30, 4);
   s.m_nTimeLimitOn = 1;
