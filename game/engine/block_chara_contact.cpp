@@ -58,12 +58,6 @@ void TakeRide(cChara& c, const cChara& b) {
   c.m_RideWork[3] = b.m_dBottom;
 }
 
-void StopRiding(cChara& c) {
-  c.m_lpRideChara = 0;
-  c.m_bPushedByBlockChara = 1;
-  if (c.m_dImpactY == 0) c.m_dSpeedY = 0;
-}
-
 // The jump ends as under a ceiling.
 void EndJumpUnder(cChara& c, double speedY, double y) {
   c.m_dInertiaY = 0;
@@ -134,7 +128,7 @@ int FlyingContact(cChara& c, cCharaList& list) {
       c.m_bSqueezeX1 = 0;
       PushOutOfBlockCharas(c, 0);
     } else {
-      c.m_dX = left.v, c.m_bPushedByBlockChara = 1, c.OnMovedX();
+      c.m_dX = left.v, c.m_bLeftBlockChara = 1, c.OnMovedX();
     }
   }
   if (right.set) {
@@ -143,7 +137,7 @@ int FlyingContact(cChara& c, cCharaList& list) {
       c.m_bSqueezeX2 = 0;
       PushOutOfBlockCharas(c, 0);
     } else {
-      c.m_dX = right.v, c.m_bPushedByBlockChara = 1, c.OnMovedX();
+      c.m_dX = right.v, c.m_bLeftBlockChara = 1, c.OnMovedX();
     }
   }
   if (top.set) {
@@ -294,7 +288,7 @@ int ResolveBlockCharaContact(cChara& c, cCharaList& list) {
     for (cCand* side : {&L, &R}) {
       if (!side->set) continue;
       c.m_dInertiaX = 0;
-      if (!(c.m_lpRideChara && side->from->m_nId == c.m_nRideCharaId)) c.m_bPushedByBlockChara = 1;
+      if (!(c.m_lpRideChara && side->from->m_nId == c.m_nRideCharaId)) c.m_bLeftBlockChara = 1;
       c.m_dX = side->v;
       c.OnMovedX();
     }
@@ -336,7 +330,7 @@ int ResolveBlockCharaContact(cChara& c, cCharaList& list) {
 
   if (c.m_lpRideChara && !landed) {
     if (c.m_dImpactY < 0) {
-      StopRiding(c);
+      c.LeaveRide(true);
     } else if (IsOnRiddenBlockChara(c)) {
       for (cCharaCom& b : list)
         if (b.m_nId == c.m_nRideCharaId) TakeRide(c, b);
@@ -347,7 +341,7 @@ int ResolveBlockCharaContact(cChara& c, cCharaList& list) {
       c.m_nNoGround = 0;
       c.m_bInAir = 0;
     } else {
-      StopRiding(c);
+      c.LeaveRide(true);
     }
   }
   return 0;

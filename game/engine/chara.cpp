@@ -142,7 +142,6 @@ void cChara::CopyMembers(const cChara& o) {
   m_nNoGround = o.m_nNoGround;
   m_nStandCell = o.m_nStandCell;
   m_nPrevStandCell = o.m_nPrevStandCell;
-  m_bPushedByBlockChara = o.m_bPushedByBlockChara;
   m_nBlockAction = o.m_nBlockAction;
   m_dBlockActionAmount = o.m_dBlockActionAmount;
   m_nBlockActionTimer = o.m_nBlockActionTimer;
@@ -256,7 +255,7 @@ void cChara::Setup(const cEdChara* data, double x, double y, int16_t clone) {
   m_bNotAccel[0] = m_bNotAccel[1] = 0;
   m_bFalling = m_nNoGround = 0;
   m_nStandCell = m_nPrevStandCell = -1;
-  m_bPushedByBlockChara = m_nBlockAction = m_nBlockActionTimer = 0;
+  m_nBlockAction = m_nBlockActionTimer = 0;
   m_dBlockActionAmount = 0;
   m_bJumpDisabled = m_nJumpLength = 0;
   m_bInAir = 1;

@@ -148,6 +148,8 @@ class cChara : public cObject {
   // and the block timings are raised.
   void Land();
   void HeadBump();
+  // Stops riding a block character (the y speed stops unless an impact moves it); with
+  // `flag`, marks that the character left it.
   void LeaveRide(bool flag);
   void SavePosition();
   void RestorePosition();
@@ -297,7 +299,6 @@ class cChara : public cObject {
   int32_t m_nNoGround = 0;          // sub-steps without ground under the feet
   int32_t m_nStandCell = -1;        // BlockTable index under the feet, -1 none
   int32_t m_nPrevStandCell = -1;
-  int32_t m_bPushedByBlockChara = 0;
   int32_t m_nBlockAction = 0;       // running block action: 3 speed change, 4 left, 5 right
   double m_dBlockActionAmount = 0;
   int32_t m_nBlockActionTimer = 0;  // sub-steps
@@ -315,6 +316,7 @@ class cChara : public cObject {
   // ---- squeeze and riding ----
   int32_t m_bSqueezeX1 = 0, m_bSqueezeX2 = 0, m_bSqueezeY1 = 0, m_bSqueezeY2 = 0;
   double m_dSqueezeX1 = 0, m_dSqueezeX2 = 0, m_dSqueezeY1 = 0, m_dSqueezeY2 = 0;
+  // Stepped off or was pushed by a block character: a ground-turning move turns back.
   int32_t m_bLeftBlockChara = 0;
   int32_t m_lpRideChara = 0;
   int32_t m_nRideCharaId = 0;
@@ -330,7 +332,7 @@ class cChara : public cObject {
   int32_t m_nImmunity = 0;
   std::list<cImmunity> m_lstImmunity;
   cFlowAnimeList m_lstAnime;  // flow animations, newest first
-  int32_t m_bKilled = 0;
+  int32_t m_bKilled = 0;  // removed by a command: it leaves without a defeat
   int32_t m_nScale = 1;  // the record's enlargement
   // Sight: kind 0 none, 1 and 3 a circle or square about the character, 2 and 4 in front of
   // it; radius in dots (16 per half block); the forward shift of kinds 2 and 4.

@@ -313,10 +313,11 @@ int CombatRunning() { return Running; }
 
 int ResolveCombat(cStagePlay& play, cShotList& shots) {
   cRunningScope running;
-  const int step = play.m_nSubStep;
+  // Sub-steps count from 1, their flags from 0.
+  const int flag = play.m_nSubStep - 1;
   const bool checkShots = PlayStage.m_nShotPrecision == 0 ||
-                          (step >= 0 && step < static_cast<int>(play.m_vSubStepFlags.size()) &&
-                           play.m_vSubStepFlags[step] == 1);
+                          (flag >= 0 && flag < static_cast<int>(play.m_vSubStepFlags.size()) &&
+                           play.m_vSubStepFlags[flag] == 1);
   if (checkShots) {
     const int r = ShotsAgainstCharas(play, shots);
     if (r) return r;

@@ -47,8 +47,3 @@ int StepCharaFlows() {
     if (!c.m_Data.m_cActsAsBlock && ActStep(c)) return 1;
   return 0;
 }
-
-void RunBeforeStageFlows() {
-  if (cChara* p = FirstPlayer()) p->Trigger(kTimingBeforeStage);
-  for (cCharaCom& c : Charas) c.Trigger(kTimingBeforeStage);
-}

@@ -1,6 +1,5 @@
 // The characters' flows in stage play's frame: the marks reset at the start of a frame, the
-// always timing and one flow step of every character in each logic step, and the flows that
-// run before the stage starts. Game thread only.
+// always timing and one flow step of every character in each logic step. Game thread only.
 #pragma once
 
 // Start of a frame: the flow marks of the first player character and of every living
@@ -11,6 +10,3 @@ void BeginCharaFrame();
 // and the other characters, each that is not dead, raise their always timing and step their
 // flows. A character whose step reports its death is killed. 1 when a death ended the stage.
 int StepCharaFlows();
-// "ステージ開始前": the first player character's flows of that timing, then every
-// character's; once, at stage set-up.
-void RunBeforeStageFlows();

@@ -61,7 +61,7 @@ void SpawnFromFormation(cFire& f, cShotParam& p) {
                         : f.rec.m_cSummonForce == 1 ? f.user.m_nAttr3
                                                     : f.rec.m_cForce;
       SummonCharacter(Charas, p.m_nX, p.m_nY, force, facing, f.rec, *f.chara,
-                      LiveStagePlay->m_nCharaCounter);
+                      LiveStagePlay->m_nCharaCounter, &f.user);
       return;
     }
     case 15:
@@ -584,13 +584,17 @@ void SummonBlockBy(cChara& user, cEdShot& rec) {
   Summon(user, rec, 13, 32, f);
 }
 
+namespace {
+// The side in pixels of a summoned character or item: its size in blocks (0 taken as 1).
+int SummonSide(int8_t giant) { return (giant > 0 ? giant : 1) * 32; }
+}  // namespace
+
 void SummonCharaBy(cChara& user, cEdShot& rec) {
   const cEdChara* chara = PaletteEntry<cEdChara>(rec);
   if (!chara || chara->m_cOperator != 1) return;
   cFire f{nullptr, user, 14, rec};
   f.chara = chara;
-  const int giant = chara->m_cGiant > 0 ? chara->m_cGiant : 1;
-  Summon(user, rec, 14, giant * 32, f);
+  Summon(user, rec, 14, SummonSide(chara->m_cGiant), f);
 }
 
 void SummonItemBy(cChara& user, cEdShot& rec) {
@@ -598,5 +602,5 @@ void SummonItemBy(cChara& user, cEdShot& rec) {
   if (!item) return;
   cFire f{nullptr, user, 15, rec};
   f.item = item;
-  Summon(user, rec, 15, 32, f);
+  Summon(user, rec, 15, SummonSide(item->m_cGiant), f);
 }

@@ -6,6 +6,7 @@
 #include "game/engine/chara.h"
 #include "game/engine/movement.h"
 #include "game/engine/shot.h"
+#include "game/stage/aiming.h"
 #include "game/stage/stage_play.h"
 
 namespace {
@@ -26,25 +27,11 @@ void CommonStart(cShot& s, bool homing) {
 
 cChara* FirstPlayer() { return Players.empty() ? nullptr : &Players[0]; }
 
-// The living character of `force` nearest to the shot's screen centre.
+// The character of `force` nearest to the shot's screen centre.
 cChara* Nearest(cShot& s, int force) {
   if (!LiveStagePlay || force < 0 || force >= kFactionCount) return nullptr;
   s.UpdateScreenRect();
-  const double cx = s.m_nScrLeft + s.m_nW / 2, cy = s.m_nScrTop + s.m_nH / 2;
-  cChara* best = nullptr;
-  double bestDist = 0;
-  for (cChara* c : LiveStagePlay->m_vFactionCharas[force]) {
-    if (!c || c->m_bDead || c->m_nHP <= 0) continue;
-    c->UpdateScreenPos();
-    const double dx = c->m_nScrLeft + (c->m_nScrRight - c->m_nScrLeft + 1) / 2 - cx;
-    const double dy = c->m_nScrTop + (c->m_nScrBottom - c->m_nScrTop + 1) / 2 - cy;
-    const double dist = dx * dx + dy * dy;
-    if (!best || dist < bestDist) {
-      best = c;
-      bestDist = dist;
-    }
-  }
-  return best;
+  return FindNearestFromScreen(s, LiveStagePlay->m_vFactionCharas[force]);
 }
 
 cChara* LiveTarget(const cShot& s) { return s.m_lpTarget && !s.m_lpTarget->m_bDead ? s.m_lpTarget : nullptr; }

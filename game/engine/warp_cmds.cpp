@@ -2,7 +2,6 @@
 #include "game/engine/warp_cmds.h"
 
 #include <cmath>
-#include <cstdlib>
 
 #include "game/data/checked_access.h"
 #include "game/data/game_globals.h"
@@ -13,10 +12,10 @@
 #include "game/engine/positions.h"
 #include "game/engine/shot.h"
 #include "game/engine/shot_cmds.h"
+#include "game/stage/aiming.h"
 #include "game/stage/stage_play.h"
 #include "model/command_kinds.h"
 #include "model/move.h"
-#include "script/status_arith.h"
 
 namespace {
 
@@ -144,50 +143,22 @@ void PlaceByCoordinates(cChara& c, const cEdMove& m, int fromStatus) {
   if (yOn) c.OnMovedY();
 }
 
-bool Alive(const cChara& c) { return c.m_bActive && !c.m_bDead; }
-
 // The filters of target setting: ID, not itself, the invincible kinds, block characters,
 // the character-variable condition.
-bool PassesTargetFilters(const cChara& c, const cChara& self, const cFlowCmd& cmd) {
-  if (CmdParamAt(cmd, 9) && c.m_Data.m_cCharaId != CmdParamAt(cmd, 10)) return false;
-  if (CmdParamAt(cmd, 5) && c.m_nId == self.m_nId) return false;
-  if (CmdParamAt(cmd, 6) && c.m_Data.m_cInvincible == 1) return false;
-  if (CmdParamAt(cmd, 7) && c.m_Data.m_cInvincible == 2) return false;
-  if (CmdParamAt(cmd, 8) && c.m_Data.m_cActsAsBlock) return false;
-  if (CmdParamAt(cmd, 11) &&
-      !CompareStatus32(GameAt(c.m_vCharaVar, CmdParamAt(cmd, 12)), CmdParamAt(cmd, 13),
-                       CmdParamAt(cmd, 14)))
-    return false;
-  return true;
-}
-
-int CentreX(const cChara& c) { return c.m_nScrLeft + ((c.m_nScrRight - c.m_nScrLeft + 1) >> 1); }
-int CentreY(const cChara& c) { return c.m_nScrTop + ((c.m_nScrBottom - c.m_nScrTop + 1) >> 1); }
-
-// The nearest of `list` to (x, y) by |dx| + |dy|, the first of equals; range 0 takes the
-// on-screen candidates first, 1 all, 2 only on-screen ones.
-template <class List>
-cChara* Nearest(const List& list, int x, int y, int range, const cChara& self,
-                const cFlowCmd& cmd) {
-  auto pass = [&](int onScreen) {  // -1 any, 0 off, 1 on
-    cChara* best = nullptr;
-    int64_t bestD = 0;
-    for (cChara* c : list) {
-      if (!c || !Alive(*c) || !PassesTargetFilters(*c, self, cmd)) continue;
-      if (onScreen >= 0 && (c->m_bOnScreen != 0) != (onScreen == 1)) continue;
-      const int64_t d = std::llabs(int64_t(CentreX(*c)) - x) + std::llabs(int64_t(CentreY(*c)) - y);
-      if (!best || d < bestD) best = c, bestD = d;
-    }
-    return best;
-  };
-  switch (range) {
-    case 0:
-      if (cChara* c = pass(1)) return c;
-      return pass(0);
-    case 1: return pass(-1);
-    case 2: return pass(1);
-    default: return nullptr;
-  }
+cCharaFilter TargetFilter(const cChara& self, const cFlowCmd& cmd) {
+  cCharaFilter f;
+  f.m_bGroupOn = CmdParamAt(cmd, 9);
+  f.m_nGroup = CmdParamAt(cmd, 10);
+  f.m_bExcludeIdOn = CmdParamAt(cmd, 5);
+  f.m_nExcludedId = self.m_nId;
+  f.m_bExcludeKind1 = CmdParamAt(cmd, 6);
+  f.m_bExcludeKind2 = CmdParamAt(cmd, 7);
+  f.m_bExcludeBlockCharas = CmdParamAt(cmd, 8);
+  f.m_bVarOn = CmdParamAt(cmd, 11);
+  f.m_nVarIndex = CmdParamAt(cmd, 12);
+  f.m_nValue = CmdParamAt(cmd, 13);
+  f.m_nCompare = CmdParamAt(cmd, 14);
+  return f;
 }
 
 cVector<cChara*> NoCharas;
@@ -211,35 +182,30 @@ cChara* ChooseTarget(cChara& c, const cFlowCmd& cmd) {
   const int force = CmdParamAt(cmd, 2);
   const bool allForces = CmdParamAt(cmd, 3) != 0;
   const int range = CmdParamAt(cmd, 4);
+  const cCharaFilter filter = TargetFilter(c, cmd);
   switch (what) {
     case 0: return FirstPlayer();
     case 1: return &c;
     case 2: {
-      const int x = CentreX(c), y = CentreY(c);
-      if (!allForces) return Nearest(ForceList(force), x, y, range, c, cmd);
+      // From the screen centre; with every force, the nearest of each force's nearest.
+      const int w = c.m_nScrRight - c.m_nScrLeft + 1, h = c.m_nScrBottom - c.m_nScrTop + 1;
+      const double x = c.m_nScrLeft + (w >> 1), y = c.m_nScrTop + (h >> 1);
+      if (!allForces) return FindNearestChara(x, y, ForceList(force), range, filter);
       cVector<cChara*> winners;
       for (int f = 0; f < kFactionCount; ++f)
-        if (cChara* w = Nearest(ForceList(f), x, y, range, c, cmd)) winners.push_back(w);
-      return Nearest(winners, x, y, range, c, cmd);
+        if (cChara* n = FindNearestChara(x, y, ForceList(f), range, filter)) winners.push_back(n);
+      return FindNearestChara(x, y, winners, range, filter);
     }
     case 3:
       for (int f = allForces ? 0 : force; f < (allForces ? kFactionCount : force + 1); ++f)
-        for (cChara* o : ForceList(f))
-          if (o && !o->m_bDead && PassesTargetFilters(*o, c, cmd)) return o;
+        if (cChara* first = FindFirstChara(ForceList(f), filter)) return first;
       return nullptr;
     case 4: return c.m_lpParent;
     case 5:
       for (size_t i = c.m_vLinkedBy.size(); i-- > 0;)
         if (c.m_vLinkedBy[i].kind == kLinkParent) return c.m_vLinkedBy[i].other;
       return nullptr;
-    case 6:
-      for (size_t i = c.m_vLinkedBy.size(); i-- > 0;) {
-        const cChara::cLink& l = c.m_vLinkedBy[i];
-        if (l.kind != kLinkParent || !l.other || l.other->m_bDead) continue;
-        if (!allForces && l.other->m_nAttr3 != force) continue;
-        if (PassesTargetFilters(*l.other, c, cmd)) return l.other;
-      }
-      return nullptr;
+    case 6: return FindFirstLinked(c.m_vLinkedBy, kLinkParent, force, allForces, filter);
     case 7: case 8: case 9: case 10:
       return c.TargetSlot(what - 7);
     default:

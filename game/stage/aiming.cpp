@@ -2,26 +2,11 @@
 #include "game/stage/aiming.h"
 
 #include <cmath>
-#include <cstdlib>
 
-#include "game/stage/chara_kinds.h"
+#include "game/data/game_globals.h"
+#include "script/status_arith.h"
 
 namespace {
-
-bool CompareVar(int v, int value, int kind, bool& known) {
-  known = true;
-  switch (kind) {
-    case 0: return v == value;
-    case 1: return v != value;
-    case 2: return v >= value;
-    case 3: return v <= value;
-    case 4: return v > value;
-    case 5: return v < value;
-    case 6: return value == 0 || std::llabs(static_cast<long long>(v)) % value == 0;
-    case 7: return value != 0 && std::llabs(static_cast<long long>(v)) % value != 0;
-    default: known = false; return false;
-  }
-}
 
 double CentreX(const cObject& o) { return o.m_nScrLeft + (o.m_nPicW >> 1); }
 double CentreY(const cObject& o) { return o.m_nScrTop + (o.m_nPicH >> 1); }
@@ -29,16 +14,15 @@ double CentreY(const cObject& o) { return o.m_nScrTop + (o.m_nPicH >> 1); }
 }  // namespace
 
 bool PassesCharaFilter(const cChara& c, const cCharaFilter& f) {
-  const cCharaCom* com = dynamic_cast<const cCharaCom*>(&c);
-  if (com && com->m_bRemoved) return false;
-  if (f.m_bGroupOn && c.m_Data.m_sGroupNo != f.m_nGroup) return false;
+  if (c.m_bKilled) return false;
+  if (f.m_bGroupOn && c.m_Data.m_cCharaId != f.m_nGroup) return false;
   if (f.m_bExcludeIdOn && c.m_nId == f.m_nExcludedId) return false;
+  if (f.m_bExcludeKind1 && c.m_Data.m_cInvincible == 1) return false;
+  if (f.m_bExcludeKind2 && c.m_Data.m_cInvincible == 2) return false;
   if (f.m_bExcludeBlockCharas && c.m_Data.m_cActsAsBlock) return false;
-  if (f.m_bVarOn) {
-    bool known = false;
-    const int v = GameAt(c.m_vCharaVar, f.m_nVarIndex);
-    if (!CompareVar(v, f.m_nValue, f.m_nCompare, known) || !known) return false;
-  }
+  if (f.m_bVarOn &&
+      !CompareStatus32(GameAt(c.m_vCharaVar, f.m_nVarIndex), f.m_nValue, f.m_nCompare))
+    return false;
   return true;
 }
 
@@ -48,7 +32,7 @@ cChara* FindNearestChara(double x, double y, const cVector<cChara*>& list, int m
     cChara* best = nullptr;
     double bestD = 0;
     for (cChara* c : list) {
-      if (!c || !c->m_bActive || !PassesCharaFilter(*c, filter)) continue;
+      if (!c || !c->m_bActive || c->m_bDead || !PassesCharaFilter(*c, filter)) continue;
       if (onScreen >= 0 && (c->m_bOnScreen != 0) != (onScreen == 1)) continue;
       const double d = std::fabs(CentreX(*c) - x) + std::fabs(CentreY(*c) - y);
       if (!best || d < bestD) {
@@ -69,9 +53,32 @@ cChara* FindNearestChara(double x, double y, const cVector<cChara*>& list, int m
   }
 }
 
+cChara* FindNearestCharaDefault(double x, double y, const cVector<cChara*>& list) {
+  cCharaFilter filter;
+  filter.m_bExcludeKind2 = 1;
+  return FindNearestChara(x, y, list, PlayStage.m_nNoDamageOffScreen ? 2 : 0, filter);
+}
+
+cChara* FindNearestFromScreen(const cObject& from, const cVector<cChara*>& list) {
+  const int w = from.m_nScrRight - from.m_nScrLeft + 1;
+  const int h = from.m_nScrBottom - from.m_nScrTop + 1;
+  return FindNearestCharaDefault(from.m_nScrLeft + (w >> 1), from.m_nScrTop + (h >> 1), list);
+}
+
 cChara* FindFirstChara(const cVector<cChara*>& list, const cCharaFilter& filter) {
   for (cChara* c : list)
-    if (c && PassesCharaFilter(*c, filter)) return c;
+    if (c && !c->m_bDead && PassesCharaFilter(*c, filter)) return c;
+  return nullptr;
+}
+
+cChara* FindFirstLinked(const cVector<cChara::cLink>& table, int key, int attrKey, int anyAttr,
+                        const cCharaFilter& filter) {
+  for (size_t i = table.size(); i-- > 0;) {
+    cChara* c = table[i].other;
+    if (table[i].kind != key || !c || c->m_bDead) continue;
+    if (!anyAttr && c->m_nAttr3 != attrKey) continue;
+    if (PassesCharaFilter(*c, filter)) return c;
+  }
   return nullptr;
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "game/data/game_globals.h"
+#include "game/engine/action_cmds.h"
 #include "game/engine/chara_conds.h"
 #include "game/engine/flow_engine.h"
 #include "game/engine/items.h"
@@ -92,7 +93,6 @@ void cCharaCom::Setup(int id, const cEdChara& data, const cItem* item, double x,
                  record.m_cFlight, spawnParam);
   SetExtraBoxes(record);
   SetScale(m_nScale, 1, 1);
-  AddFlows(m_Data.m_vFlow, false, -1);
   m_bCarries = item ? 1 : 0;
   if (item) {
     m_Item = *item;
@@ -109,6 +109,9 @@ void cCharaCom::Setup(int id, const cEdChara& data, const cItem* item, double x,
     default: break;
   }
   m_bWasAwake = 0;
+  // A walker starts in its walking sequence, a flyer in its first one.
+  m_Anime.ChangeAnime(m_bFlying ? 0 : 1, true);
+  AddFlows(m_Data.m_vFlow, false, -1);
 }
 
 void cCharaCom::SetExtraBoxes(const cEdChara& record) {
@@ -205,8 +208,12 @@ void cCharaPlayer::Setup(int id, const cEdChara& data, double x, double y) {
   m_bJumpExtend = 1;
   m_bJumpHoldBlocked = 0;
   m_nJumpBlock = 0;
+  m_dBlockEffectBase = 4.0 / (PlayStage.m_dSubSteps > 0 ? PlayStage.m_dSubSteps : 1.0);
+  m_nBlockAction = 0;
+  m_dBlockActionAmount = 0;
+  m_nBlockActionTimer = 0;
   BuildHitBoxView();
-  m_vTouched.clear();
+  m_vTouchedItems.clear();
   AddFlows(m_Data.m_vFlow, false, -1);
 }
 
@@ -305,6 +312,9 @@ void cCharaPlayer::OnScaleChanged(int scale) {
     for (int i = 0; i < 4; ++i) box->m_nRel[0][i] = scale * box->m_nRel[1][i];
   UpdateRectX();
   UpdateRectY();
+  // The camera follows the resized box at once, also when something else resized it.
+  OnMovedX();
+  OnMovedY();
 }
 
 void cCharaPlayer::UpdateRectX() {
@@ -340,16 +350,6 @@ int cCharaPlayer::OnMovedY() {
 // ---- frame update and moves ---------------------------------------------------------------
 
 namespace {
-// The automatic scroll speed of an axis, 0 while the camera is held at a limit.
-double CarrySpeed(const cScrollAxis& a) { return a.m_bAtLimit ? 0.0 : a.m_dAutoSpeed; }
-
-// The speed an automatically scrolling camera gives a character that it carries.
-void AddScrollCarry(cChara& c) {
-  if (!c.m_bScrollCarried) return;
-  c.m_dSpeedX += CarrySpeed(StageCamera().x);
-  if (c.m_bFlying) c.m_dSpeedY += CarrySpeed(StageCamera().y);
-}
-
 // Clears the play state's current character when the update returns, whichever way.
 class cCurrentCharaScope {
  public:
@@ -404,8 +404,7 @@ int cCharaCom::UpdateFrame(int onlyKind5) {
   cCurrentCharaScope current(this);
   m_bFrictionX = m_bFrictionY = 1;
   const int dead = StepFlows(onlyKind5 != 0, true);
-  if (m_bRemoved || m_bKilled) return 1;
-  AddScrollCarry(*this);
+  if (m_bKilled) return 1;
   return dead || m_nHP <= 0 ? 1 : 0;
 }
 
@@ -415,7 +414,10 @@ void cCharaCom::UpdateJump(cRunCmd* st) {
     m_bJumpStarted = 0;
     m_nJumpWait = 0;
   }
-  auto start = [this, st] {
+  // The jump command's sound plays as the jump starts; the older behaviour ignores the
+  // command's off-screen setting.
+  auto start = [this, st](bool onScreenOnly) {
+    if (st->m_lpCmd) PlayCmdSound(*this, st->m_lpCmd->m_sSe, onScreenOnly);
     m_bJumpStarted = 1;
     m_dSpeedY = st->m_dSpeed;
     m_bJumping = 1;
@@ -423,7 +425,7 @@ void cCharaCom::UpdateJump(cRunCmd* st) {
     m_nAirSteps = 0;
   };
   if (SystemData.m_bCompat747ComJump) {
-    if (!m_bJumpStarted && !m_bInAir && !m_bJumpDisabled && !m_bImpacted) start();
+    if (!m_bJumpStarted && !m_bInAir && !m_bJumpDisabled && !m_bImpacted) start(false);
     return;
   }
   if (m_bJumpStarted) {
@@ -432,7 +434,7 @@ void cCharaCom::UpdateJump(cRunCmd* st) {
   }
   const bool blocked = SystemData.m_bCompat844EnemyJump ? m_bJumpDisabled != 0 : m_bJumping != 0;
   if (!m_bInAir && !m_bJumpDisabled && !m_bImpacted && !blocked) {
-    start();
+    start(st->m_lpCmd && st->m_lpCmd->m_cSeOnScreen != 0);
     return;
   }
   const int scale = PlayStage.m_nSubSteps > 0 ? PlayStage.m_nSubSteps : 1;
@@ -452,6 +454,18 @@ int cCharaPlayer::MoveX() {
     m_dSpeedX = m_dImpactX;
   } else if (m_dInertiaX != 0) {
     ApplyFriction(m_dInertiaX, m_bFrictionX);
+    if (m_nBlockActionTimer != 0 && m_nBlockAction == 3) {
+      // A speed-change block also brakes (below 100 %) or drives (above) the inertia, never
+      // past 0.
+      const double k = ToFrameSpeed(m_dBlockEffectBase) * (m_dBlockActionAmount - 1.0);
+      if (m_dInertiaX > 0) {
+        m_dInertiaX += k;
+        if (m_dInertiaX < 0) m_dInertiaX = 0;
+      } else {
+        m_dInertiaX -= k;
+        if (m_dInertiaX > 0) m_dInertiaX = 0;
+      }
+    }
     m_dSpeedX += m_dInertiaX;
   }
   const double limit = PlayStage.m_dSpeedStep;
@@ -481,7 +495,6 @@ int cCharaPlayer::UpdateFrame(int onlyKind5) {
   if (m_nCountdown > 0 && --m_nCountdown == 0) m_bRestorePending = 0;
   if (StepFlows(onlyKind5 != 0, false)) return 1;
   ApplyDeferredFlowChanges(*this);
-  AddScrollCarry(*this);
   ++m_nFrameCount;
   if (!m_bJumpDone) {
     m_nJumpHold = 0;
@@ -489,34 +502,6 @@ int cCharaPlayer::UpdateFrame(int onlyKind5) {
     m_nJumpBlock = 0;
   }
   return m_nHP <= 0 ? 1 : 0;
-}
-
-int cCharaPlayer::TakeItem(cEdItem& record) {
-  cEvalContext& ctx = EvalContext();
-  const cEvalContext saved = ctx;
-  cStepScale scale;
-  scale.steps = PlayStage.m_nSubSteps > 0 ? PlayStage.m_nSubSteps : 1;
-  int result = 0;
-  for (cFlowCmd& cmd : record.m_vCmd) {
-    cRunCmd run;
-    run.Init(&cmd, 0, scale);
-    const int type = FlowCmdType(cmd);
-    const CmdHandler handler = type >= 0 && type < kCmdTypeCount ? CmdHandlerTable[type] : nullptr;
-    ctx = cEvalContext();
-    ctx.m_lpChara = this;
-    ctx.m_lpCmd = &run;
-    const int r = handler ? handler(*this, run) : 0;
-    if (m_nHP <= 0) {
-      result = 2;
-      break;
-    }
-    if (r != 0) {
-      result = r;
-      break;
-    }
-  }
-  ctx = saved;
-  return result;
 }
 
 void cCharaPlayer::UpdateScreenPosSimple() {
@@ -541,21 +526,6 @@ int cCharaPlayer::RestoreSavedPos() {
     m_dBottom = m_SavedBox[3];
   }
   return 1;
-}
-
-bool cCharaPlayer::IsNotTouched(const cObject& item) const {
-  for (int id : m_vTouched)
-    if (id == item.m_nId) return false;
-  return true;
-}
-
-void cCharaPlayer::RemoveTouched(const cObject& item) {
-  for (size_t i = m_vTouched.size(); i-- > 0;)
-    if (m_vTouched[i] == item.m_nId) m_vTouched.erase(m_vTouched.begin() + i);
-}
-
-void cCharaPlayer::AddTouched(const cObject& item) {
-  if (IsNotTouched(item)) m_vTouched.push_back(item.m_nId);
 }
 
 void cCharaPlayer::UpdateJump(cRunCmd* st) {
@@ -601,6 +571,7 @@ void cCharaPlayer::UpdateJump(cRunCmd* st) {
         m_bPendingStart = 0;
         m_bJumpStarted = 1;
         started = true;
+        if (st->m_lpCmd) PlayCmdSound(*this, st->m_lpCmd->m_sSe, false);
       }
     }
   } else {

@@ -4,7 +4,7 @@
 // The character base is cChara (game/engine/chara.h), whose movement and physics are in
 // game/engine/movement.h; the kinds add the boxes from the stage's hit ranges, the carried
 // item, their activation, their frame update (base speeds, flows, animation) and their moves;
-// the player also its jump and the items it has touched.
+// the player also its jump and its box against items.
 #pragma once
 
 #include <list>
@@ -94,7 +94,6 @@ class cCharaCom : public cChara {
   int m_bWasAwake = 0;
   int m_bVisible = 0;
   int m_bAwake = 0;
-  int m_bRemoved = 0;
   int m_bJumpStarted = 0;  // the running jump command has started its jump (or given up)
   int m_nJumpWait = 0;     // steps the command has waited to start
 
@@ -139,7 +138,7 @@ class cCharaPlayer : public cChara {
   // (the first only, while the 256-colour palette animates them); unless `frozen` the blink
   // counters advance (game/draw/range_draw.cpp).
   void DrawHitBoxes(cDrawTarget& target, int frozen);
-  // The three extra boxes at a new scale.
+  // The three extra boxes at a new scale, then the camera follow and clamps.
   void OnScaleChanged(int scale) override;
   void UpdateRectX() override;
   void UpdateRectY() override;
@@ -153,10 +152,6 @@ class cCharaPlayer : public cChara {
   // One step of a running jump command: start, variable height, cut on release.
   void UpdateJump(cRunCmd* state) override;
 
-  // Takes an item: its commands run for this player in order, each through the command
-  // handler of its type. 2 as soon as the hit points are gone, else the first non-zero
-  // result of a command (1 clears the stage), else 0.
-  int TakeItem(cEdItem& record);
   // The screen rectangle of the picture from the camera; an automatically scrolling axis
   // truncates the position and the camera apart, so the player does not shake against it.
   void UpdateScreenPosSimple();
@@ -167,11 +162,6 @@ class cCharaPlayer : public cChara {
   int RestoreSavedPos();
   void SaveFacing() { m_nSavedDir = m_nDir; }
   void CopyLastValue() { m_nLastFrameCount = m_nFrameCount; }
-  // Items touched and not yet released, by object id: an item removed from the stage can
-  // never be reached through this list.
-  bool IsNotTouched(const cObject& item) const;
-  void RemoveTouched(const cObject& item);
-  void AddTouched(const cObject& item);
 
   int m_nSavedDir = 0;
   int m_bSavedPos = 0;
@@ -182,6 +172,9 @@ class cCharaPlayer : public cChara {
   int m_nJumpHold = 0;
   int m_bJumpExtend = 1;
   int m_bJumpHoldBlocked = 0;
+  // Per second, the speed a speed-change block adds to or takes from the inertia per unit of
+  // its factor away from 1 (4 / time scale).
+  double m_dBlockEffectBase = 4.0;
   int m_nJumpBlock = 0;       // first jump-blocking state
   int m_bPendingStart = 0;    // a jump to start at the last sub-step of the frame
   int m_bJumpStarted = 0;     // the running jump has started and not yet landed
@@ -191,7 +184,6 @@ class cCharaPlayer : public cChara {
   // (m_nButtonLock) of this player's input before anything reads or records it.
   int m_nDirLock = 0;
   int m_nButtonLock = 0;
-  cVector<int> m_vTouched;    // item ids
   // Flow changes of items taken while this player's flows ran, applied after them; the
   // arrangements items queued for their next command.
   cVector<cFlowCmd> m_vDeferredFlowChanges;

@@ -411,7 +411,7 @@ void PushOutOfBlockCharas(cChara& o, int vertical) {
     const int have[2] = {haveLow, haveHigh}, ids[2] = {lowId, highId};
     for (int i = 0; i < 2; ++i) {
       if (!have[i]) continue;
-      if (ids[i] != o.m_nRideCharaId || !o.m_lpRideChara) o.m_bPushedByBlockChara = 1;
+      if (ids[i] != o.m_nRideCharaId || !o.m_lpRideChara) o.m_bLeftBlockChara = 1;
       o.m_dX = cands[i];
       o.OnMovedX();
     }
@@ -611,7 +611,7 @@ int GiveBlockItem(cChara& p) {
   return 0;
 }
 
-int PickUpItems(cChara& player) {
+int PickUpItems(cChara& player, const cHitBox& box) {
   cVector<int32_t>& touched = player.m_vTouchedItems;
   const auto isTouched = [&](int id) {
     return std::find(touched.begin(), touched.end(), id) != touched.end();
@@ -621,8 +621,8 @@ int PickUpItems(cChara& player) {
   for (const cItem& item : Items) {
     const int take = item.m_Record.m_cTakeType;
     if (!item.m_bActive || take == kTakeNever) continue;
-    if (RectsOverlap(player.m_dX, player.m_dY, player.m_dRight, player.m_dBottom, item.m_dX,
-                     item.m_dY, item.m_dRight, item.m_dBottom)) {
+    if (RectsOverlap(box.m_dLeft, box.m_dTop, box.m_dRight, box.m_dBottom, item.m_dX, item.m_dY,
+                     item.m_dRight, item.m_dBottom)) {
       candidates.push_back(item.m_nId);
     } else if (take == kTakeAgain) {
       touched.erase(std::remove(touched.begin(), touched.end(), item.m_nId), touched.end());

@@ -53,11 +53,11 @@ int GiveBlockItem(cChara& player);
 // cleared, 2 the player is gone) through `TakeItem` (game/engine/chara.h); for an item that
 // cannot be given (no picture, take type 2, not active) nothing is taken and the result is 0.
 int GiveItemToPlayer(cItem& item, cChara& player);
-// Every active item of Items that the player touches: trigger 10, then the take; an item
-// taken once is removed from Items, one taken any number of times is taken again only after
-// the player has let go of it (the player keeps the ids of the items it still touches). 0 or
-// the first non-zero take result, which ends the pass.
-int PickUpItems(cChara& player);
+// Every active item of Items whose box overlaps `box` (the player's box against items):
+// trigger 10, then the take; an item taken once is removed from Items, one taken any number
+// of times is taken again only after the box has let go of it (the player keeps the ids of
+// the items it still touches). 0 or the first non-zero take result, which ends the pass.
+int PickUpItems(cChara& player, const cHitBox& box);
 // 2 for a player character; otherwise the character's death (cChara::Kill: 1 when it ends
 // the stage), or 0 when it is already dead.
 int DefeatCharacter(cChara& chara);

@@ -52,7 +52,7 @@ int ResolveDefeats(cStagePlay& play, cCharaPlayer& p) {
   if (p.m_nHP <= 0) return PlayerDies(play, p);
   for (auto it = Charas.begin(); it != Charas.end();) {
     auto next = std::next(it);
-    if (it->m_bRemoved) {
+    if (it->m_bKilled) {
       RemoveChara(play, it);
     } else if (!it->m_bDead && it->m_nHP <= 0) {
       if (DefeatByCommand(play, it) != kFrameGoOn) return kFrameCleared;
@@ -81,7 +81,7 @@ int StepComputer(cStagePlay& play, cList<cCharaCom>::iterator it, cCharaPlayer& 
   c.Trigger(kTimingAlways);
   play.m_bHpChangedByCommand = 0;
   if (c.UpdateFrame(0)) {
-    if (c.m_bRemoved && !block) {
+    if (c.m_bKilled && !block) {
       RemoveChara(play, it);
       return kFrameGoOn;
     }
@@ -274,9 +274,29 @@ void MarkActiveObjects(cStagePlay& play) {
   }
 }
 
+void RunBeforeStageFlows(cStagePlay& play) {
+  // Since 6.97 only the characters whose appearance conditions hold run these flows.
+  const bool everyone = SystemData.m_bCompat696PreStageFlow != 0;
+  if (!everyone) MarkActiveObjects(play);
+  if (cCharaPlayer* p = Player1()) p->Trigger(kTimingBeforeStage);
+  for (cCharaCom& c : Charas)
+    if (everyone || c.m_bActive) c.Trigger(kTimingBeforeStage);
+  for (auto it = Charas.begin(); it != Charas.end();) {
+    auto next = std::next(it);
+    if (it->m_bKilled) {
+      RemoveChara(play, it);
+    } else if (it->m_nHP <= 0) {
+      it->Kill();
+      RemoveChara(play, it);
+    }
+    it = next;
+  }
+  MarkActiveObjects(play);
+}
+
 int GiveBlockItemPass(cStagePlay&, cCharaPlayer& p) { return GiveBlockItem(p); }
 int CombatPass(cStagePlay& play, cCharaPlayer&) { return ResolveCombat(play, StageShots()); }
-int PickUpPass(cStagePlay&, cCharaPlayer& p) { return PickUpItems(p); }
+int PickUpPass(cStagePlay&, cCharaPlayer& p) { return PickUpItems(p, p.m_ItemHitBox); }
 
 int RunSubStep(cStagePlay& play) {
   cCharaPlayer* pp = Player1();

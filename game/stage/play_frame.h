@@ -40,5 +40,10 @@ int RunSubStep(cStagePlay& play);
 // visibility and awake flags; present items; player 1 always; every shot, with whether it
 // is on the screen.
 void MarkActiveObjects(cStagePlay& play);
+// The flows of "ステージ開始前", once at stage set-up: player 1's, then those of the
+// characters whose appearance conditions hold (of every character with the System data's
+// switch of 6.96 and earlier); the characters they removed or brought to 0 hit points are
+// defeated and taken out; then the activity of every object.
+void RunBeforeStageFlows(cStagePlay& play);
 // Takes a character out of the game: its links, its faction list, Charas.
 void RemoveChara(cStagePlay& play, cList<cCharaCom>::iterator it);

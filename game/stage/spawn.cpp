@@ -100,7 +100,8 @@ void SpawnItem(cList<cItem>& list, int column, int row, int& counter, const cEdI
 }
 
 void SummonCharacter(cList<cCharaCom>& list, double x, double y, int faction, int facing,
-                     const cEdShot& data, const cEdChara& record, int& counter) {
+                     const cEdShot& data, const cEdChara& record, int& counter,
+                     cChara* summoner) {
   cEdChara copy = record;
   copy.m_cFaceRight = static_cast<int8_t>(facing);
   copy.m_cForce = static_cast<int8_t>(faction);
@@ -143,10 +144,10 @@ void SummonCharacter(cList<cCharaCom>& list, double x, double y, int faction, in
         }
       }
     }
+    s.LinkDefaults(summoner);
     if (data.m_cRangeOn) s.m_nRemain = LifeFrames(data);
     s.m_bSummonAttack = data.m_cAttack;
     s.m_cSummonAttackFlow = data.m_cValidFlow;
-    s.LinkDefaults(nullptr);
     if (LiveStagePlay) GameAt(LiveStagePlay->m_vFactionCharas, s.m_nAttr3).push_back(&s);
     ++counter;
   }

@@ -24,9 +24,11 @@ void SpawnItem(cList<cItem>& list, int column, int row, int& counter, const cEdI
 
 // Copies of `record` at pixel (x, y) with the given faction and facing. A copy caught in a
 // map block is moved up, left, then up and left by one pixel; one still caught is removed.
-// Stored copies get the summon's life time and links and join their faction's list.
+// Stored copies get the summon's life time and attack settings, the first player as their
+// first target and `summoner` (may be null) as their summoner, and join their faction's list.
 void SummonCharacter(cList<cCharaCom>& list, double x, double y, int faction, int facing,
-                     const cEdShot& data, const cEdChara& record, int& counter);
+                     const cEdShot& data, const cEdChara& record, int& counter,
+                     cChara* summoner);
 void SummonItem(cList<cItem>& list, double x, double y, const cEdShot& data,
                 const cEdItem& record, int& counter);
 // Places, erases or toggles the block at the cell of (x, y). 1 when a failure option

@@ -22,6 +22,7 @@
 #include "game/engine/items.h"
 #include "game/engine/shot.h"
 #include "game/stage/conditions.h"
+#include "game/stage/play_frame.h"
 #include "game/stage/spawn.h"
 #include "model/game_stage.h"
 
@@ -344,5 +345,5 @@ void cStagePlay::SetupStage(int restart, int newMusic) {
   MenuCursor.Reset();
   m_Services.SetFrameRate(s.m_nFrameRate);
   m_bShowStatus = s.m_nShowStatus;
-  RunBeforeStageFlows();
+  RunBeforeStageFlows(*this);
 }

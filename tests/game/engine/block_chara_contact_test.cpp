@@ -92,7 +92,7 @@ TEST_F(BlockCharaContactTest, ABlockCharacterPushesFromTheSide) {
   B(0).m_dSpeedX = -2;
   ASSERT_EQ(Resolve(), 0);
   EXPECT_DOUBLE_EQ(C().m_dX, 992.5);
-  EXPECT_EQ(C().m_bPushedByBlockChara, 1);
+  EXPECT_EQ(C().m_bLeftBlockChara, 1);
   EXPECT_EQ(C().m_bSqueezeX2, 1);
   EXPECT_EQ(C().m_bSqueezeX1, 0);
 }

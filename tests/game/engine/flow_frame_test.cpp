@@ -115,6 +115,50 @@ TEST_F(FlowFrameTest, BeforeStageFlowsRunAtSetUpAndCharactersTargetThePlayer) {
   EXPECT_EQ(Players[0].m_vLinkedBy.size(), 2u);
 }
 
+TEST_F(FlowFrameTest, BeforeStageFlowsRunForPresentCharactersAndTheirRemovalsTakeEffect) {
+  // The enemy's appearance condition (stage variable 5 is 1) fails; the block character has
+  // none. Since 6.97 only present characters run these flows; with the older switch all do.
+  const cEdSysData saved = SystemData;
+  for (int old = 0; old < 2; ++old) {
+    SystemData.m_bCompat696PreStageFlow = old;
+    Ran.clear();
+    cEdStage s = Stage(1, {Flow(kTimingBeforeStage, {Cmd(22, 15, 1)})},
+                       {Flow(kTimingBeforeStage, {Cmd(22, 4, 1)})},
+                       {Flow(kTimingBeforeStage, {Cmd(22, 1, 1)})});
+    cCond absent;
+    absent.m_cKind = 2;
+    absent.m_sVar = 5;
+    absent.m_nValue = 1;
+    s.m_vChara[1].m_vCond = {absent};
+    cStageHarness h;
+    h.Load(s);
+    EXPECT_EQ(Ran, old ? "PEB" : "PB") << old;
+    ASSERT_EQ(Charas.size(), 2u);
+    EXPECT_EQ(Charas.front().m_bActive, 0) << "the activity is marked again after the flows";
+    EXPECT_EQ(Charas.back().m_bActive, 1);
+  }
+  SystemData = saved;
+  // A character that its flow defeats is defeated (its death flows run) and taken out at
+  // set-up; one that a command removed leaves without a defeat.
+  // (Only parallel commands from type 16 on run before the stage starts.)
+  CmdHandlerTable[23] = KillSelf;
+  CmdHandlerTable[24] = [](cChara& c, cRunCmd& s) {
+    Record(c, s);
+    c.m_bKilled = 1;
+    return 0;
+  };
+  Ran.clear();
+  cStageHarness h;
+  h.Load(Stage(1, {},
+               {Flow(kTimingBeforeStage, {Cmd(23, 10, 1)}), Flow(kTimingDeath, {Cmd(1, 3)})},
+               {Flow(kTimingBeforeStage, {Cmd(24, 1, 1)}), Flow(kTimingDeath, {Cmd(1, 5)})}));
+  EXPECT_EQ(Ran, "KBD") << "the flows, then the defeat; no death flow of the removed one";
+  EXPECT_TRUE(Charas.empty());
+  EXPECT_TRUE(Players[0].m_vLinkedBy.empty()) << "their links to the player are gone";
+  for (const cVector<cChara*>& list : h.m_Play.m_vFactionCharas)
+    for (const cChara* c : list) EXPECT_EQ(c, &Players[0]);
+}
+
 TEST_F(FlowFrameTest, ADeathKillsTheCharacterAndRunsItsDeathFlows) {
   cStageHarness h;
   h.Load(Stage(1, {}, {Flow(0, {Cmd(2, 10)}), Flow(kTimingDeath, {Cmd(1, 3)})}, {}));

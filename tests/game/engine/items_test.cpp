@@ -392,7 +392,7 @@ TEST_F(ItemsTest, TakingAPlacedItemInPlayRunsItsCommands) {
   h.Load(s);
   ASSERT_EQ(Items.size(), 1u);
   Items.front().m_bActive = 1;
-  EXPECT_EQ(PickUpItems(Player()), 0);
+  EXPECT_EQ(PickUpItems(Player(), Player().m_ItemHitBox), 0);
   EXPECT_EQ(Progress.m_nScore, 300);
   EXPECT_EQ(h.m_Play.m_vStageVars[2], 5);
   EXPECT_TRUE(Items.empty());  // taken once
@@ -418,7 +418,7 @@ TEST_F(ItemsTest, ATakenItemShowsItsIconOverThePlayersHeadForThirtyFrames) {
     h.m_Play.m_lstMessage.clear();
     ASSERT_EQ(Items.size(), 1u);
     Items.front().m_bActive = 1;
-    EXPECT_EQ(PickUpItems(Player()), 0);
+    EXPECT_EQ(PickUpItems(Player(), Player().m_ItemHitBox), 0);
     EXPECT_EQ(Progress.m_nScore, 300);
     Progress.m_nScore = 0;
     if (!show) {

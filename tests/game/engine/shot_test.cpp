@@ -360,6 +360,45 @@ TEST_F(ShotTest, AimingTypeTurnsOnceAfterItsDistance) {
   EXPECT_EQ(s.m_bMoveDone, 1);
 }
 
+TEST_F(ShotTest, AimingAtTheNearestSkipsCharactersThatShotsPassThrough) {
+  // 近いキャラを狙う at faction 1 from the player's place: a character shots pass through
+  // 4 blocks to the right is nearer than one 5 blocks above, which is the one aimed at.
+  cEdStage st = MakeTestStage(40, 20);
+  st.m_vChara[0].m_sCellX = 15;
+  st.m_vChara[0].m_sCellY = 8;
+  st.m_vChara.push_back(MakePlacedChara(19, 8, 1));
+  st.m_vChara.push_back(MakePlacedChara(15, 3, 1));
+  st.m_nNoDamageOffScreen = 0;
+  h.Load(st);
+  SetSteps(1);
+  ASSERT_EQ(Charas.size(), 2u);
+  for (cCharaCom& c : Charas) {
+    c.m_bActive = 1;
+    c.UpdateScreenPos();
+  }
+  cCharaCom& through = Charas.front();
+  cEdShot r = Record(0, 1, 2);
+  r.m_cMoveType = 2;
+  r.m_sMoveParam[1] = 1;  // faction 1
+  r.m_sSpeed = 80;
+  for (int kind : {0, 2}) {
+    through.m_Data.m_cInvincible = static_cast<int8_t>(kind);
+    cShotParam p;
+    p.m_dSpeed = 8;
+    p.m_dVX = -8;
+    p.m_nX = static_cast<int>(user().m_dX);
+    p.m_nY = static_cast<int>(user().m_dY);
+    cShot s;
+    s.Setup(0, user(), kCmdKindShot, r, p);
+    ASSERT_FALSE(s.Move());
+    if (kind == 0) {
+      EXPECT_GT(s.m_dVX, 7.9) << "the nearer one, to the right";
+    } else {
+      EXPECT_LT(s.m_dVY, -7.9) << "the one above";
+    }
+  }
+}
+
 TEST_F(ShotTest, HomingWithEndZeroNeverHomesAndWaveSpeedZeroMakesNoWave) {
   cEdShot r = Record(0, 1, 2);
   r.m_cMoveType = 4;

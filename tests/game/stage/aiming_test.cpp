@@ -7,6 +7,7 @@
 
 #include <cmath>
 
+#include "game/data/game_globals.h"
 #include "game/stage/chara_kinds.h"
 #include "game/stage/stage_camera.h"
 
@@ -122,8 +123,8 @@ TEST_F(AimingTest, TheNearestCharacterByMode) {
 TEST_F(AimingTest, SearchFiltersSkipCandidates) {
   cCharaCom a = Candidate(1, 0, 0, 1, 1);
   cCharaCom b = Candidate(2, 0, 0, 1, 1);
-  a.m_Data.m_sGroupNo = 3;
-  b.m_Data.m_sGroupNo = 4;
+  a.m_Data.m_cCharaId = 3;
+  b.m_Data.m_cCharaId = 4;
   a.m_vCharaVar[2] = -9;
   b.m_vCharaVar[2] = 6;
   const cVector<cChara*> list = {&a, &b};
@@ -131,20 +132,66 @@ TEST_F(AimingTest, SearchFiltersSkipCandidates) {
     cCharaFilter filter;
     const cChara* first;
   };
-  cCharaFilter group, id, var, multiple, badKind, block;
+  cCharaFilter group, id, var, multiple, badKind, block, kind1, kind2;
   group.m_bGroupOn = 1, group.m_nGroup = 4;
   id.m_bExcludeIdOn = 1, id.m_nExcludedId = 1;
   var.m_bVarOn = 1, var.m_nVarIndex = 2, var.m_nValue = 0, var.m_nCompare = 4;  // > 0
   multiple.m_bVarOn = 1, multiple.m_nVarIndex = 2, multiple.m_nValue = 3, multiple.m_nCompare = 6;
   badKind.m_bVarOn = 1, badKind.m_nVarIndex = 2, badKind.m_nCompare = 9;
   block.m_bExcludeBlockCharas = 1;
-  const Case cases[] = {{cCharaFilter(), &a}, {group, &b}, {id, &b}, {var, &b},
-                        {multiple, &a},      {badKind, nullptr}};
+  kind1.m_bExcludeKind1 = 1;
+  kind2.m_bExcludeKind2 = 1;
+  a.m_Data.m_cInvincible = 1;  // shots still hit it
+  b.m_Data.m_cInvincible = 2;  // shots pass through it
+  const Case cases[] = {{cCharaFilter(), &a}, {group, &b}, {id, &b},    {var, &b},
+                        {multiple, &a},      {badKind, nullptr},        {kind1, &b},
+                        {kind2, &a}};
   for (const Case& c : cases) EXPECT_EQ(FindFirstChara(list, c.filter), c.first);
   a.m_Data.m_cActsAsBlock = 1;
   EXPECT_EQ(FindFirstChara(list, block), &b);
-  b.m_bRemoved = 1;
+  b.m_bDead = 1;
+  EXPECT_EQ(FindFirstChara(list, block), nullptr) << "dying characters are not chosen";
+  b.m_bDead = 0;
+  b.m_bKilled = 1;
   EXPECT_EQ(FindFirstChara(list, block), nullptr) << "removed characters never pass";
+  EXPECT_EQ(FindNearestChara(0, 0, list, 1, block), nullptr);
+}
+
+TEST_F(AimingTest, TheDefaultSearchFollowsTheStagesOffScreenDamageSetting) {
+  cCharaCom offNear = Candidate(1, 10, 0, 1, 0);  // off screen
+  cCharaCom onFar = Candidate(2, 300, 0, 1, 1);   // on screen
+  cCharaCom through = Candidate(3, 5, 0, 1, 1);  // shots pass through it
+  through.m_Data.m_cInvincible = 2;
+  const cVector<cChara*> list = {&offNear, &onFar, &through};
+  const int saved = PlayStage.m_nNoDamageOffScreen;
+  PlayStage.m_nNoDamageOffScreen = 1;
+  EXPECT_EQ(FindNearestCharaDefault(0, 0, list), &onFar) << "only on the screen";
+  PlayStage.m_nNoDamageOffScreen = 0;
+  EXPECT_EQ(FindNearestCharaDefault(0, 0, list), &onFar) << "on the screen first";
+  const cVector<cChara*> offOnly = {&offNear, &through};
+  EXPECT_EQ(FindNearestCharaDefault(0, 0, offOnly), &offNear) << "none on the screen";
+  // From an object's screen centre: (100, 100) with a 16 x 16 rectangle at (92, 92).
+  cObject from;
+  from.m_nScrLeft = from.m_nScrTop = 92;
+  from.m_nScrRight = from.m_nScrBottom = 107;
+  cCharaCom left = Candidate(4, 40, 100, 1, 1), right = Candidate(5, 150, 100, 1, 1);
+  EXPECT_EQ(FindNearestFromScreen(from, {&left, &right}), &right);
+  PlayStage.m_nNoDamageOffScreen = saved;
+}
+
+TEST_F(AimingTest, TheNewestLinkedCharacterOfAFaction) {
+  cCharaCom a = Candidate(1, 0, 0, 1, 1), b = Candidate(2, 0, 0, 1, 1);
+  cCharaCom c = Candidate(3, 0, 0, 1, 1);
+  a.m_nAttr3 = 2;
+  b.m_nAttr3 = 3;
+  c.m_nAttr3 = 2;
+  const cVector<cChara::cLink> links = {{&a, kLinkParent}, {&b, kLinkParent}, {&c, 0}};
+  const cCharaFilter none;
+  EXPECT_EQ(FindFirstLinked(links, kLinkParent, 2, 0, none), &a) << "c is a target link";
+  EXPECT_EQ(FindFirstLinked(links, kLinkParent, 2, 1, none), &b) << "any faction: the newest";
+  EXPECT_EQ(FindFirstLinked(links, kLinkParent, 4, 0, none), nullptr);
+  b.m_bDead = 1;
+  EXPECT_EQ(FindFirstLinked(links, kLinkParent, 2, 1, none), &a);
 }
 
 TEST(SightRange, RangesReachOutAndOverlap) {

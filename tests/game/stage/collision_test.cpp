@@ -281,7 +281,7 @@ TEST_F(BlockCharaTest, PushOutSidewaysAndUpwards) {
   EXPECT_DOUBLE_EQ(o.m_dX, Px(5));
   EXPECT_EQ(o.m_bSqueezeX1, 1);
   EXPECT_EQ(o.m_dSqueezeX1, -2);
-  EXPECT_EQ(o.m_bPushedByBlockChara, 1);
+  EXPECT_EQ(o.m_bLeftBlockChara, 1);
   cCharaCom top = At(Px(4), Px(4) - 20);  // stands 12 pixels into q's top
   PushOutOfBlockCharas(top, 1);
   EXPECT_DOUBLE_EQ(top.m_dY, Px(4) - 32);
@@ -579,6 +579,15 @@ class ItemTest : public CollisionTest {
     it.m_bActive = 1;
     Items.push_back(it);
   }
+  // A box against items equal to the character's collision box.
+  static cHitBox ItemBox(const cChara& c) {
+    cHitBox b;
+    b.m_dLeft = c.m_dX;
+    b.m_dTop = c.m_dY;
+    b.m_dRight = c.m_dRight;
+    b.m_dBottom = c.m_dBottom;
+    return b;
+  }
 };
 
 TEST_F(ItemTest, ItemBlockGivesOnceASecondUntilThePlayerStepsOff) {
@@ -643,11 +652,11 @@ TEST_F(ItemTest, PickUpByTakeType) {
   AddItem(103, 4, 0, 4, 4);
   Items.back().m_bActive = 0;  // not shown
   cCharaCom p = At(Px(4) + 8, Px(4), 1);
-  EXPECT_EQ(PickUpItems(p), 0);
+  EXPECT_EQ(PickUpItems(p, ItemBox(p)), 0);
   EXPECT_EQ(cTakeLog::taken, (std::vector<int>{1, 2}));
   EXPECT_EQ(Items.size(), 3u) << "the once item is gone";
   EXPECT_EQ(Item10Triggers, 2);
-  PickUpItems(p);
+  PickUpItems(p, ItemBox(p));
   EXPECT_EQ(cTakeLog::taken.size(), 2u) << "still touched: not taken again";
   EXPECT_EQ(Item10Triggers, 3);
   const cCharaCom copy = p;
@@ -655,11 +664,11 @@ TEST_F(ItemTest, PickUpByTakeType) {
   // Away, then back: taken again.
   p.m_dX += 100;
   p.m_dRight += 100;
-  PickUpItems(p);
+  PickUpItems(p, ItemBox(p));
   EXPECT_TRUE(p.m_vTouchedItems.empty());
   p.m_dX -= 100;
   p.m_dRight -= 100;
-  PickUpItems(p);
+  PickUpItems(p, ItemBox(p));
   EXPECT_EQ(cTakeLog::taken, (std::vector<int>{1, 2, 2}));
 }
 
@@ -669,13 +678,13 @@ TEST_F(ItemTest, ATakeResultEndsThePass) {
   AddItem(101, 2, 0, 4, 4);
   cTakeLog::results = 1;
   cCharaCom p = At(Px(4), Px(4), 1);
-  EXPECT_EQ(PickUpItems(p), 1);
+  EXPECT_EQ(PickUpItems(p, ItemBox(p)), 1);
   EXPECT_EQ(cTakeLog::taken, std::vector<int>{1});
   ASSERT_EQ(Items.size(), 1u);
   EXPECT_EQ(Items.front().m_nId, 101);
   // Without a taker nothing is taken, and an item without a picture is never given.
   SetItemTaker(nullptr);
-  EXPECT_EQ(PickUpItems(p), 0);
+  EXPECT_EQ(PickUpItems(p, ItemBox(p)), 0);
   cItem none;
   none.Setup(1, Record(0, 0), 0);
   none.m_bActive = 1;
@@ -715,7 +724,7 @@ TEST_F(ItemTest, ATakeThatEmptiesTheItemListEndsThePassSafely) {
   AddItem(101, 2, 0, 4, 4);
   SetItemTaker(ClearingTake);
   cCharaCom p = At(Px(4), Px(4), 1);
-  EXPECT_EQ(PickUpItems(p), 0);
+  EXPECT_EQ(PickUpItems(p, ItemBox(p)), 0);
   EXPECT_EQ(cTakeLog::taken, std::vector<int>{1});
   EXPECT_TRUE(Items.empty());
   EXPECT_EQ(Item10Triggers, 1);

@@ -136,6 +136,16 @@ TEST_F(PlayFrameTest, JumpKindsReachTheirHeights) {
   EXPECT_NEAR(fixed4, 4 * 16, 4);
   const double fixed8 = Rise(0, 8, 0, [](int f) { return f == 0; });
   EXPECT_NEAR(fixed8, 8 * 16, 4);
+  {
+    // The player's jump plays the command's sound (database sound 7, system slot 23) once.
+    cEdStage s = JumpStage(0, 4, 0);
+    s.m_vChara[0].m_vFlow[0].m_vCmd[0].m_sSe = 7;
+    cStageHarness h;
+    h.Load(s);
+    Play(h, 20, Never);
+    Play(h, 60, [](int f) { return f == 0; });
+    EXPECT_EQ(std::count(h.m_Services.m_vSounds.begin(), h.m_Services.m_vSounds.end(), 23), 1);
+  }
   // A key-held jump held all the way reaches the largest height; let go after one frame, its
   // rise is cut.
   const double held = Rise(1, 8, 2, [](int f) { return f < 60; });
@@ -206,6 +216,31 @@ TEST_F(PlayFrameTest, AnInputDirectionShotGoesWhereThePlayerHolds) {
   }
 }
 
+// A speed-change floor changes the player's inertia by (factor - 1) x 4 per second of the
+// base, never past 0: 100 % leaves it as on a plain floor, less brakes, more drives.
+TEST_F(PlayFrameTest, ASpeedChangeFloorBrakesOrDrivesTheInertia) {
+  auto inertia = [](int action, int percent, double start) {
+    cEdStage s = FloorStage(60, 20);
+    for (auto& b : s.m_vBlock) {
+      b.m_cAction = static_cast<int8_t>(action);
+      b.m_nActionX = percent;
+    }
+    cStageHarness h;
+    h.Load(s);
+    Play(h, 10, Never);
+    Players[0].m_dInertiaX = start;
+    Play(h, 1, Never);
+    return Players[0].m_dInertiaX;
+  };
+  for (double start : {1.5, -1.5}) {
+    SCOPED_TRACE(start);
+    const double plain = inertia(0, 0, start);
+    EXPECT_DOUBLE_EQ(inertia(3, 100, start), plain);
+    EXPECT_LT(std::abs(inertia(3, 50, start)), std::abs(plain));
+    EXPECT_GT(std::abs(inertia(3, 150, start)), std::abs(plain));
+  }
+}
+
 TEST_F(PlayFrameTest, TheTimeLimitKillsThePlayerInTheFrameItRunsOut) {
   cEdStage s = FloorStage(30, 4);
   s.m_nTimeLimitOn = 1;
@@ -224,6 +259,43 @@ TEST_F(PlayFrameTest, TheTimeLimitKillsThePlayerInTheFrameItRunsOut) {
       << "the player-death sound";
   // A dead player stops the world: no second death, the timer stays at 0.
   EXPECT_EQ(std::count(results.begin(), results.end(), kFramePlayerDied), 1);
+}
+
+TEST_F(PlayFrameTest, CharactersCarriedByTheAutomaticScrollMoveAtItsSpeed) {
+  for (int level : {1, 10}) {
+    for (int value : {20, 30}) {  // 2 and 3 pixels a frame
+      cEdStage s = FloorStage(100, 4);
+      s.m_nHitLevel = level;
+      s.m_nScrollKindX = 1;
+      s.m_nAutoScrollX = value;
+      s.m_vChara[0].m_cScrollSync = 1;
+      cEdChara walker = MakePlacedChara(8, 13, 1);
+      walker.m_cScrollSync = 1;
+      cEdChara flyer = MakePlacedChara(10, 5, 1);
+      flyer.m_cFlight = 1;
+      flyer.m_cScrollSync = 1;
+      cEdChara left = MakePlacedChara(12, 13, 1);  // not carried: stays where it stands
+      s.m_vChara.push_back(walker);
+      s.m_vChara.push_back(flyer);
+      s.m_vChara.push_back(left);
+      cStageHarness h;
+      h.Load(s);
+      Play(h, 5, Never);
+      const double cam = h.m_Play.m_Cam.x.m_dPos;
+      cVector<double> from = {Players[0].m_dX};
+      for (const cCharaCom& c : Charas) from.push_back(c.m_dX);
+      Play(h, 20, Never);
+      const double moved = h.m_Play.m_Cam.x.m_dPos - cam;
+      EXPECT_NEAR(moved, 20 * value * 0.1, 1e-6) << level;
+      EXPECT_NEAR(Players[0].m_dX - from[0], moved, 1e-6) << "the player, level " << level;
+      auto it = Charas.begin();
+      EXPECT_NEAR(it->m_dX - from[1], moved, 1e-6) << "the walker, level " << level;
+      ++it;
+      EXPECT_NEAR(it->m_dX - from[2], moved, 1e-6) << "the flyer, level " << level;
+      ++it;
+      EXPECT_EQ(it->m_dX, from[3]) << "not carried, level " << level;
+    }
+  }
 }
 
 TEST_F(PlayFrameTest, TheStageTimerKeepsItsRangeAndStopsWithoutALimit) {
@@ -386,29 +458,35 @@ TEST_F(PlayFrameTest, TheCurrentCharacterIsClearedAfterEveryUpdate) {
     for (const cChara* p : list) EXPECT_NE(p, &c);
 }
 
-TEST_F(PlayFrameTest, TouchedItemsAreKeptByIdNotByAddress) {
-  cEdStage s = FloorStage(30, 4);
-  s.m_vItem.push_back(MakePlacedItem(6, 13));
-  s.m_vItem.push_back(MakePlacedItem(7, 13));
-  cStageHarness h;
-  h.Load(s);
-  cCharaPlayer& p = Players[0];
-  ASSERT_EQ(Items.size(), 2u);
-  const int firstId = Items.front().m_nId;
-  p.AddTouched(Items.front());
-  p.AddTouched(Items.front());
-  EXPECT_EQ(p.m_vTouched.size(), 1u);
-  EXPECT_FALSE(p.IsNotTouched(Items.front()));
-  EXPECT_TRUE(p.IsNotTouched(Items.back()));
-  // The item goes; a new one made in its place is not taken for it.
-  Items.pop_front();
-  cItem fresh;
-  fresh.m_nId = firstId + 100;
-  EXPECT_TRUE(p.IsNotTouched(fresh));
-  cItem same;
-  same.m_nId = firstId;
-  p.RemoveTouched(same);
-  EXPECT_TRUE(p.m_vTouched.empty());
+// Items are picked up by the player's box against items, not by its collision box: an item
+// just outside a narrow collision box inside a wide item box is taken; one inside a wide
+// collision box but outside a small item box is not.
+TEST_F(PlayFrameTest, ItemsArePickedUpByThePlayersItemBox) {
+  struct Case {
+    int bodyW, itemW;
+    bool nearRightEdge;  // the item just right of the collision box, else inside its left end
+    bool taken;
+  };
+  const Case cases[] = {{8, 64, true, true}, {32, 2, false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bodyW);
+    cEdStage s = FloorStage(30, 4);
+    s.m_nPlBlockWalkW = c.bodyW;
+    s.m_nPlItemW = s.m_nPlItemH = c.itemW;
+    s.m_vItem.push_back(MakePlacedItem(10, 13));
+    cStageHarness h;
+    h.Load(s);
+    cCharaPlayer& p = Players[0];
+    ASSERT_EQ(Items.size(), 1u);
+    cItem& item = Items.front();
+    item.m_bActive = 1;
+    item.m_dX = c.nearRightEdge ? p.m_dRight + 1 : p.m_dX + 1;
+    item.m_dRight = item.m_dX + 1;
+    item.m_dY = p.m_dY + 4;
+    item.m_dBottom = item.m_dY + 1;
+    Play(h, 1, Never);
+    EXPECT_EQ(Items.empty(), c.taken);
+  }
 }
 
 TEST_F(PlayFrameTest, LifeTimersRemoveCharactersInTheRightSubStep) {
@@ -512,6 +590,32 @@ TEST_F(PlayFrameTest, AComputerJumpsFromTheFloorButNotInTheAir) {
       top = std::min(top, Charas.front().m_dY);
     }
     EXPECT_NEAR(ground - top, 6 * 16, 4) << "a jump of six half blocks";
+  }
+  // The jump command's sound plays as each jump starts: from a character on the screen,
+  // and off it only when the command plays its sound off the screen too (database sound 5
+  // is system slot 21).
+  for (int onScreenOnly = 0; onScreenOnly < 2; ++onScreenOnly) {
+    for (int column : {10, 60}) {
+      cEdStage wide = FloorStage(80, 2);
+      wide.m_vChara.push_back(ComputerJumpStage(column, 13, 6).m_vChara.back());
+      wide.m_vChara.back().m_cActRange = 3;  // acts anywhere
+      cFlowCmd& cmd = wide.m_vChara.back().m_vFlow[0].m_vCmd[0];
+      cmd.m_sSe = 5;
+      cmd.m_cSeOnScreen = static_cast<int8_t>(onScreenOnly);
+      cStageHarness h;
+      h.Load(wide);
+      int jumps = 0;
+      for (int f = 0; f < 60; ++f) {
+        const int before = Charas.front().m_bJumping;
+        Play(h, 1, Never);
+        if (!before && Charas.front().m_bJumping) ++jumps;
+      }
+      ASSERT_GE(jumps, 1) << column;
+      const bool heard = !(onScreenOnly && column == 60);
+      EXPECT_EQ(std::count(h.m_Services.m_vSounds.begin(), h.m_Services.m_vSounds.end(), 21),
+                heard ? jumps : 0)
+          << onScreenOnly << " " << column;
+    }
   }
   {
     // Placed high: it falls while the command waits and gives up; it does not jump in the
@@ -818,7 +922,7 @@ void SummonOnTrigger(cChara&, int, cChara*) {
   data.m_cRangeOn = data.m_cNoScore = 0;
   // Just under the feet of the falling walker at column 14.
   SummonCharacter(Charas, SummonUnder->m_dX, SummonUnder->m_dBottom - 2, 1, 0, data,
-                  BlockChara(0, 0), SummonPlay->m_nCharaCounter);
+                  BlockChara(0, 0), SummonPlay->m_nCharaCounter, nullptr);
 }
 
 BlockWalkRun RunBlockWalkCase(const BlockWalkCase& c, bool forced) {
@@ -904,10 +1008,11 @@ TEST(BlockCharaScanTest, SkipsOnlyCharasWithoutBlockCharactersWithinTheScan) {
     data.m_cFailOnHero = data.m_cFailOnEnemy = 0;
     data.m_cRangeOn = data.m_cNoScore = 0;
     SummonCharacter(Charas, 320, 320, 1, 0, data, MakePlacedChara(0, 0, 1),
-                    h.m_Play.m_nCharaCounter);
+                    h.m_Play.m_nCharaCounter, nullptr);
     ASSERT_EQ(Charas.size(), 2u);
     EXPECT_TRUE(BlockCharaWalk(Charas).empty());
-    SummonCharacter(Charas, 480, 320, 1, 0, data, BlockChara(0, 0), h.m_Play.m_nCharaCounter);
+    SummonCharacter(Charas, 480, 320, 1, 0, data, BlockChara(0, 0), h.m_Play.m_nCharaCounter,
+                    nullptr);
     ASSERT_EQ(Charas.size(), 3u);
     EXPECT_EQ(&BlockCharaWalk(Charas), &Charas) << "summoned block character";
   }

@@ -54,7 +54,7 @@ TEST(SummonCharacterTest, ACaughtCharacterMovesUpThenLeftThenBothOrDisappears) {
     cEdShot data = SummonData(0);
     data.m_cRangeOn = 1;
     data.m_sRange = 5;
-    SummonCharacter(Charas, boxX - 8, boxY - 8, 4, 1, data, Flyer(), counter);
+    SummonCharacter(Charas, boxX - 8, boxY - 8, 4, 1, data, Flyer(), counter, nullptr);
     ASSERT_EQ(Charas.size(), c.kept ? 1u : 0u) << c.name;
     EXPECT_EQ(counter, c.kept ? 8 : 7) << c.name;
     if (!c.kept) {
