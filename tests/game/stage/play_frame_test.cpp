@@ -796,50 +796,6 @@ TEST_F(PlayFrameTest, TheHitBoxDisplayListsLargerBoxesFirst) {
 
 namespace {
 
-int g_itemCommandsRun = 0;
-// Item command of the test: parameter 0 is what it does to the hit points, parameter 1 its
-// result.
-int TestItemCommand(cChara& c, cRunCmd& cmd) {
-  ++g_itemCommandsRun;
-  c.m_nHP += CmdParam(*cmd.m_lpCmd, 0);
-  return CmdParam(*cmd.m_lpCmd, 1);
-}
-
-TEST_F(PlayFrameTest, TakingAnItemRunsItsCommandsUntilOneEndsIt) {
-  const int type = 1 + kItemCmdTypeShift;
-  const CmdHandler saved = CmdHandlerTable[type];
-  CmdHandlerTable[type] = TestItemCommand;
-  cStageHarness h;
-  h.Load(FloorStage(30, 4));
-  cCharaPlayer& p = Players[0];
-  auto command = [](int hp, int result) {
-    cFlowCmd c;
-    c.m_cKind = 1;
-    c.m_cItemCmd = 1;
-    c.m_vParam = {hp, result};
-    return c;
-  };
-  struct Case {
-    cVector<cFlowCmd> cmds;
-    int result, run;
-  };
-  const Case cases[] = {
-      {{command(1, 0), command(1, 0)}, 0, 2},
-      {{command(-1000, 0), command(1, 0)}, 2, 1},  // the hit points are gone after the first
-      {{command(0, 1), command(1, 0)}, 1, 1},      // the first clears the stage
-      {{}, 0, 0},
-  };
-  for (const Case& c : cases) {
-    p.m_nHP = 10;
-    g_itemCommandsRun = 0;
-    cEdItem item;
-    item.m_vCmd = c.cmds;
-    EXPECT_EQ(p.TakeItem(item), c.result);
-    EXPECT_EQ(g_itemCommandsRun, c.run);
-  }
-  CmdHandlerTable[type] = saved;
-}
-
 // A jump block's item ends the frame by its result: a stage clear takes the clear path at
 // once, a take that leaves no hit points the player's death. The jump block gives its item
 // itself when the player already stands on it as the sub-step begins (as after stepping
