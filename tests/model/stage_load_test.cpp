@@ -155,7 +155,7 @@ TEST_F(StageLoadTest, MissingFileWithItsBackupIsPutBack) {
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].caption, "ファイルの復旧");
   cEdStage read;
-  ASSERT_TRUE(PrepareStageLoad(read, "data\\stg4\\gone.stg4_987", 0));
+  ASSERT_TRUE(PrepareStageLoad(read, "data/stg4/gone.stg4_987", 0));
   RunStageLoad(read);
   EXPECT_EQ(read.m_nLoadResult, 1);
   EXPECT_EQ(read.m_strName, "previous");
