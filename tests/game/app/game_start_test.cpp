@@ -56,6 +56,8 @@ void CALLBACK CloseLater(HWND, UINT, UINT_PTR id, DWORD) {
   g_bAppActive.store(1);
   if (++g_nTicks < 15) return;
   g_nFpsSeen = GetFps(false);
+  // A slow start on a busy machine has published no count yet: wait up to 100 ticks.
+  if (g_nFpsSeen <= 0 && g_nTicks < 100) return;
   char text[64] = {};
   GetMenuStringA(GetSystemMenu(static_cast<HWND>(g_hMainWnd), FALSE), 1, text, sizeof text,
                  MF_BYCOMMAND);
@@ -71,6 +73,8 @@ int g_nPlayFramesSeen = -1;
 // Whether CloseStageLater waits (up to 10 seconds) for play frames before it closes, so a
 // slow start on a busy machine is not taken for a stage that does not play.
 bool g_bWaitForPlay = false;
+// The scene CloseStageLater waits for (up to 10 seconds), -1 for none.
+int g_nSceneWanted = -1;
 
 // As CloseLater, reading the stage-play scene first.
 void CALLBACK CloseStageLater(HWND, UINT, UINT_PTR id, DWORD) {
@@ -82,6 +86,8 @@ void CALLBACK CloseStageLater(HWND, UINT, UINT_PTR id, DWORD) {
     g_nPlayFramesSeen = scene->Play().m_nPlayFrame;
   }
   if (g_bWaitForPlay && g_nPlayFramesSeen <= 0 && g_nTicks < 100) return;
+  // Nor a start that has not reached the scene the case expects.
+  if (g_nSceneWanted >= 0 && g_nSceneSeen != g_nSceneWanted && g_nTicks < 100) return;
   StopAndCloseGame(id);
 }
 
@@ -207,8 +213,10 @@ TEST_F(GameStart, AStageFileOnTheCommandLineOrInSystemIniIsPlayed) {
     g_nPhaseSeen = -2;
     g_nPlayFramesSeen = -1;
     g_bWaitForPlay = c.playing;
+    g_nSceneWanted = c.scene;
     EXPECT_EQ(RunGame(CloseStageLater, c.commandLine, c.showCommand), 0) << c.folder;
     g_bWaitForPlay = false;
+    g_nSceneWanted = -1;
     EXPECT_EQ(g_nSceneSeen, c.scene) << c.folder;
     if (c.scene == kSceneStage && c.playing) {
       EXPECT_EQ(g_nPhaseSeen, cSceneStage::kPhasePlay) << c.folder;
