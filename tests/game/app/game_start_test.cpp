@@ -86,8 +86,11 @@ void CALLBACK CloseStageLater(HWND, UINT, UINT_PTR id, DWORD) {
     g_nPlayFramesSeen = scene->Play().m_nPlayFrame;
   }
   if (g_bWaitForPlay && g_nPlayFramesSeen <= 0 && g_nTicks < 100) return;
-  // Nor a start that has not reached the scene the case expects.
-  if (g_nSceneWanted >= 0 && g_nSceneSeen != g_nSceneWanted && g_nTicks < 100) return;
+  // Nor a start that has not reached the scene the case expects (a stage scene that is still
+  // loading has no phase yet).
+  const bool reached = g_nSceneSeen == g_nSceneWanted &&
+                       (g_nSceneWanted != kSceneStage || g_nPhaseSeen >= 0);
+  if (g_nSceneWanted >= 0 && !reached && g_nTicks < 100) return;
   StopAndCloseGame(id);
 }
 
