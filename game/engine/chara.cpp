@@ -128,6 +128,8 @@ void cChara::CopyMembers(const cChara& o) {
   m_bJumpCut = o.m_bJumpCut;
   m_bJumping = o.m_bJumping;
   m_bHeadBump = o.m_bHeadBump;
+  m_nJumpBlockSteps = o.m_nJumpBlockSteps;
+  m_bJumpStarted = o.m_bJumpStarted;
   m_nAirSteps = o.m_nAirSteps;
   m_lpGroundBlock = o.m_lpGroundBlock;
   m_lpLandBlock = o.m_lpLandBlock;
@@ -145,7 +147,7 @@ void cChara::CopyMembers(const cChara& o) {
   m_nBlockAction = o.m_nBlockAction;
   m_dBlockActionAmount = o.m_dBlockActionAmount;
   m_nBlockActionTimer = o.m_nBlockActionTimer;
-  m_bJumpDisabled = o.m_bJumpDisabled;
+  m_bJumpHoldBlocked = o.m_bJumpHoldBlocked;
   m_nJumpLength = o.m_nJumpLength;
   m_nItemCooldown = o.m_nItemCooldown;
   m_nItemCell = o.m_nItemCell;
@@ -245,6 +247,7 @@ void cChara::Setup(const cEdChara* data, double x, double y, int16_t clone) {
   m_dImpactX = m_dImpactY = m_dPrevImpactY = 0;
   m_bImpacted = 0;
   m_bJumpCut = m_bJumping = m_bHeadBump = m_nAirSteps = 0;
+  m_nJumpBlockSteps = m_bJumpStarted = 0;
   m_bScreenLockX = m_bScreenLockY = m_nScreenLockX = m_nScreenLockY = 0;
   ClearContacts();
   m_lpGroundBlock = m_lpLandBlock = m_lpPrevLandBlock = nullptr;
@@ -257,7 +260,7 @@ void cChara::Setup(const cEdChara* data, double x, double y, int16_t clone) {
   m_nStandCell = m_nPrevStandCell = -1;
   m_nBlockAction = m_nBlockActionTimer = 0;
   m_dBlockActionAmount = 0;
-  m_bJumpDisabled = m_nJumpLength = 0;
+  m_bJumpHoldBlocked = m_nJumpLength = 0;
   m_bInAir = 1;
   m_HPGauge = m_SPGauge = cGauge();
   m_vCharaVar.assign(kCharaVarCount, 0);

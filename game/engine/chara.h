@@ -283,7 +283,17 @@ class cChara : public cObject {
   int32_t m_bInAir = 0;
   int32_t m_bJumpCut = 0;
   int32_t m_bJumping = 0;
+  // The first jump-blocking state: set by a head bump; no jump starts while it is set. The
+  // kinds clear it when the jump has finished (and the player's also when the jump key is let
+  // go or a frame passes without a jump command).
   int32_t m_bHeadBump = 0;
+  // The second jump-blocking state: set to 8 x the sub-steps per frame when the player is
+  // made flying, counted down once per update (per sub-step). Under the older enemy-jump
+  // rule it, instead of the jumping flag, holds back a computer character's jump.
+  int32_t m_nJumpBlockSteps = 0;
+  // The running jump command has started its jump (or, for a computer character, given up).
+  // A jump command that begins clears it.
+  int32_t m_bJumpStarted = 0;
   int32_t m_nAirSteps = 0;
   const cEdBlock* m_lpGroundBlock = nullptr;
   const cEdBlock* m_lpLandBlock = nullptr;
@@ -302,7 +312,10 @@ class cChara : public cObject {
   int32_t m_nBlockAction = 0;       // running block action: 3 speed change, 4 left, 5 right
   double m_dBlockActionAmount = 0;
   int32_t m_nBlockActionTimer = 0;  // sub-steps
-  int32_t m_bJumpDisabled = 0;
+  // Jumping is forbidden: set while the player stands on a block whose action forbids it,
+  // cleared when it stands on a block with another action. The player's held jump key then
+  // counts as released.
+  int32_t m_bJumpHoldBlocked = 0;
   int32_t m_nJumpLength = 0;        // steps of a jump started by a jump block
   int32_t m_nItemCooldown = 0;      // sub-steps before an item block gives again
   int32_t m_nItemCell = -1;         // the previous standing cell the item block last saw

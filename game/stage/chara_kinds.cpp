@@ -9,6 +9,7 @@
 #include "game/engine/flow_engine.h"
 #include "game/engine/items.h"
 #include "game/engine/movement.h"
+#include "game/stage/collision.h"
 #include "game/stage/stage_camera.h"
 #include "game/stage/stage_play.h"
 
@@ -207,7 +208,7 @@ void cCharaPlayer::Setup(int id, const cEdChara& data, double x, double y) {
   m_nJumpHold = 0;
   m_bJumpExtend = 1;
   m_bJumpHoldBlocked = 0;
-  m_nJumpBlock = 0;
+  m_bHeadBump = 0;
   m_dBlockEffectBase = 4.0 / (PlayStage.m_dSubSteps > 0 ? PlayStage.m_dSubSteps : 1.0);
   m_nBlockAction = 0;
   m_dBlockActionAmount = 0;
@@ -245,9 +246,13 @@ void cCharaPlayer::SetMoveType(int type, int applyScale, int savePos, int restor
     if (restoreLater) m_bRestorePending = 1;
   }
   if (wasFlying && !m_bFlying) m_dSpeedX = m_dSpeedY = m_dInertiaX = m_dInertiaY = 0;
-  // A player made flying is in the air, unless the project keeps the older rule under which
-  // the riding test of status condition 3 could fail after flying was switched back and forth.
-  if (m_bFlying && !SystemData.m_bCompat817OnBlock) m_bInAir = 1;
+  // A player made flying is in the air and holds back jumps for eight frames, unless the
+  // project keeps the older rule under which the riding test of status condition 3 could fail
+  // after flying was switched back and forth.
+  if (m_bFlying && !SystemData.m_bCompat817OnBlock) {
+    m_bInAir = 1;
+    m_nJumpBlockSteps = PlayStage.m_nSubSteps8;
+  }
 
   const cEdStage& s = PlayStage;
   const bool flying = m_bFlying != 0;
@@ -356,6 +361,23 @@ class cCurrentCharaScope {
   explicit cCurrentCharaScope(cChara* c) { SetCurrentChara(c); }
   ~cCurrentCharaScope() { SetCurrentChara(nullptr); }
 };
+
+// The per-update countdown of the second jump-blocking state.
+void CountDownJumpBlock(cChara& c) {
+  if (c.m_nJumpBlockSteps > 0) --c.m_nJumpBlockSteps;
+}
+
+// A jump command that begins has not started its jump.
+void BeginJumpCmd(cChara& c, const cRunCmd& st) {
+  if (st.m_nStepCount == 0) c.m_bJumpStarted = 0;
+}
+
+// A jump has finished when the character stands on a block that is there for it or rides a
+// block character.
+bool JumpFinished(const cChara& c) {
+  return c.m_lpRideChara != 0 ||
+         (c.m_nStandCell >= 0 && CellBlockType(c.m_nStandCell, c.m_nAttr3) != 0);
+}
 }  // namespace
 
 int cCharaCom::MoveX() {
@@ -403,6 +425,7 @@ int cCharaCom::CheckAwake(cVector<int8_t>& switches) {
 int cCharaCom::UpdateFrame(int onlyKind5) {
   cCurrentCharaScope current(this);
   m_bFrictionX = m_bFrictionY = 1;
+  CountDownJumpBlock(*this);
   const int dead = StepFlows(onlyKind5 != 0, true);
   if (m_bKilled) return 1;
   return dead || m_nHP <= 0 ? 1 : 0;
@@ -410,10 +433,8 @@ int cCharaCom::UpdateFrame(int onlyKind5) {
 
 void cCharaCom::UpdateJump(cRunCmd* st) {
   if (!st) return;
-  if (st->m_nStepCount == 0) {  // a jump command's first step
-    m_bJumpStarted = 0;
-    m_nJumpWait = 0;
-  }
+  BeginJumpCmd(*this, *st);
+  if (st->m_nStepCount == 0) m_nJumpWait = 0;
   // The jump command's sound plays as the jump starts; the older behaviour ignores the
   // command's off-screen setting.
   auto start = [this, st](bool onScreenOnly) {
@@ -425,15 +446,18 @@ void cCharaCom::UpdateJump(cRunCmd* st) {
     m_nAirSteps = 0;
   };
   if (SystemData.m_bCompat747ComJump) {
-    if (!m_bJumpStarted && !m_bInAir && !m_bJumpDisabled && !m_bImpacted) start(false);
+    if (!m_bJumpStarted && !m_bInAir && !m_bHeadBump && !m_bImpacted && !m_nJumpBlockSteps)
+      start(false);
     return;
   }
+  auto finish = [this]() { m_bHeadBump = m_bImpacted = 0; };
   if (m_bJumpStarted) {
-    if (!m_bJumping && !m_bInAir) m_bJumpDisabled = m_bImpacted = 0;  // landed
+    if (JumpFinished(*this)) finish();
     return;
   }
-  const bool blocked = SystemData.m_bCompat844EnemyJump ? m_bJumpDisabled != 0 : m_bJumping != 0;
-  if (!m_bInAir && !m_bJumpDisabled && !m_bImpacted && !blocked) {
+  // The older enemy-jump rule lets a jump start while the previous one still runs.
+  const bool held = SystemData.m_bCompat844EnemyJump ? m_nJumpBlockSteps != 0 : m_bJumping != 0;
+  if (!m_bInAir && !m_bHeadBump && !m_bImpacted && !held) {
     start(st->m_lpCmd && st->m_lpCmd->m_cSeOnScreen != 0);
     return;
   }
@@ -441,7 +465,7 @@ void cCharaCom::UpdateJump(cRunCmd* st) {
   if (++m_nJumpWait >= 4 * scale) {
     // Gives up: the command ends without a jump.
     m_bJumpStarted = 1;
-    m_bJumpDisabled = m_bImpacted = 0;
+    finish();
   }
 }
 
@@ -492,6 +516,7 @@ int cCharaPlayer::UpdateFrame(int onlyKind5) {
   cCurrentCharaScope current(this);
   m_bFrictionX = m_bFrictionY = 1;
   m_bJumpDone = 0;
+  CountDownJumpBlock(*this);
   if (m_nCountdown > 0 && --m_nCountdown == 0) m_bRestorePending = 0;
   if (StepFlows(onlyKind5 != 0, false)) return 1;
   ApplyDeferredFlowChanges(*this);
@@ -499,7 +524,7 @@ int cCharaPlayer::UpdateFrame(int onlyKind5) {
   if (!m_bJumpDone) {
     m_nJumpHold = 0;
     m_bJumpExtend = 1;
-    m_nJumpBlock = 0;
+    m_bHeadBump = 0;
   }
   return m_nHP <= 0 ? 1 : 0;
 }
@@ -529,7 +554,9 @@ int cCharaPlayer::RestoreSavedPos() {
 }
 
 void cCharaPlayer::UpdateJump(cRunCmd* st) {
-  if (!st || m_bFlying || m_bJumpDone) return;
+  if (!st) return;
+  BeginJumpCmd(*this, *st);
+  if (m_bFlying || m_bJumpDone) return;
   const cRunFlow* flow = EvalContext().m_lpFlow;
   const int type = st->m_lpCmd ? CmdParam(*st->m_lpCmd, 0) : 0;  // the jump kind
   bool held = true;
@@ -550,49 +577,64 @@ void cCharaPlayer::UpdateJump(cRunCmd* st) {
     else height = SafeTrunc((maxHeight - minHeight) * (v / maxSpeed) + minHeight);
     st->m_dSpeed = JumpSpeed(height * 16.0, 1);
   }
-  // The key may lengthen the jump while the player rises.
+  // The key may lengthen the jump while the player rises. On a block that forbids jumping
+  // the held key counts as released.
   const int holdFrames = JumpSteps(st->m_dSpeed);
-  bool started = m_bJumpStarted != 0;
+  auto resetHold = [this]() {
+    m_nJumpHold = 0;
+    m_bJumpExtend = 1;
+    m_bHeadBump = 0;
+  };
   if (held && !m_bJumpHoldBlocked) {
     ++m_nJumpHold;
-    bool cut = false;
-    if (m_nJumpHold >= holdFrames && m_bJumpExtend && !m_nJumpBlock &&
+    if (m_nJumpHold >= holdFrames && m_bJumpExtend && !m_bHeadBump &&
         ((!m_bJumpCut && m_dSpeedY < 0) || m_bPendingStart)) {
+      // The hold time is used up: the rise is no longer lengthened.
       m_bJumpCut = 1;
       m_bJumpExtend = 0;
-      cut = true;
-    }
-    if (!cut && !m_bInAir && m_nJumpHold <= last && !(m_bJumpCut && !m_bPendingStart) &&
-        m_bJumpExtend && !m_nJumpBlock && m_dImpactY == 0 && !started && !m_bJumping) {
-      if (!m_bPendingStart || LiveStagePlay == nullptr ||
-          LiveStagePlay->m_nSubStep >= last) {
-        m_bJumping = 1;
-        m_dSpeedY = st->m_dSpeed;
+    } else if (!m_bInAir && m_nJumpHold <= last && !(m_bJumpCut && !m_bPendingStart) &&
+               m_bJumpExtend && !m_bHeadBump && m_dImpactY == 0 && !m_bJumpStarted) {
+      // A pending start waits for the last sub-step of the frame.
+      const bool now = !m_bPendingStart || LiveStagePlay == nullptr ||
+                       LiveStagePlay->m_nSubStep == last;
+      auto start = [this, st](double factor) {
+        m_dSpeedY = st->m_dSpeed * factor;
         m_bPendingStart = 0;
         m_bJumpStarted = 1;
-        started = true;
         if (st->m_lpCmd) PlayCmdSound(*this, st->m_lpCmd->m_sSe, false);
+      };
+      if (SystemData.m_bCompat844HeroJumpShort) {
+        // The older rule: a running jump does not hold a new one back, and a pending start
+        // is a little stronger (1.02 in single precision).
+        m_bJumping = 1;
+        if (!m_bPendingStart) start(1.0);
+        else if (now) start(1.0199999809265137);
+      } else if (!m_bJumping && now) {
+        m_bJumping = 1;
+        start(1.0);
       }
     }
   } else {
-    if (m_nJumpHold > 0 && m_nJumpHold < holdFrames && !m_bJumpCut && !m_nJumpBlock &&
+    if (m_nJumpHold > 0 && m_nJumpHold < holdFrames && !m_bJumpCut && !m_bHeadBump &&
         !m_bJumpHoldBlocked && m_dImpactY == 0) {
       m_bPendingStart = 0;
       if (m_dSpeedY < 0) m_dSpeedY *= 0.3;
       m_bJumpCut = 1;
     }
-    m_nJumpHold = 0;
-    m_bJumpExtend = 1;
-    m_nJumpBlock = 0;
+    resetHold();
   }
-  // The jump has finished once the player has landed after it started.
-  if (started && !m_bJumping && !m_bInAir && m_dSpeedY >= 0) {
+  if (JumpFinished(*this) && m_dSpeedY >= 0) {
     const bool keys = flow && !flow->m_vKeyCond.empty();
-    if (!keys || !held) {
-      m_nJumpHold = 0;
-      m_bJumpExtend = 1;
-      m_nJumpBlock = 0;
+    if (!keys) {
+      resetHold();
+      m_bImpacted = 0;
       m_bJumpStarted = 0;
+      m_bJumpDone = 1;
+      return;
+    }
+    if (!held) {
+      resetHold();
+      m_bImpacted = 0;
     }
   }
   m_bJumpDone = 1;

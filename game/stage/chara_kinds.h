@@ -79,7 +79,8 @@ class cCharaCom : public cChara {
   // character was removed by its flows.
   int UpdateFrame(int onlyKind5);
   // One step of a running jump command: the jump starts when the character stands; a
-  // character that cannot jump gives up after four frames' worth of steps.
+  // character that cannot jump gives up after four frames' worth of steps. Under the older
+  // enemy-jump rule the second jump-blocking state, not the jumping flag, holds it back.
   void UpdateJump(cRunCmd* state) override;
   int OverlapsRect(double left, double top, double right, double bottom) const;
   // The carried item's icon above the character (game/draw/item_draw.cpp), for an item shown
@@ -94,8 +95,7 @@ class cCharaCom : public cChara {
   int m_bWasAwake = 0;
   int m_bVisible = 0;
   int m_bAwake = 0;
-  int m_bJumpStarted = 0;  // the running jump command has started its jump (or given up)
-  int m_nJumpWait = 0;     // steps the command has waited to start
+  int m_nJumpWait = 0;     // steps the running jump command has waited to start
 
  private:
   // The unscaled boxes against characters and against shots from the record's setting and
@@ -149,7 +149,8 @@ class cCharaPlayer : public cChara {
   // One frame: base speeds, flows, queued work, animation, the jump key's release. 1 when
   // the hit points are gone.
   int UpdateFrame(int onlyKind5);
-  // One step of a running jump command: start, variable height, cut on release.
+  // One step of a running jump command: start, variable height, cut on release. Under the
+  // older player-jump rule an already running jump does not keep a new one from starting.
   void UpdateJump(cRunCmd* state) override;
 
   // The screen rectangle of the picture from the camera; an automatically scrolling axis
@@ -171,13 +172,12 @@ class cCharaPlayer : public cChara {
   int m_bJumpDone = 0;
   int m_nJumpHold = 0;
   int m_bJumpExtend = 1;
-  int m_bJumpHoldBlocked = 0;
   // Per second, the speed a speed-change block adds to or takes from the inertia per unit of
   // its factor away from 1 (4 / time scale).
   double m_dBlockEffectBase = 4.0;
-  int m_nJumpBlock = 0;       // first jump-blocking state
-  int m_bPendingStart = 0;    // a jump to start at the last sub-step of the frame
-  int m_bJumpStarted = 0;     // the running jump has started and not yet landed
+  // A jump to start only at the last sub-step of the frame. Nothing in the game sets it yet:
+  // the jump honours and clears it.
+  int m_bPendingStart = 0;
   int m_nFrameCount = 0;
   int m_nLastFrameCount = 0;
   // While set, the play frame clears the direction word (m_nDirLock) or the button word

@@ -506,7 +506,7 @@ int RunBlockAction(cChara& p) {
         if (b.m_cItemPalette != 0) result = GiveBlockItem(p);
         break;
       case 2:
-        p.m_bJumpDisabled = 1;
+        p.m_bJumpHoldBlocked = 1;
         break;
       case 3:
         p.m_nBlockAction = 3;
@@ -522,7 +522,7 @@ int RunBlockAction(cChara& p) {
       default:
         break;
     }
-    if (b.m_cAction != 2) p.m_bJumpDisabled = 0;
+    if (b.m_cAction != 2) p.m_bJumpHoldBlocked = 0;
   }
   if (p.m_nBlockActionTimer > 0) {
     switch (p.m_nBlockAction) {

@@ -377,14 +377,14 @@ TEST_F(CollisionTest, BlockActionsUnderThePlayer) {
     Put(4, 5, kBlockSolid);
     cCharaCom p = At(Px(4), Px(5) - 32, 1);
     p.m_nStandCell = h.m_Play.CellIndex(14, 15);
-    p.m_bJumpDisabled = k.action == 2 ? 0 : 1;
+    p.m_bJumpHoldBlocked = k.action == 2 ? 0 : 1;
     for (int s = 0; s < k.steps; ++s) {
       if (k.action != 3) p.m_dSpeedX = s == 0 ? k.speedX0 : p.m_dSpeedX;
       else p.m_dSpeedX = k.speedX0;
       RunBlockAction(p);
     }
     EXPECT_NEAR(p.m_dSpeedX, k.wantSpeedX, 1e-12) << k.name;
-    EXPECT_EQ(p.m_bJumpDisabled, k.jumpDisabled) << k.name;
+    EXPECT_EQ(p.m_bJumpHoldBlocked, k.jumpDisabled) << k.name;
     EXPECT_EQ(p.m_nBlockActionTimer, k.action >= 3 ? 10 - k.steps : 0) << k.name;
   }
 }
