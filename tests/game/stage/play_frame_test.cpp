@@ -980,3 +980,134 @@ TEST(BlockCharaScanTest, SkipsOnlyCharasWithoutBlockCharactersWithinTheScan) {
 }
 
 }  // namespace
+
+namespace {
+
+// The highest rise in pixels over `frames` play frames of the player (who 0) or of the first
+// computer character (who 1), button 1 held in the frames `press` says.
+double RiseOver(cStageHarness& h, int who, int frames, const std::function<bool(int)>& press) {
+  auto y = [who]() { return who == 0 ? Players[0].m_dY : Charas.front().m_dY; };
+  const double ground = y();
+  double top = ground;
+  for (int f = 0; f < frames; ++f) {
+    Play(h, 1, [&](int) { return press(f); });
+    top = std::min(top, y());
+  }
+  return ground - top;
+}
+
+// A flow of timing "常時" that jumps `level` half blocks (height fixed) and then waits for a
+// moment, run over and over.
+cFlow RepeatedJumpFlow(int level) {
+  cFlow flow;
+  cFlowCmd jump;
+  jump.m_cKind = kCmdJump;
+  jump.m_sTime = 1;  // the jump's own length replaces it
+  jump.m_vParam = {0, 0, level, 0, 0};
+  flow.m_vCmd.push_back(jump);
+  cFlowCmd wait;
+  wait.m_cKind = kCmdWait;
+  wait.m_sTime = 0;
+  flow.m_vCmd.push_back(wait);
+  return flow;
+}
+
+// How jumps start, from the stage's blocks and the System data's jump rules: the player on a
+// block that forbids jumping does not jump; a jump run over and over rises no higher than set
+// unless the older rule for the player (8.44) or for computer characters (8.44) lets a new jump
+// start while the last one still rises.
+TEST_F(PlayFrameTest, JumpsStartAsTheBlocksAndTheJumpRulesSay) {
+  // kNotHigher: it jumps, and no higher than set.
+  enum Want { kNone, kAsSet, kNotHigher, kHigher };
+  struct Case {
+    const char* name;
+    int who;          // 0 the player, 1 a computer character
+    int action;       // the floor's block action under the jumper
+    bool repeated;    // the flow jumps over and over (else once at a press of Z)
+    int heroShort, enemyJump;
+    Want want;
+  } cases[] = {
+      {"player on a plain floor", 0, 0, false, 0, 0, kAsSet},
+      {"player on a block that forbids jumping", 0, 2, false, 0, 0, kNone},
+      {"player on a block that forbids jumping, repeated", 0, 2, true, 0, 0, kNone},
+      {"player's repeated jump", 0, 0, true, 0, 0, kNotHigher},
+      {"player's repeated jump, older rule", 0, 0, true, 1, 0, kHigher},
+      {"player's repeated jump, the enemies' older rule only", 0, 0, true, 0, 1, kNotHigher},
+      {"computer's repeated jump", 1, 0, true, 0, 0, kNotHigher},
+      {"computer's repeated jump, older rule", 1, 0, true, 0, 1, kHigher},
+      {"computer's repeated jump, the player's older rule only", 1, 0, true, 1, 0, kNotHigher},
+      {"a block that forbids jumping is the player's only", 1, 2, true, 0, 0, kNotHigher},
+  };
+  const int level = 8;
+  for (const Case& k : cases) {
+    SystemData.m_bCompat844HeroJumpShort = k.heroShort;
+    SystemData.m_bCompat844EnemyJump = k.enemyJump;
+    cEdStage s = k.who == 0 ? JumpStage(0, level, 0) : ComputerJumpStage(10, 13, level);
+    cEdChara& jumper = k.who == 0 ? s.m_vChara[0] : s.m_vChara.back();
+    if (k.repeated) jumper.m_vFlow = {RepeatedJumpFlow(level)};
+    const int column = k.who == 0 ? 4 : 10;
+    for (cEdBlock& b : s.m_vBlock)
+      if (std::abs(b.m_sCellX - column) <= 1) b.m_cAction = static_cast<int8_t>(k.action);
+    cStageHarness h;
+    h.Load(s);
+    Play(h, 20, Never);
+    const double rise = RiseOver(h, k.who, 200, [](int f) { return f == 0; });
+    switch (k.want) {
+      case kNone: EXPECT_LT(rise, 1.0) << k.name; break;
+      case kAsSet: EXPECT_NEAR(rise, level * 16, 4) << k.name; break;
+      case kNotHigher:
+        EXPECT_GT(rise, 1.0) << k.name;
+        EXPECT_LE(rise, level * 16 + 4) << k.name;
+        break;
+      case kHigher: EXPECT_GT(rise, level * 16 + 16) << k.name; break;
+    }
+  }
+  SystemData.m_bCompat844HeroJumpShort = SystemData.m_bCompat844EnemyJump = 0;
+}
+
+// A player made flying by its flow holds back jumps for eight frames (the second jump-blocking
+// state counts down once per sub-step), unless the System data keeps the older rule (8.17).
+TEST_F(PlayFrameTest, APlayerMadeFlyingHoldsBackJumpsForEightFrames) {
+  for (int compat : {0, 1}) {
+    SystemData.m_bCompat817OnBlock = compat;
+    cEdStage s = JumpStage(0, 4, 0, true);
+    s.m_nHitLevel = 2;  // 2 sub-steps a frame
+    cFlowCmd fly;
+    fly.m_cKind = kCmdStatus2;
+    fly.m_sTime = 1;
+    fly.m_vParam.assign(5, 0);
+    fly.m_vParam[1] = 3;  // the movement type
+    fly.m_vParam[2] = 1;  // flying
+    s.m_vChara[0].m_vFlow[0].m_vCmd = {fly};
+    cStageHarness h;
+    h.Load(s);
+    Play(h, 10, Never);
+    cCharaPlayer& p = Players[0];
+    ASSERT_EQ(p.m_nJumpBlockSteps, 0) << compat;
+    Play(h, 1, [](int) { return true; });
+    ASSERT_EQ(p.m_bFlying, 1) << compat;
+    if (compat) {
+      EXPECT_EQ(p.m_nJumpBlockSteps, 0);
+      continue;
+    }
+    // While the command runs it sets the state to 16 (8 frames of 2 sub-steps) in every
+    // sub-step; after it the state counts down by 2 a frame to 0 and stays there.
+    EXPECT_EQ(p.m_nJumpBlockSteps, 16);
+    int frames = 0;
+    while (p.m_nJumpBlockSteps == 16 && frames < 20) {
+      Play(h, 1, Never);
+      ++frames;
+    }
+    ASSERT_LT(frames, 20) << "the command ends";
+    int want = p.m_nJumpBlockSteps;
+    EXPECT_EQ(want, 14);
+    for (int f = 0; f < 10; ++f) {
+      Play(h, 1, Never);
+      want = std::max(want - 2, 0);
+      EXPECT_EQ(p.m_nJumpBlockSteps, want) << f;
+    }
+  }
+  SystemData.m_bCompat817OnBlock = 0;
+}
+
+}  // namespace
