@@ -538,7 +538,8 @@ HWND PlainTwin(HWND list, const std::vector<std::string>& rows) {
   return twin;
 }
 
-// The client area of a list box as it paints it (WM_PRINTCLIENT), one pixel a value.
+// The client area of a list box as it paints it on screen (its background erased, then
+// WM_PRINTCLIENT), one pixel a value.
 std::vector<uint32_t> Painted(HWND list) {
   RECT client;
   GetClientRect(list, &client);
@@ -548,7 +549,8 @@ std::vector<uint32_t> Painted(HWND list) {
   HDC dc = CreateCompatibleDC(nullptr);
   HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
   HGDIOBJ old = SelectObject(dc, bitmap);
-  SendMessageA(list, WM_PRINTCLIENT, WPARAM(dc), PRF_CLIENT | PRF_ERASEBKGND);
+  SendMessageA(list, WM_ERASEBKGND, WPARAM(dc), 0);
+  SendMessageA(list, WM_PRINTCLIENT, WPARAM(dc), PRF_CLIENT);
   GdiFlush();
   const auto* p = static_cast<const uint32_t*>(bits);
   std::vector<uint32_t> pixels(p, p + size_t(client.right) * size_t(client.bottom));
@@ -629,12 +631,18 @@ TEST_F(DbPagesTest, TypingANameRedrawsOnlyItsRowAndTheRowsLookAsAPlainListsRows)
   EXPECT_EQ(SendMessageA(twin, LB_GETITEMHEIGHT, 0, 0), SendMessageA(list, LB_GETITEMHEIGHT, 0, 0));
   const std::vector<uint32_t> shown = Painted(list), plain = Painted(twin);
   ASSERT_EQ(shown.size(), plain.size());
-  EXPECT_TRUE(shown == plain) << "the rows look as a plain list box draws them";
+  RECT client;
+  GetClientRect(list, &client);
+  size_t differ = 0;
+  while (differ < shown.size() && shown[differ] == plain[differ]) ++differ;
+  EXPECT_EQ(differ, shown.size()) << "the rows look as a plain list box draws them; first "
+                                  << "difference at x " << differ % size_t(client.right)
+                                  << ", y " << differ / size_t(client.right) << ": " << std::hex
+                                  << (differ < shown.size() ? shown[differ] : 0) << " against "
+                                  << (differ < shown.size() ? plain[differ] : 0);
   const uint32_t highlight = GetSysColor(COLOR_HIGHLIGHT);
   const uint32_t blue = (highlight >> 16) & 0xFF, red = highlight & 0xFF;
   const uint32_t highlightPixel = (red << 16) | (highlight & 0xFF00) | blue;
-  RECT client;
-  GetClientRect(list, &client);
   EXPECT_EQ(shown[size_t(row.top + 1) * size_t(client.right) + size_t(row.right - 2)] & 0xFFFFFF,
             highlightPixel) << "the selected row in the selection colour";
   DestroyWindow(twin);
