@@ -21,13 +21,14 @@ class cCtrlListBase : public cCtrl, public cListPort {
 
   // Binds to the list box: clears its sort style and installs CtrlListWndProc once (a
   // second attach of the same object does not subclass again). A list box created owner-drawn
-  // without strings (LBS_OWNERDRAWFIXED, LBS_WANTKEYBOARDINPUT) gets its rows drawn from the
-  // entries, as tall as its font's rows would be.
+  // without strings (LBS_OWNERDRAWFIXED | LBS_NODATA | LBS_WANTKEYBOARDINPUT, the database
+  // pages' lists) gets its rows drawn from the entries, as tall as its font's rows would be.
   void AttachWindow(cDlg* dlg, int item);
 
   // Rows drawn from the entries: a rename redraws its row only, where rewriting the row's
   // text changed the list box's contents, which repaints its scroll bar (many milliseconds
-  // under Wine). The rows hold no text; LB_GETTEXT, the drawing and the search by a typed
+  // under Wine). The rows hold neither text nor data (no data also spares a message to the
+  // dialog for every row emptied); LB_GETTEXT, the drawing and the search by a typed
   // character read the entries.
   bool m_bModelRows = false;
   // The text of `row` as the list shows it.

@@ -1,7 +1,7 @@
 // The database window's animation page and sound page: the cost of one preview frame, the
-// processor use while the animation page animates at 60 frames a second, and the time of one
-// keystroke in the sound page's name edit over a 9,999-entry list. Prints the figures; never
-// fails on time.
+// processor use while the animation page animates at 60 frames a second, and the time of
+// opening the sound page and of one keystroke in its name edit over a 9,999-entry list. Prints
+// the figures; never fails on time.
 //
 // db_pages_bench [PROJECT [SECONDS]]: with a project folder (made by the generator), the
 // editor's pictures are loaded from it so that the preview draws real cells; with SECONDS the
