@@ -123,8 +123,7 @@ class cListModel : public cListState {
     lb.LbReset();
     lb.LbReserve(RowCount());
     if (m_nSource == 1 && m_pWork) {
-      const int shown = Entries() - m_nFirst;
-      const int width = m_bNumber ? CountDigits(unsigned(shown > 0 ? shown : 0)) : 0;
+      const int width = NumberWidth();
       std::string text, number;
       for (int i = m_nFirst; i < Entries(); ++i) {
         RowText(i, width, &text, &number);
@@ -143,6 +142,18 @@ class cListModel : public cListState {
       lb.LbSetAnchor(m_nAnchor);
     } else {
       lb.LbSetCurSel(m_nCur);
+    }
+  }
+
+  // The text `row` shows as Refill writes it: the tail text on the tail row, else its entry's
+  // (numbered as the rows are); empty past the rows.
+  void ShownRowText(int row, std::string* text) {
+    text->clear();
+    if (IsTailRow(row)) {
+      *text = m_sTail;
+    } else if (m_nSource == 1 && m_pWork && row >= 0 && m_nFirst + row < Entries()) {
+      std::string number;
+      RowText(m_nFirst + row, NumberWidth(), text, &number);
     }
   }
 
@@ -312,10 +323,8 @@ class cListModel : public cListState {
     if (m_nCur == -1 || IsTailRow(m_nCur)) return 0;
     if (m_nSource == 1 && m_pEdit && m_pWork) {
       m_pWork->At(m_nFirst + m_nCur) = *m_pEdit;
-      const int shown = Entries() - m_nFirst;
-      const int width = m_bNumber ? CountDigits(unsigned(shown > 0 ? shown : 0)) : 0;
       std::string text, number;
-      RowText(m_nFirst + m_nCur, width, &text, &number);
+      RowText(m_nFirst + m_nCur, NumberWidth(), &text, &number);
       m_pPort->LbReplace(m_nCur, text);
     }
     Refresh();
@@ -614,6 +623,11 @@ class cListModel : public cListState {
       FormatZeroPadded(*number, i - m_nFirst + 1, width);
       *text = *number + " " + *text;
     }
+  }
+  // Digits of the row numbers (0 unnumbered): enough for the shown entry count.
+  int NumberWidth() const {
+    const int shown = Entries() - m_nFirst;
+    return m_bNumber ? CountDigits(unsigned(shown > 0 ? shown : 0)) : 0;
   }
   bool AtMaximum() const { return Entries() >= m_nFirst + m_nMax; }
   bool AtMinimum() const { return Entries() <= m_nFirst + m_nMin; }

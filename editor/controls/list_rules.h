@@ -29,12 +29,13 @@ class cListPort {
   virtual void LbClearSel() = 0;                // LB_SETSEL FALSE of every row
   virtual int LbTop() = 0;                      // LB_GETTOPINDEX
   virtual void LbSetTop(int row) = 0;           // LB_SETTOPINDEX
-  virtual void LbReset() = 0;                   // LB_RESETCONTENT
+  virtual void LbReset() = 0;                   // LB_RESETCONTENT (drawing held meanwhile)
   virtual void LbReserve(int rows) = 0;         // LB_INITSTORAGE before adding many rows
   virtual void LbAdd(const std::string& text) = 0;  // LB_ADDSTRING
-  // Rewrites the text of an existing row (LB_DELETESTRING and LB_INSERTSTRING at the row).
+  // Rewrites the text of an existing row (LB_DELETESTRING and LB_INSERTSTRING at the row; a
+  // list box that draws its rows from the entries only redraws the row).
   virtual void LbReplace(int row, const std::string& text) = 0;
-  virtual void LbRedrawOn() = 0;                // WM_SETREDRAW TRUE
+  virtual void LbRedrawOn() = 0;                // drawing on again (WM_SETREDRAW TRUE)
   virtual void LbBeep() = 0;                    // the refusal sound
   virtual bool LbHasFocus() = 0;                // the list box has the keyboard focus
   virtual void LbSendCommand(uint16_t id) = 0;  // WM_COMMAND id to the dialog, sent

@@ -11,6 +11,10 @@ void cCtrl::Enable(BOOL enable) {
   if (m_hWnd) EnableWindow(m_hWnd, enable);
 }
 
+void cCtrl::HoldDrawing() {
+  if (m_hWnd) SendMessageA(m_hWnd, WM_SETREDRAW, FALSE, 0);
+}
+
 void cCtrl::Attach(cDlg* dlg, int item) {
   m_pDlg = dlg;
   m_hDlg = dlg ? dlg->m_hWnd : nullptr;

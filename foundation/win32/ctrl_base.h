@@ -36,6 +36,14 @@ class cCtrl {
   virtual void OnKillFocus() {}
   virtual void OnAfterCommand() {}
   virtual void OnKeyDown(UINT key, LPARAM lParam, int ctrlHeld) {}
+  // Called by the dialog's command dispatch on its list controls: the command may rebuild the
+  // control's contents, which it shows again in Refresh. The base switches drawing off at once
+  // (WM_SETREDRAW FALSE).
+  virtual void HoldDrawing();
+  // A message an owner-drawn control sends its dialog about itself (WM_DRAWITEM,
+  // WM_CHARTOITEM, WM_VKEYTOITEM), routed here by the dialog: true with the dialog's answer
+  // in `result` when the control handles it.
+  virtual bool OnItemMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result) { return false; }
 
   // Binds to the dialog item `item`: stores the dialog, its window and the item number,
   // empties the tooltip text, takes the item's window and records its position.

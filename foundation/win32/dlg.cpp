@@ -267,7 +267,8 @@ void cDlg::OnCommand(WPARAM wp, LPARAM lp) {
   for (int i = 0; i < int(m_Ctrls.size()); ++i) {
     cCtrl* c = m_Ctrls.At(i);
     if (c->m_nKind != kCtrlList) continue;
-    if (c->m_hWnd) SendMessageA(c->m_hWnd, WM_SETREDRAW, FALSE, 0);
+    // Off only for a rebuild, not per command: each toggle repaints the list's scroll bar.
+    c->HoldDrawing();
     c->OnAfterCommand();
   }
 }
@@ -402,6 +403,18 @@ LRESULT cDlg::BaseProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
         if (m_Ctrls.At(i)->OnScroll(UINT(wp), reinterpret_cast<HWND>(lp))) break;
       }
       break;
+    case WM_DRAWITEM:
+    case WM_CHARTOITEM:
+    case WM_VKEYTOITEM: {
+      HWND from = msg == WM_DRAWITEM ? reinterpret_cast<DRAWITEMSTRUCT*>(lp)->hwndItem
+                                     : reinterpret_cast<HWND>(lp);
+      for (int i = 0; i < int(m_Ctrls.size()); ++i) {
+        cCtrl* c = m_Ctrls.At(i);
+        LRESULT answer = 0;
+        if (from && c->m_hWnd == from && c->OnItemMessage(msg, wp, lp, &answer)) return answer;
+      }
+      break;
+    }
     case kMsgHookKey:
       // Only what the keyboard hook re-posts is taken; other senders get nothing.
       if (IsHookRepostedKey(wp)) SendMessageA(wnd, WM_KEYDOWN, wp, lp);

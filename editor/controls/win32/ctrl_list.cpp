@@ -1,6 +1,7 @@
 // The list control's window procedure, command id sets and menu loading.
 #include "editor/controls/win32/ctrl_list.h"
 
+#include <cstring>
 #include <unordered_map>
 
 #include "foundation/message_box.h"
@@ -61,6 +62,84 @@ void cCtrlListBase::AttachWindow(cDlg* dlg, int item) {
     m_pfnPrevProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(
         m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CtrlListWndProc)));
   }
+  m_bModelRows = HasStyle(LBS_OWNERDRAWFIXED) && !HasStyle(LBS_HASSTRINGS);
+  if (m_bModelRows) {
+    // A plain list box makes its rows as tall as its font; an owner-drawn one keeps the
+    // height it had before the dialog gave it the font.
+    HDC dc = GetDC(m_hWnd);
+    const auto font = reinterpret_cast<HFONT>(Send(WM_GETFONT, 0, 0));
+    HGDIOBJ old = SelectObject(dc, font ? font : GetStockObject(SYSTEM_FONT));
+    TEXTMETRICA metrics{};
+    GetTextMetricsA(dc, &metrics);
+    SelectObject(dc, old);
+    ReleaseDC(m_hWnd, dc);
+    Send(LB_SETITEMHEIGHT, 0, MAKELPARAM(metrics.tmHeight, 0));
+  }
+}
+
+bool cCtrlListBase::OnItemMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result) {
+  if (!m_bModelRows) return false;
+  if (msg == WM_VKEYTOITEM) {
+    *result = -1;  // the list box's own action for the key
+    return true;
+  }
+  if (msg == WM_CHARTOITEM) {
+    // The typed character arrives in the dialog's code page: a double-byte one as lead and
+    // trail byte in the high and low byte.
+    const unsigned code = LOWORD(wp);
+    char typed[2] = {char(code & 0xFF), 0};
+    int typedLen = 1;
+    if (code > 0xFF) {
+      typed[0] = char(code >> 8);
+      typed[1] = char(code & 0xFF);
+      typedLen = 2;
+    }
+    wchar_t key = 0;
+    MultiByteToWideChar(CP_ACP, 0, typed, typedLen, &key, 1);
+    CharLowerBuffW(&key, 1);
+    const int count = GetCount();
+    const int caret = short(HIWORD(wp));
+    *result = -2;  // no row starts with it: nothing moves
+    std::string text;
+    for (int step = 1; step <= count; ++step) {
+      const int row = ((caret < 0 ? -1 : caret) + step) % count;
+      DrawnRowText(row, &text);
+      if (text.empty()) continue;
+      wchar_t first = 0;
+      const int lead = IsDBCSLeadByte(BYTE(text[0])) && text.size() > 1 ? 2 : 1;
+      MultiByteToWideChar(CP_ACP, 0, text.c_str(), lead, &first, 1);
+      CharLowerBuffW(&first, 1);
+      if (first == key) {
+        *result = row;
+        break;
+      }
+    }
+    return true;
+  }
+  if (msg != WM_DRAWITEM) return false;
+  const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lp);
+  *result = TRUE;
+  if (item->itemAction == ODA_FOCUS || int(item->itemID) < 0) {
+    if (item->itemAction == ODA_FOCUS) DrawFocusRect(item->hDC, &item->rcItem);
+    return true;
+  }
+  std::string text;
+  DrawnRowText(int(item->itemID), &text);
+  HDC dc = item->hDC;
+  const bool selected = (item->itemState & ODS_SELECTED) != 0;
+  const COLORREF oldBack = selected ? SetBkColor(dc, GetSysColor(COLOR_HIGHLIGHT)) : 0;
+  const COLORREF oldText = selected ? SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT)) : 0;
+  COLORREF oldGray = CLR_INVALID;
+  if (item->itemState & ODS_DISABLED) oldGray = SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
+  ExtTextOutA(dc, item->rcItem.left + 1, item->rcItem.top, ETO_OPAQUE | ETO_CLIPPED,
+              &item->rcItem, text.c_str(), UINT(text.size()), nullptr);
+  if (oldGray != CLR_INVALID) SetTextColor(dc, oldGray);
+  if (selected) {
+    SetBkColor(dc, oldBack);
+    SetTextColor(dc, oldText);
+  }
+  if (item->itemState & ODS_FOCUS) DrawFocusRect(dc, &item->rcItem);
+  return true;
 }
 
 LRESULT CALLBACK cCtrlListBase::CtrlListWndProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
@@ -78,6 +157,17 @@ LRESULT CALLBACK cCtrlListBase::CtrlListWndProc(HWND wnd, UINT msg, WPARAM wp, L
     case WM_VSCROLL:
       list->m_pState->m_nTop = int(CallWindowProcA(prev, wnd, LB_GETTOPINDEX, 0, 0));
       break;
+    case LB_GETTEXT:
+    case LB_GETTEXTLEN: {
+      if (!list->m_bModelRows) break;
+      if (int(wp) < 0 || int(wp) >= list->GetCount()) return LB_ERR;
+      std::string text;
+      list->DrawnRowText(int(wp), &text);
+      if (msg == LB_GETTEXT && lp) {
+        std::memcpy(reinterpret_cast<char*>(lp), text.c_str(), text.size() + 1);
+      }
+      return LRESULT(text.size());
+    }
     default: break;
   }
   return CallWindowProcA(prev, wnd, msg, wp, lp);

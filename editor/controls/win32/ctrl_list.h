@@ -20,8 +20,23 @@ class cCtrlListBase : public cCtrl, public cListPort {
   ~cCtrlListBase() override;
 
   // Binds to the list box: clears its sort style and installs CtrlListWndProc once (a
-  // second attach of the same object does not subclass again).
+  // second attach of the same object does not subclass again). A list box created owner-drawn
+  // without strings (LBS_OWNERDRAWFIXED | LBS_NODATA | LBS_WANTKEYBOARDINPUT, the database
+  // pages' lists) gets its rows drawn from the entries, as tall as its font's rows would be.
   void AttachWindow(cDlg* dlg, int item);
+
+  // Rows drawn from the entries: a rename redraws its row only, where rewriting the row's
+  // text changed the list box's contents, which repaints its scroll bar (many milliseconds
+  // under Wine). The rows hold neither text nor data (no data also spares a message to the
+  // dialog for every row emptied); LB_GETTEXT, the drawing and the search by a typed
+  // character read the entries.
+  bool m_bModelRows = false;
+  // The text of `row` as the list shows it.
+  virtual void DrawnRowText(int row, std::string* text) = 0;
+  // WM_DRAWITEM: the row drawn as a plain list box draws it (selection colours, focus
+  // rectangle, the list box's font); WM_CHARTOITEM: the next row after the caret whose text
+  // starts with the typed character, wrapping; WM_VKEYTOITEM: the list box's own keys.
+  bool OnItemMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result) override;
 
   // Registers the accelerator table with the dialog for the list box and takes the command
   // id set of (mode, type); an unknown set keeps the ids, is reported through the developer's
@@ -42,6 +57,11 @@ class cCtrlListBase : public cCtrl, public cListPort {
   int GetCount() const { return int(Send(LB_GETCOUNT, 0, 0)); }
   int GetCaretIndex() const { return int(Send(LB_GETCARETINDEX, 0, 0)); }
   int GetAnchorIndex() const { return int(Send(LB_GETANCHORINDEX, 0, 0)); }
+
+  // A command of the dialog may rebuild the rows: drawing goes off only when they are rebuilt
+  // (LbReset), not for every command, since switching a list box's drawing off and on again
+  // costs more than a keystroke may take; Refresh switches it on again.
+  void HoldDrawing() override { m_bHoldDrawing = true; }
 
   void OnKillFocus() override { m_pState->OnKillFocusRow(); }
   void OnKeyDown(UINT key, LPARAM, int ctrlHeld) override {
@@ -64,7 +84,13 @@ class cCtrlListBase : public cCtrl, public cListPort {
   void LbClearSel() override { Send(LB_SETSEL, FALSE, -1); }
   int LbTop() override { return int(Send(LB_GETTOPINDEX, 0, 0)); }
   void LbSetTop(int row) override { Send(LB_SETTOPINDEX, WPARAM(row), 0); }
-  void LbReset() override { Send(LB_RESETCONTENT, 0, 0); }
+  void LbReset() override {
+    if (m_bHoldDrawing && !m_bDrawingOff) {
+      Send(WM_SETREDRAW, FALSE, 0);
+      m_bDrawingOff = true;
+    }
+    Send(LB_RESETCONTENT, 0, 0);
+  }
   // Room for all rows at once: without it the list box grows its row array step by step.
   void LbReserve(int rows) override {
     if (rows > 0) Send(LB_INITSTORAGE, WPARAM(rows), LPARAM(rows) * 32);
@@ -72,14 +98,26 @@ class cCtrlListBase : public cCtrl, public cListPort {
   // Inserted at the end rather than added: a list box created sorted keeps sorting added
   // rows even after its sort style is cleared, and rows must stay in vector order.
   void LbAdd(const std::string& text) override {
-    Send(LB_INSERTSTRING, WPARAM(-1), reinterpret_cast<LPARAM>(text.c_str()));
+    Send(LB_INSERTSTRING, WPARAM(-1), m_bModelRows ? 0 : reinterpret_cast<LPARAM>(text.c_str()));
   }
   void LbReplace(int row, const std::string& text) override {
     if (row < 0 || row >= GetCount()) return;
+    if (m_bModelRows) {
+      RECT area;
+      if (Send(LB_GETITEMRECT, WPARAM(row), reinterpret_cast<LPARAM>(&area)) != LB_ERR) {
+        InvalidateRect(m_hWnd, &area, TRUE);
+      }
+      return;
+    }
     Send(LB_DELETESTRING, WPARAM(row), 0);
     Send(LB_INSERTSTRING, WPARAM(row), reinterpret_cast<LPARAM>(text.c_str()));
   }
-  void LbRedrawOn() override { Send(WM_SETREDRAW, TRUE, 0); }
+  void LbRedrawOn() override {
+    m_bHoldDrawing = false;
+    if (!m_bDrawingOff) return;
+    m_bDrawingOff = false;
+    Send(WM_SETREDRAW, TRUE, 0);
+  }
   void LbBeep() override { MessageBeep(MB_OK); }
   bool LbHasFocus() override { return m_hWnd && GetFocus() == m_hWnd; }
   void LbSendCommand(uint16_t id) override {
@@ -88,6 +126,8 @@ class cCtrlListBase : public cCtrl, public cListPort {
   bool LbDialogUpdating() override { return m_pDlg && m_pDlg->m_bUpdating; }
 
   cListState* m_pState = nullptr;   // the selection state of the derived list
+  int m_bHoldDrawing = 0;           // a command asked to hold drawing until Refresh
+  int m_bDrawingOff = 0;            // drawing is off while the rows are rebuilt
 
  protected:
   LRESULT Send(UINT msg, WPARAM wp, LPARAM lp) const {
@@ -128,6 +168,7 @@ class cCtrlList : public cCtrlListBase, public cListModel<T> {
     Model::Bind(*p);
   }
 
+  void DrawnRowText(int row, std::string* text) override { Model::ShownRowText(row, text); }
   void UpdateCtrl() override { Model::UpdateCtrl(); }
   void UpdateData() override { Model::UpdateData(); }
   void Refresh() override { Model::Refresh(); }

@@ -1,7 +1,7 @@
 // The database window's animation page and sound page: the cost of one preview frame, the
-// processor use while the animation page animates at 60 frames a second, and the time of one
-// keystroke in the sound page's name edit over a 9,999-entry list. Prints the figures; never
-// fails on time.
+// processor use while the animation page animates at 60 frames a second, and the time of
+// opening the sound page and of one keystroke in its name edit over a 9,999-entry list. Prints
+// the figures; never fails on time.
 //
 // db_pages_bench [PROJECT [SECONDS]]: with a project folder (made by the generator), the
 // editor's pictures are loaded from it so that the preview draws real cells; with SECONDS the
@@ -125,8 +125,10 @@ int main(int argc, char** argv) {
               "%.1f%% of one core\n",
               wall / 1000.0, passes, passes * 1000.0 / wall, (CpuMs() - cpu0) * 100.0 / wall);
 
+  t = std::chrono::steady_clock::now();
   sheet.SetCurPage(kDbPageSound);
   Pump();
+  std::printf("opening the sound page: %.1f ms\n", Ms(t));
   cDlg* sound = sheet.Page(kDbPageSound);
   HWND name = GetDlgItem(sound->m_hWnd, 1002);
   const int keys = 10;
@@ -144,7 +146,7 @@ int main(int argc, char** argv) {
   auto* soundPage = static_cast<cSoundDbPage*>(sound);
   t = std::chrono::steady_clock::now();
   for (int i = 0; i < keys; ++i) {
-    SendMessageA(soundPage->m_List.ctrl.m_hWnd, WM_SETREDRAW, FALSE, 0);
+    soundPage->m_List.ctrl.HoldDrawing();  // as the dialog's command dispatch does
     soundPage->m_List.ctrl.StoreEditBuffer();
   }
   std::printf("  of which the store and refill of the list: %.1f ms\n", Ms(t) / keys);
@@ -154,7 +156,10 @@ int main(int argc, char** argv) {
   }
   std::printf("  one EN_UPDATE command: %.1f ms\n", Ms(t) / keys);
   {
-    SendMessageA(soundPage->m_List.ctrl.m_hWnd, WM_SETREDRAW, FALSE, 0);
+    soundPage->m_List.ctrl.HoldDrawing();  // as the dialog's command dispatch does
+    t = std::chrono::steady_clock::now();
+    soundPage->m_List.ctrl.LbReset();
+    std::printf("  emptying the rows (LB_RESETCONTENT): %.1f ms\n", Ms(t));
     t = std::chrono::steady_clock::now();
     soundPage->m_List.ctrl.Refill();
     std::printf("  the rows alone (Refill): %.1f ms\n", Ms(t));

@@ -506,6 +506,199 @@ std::string ToneWave() {
   return b;
 }
 
+namespace {
+
+// The WM_SETREDRAW messages that reach a list box, counted by a subclass over its procedure.
+struct RedrawCount {
+  int off = 0, on = 0;
+};
+RedrawCount g_Redraws;
+WNDPROC g_pListProc = nullptr;
+LRESULT CALLBACK CountingListProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_SETREDRAW) ++(wp ? g_Redraws.on : g_Redraws.off);
+  return CallWindowProcA(g_pListProc, wnd, msg, wp, lp);
+}
+
+// A plain list box (the list box's own strings and drawing) of the same size, font and
+// selection style as `list`, hidden beside it in its dialog, holding `rows`: what the list
+// looked and behaved like before its rows were drawn from the entries.
+HWND PlainTwin(HWND list, const std::vector<std::string>& rows) {
+  RECT area;
+  GetWindowRect(list, &area);
+  const DWORD style = (DWORD(GetWindowLongA(list, GWL_STYLE)) &
+                       ~DWORD(LBS_OWNERDRAWFIXED | LBS_WANTKEYBOARDINPUT | LBS_NOTIFY |
+                              WS_VISIBLE | WS_TABSTOP)) | WS_CHILD;
+  HWND twin = CreateWindowExA(DWORD(GetWindowLongA(list, GWL_EXSTYLE)), "LISTBOX", "", style,
+                              0, 0, area.right - area.left, area.bottom - area.top,
+                              GetParent(list), nullptr, GetModuleHandleA(nullptr), nullptr);
+  SendMessageA(twin, WM_SETFONT, WPARAM(SendMessageA(list, WM_GETFONT, 0, 0)), FALSE);
+  for (const std::string& row : rows) {
+    SendMessageA(twin, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(row.c_str()));
+  }
+  return twin;
+}
+
+// The client area of a list box as it paints it on screen (its background erased, then
+// WM_PRINTCLIENT), one pixel a value.
+std::vector<uint32_t> Painted(HWND list) {
+  RECT client;
+  GetClientRect(list, &client);
+  BITMAPINFO info{};
+  info.bmiHeader = {sizeof(BITMAPINFOHEADER), client.right, -client.bottom, 1, 32, BI_RGB};
+  void* bits = nullptr;
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  SendMessageA(list, WM_ERASEBKGND, WPARAM(dc), 0);
+  SendMessageA(list, WM_PRINTCLIENT, WPARAM(dc), PRF_CLIENT);
+  GdiFlush();
+  const auto* p = static_cast<const uint32_t*>(bits);
+  std::vector<uint32_t> pixels(p, p + size_t(client.right) * size_t(client.bottom));
+  SelectObject(dc, old);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+  return pixels;
+}
+
+// Selected rows and caret of a list box.
+std::pair<std::vector<int>, int> Selection(HWND list) {
+  std::vector<int> rows;
+  const int n = int(SendMessageA(list, LB_GETCOUNT, 0, 0));
+  for (int i = 0; i < n; ++i) {
+    if (SendMessageA(list, LB_GETSEL, WPARAM(i), 0) > 0) rows.push_back(i);
+  }
+  return {rows, int(SendMessageA(list, LB_GETCARETINDEX, 0, 0))};
+}
+
+}  // namespace
+
+// A keystroke in the name edit redraws only the entry's row and leaves the list box's drawing
+// on: switching a long list's drawing off and on again, or rewriting its row, repainted its
+// scroll bar, which cost more than a frame. A command that rebuilds the rows (a new
+// selection) holds drawing meanwhile and switches it on again at its end. The rows look
+// exactly as a plain list box draws the same texts and selection.
+TEST_F(DbPagesTest, TypingANameRedrawsOnlyItsRowAndTheRowsLookAsAPlainListsRows) {
+  Database.m_vSound.resize(1);
+  for (int i = 1; i <= 12; ++i) {
+    cEdSound s;
+    s.m_strName = "se" + std::to_string(i);
+    Database.m_vSound.push_back(s);
+  }
+  auto* page = Open<cSoundDbPage>(kDbPageSound);
+  ASSERT_NE(page, nullptr);
+  HWND dlg = page->m_hWnd;
+  HWND list = Item(page, kSoundDbPageSpec.listId);
+  g_pListProc = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrA(list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(CountingListProc)));
+  PickRow(dlg, kSoundDbPageSpec.listId, 2, false);
+  EXPECT_EQ(g_Redraws.off, 1) << "the rows rebuilt with drawing held";
+  EXPECT_EQ(g_Redraws.on, 1) << "and drawing on again at the command's end";
+  // Drawing is on: a selection change invalidates the rows it changes.
+  ValidateRect(list, nullptr);
+  SendMessageA(list, LB_SETSEL, TRUE, 5);
+  RECT dirty{};
+  EXPECT_TRUE(GetUpdateRect(list, &dirty, FALSE)) << "the list box draws after the rebuild";
+  SendMessageA(list, LB_SETSEL, FALSE, 5);
+
+  g_Redraws = RedrawCount();
+  ValidateRect(list, nullptr);
+  Type(dlg, kDbNameEdit, "typed");
+  Type(dlg, kDbNameEdit, "typed2");
+  EXPECT_EQ(g_Redraws.off, 0);
+  EXPECT_EQ(g_Redraws.on, 0);
+  RECT row{};
+  SendMessageA(list, LB_GETITEMRECT, 2, reinterpret_cast<LPARAM>(&row));
+  ASSERT_TRUE(GetUpdateRect(list, &dirty, FALSE));
+  EXPECT_TRUE(EqualRect(&dirty, &row)) << "only the renamed row is drawn again: " << dirty.top
+                                       << ".." << dirty.bottom;
+  SetWindowLongPtrA(list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_pListProc));
+
+  const std::vector<std::string> rows = Rows(list);
+  ASSERT_EQ(rows.size(), 13u);
+  EXPECT_EQ(rows[2], "03 typed2");
+  EXPECT_EQ(rows[1], "02 se2");
+  EXPECT_EQ(rows[12], ListTailText());
+  char text[64] = "";
+  EXPECT_EQ(SendMessageA(list, LB_GETTEXTLEN, 2, 0), 9);
+  EXPECT_EQ(SendMessageA(list, LB_GETTEXT, 13, reinterpret_cast<LPARAM>(text)), LB_ERR);
+  EXPECT_EQ(SendMessageA(list, LB_GETSEL, 2, 0), 1) << "the row stays selected";
+  EXPECT_EQ(page->m_vWork.At(3).m_strName, "typed2");
+
+  // The rows as painted, the selected one included, against a plain list box's.
+  HWND twin = PlainTwin(list, rows);
+  SendMessageA(twin, LB_SETSEL, TRUE, 2);
+  SendMessageA(twin, LB_SETTOPINDEX, WPARAM(SendMessageA(list, LB_GETTOPINDEX, 0, 0)), 0);
+  EXPECT_EQ(SendMessageA(twin, LB_GETITEMHEIGHT, 0, 0), SendMessageA(list, LB_GETITEMHEIGHT, 0, 0));
+  const std::vector<uint32_t> shown = Painted(list), plain = Painted(twin);
+  ASSERT_EQ(shown.size(), plain.size());
+  RECT client;
+  GetClientRect(list, &client);
+  size_t differ = 0;
+  while (differ < shown.size() && shown[differ] == plain[differ]) ++differ;
+  EXPECT_EQ(differ, shown.size()) << "the rows look as a plain list box draws them; first "
+                                  << "difference at x " << differ % size_t(client.right)
+                                  << ", y " << differ / size_t(client.right) << ": " << std::hex
+                                  << (differ < shown.size() ? shown[differ] : 0) << " against "
+                                  << (differ < shown.size() ? plain[differ] : 0);
+  const uint32_t highlight = GetSysColor(COLOR_HIGHLIGHT);
+  const uint32_t blue = (highlight >> 16) & 0xFF, red = highlight & 0xFF;
+  const uint32_t highlightPixel = (red << 16) | (highlight & 0xFF00) | blue;
+  EXPECT_EQ(shown[size_t(row.top + 1) * size_t(client.right) + size_t(row.right - 2)] & 0xFFFFFF,
+            highlightPixel) << "the selected row in the selection colour";
+  DestroyWindow(twin);
+}
+
+// A character typed into the list moves to the next row after the caret that starts with it,
+// wrapping, as the plain list box's own search did, and the page shows that entry.
+TEST_F(DbPagesTest, TypingACharacterIntoTheListFindsTheRowAsBefore) {
+  Database.m_vSound.resize(1);
+  for (int i = 1; i <= 12; ++i) {
+    cEdSound s;
+    s.m_strName = "se" + std::to_string(i);
+    Database.m_vSound.push_back(s);
+  }
+  auto* page = Open<cSoundDbPage>(kDbPageSound);
+  ASSERT_NE(page, nullptr);
+  HWND dlg = page->m_hWnd;
+  HWND list = Item(page, kSoundDbPageSpec.listId);
+  HWND twin = PlainTwin(list, Rows(list));
+  struct Case {
+    int from;
+    char key;
+    int row;  // -1: nothing moves
+  };
+  // Rows "01 se1" .. "12 se12" and the tail row of hyphens.
+  const Case cases[] = {{2, '1', 9}, {9, '1', 10}, {11, '0', 0}, {2, '-', 12}, {4, 'x', -1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("from row ") + std::to_string(c.from) + ", key " + c.key);
+    PickRow(dlg, kSoundDbPageSpec.listId, c.from, false);
+    SendMessageA(twin, LB_SETSEL, FALSE, -1);
+    SendMessageA(twin, LB_SETSEL, TRUE, c.from);
+    SendMessageA(twin, LB_SETCARETINDEX, WPARAM(c.from), 0);
+    SendMessageA(twin, LB_SETANCHORINDEX, WPARAM(c.from), 0);
+    SendMessageA(list, LB_SETANCHORINDEX, WPARAM(c.from), 0);
+    SendMessageA(list, WM_CHAR, WPARAM(BYTE(c.key)), 1);
+    SendMessageA(twin, WM_CHAR, WPARAM(BYTE(c.key)), 1);
+    EXPECT_EQ(Selection(list), Selection(twin)) << "as the plain list box moves";
+    const int expected = c.row < 0 ? c.from : c.row;
+    EXPECT_EQ(SendMessageA(list, LB_GETCARETINDEX, 0, 0), expected);
+    std::string name;
+    if (expected < 12) {
+      name = "se" + std::to_string(expected + 1);
+      EXPECT_EQ(page->m_Edit.m_strName, name) << "the page shows the found entry";
+      char edit[64] = "";
+      GetDlgItemTextA(dlg, kDbNameEdit, edit, int(sizeof edit));
+      EXPECT_EQ(std::string(edit), name);
+    }
+  }
+  // The keys of the list box itself still move the caret.
+  PickRow(dlg, kSoundDbPageSpec.listId, 3, false);
+  SendMessageA(list, WM_KEYDOWN, VK_DOWN, 0);
+  EXPECT_EQ(SendMessageA(list, LB_GETCARETINDEX, 0, 0), 4);
+  EXPECT_EQ(page->m_Edit.m_strName, "se5");
+  DestroyWindow(twin);
+}
+
 TEST_F(DbPagesTest, SoundPlaysThroughThePreviewDeviceAndReportsWhatCannotPlay) {
   CreateDirectoryA("wave", nullptr);
   WriteTestFile("wave\\free.wav", ToneWave());
