@@ -420,6 +420,11 @@ void cWorldMapWnd::OnCommand(WPARAM wp, LPARAM lp) {
       edit.SetMode(1);
       if (m_hWnd) SetFocus(m_hWnd);
       break;
+    case kWmCmdSpaceKey:
+      // Space switches between the chip and the event palette.
+      edit.ToggleMode();
+      if (m_hWnd) SetFocus(m_hWnd);
+      break;
     case kWmCmdCutEvent:
     case kWmCmdCopyEvent:
     case kWmCmdPasteEvent:

@@ -30,6 +30,7 @@ enum : int {
   kWmCmdEventMode = 40050, kWmCmdEventModeButton = 40072,
   kWmCmdEditEvent = 50059, kWmCmdNewEvent = 40028, kWmCmdCutEvent = 40038,
   kWmCmdCopyEvent = 40039, kWmCmdPasteEvent = 40040, kWmCmdDeleteEvent = 40043,
+  kWmCmdSpaceKey = 40163,  // Space, turned into a command by the shared accelerator table
 };
 
 // 1 while the world map in memory has changes not written to "data\WorldMap.dat".

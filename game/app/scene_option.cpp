@@ -21,7 +21,7 @@ namespace {
 constexpr int kAccessory = 50;
 const int kOptionBitmaps[] = {kAccessory, 46};
 constexpr MenuSceneSetup kOptionSetup = {kSceneOption, 3, 5, kOptionBitmaps, 2};
-constexpr int kRowY = 80, kRowPitch = 16, kCursorX = 48, kTextX = 64;
+constexpr int kRowY = 80, kRowPitch = 16, kCursorX = 48, kTextX = 64, kHelpY = 264;
 
 // The edited value of each kind and its maximum (every minimum is 0); null for the two
 // entries that are not edited by steps.
@@ -105,6 +105,13 @@ void cSceneOption::DrawOptions() {
     if (kind == kOptionRankingName) font.m_bIcon = 0;
     font.Draw(surface, m_nValueX, y, OptionValueText(kind).c_str());
     font.m_bIcon = icons;
+  }
+  // The explanation below the list, centred on the screen.
+  if (SystemData.m_bShowOptionHelp) {
+    const char* help = SystemData.m_strOptionHelp.c_str();
+    SIZE size{0, 0};
+    font.Measure(&size, nullptr, help);
+    font.Draw(surface, 320 - size.cx / 2, kHelpY, help);
   }
 }
 

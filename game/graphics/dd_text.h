@@ -91,6 +91,8 @@ class Font {
   // Proportional size: widest line as the font draws it, lines x line height. hDC is used
   // under DirectDraw (null: a context of the screen).
   void MeasureGdi(SIZE* lpSize, HDC hDC, const char* lpText);
+  // Text size by pitch: fixed, or proportional with the context.
+  void Measure(SIZE* lpSize, HDC hDC, const char* lpText);
 
   // Inner steps, public for the restore and for tests.
   void DrawLines(DDSURFACEDATA* lpDst, HDC hDC, int x, int y, DDSURFACEDATA* lpFast, int tx,
@@ -129,8 +131,6 @@ class Font {
   void FreeSheets();
   bool IconsDrawable() const;
   void RenderNewGlyph(const FastGlyph& g);
-  // Text size by pitch: fixed, or proportional with the context.
-  void Measure(SIZE* lpSize, HDC hDC, const char* lpText);
   void WindowPosition(int* x, int* y, int w, int h) const;
 };
 

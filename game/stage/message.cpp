@@ -42,8 +42,7 @@ void MeasureText(int& w, int& h, const std::string& text) {
   SIZE size{0, 0};
   if (GraphicsActive()) {
     Font& font = Fonts[kTextFont];
-    if (font.m_nCellWidth) font.MeasureFixed(&size, text.c_str());
-    else font.MeasureGdi(&size, nullptr, text.c_str());
+    font.Measure(&size, nullptr, text.c_str());
   } else {
     int lines = 1, widest = 0;
     size_t start = 0;

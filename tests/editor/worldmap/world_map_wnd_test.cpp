@@ -461,3 +461,31 @@ TEST_F(WorldMapWndTest, ThePaletteSelectsByRowAndScrollAndNamesTheChip) {
 }
 
 }  // namespace
+
+TEST_F(WorldMapWndTest, SpaceSwitchesBetweenTheChipAndTheEventPalette) {
+  cWorldMapWnd* wnd = Open();
+  ASSERT_NE(wnd, nullptr);
+  SetActiveWindow(wnd->m_hWnd);
+  SetFocus(wnd->m_hWnd);
+  ASSERT_EQ(GetActiveWindow(), wnd->m_hWnd);
+  // The key goes the way of the message loop: the shared accelerator table turns it into a
+  // command of the window.
+  auto pressSpace = [&] {
+    MSG msg = {};
+    msg.hwnd = wnd->m_hWnd;
+    msg.message = WM_KEYDOWN;
+    msg.wParam = VK_SPACE;
+    msg.lParam = 1 | (LPARAM(MapVirtualKeyA(VK_SPACE, 0)) << 16);
+    return g_App.PreTranslateMessage(&msg);
+  };
+  ASSERT_EQ(g_WorldMapEdit.m_nMode, 0);
+  EXPECT_EQ(pressSpace(), 1);
+  EXPECT_EQ(g_WorldMapEdit.m_nMode, 1);
+  EXPECT_TRUE(MenuChecked(wnd, kWmCmdEventMode));
+  EXPECT_EQ(wnd->m_pChipPalette, nullptr);
+  EXPECT_NE(wnd->m_pEventPalette, nullptr);
+  EXPECT_EQ(pressSpace(), 1);
+  EXPECT_EQ(g_WorldMapEdit.m_nMode, 0);
+  EXPECT_TRUE(MenuChecked(wnd, kWmCmdChipMode));
+  EXPECT_NE(wnd->m_pChipPalette, nullptr);
+}

@@ -526,6 +526,34 @@ TEST_P(OptionSceneTest, ValuesWrapAndCancelRestores) {
   EXPECT_EQ(g_bFatal, 0);
 }
 
+TEST_P(OptionSceneTest, TheExplanationIsShownCentredBelowTheListOnlyWhenSwitchedOn) {
+  // Two lines, the longer of four cells: 64 pixels wide, so it starts at 320 - 32 and ends
+  // before 320 + 32.
+  SystemData.m_strOptionHelp = "AB\r\nCDEF";
+  const int x = 288, y = 264, w = 64, h = 32;
+  // White text: the fixture's palette leaves colour 1 black, which the colour key hides.
+  const PALETTEENTRY saved = PaletteTable[1];
+  PaletteTable[1] = PALETTEENTRY{255, 255, 255, 0};
+  Fonts[1].Release();
+  Fonts[1].Create("ＭＳ ゴシック", 0, 16, 16, 16, 1, 0, &SurfaceTable[46], 1, 3, nullptr, 0);
+  PaletteTable[1] = saved;
+  for (int on : {1, 0}) {
+    SystemData.m_bShowOptionHelp = on;
+    SceneManager.DeleteAll();
+    ASSERT_NE(OpenOptions(), nullptr);
+    ASSERT_EQ(SceneSurfaces.size(), 1u);
+    // The list's window alone, as the screen is without the explanation.
+    ScopedSurface window;
+    ASSERT_TRUE(DDCreateSurface(&window, 640, 480, 1, 0, 0, 0, 0));
+    Fonts[2].DrawWindow(&window, 1, 1, 638, 478);
+    DDSURFACEDATA* screen = &SceneSurfaces.At(0);
+    EXPECT_EQ(SameRect(screen, &window, x, y, w, h), on == 0) << on;
+    EXPECT_TRUE(SameRect(screen, &window, 0, y, x, h)) << on << ": nothing left of it";
+    EXPECT_TRUE(SameRect(screen, &window, x + w, y, 640 - x - w, h)) << on << ": or right";
+  }
+  EXPECT_EQ(g_bFatal, 0);
+}
+
 TEST_P(OptionSceneTest, SoundEffectVolumeChangesAtOnceAndMusicOnDecide) {
   ASSERT_TRUE(DS_Init(m_hWnd, 22050, 8, 1));
   WriteFileBytes("se.wav", MakeWave(WaveSpec()));
