@@ -6,6 +6,7 @@
 
 #include "foundation/report_log.h"
 #include "game/data/checked_access.h"
+#include "game/data/game_globals.h"
 #include "game/draw/draw_source.h"
 #include "game/draw/draw_target.h"
 #include "game/engine/chara.h"
@@ -56,6 +57,9 @@ struct cFx {
 };
 
 int AtLeast1(int v) { return v < 1 ? 1 : v; }
+
+// Speed priority: the System data's character drawing type "速度重視" under Direct3D.
+bool SpeedPriority() { return lpDTCon && SystemData.m_nCharaDrawType == 0; }
 
 int FxNone(cFx& f) {
   if (f.Drawing()) DrawCelPlain(f.c, *f.target, *f.src);
@@ -155,14 +159,19 @@ int FxRotateDepth(cFx& f) {
   return f.Advance();
 }
 
+// The circle cuts the cel straight from the primary sheet only for a character that needs no
+// stretching under DirectDraw. Otherwise the cel goes into the work surface first (from the
+// secondary sheet when it needs no stretching), and the radius and the band follow the giant
+// level, also for a giant drawn from a sheet of its own scale.
 int FxCircle(cFx& f) {
   if (f.Drawing()) {
-    cSpriteFx s = f.Sprite(kSpriteCircle, f.src->m_lpPrimary);
-    // Under Direct3D the radius and the band follow the giant level also when the cel comes
-    // from a sheet of the character's own scale.
-    const int scale = lpDTCon ? f.Giant() : f.WorkScale();
+    const bool direct = !lpDTCon && !f.Stretched();
+    cSpriteFx s =
+        f.Sprite(kSpriteCircle, direct ? f.src->m_lpPrimary : f.src->m_lpSecondary);
+    const int scale = direct ? 1 : f.Giant();
     s.a = static_cast<int>(scale * f.Value());
     s.b = scale * AtLeast1(f.P(4));
+    s.viaWork = !direct;
     f.target->SpriteEffect(s);
   }
   return f.Advance();
@@ -201,23 +210,34 @@ int FxLens(cFx& f) {
   return f.Advance();
 }
 
+// The colour change and the half-transparency: with speed priority the cel always goes into
+// the work surface with its tint, and the colour change blends it with the tint once more.
+// Otherwise the tint colours only the cel in the work surface (a stretched cel, or under
+// Direct3D a tinted one), and an untinted cel that needs no stretching is read from the
+// secondary sheet.
+cSpriteFx PixelEffectSprite(cFx& f, int op) {
+  cSpriteFx s = f.Sprite(op, f.src->m_lpSecondary);
+  if (SpeedPriority()) {
+    s.viaWork = 1;
+  } else {
+    s.tintInWork = 1;
+  }
+  return s;
+}
+
 int FxColourChange(cFx& f) {
   if (f.Drawing()) {
-    cSpriteFx s = f.Sprite(kSpriteBlend, f.src->m_lpSecondary);
+    cSpriteFx s = PixelEffectSprite(f, kSpriteBlend);
     s.a = f.P(4) & 0xFF;
     s.b = AtLeast1(static_cast<int>(f.Value()));
-    s.tintInWork = 1;
     f.target->SpriteEffect(s);
   }
   return f.Advance();
 }
 
 int FxTranslucent(cFx& f) {
-  if (f.Drawing() && !f.c.m_CharaEffect.m_nWork[1]) {
-    cSpriteFx s = f.Sprite(kSpriteHalf, f.src->m_lpSecondary);
-    s.tintInWork = 1;
-    f.target->SpriteEffect(s);
-  }
+  if (f.Drawing() && !f.c.m_CharaEffect.m_nWork[1])
+    f.target->SpriteEffect(PixelEffectSprite(f, kSpriteHalf));
   return IntervalAdvance(f);
 }
 

@@ -32,6 +32,7 @@ cDrawSheets GameDrawSheets() {
   cDrawSheets s;
   s.table = SurfaceTable;
   s.tableCount = kBitmapCount;
+  s.own = &StageBmpSurfaces;
   s.ownRecords = &Database.m_vBmpCharaExc;
   s.stretchFromPrimary = !lpDTCon && lpDDCon && SystemIni.DD_VideoStretch;
   s.ownWidth512 = SystemData.m_bCompat985BmpWidth;

@@ -156,7 +156,8 @@ void cSurfaceTarget::SpriteEffect(const cSpriteFx& fx) {
   if (!m_lpDst || !fx.src || fx.w <= 0 || fx.h <= 0) return;
   cSpriteFx f = fx;
   const bool stretched = fx.celW > 0 && fx.celH > 0;
-  if (stretched || (fx.tintInWork && fx.tint && lpDTCon)) {
+  const bool toWork = stretched || fx.viaWork || (fx.tintInWork && fx.tint && lpDTCon);
+  if (toWork) {
     // The stretched (or tinted) cel goes into the work surface first, outside the open draw
     // batch, so that it is complete before the effect reads it.
     DDSURFACEDATA* work = LargeWork();
@@ -169,11 +170,16 @@ void cSurfaceTarget::SpriteEffect(const cSpriteFx& fx) {
     } else {
       DDBlt(work, 0, 0, fx.w, fx.h, fx.src, fx.sx, fx.sy, celW, celH, 0);
     }
-    DDResumeBatch();
+    if (!fx.viaWork) DDResumeBatch();
     f.src = work;
     f.sx = f.sy = 0;
   }
   if (fx.tintInWork) f.tint = nullptr;
+  DrawSpriteEffect(f);
+  if (fx.viaWork) DDResumeBatch();
+}
+
+void cSurfaceTarget::DrawSpriteEffect(const cSpriteFx& f) {
   switch (f.op) {
     case kSpriteBurst: {
       cTintScope tint(f.tint);

@@ -73,6 +73,10 @@ struct cSpriteFx {
   // that needs no stretching), and the effect then reads the tinted cel without a tint of
   // its own: the colour change and the half-transparency.
   int tintInWork = 0;
+  // The cel goes into the work surface first also when it needs no stretching (with its
+  // tint), and the effect reads it there; the work and the effect are drawn outside the open
+  // draw batch. The effect keeps its own tint unless `tintInWork` is set.
+  int viaWork = 0;
 };
 
 class cDrawTarget {
@@ -117,4 +121,8 @@ class cSurfaceTarget : public cDrawTarget {
   void SpriteEffect(const cSpriteFx& fx) override;
 
   DDSURFACEDATA* m_lpDst;
+
+ private:
+  // The effect itself, from the source that SpriteEffect settled on.
+  void DrawSpriteEffect(const cSpriteFx& f);
 };

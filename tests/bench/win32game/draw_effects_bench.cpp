@@ -99,6 +99,7 @@ int main() {
       DDSURFACEDATA* src;
       int a, b;
       double amount;
+      int viaWork = 0;  // the cel drawn into the work surface first
     };
     const Kind kinds[] = {
         {"1 burst", kSpriteBurst, &primary, 16, 0, 0},
@@ -109,9 +110,12 @@ int main() {
         {"7/8 rotation", kSpriteRotate, &secondary, 30, 0, 0},
         {"9 into depth", kSpriteFold, &primary, 100, 0, 0},
         {"10 circle", kSpriteCircle, &primary, 120, 2, 0},
+        {"10 circle via work", kSpriteCircle, &secondary, 120, 2, 0, 1},
         {"12 lens", kSpriteLens, &primary, 226, 20, 0},
         {"13 colour change", kSpriteBlend, &secondary, 40, 2, 0},
+        {"13 colour change via work", kSpriteBlend, &secondary, 40, 2, 0, 1},
         {"14 half transparency", kSpriteHalf, &secondary, 0, 0, 0},
+        {"14 half transp. via work", kSpriteHalf, &secondary, 0, 0, 0, 1},
         {"15 mosaic", kSpriteMosaic, &secondary, 8, 0, 0},
         {"16 blur", kSpriteBlur, &secondary, 3, 0, 0},
     };
@@ -130,6 +134,7 @@ int main() {
       f.sw = f.sh = k.op == kSpriteFold ? 320 : 0;
       f.a = k.a, f.b = k.b, f.amount = k.amount;
       f.column = std::strstr(k.name, "down") != nullptr;
+      f.viaWork = k.viaWork;
       Print(name, k.name, Measure([&] { target.SpriteEffect(f); }));
     }
 

@@ -118,7 +118,7 @@ TEST_F(CharaEffectsTest, AGiantCharacterIsStretchedIntoWorkFirst) {
   const Case cases[] = {
       {"burst", 1, {5, 6, 32}, "sprite op0 T25 (100,50 64x64) <- (0,64 0x0) a 12 b 0 column 0 amount 0 phase 0 cel 32x32"},
       {"wave", 4, {5, 6, 32, 2, 3}, "sprite op2 T25 (100,50 64x64) <- (0,64 0x0) a 2 b 6 column 0 amount 12 phase 0 cel 32x32"},
-      {"circle", 10, {5, 20, 0, 2}, "sprite op5 T25 (100,50 64x64) <- (0,64 0x0) a 40 b 4 column 0 amount 0 phase 0 cel 32x32"},
+      {"circle", 10, {5, 20, 0, 2}, "sprite op5 T25 (100,50 64x64) <- (0,64 0x0) a 40 b 4 column 0 amount 0 phase 0 cel 32x32 via work"},
       {"mosaic", 15, {10, 4, 8}, "sprite op9 T25 (100,50 64x64) <- (0,64 0x0) a 4 b 0 column 0 amount 0 phase 0 cel 32x32"},
   };
   for (const Case& k : cases) {
@@ -185,6 +185,67 @@ TEST_F(CharaEffectsTest, CircleOfAGiantFromItsOwnScaleFollowsTheLevelUnderDirect
   lpDTCon = saved;
   ASSERT_EQ(d3d.size(), 1u);
   EXPECT_NE(d3d[0].find(" a 40 b 4 "), std::string::npos) << d3d[0];
+}
+
+// The colour change and the half-transparency take the speed path under Direct3D when the
+// System data's character drawing type is "速度重視" (0): the cel, stretched or not, goes into
+// the work surface with its tint, and the colour change keeps the tint for its blend. The
+// circle goes through the work surface under Direct3D and for a stretched cel; only an
+// unstretched cel under DirectDraw is cut from the primary sheet.
+TEST_F(CharaEffectsTest, SpeedPriorityAndCirclePathsGoThroughTheWorkSurface) {
+  struct Case {
+    const char* name;
+    int kind;
+    std::vector<int> params;
+    bool d3d;
+    int drawType;  // 0 speed, 1 compatibility
+    int giant;     // 0 normal, 1 stretched level 2, 2 level 2 from a sheet of its own scale
+    bool tint;
+    std::string want;
+  };
+  const std::string blend = "sprite op7 T25 (100,50 32x32) <- (0,64 0x0) a 44 b 2 column 0 amount 0 phase 0";
+  const std::string half = "sprite op8 T25 (100,50 32x32) <- (0,64 0x0) a 0 b 0 column 0 amount 0 phase 0";
+  const Case cases[] = {
+      {"colour change, speed", 13, {10, 2, 4, 300}, true, 0, 0, false, blend + " via work"},
+      {"colour change, speed, tinted twice", 13, {10, 2, 4, 300}, true, 0, 0, true, blend + " via work tint"},
+      {"colour change, compatibility", 13, {10, 2, 4, 300}, true, 1, 0, false, blend},
+      {"colour change, compatibility, tint in work only", 13, {10, 2, 4, 300}, true, 1, 0, true, blend + " tint in work tint"},
+      {"colour change, speed setting under DirectDraw", 13, {10, 2, 4, 300}, false, 0, 0, false, blend},
+      {"colour change, speed, giant", 13, {10, 2, 4, 300}, true, 0, 1, false,
+       "sprite op7 T25 (100,50 64x64) <- (0,64 0x0) a 44 b 2 column 0 amount 0 phase 0 cel 32x32 via work"},
+      {"half transparency, speed", 14, {10, 9999}, true, 0, 0, false, half + " via work"},
+      {"half transparency, speed, tinted", 14, {10, 9999}, true, 0, 0, true, half + " via work tint"},
+      {"half transparency, compatibility", 14, {10, 9999}, true, 1, 0, false, half},
+      {"half transparency, speed setting under DirectDraw", 14, {10, 9999}, false, 0, 0, false, half},
+      {"circle under DirectDraw", 10, {5, 20, 0, 2}, false, 0, 0, false,
+       "sprite op5 T7 (100,50 32x32) <- (0,64 0x0) a 20 b 2 column 0 amount 0 phase 0"},
+      {"circle under Direct3D", 10, {5, 20, 0, 2}, true, 1, 0, false,
+       "sprite op5 T25 (100,50 32x32) <- (0,64 0x0) a 20 b 2 column 0 amount 0 phase 0 via work"},
+      {"circle of a giant at its own scale under DirectDraw", 10, {5, 20, 0, 2}, false, 0, 2, false,
+       "sprite op5 T7 (100,50 64x64) <- (0,64 0x0) a 20 b 2 column 0 amount 0 phase 0"},
+      {"circle of a giant at its own scale under Direct3D", 10, {5, 20, 0, 2}, true, 0, 2, false,
+       "sprite op5 T25 (100,50 64x64) <- (0,64 0x0) a 40 b 4 column 0 amount 0 phase 0 via work"},
+  };
+  const int savedType = SystemData.m_nCharaDrawType;
+  for (const Case& k : cases) {
+    c.m_nScale = k.giant ? 2 : 1;
+    c.m_nPicW = c.m_nPicH = k.giant ? 64 : 32;
+    src.Build(kSourceChara, 1, 17, 0, 1, 0, GameDrawSheets());
+    src.m_bNativeScale = k.giant == 2;
+    src.m_cScale = static_cast<int8_t>(k.giant == 2 ? 2 : 1);
+    src.m_bTint = k.tint;
+    src.m_Tint = {0x80FF0000u, 4};
+    SystemData.m_nCharaDrawType = k.drawType;
+    DTCON device{};
+    DTCON* saved = lpDTCon;
+    if (k.d3d) lpDTCon = &device;
+    Start(k.kind, k.params);
+    const std::vector<std::string> lines = Frame();
+    lpDTCon = saved;
+    ASSERT_EQ(lines.size(), 1u) << k.name;
+    EXPECT_EQ(lines[0], k.want) << k.name;
+  }
+  SystemData.m_nCharaDrawType = savedType;
 }
 
 TEST_F(CharaEffectsTest, BurstEndsInTheFramePassingItsEnd) {

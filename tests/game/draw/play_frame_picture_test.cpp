@@ -530,6 +530,120 @@ TEST_P(PlayFramePictureTest, DemoStageDisplayEffects) {
   }
 }
 
+// The colour change and the half-transparency with the System data's character drawing type
+// "速度重視" (0), and the circle of a giant player drawn from a dedicated bitmap of its own
+// scale, in frames of the demo stage: under Direct3D each draws the player's cel into the work
+// surface first (only the character's rectangle of it), the speed path only with that setting;
+// under DirectDraw the work surface is left alone. The circle's radius follows the giant
+// level under Direct3D only.
+TEST_P(PlayFramePictureTest, DemoStageDisplayEffectsThroughTheWorkSurface) {
+  cEdStage demo;
+  LoadDemo(demo);
+  if (HasFatalFailure()) return;
+  const int more[] = {71};
+  ASSERT_TRUE(DDLoadSurfaces(SurfaceTable, more, 1));
+  // Entries 1 to 3: a colour change, a half-transparency and a circle of radius 12 throughout.
+  const int kinds[] = {0, 13, 14, 10};
+  const int params[][4] = {{0}, {10, 2, 2, 20}, {10, 9999}, {10, 12, 12, 2}};
+  Database.m_vCharaEffect.assign(4, cEdCharaEffect());
+  for (int i = 1; i < 4; ++i) {
+    Database.m_vCharaEffect[i].m_nKind = kinds[i];
+    for (int k = 0; k < 4; ++k) Database.m_vCharaEffect[i].m_nParam[k] = params[i][k];
+  }
+  // Dedicated bitmap 1: a giant of level 2 at its own scale, every cel red.
+  Database.m_vBmpCharaExc.assign(2, cEdBmpCharaExc());
+  Database.m_vBmpCharaExc[1].m_bGiant = 1;
+  Database.m_vBmpCharaExc[1].m_nGiantSize = 2;
+  FillSpareEffectLists();
+  BuildCharaEffectStates(EffectTemplatesA[0], EffectTemplatesA[1]);
+  // The dedicated bitmap's surfaces and the drawing type go back when the test ends.
+  struct Restore {
+    int drawType = SystemData.m_nCharaDrawType;
+    ~Restore() {
+      SystemData.m_nCharaDrawType = drawType;
+      for (DDSURFACEDATA& s : StageBmpSurfaces) DDReleaseSurface(&s);
+      StageBmpSurfaces.clear();
+    }
+  } restore;
+  StageBmpSurfaces.assign(4, DDSURFACEDATA{});
+  for (int i = 0; i < 4; ++i) {
+    ASSERT_TRUE(DDCreateSurface(&StageBmpSurfaces[i], 1024, 512, 1, i / 2, 0, 0, 0));
+    DDFillRectRGB(&StageBmpSurfaces[i], 0, 0, 1024, 512, Colour(kRed));
+  }
+  cStageHarness h;
+  h.Load(demo);
+  ASSERT_FALSE(Players.empty());
+  cCharaPlayer& p = Players[0];
+  cSurfaceTarget target(&BackBuffer);
+  cPlayScreenOptions o;
+  o.frozen = 1;
+  auto Draw = [&]() {
+    Clear(kBlue);
+    DrawPlayScreen(h.m_Play, target, o);
+    return ReadFrame();
+  };
+  DDSURFACEDATA* work = &SurfaceTable[71];
+  const cEdChara savedData = p.m_Data;
+  struct Case {
+    const char* name;
+    int entry;
+    int drawType;
+    bool giant;
+    bool workUsed;  // under Direct3D
+  };
+  const Case cases[] = {
+      {"colour change, speed", 1, 0, false, true},
+      {"colour change, compatibility", 1, 1, false, false},
+      {"half transparency, speed", 2, 0, false, true},
+      {"half transparency, compatibility", 2, 1, false, false},
+      {"circle of a giant at its own scale", 3, 1, true, true},
+  };
+  for (const Case& k : cases) {
+    SystemData.m_nCharaDrawType = k.drawType;
+    p.m_Data = savedData;
+    p.m_nScale = 1;
+    p.m_nPicW = p.m_nPicH = 32;
+    if (k.giant) {
+      p.m_Data.m_cGraphicKind = 4;
+      p.m_Data.m_sGraphic = 1;
+      p.m_Data.m_sGraphicOffset = 0;
+      p.m_nScale = 2;
+      p.m_nPicW = p.m_nPicH = 64;
+    }
+    p.m_CharaEffect.Start(0, 0, 0);
+    const std::vector<uint32_t> plain = Draw();
+    const int x = p.m_nScrLeft, y = p.m_nScrTop, w = p.m_nPicW;
+    DDFillRectRGB(work, 0, 0, 1024, 1024, Colour(kYellow));
+    p.m_CharaEffect.Start(k.entry, 0, 0);
+    const std::vector<uint32_t> frame = Draw();
+    EXPECT_GT(Differing(plain, frame, x - 40, y - 40, w + 80, w + 80), 20) << k.name;
+    int yellow = 0;
+    for (int wy = 0; wy < w; ++wy)
+      for (int wx = 0; wx < w; ++wx)
+        if (PixelAt(work, wx, wy) == kYellow) ++yellow;
+    if (k.workUsed && UseD3D()) {
+      EXPECT_EQ(yellow, 0) << k.name << ": the cel fills the work surface's rectangle";
+      EXPECT_EQ(PixelAt(work, w + 4, 4), kYellow) << k.name << ": only the character's rectangle";
+      EXPECT_EQ(PixelAt(work, 4, w + 4), kYellow) << k.name << ": only the character's rectangle";
+    } else {
+      EXPECT_EQ(yellow, w * w) << k.name << ": the work surface is not used";
+    }
+    if (k.giant) {
+      EXPECT_EQ(plain[(y + w / 2) * 640 + x + w / 2], kRed) << "the dedicated bitmap is drawn";
+      EXPECT_EQ(PixelAt(work, w / 2, w / 2), UseD3D() ? kRed : kYellow);
+      // The disc of red about the cel's middle: radius 24 (2 x 12) under Direct3D, 12 under
+      // DirectDraw.
+      int red = 0;
+      for (int fy = y; fy < y + w; ++fy)
+        for (int fx = x; fx < x + w; ++fx)
+          if (frame[fy * 640 + fx] == kRed) ++red;
+      const int r = UseD3D() ? 24 : 12;
+      EXPECT_NEAR(red, 3.14159 * r * r, 0.15 * 3.14159 * r * r) << k.name;
+    }
+  }
+  p.m_Data = savedData;
+}
+
 // An enemy of the demo stage fires an aimed shot at the player: the frame drawn while it
 // flies shows it ("demo_shots_<back end>.bmp"), and its hit costs the player HP.
 TEST_P(PlayFramePictureTest, DemoStageShotHitsThePlayer) {

@@ -95,6 +95,7 @@ class cRecordingTarget : public cDrawTarget {
                   cel.c_str());
     op.text = b;
     if (f.tintInWork && f.tint) op.text += " tint in work";
+    if (f.viaWork) op.text += " via work";
     ops.push_back(op);
   }
 
