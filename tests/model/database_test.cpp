@@ -261,7 +261,8 @@ TEST_F(DatabaseTest, OldProjectIsUpgradedOnceByTheSaveOfOlderFiles) {
 
 TEST_F(DatabaseTest, IsDataFileOlderComparesTheVersionWord) {
   WriteDefaults();
-  const char* path = cDatabase::PathIn(nullptr, 0).c_str();
+  const std::string held = cDatabase::PathIn(nullptr, 0);
+  const char* path = held.c_str();
   EXPECT_EQ(IsDataFileOlder(path, kProgramVersion), 0);
   EXPECT_EQ(IsDataFileOlder(path, kProgramVersion + 1), 1);
   EXPECT_EQ(IsDataFileOlder("data/database/none.dat", kProgramVersion), 0);
