@@ -1,17 +1,9 @@
 // Ogg Vorbis decoding through the single-file stb decoder.
 #include "foundation/ogg_decoder.h"
 
-#if defined(__GNUC__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wall"
-#pragma GCC diagnostic ignored "-Wextra"
-#pragma GCC diagnostic ignored "-Wmisleading-indentation"
-#pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
-#endif
+// Declarations only: the implementation is compiled in vorbis_library.cpp.
+#define STB_VORBIS_HEADER_ONLY
 #include <stb/stb_vorbis.h>
-#if defined(__GNUC__)
-#pragma GCC diagnostic pop
-#endif
 
 cOggDecoder::~cOggDecoder() { Close(); }
 

@@ -37,12 +37,8 @@ auto cDatabase::WithList(int i, F f) {
 
 cDatabase::cDatabase() { SetDefault(); }
 
-const char* cDatabase::DataPath(int i) {
-  // The path table pairs each database file with its default twin.
-  return (i >= 0 && i < kListCount) ? ProjectPaths[kPathAnimeSet + 2 * i] : "";
-}
-
 std::string cDatabase::PathIn(const char* projectFolder, int i) {
+  // The path table pairs each database file with its default twin.
   return (i >= 0 && i < kListCount) ? ProjectPathIn(projectFolder, kPathAnimeSet + 2 * i) : "";
 }
 

@@ -38,9 +38,8 @@ class cDatabase : public cSerialRecord {
   // The database of a fresh start: every list holds its default entries.
   void SetDefault();
 
-  // The "data" path of list i (0..9), in load order.
-  static const char* DataPath(int i);
-  // The path of list i below `projectFolder` as Save writes it; DataPath(i) for null.
+  // The path of list i (0..9, in load order) below `projectFolder` as Save writes it; its
+  // "data" path for null.
   static std::string PathIn(const char* projectFolder, int i);
 
   cModelVector<cEdAnimeSet> m_vAnimeSet;

@@ -118,13 +118,6 @@ void ReportGameStageReadFailure(const char* path) {
   if (!g_bNewerFile) ErrorBox("%s の読み込みに失敗しました！", path);
 }
 
-int LoadGameStageFile(cEdStage& stage, const char* path) {
-  if (RefuseDamagedGameStage(path)) return 0;
-  if (ReadGameStageFile(stage, path)) return 1;
-  ReportGameStageReadFailure(path);
-  return 0;
-}
-
 int FindPlayerCharacter(const cEdStage& stage) {
   for (size_t i = 0; i < stage.m_vChara.size(); ++i) {
     const cEdChara& c = stage.m_vChara[static_cast<int>(i)];

@@ -17,15 +17,13 @@
 // is validated.
 bool ReadGameStage(cEdStage& stage, cDataFile* fp);
 
-// Opens, reads and closes a stage file. A damaged file (version 174 or later without the end
-// marker) is refused first: the error box "ステージファイル %s が破損しています！" and the
-// fatal stop. A file that cannot be read otherwise gives "%s の読み込みに失敗しました！"
-// unless it was refused as newer than the program (g_bNewerFile). 1 when the stage was read.
-int LoadGameStageFile(cEdStage& stage, const char* path);
-// The steps of LoadGameStageFile, for a load whose read runs on another thread (message
-// boxes belong to the calling thread). RefuseDamagedGameStage: 1, after the box and the
-// fatal stop, when the file is damaged. ReadGameStageFile: 1 when the stage was read; no box.
-// ReportGameStageReadFailure: the box of a failed read, unless the file was newer.
+// The steps of the game player's load of a stage file (LoadGameStage, whose read runs on the
+// loader thread; message boxes belong to the calling thread). RefuseDamagedGameStage: 1, after
+// the error box "ステージファイル %s が破損しています！" and the fatal stop, when the file is
+// damaged (version 174 or later without the end marker). ReadGameStageFile: opens, reads and
+// closes the file; 1 when the stage was read; no box. ReportGameStageReadFailure: the box
+// "%s の読み込みに失敗しました！" of a failed read, unless the file was refused as newer than
+// the program (g_bNewerFile).
 int RefuseDamagedGameStage(const char* path);
 int ReadGameStageFile(cEdStage& stage, const char* path);
 void ReportGameStageReadFailure(const char* path);

@@ -55,18 +55,6 @@ const char* const SummonTypeNames[4] = {
 const char* const SummonPaletteNames[3] = {"コモンパレット", "ステージパレット", ""};
 const char* const SummonForceNames[4] = {"パレットの設定に準ずる", "使用者と同じ", "番号で指定", ""};
 
-namespace {
-const cShotPattern kNoPattern = {"", {{"", 0, 0, 0}, {"", 0, 0, 0}, {"", 0, 0, 0}}};
-}  // namespace
-
-const cShotPattern& ShotFormationAt(int n) {
-  return (n >= 0 && n < kShotFormationCount) ? ShotFormationTable[n] : kNoPattern;
-}
-
-const cShotPattern& ShotMoveTypeAt(int n) {
-  return (n >= 0 && n < kShotMoveTypeCount) ? ShotMoveTypeTable[n] : kNoPattern;
-}
-
 cEdShot::cEdShot()
     : m_cCount(0), m_cFormation(0), m_sFormParam{0, 0, 0}, m_cSubject(0), m_cDirection(0),
       m_cAim(0), m_cAimTarget(0), m_sAngle(0), m_sAngleClone(0), m_cAngleReverse(0),

@@ -22,10 +22,6 @@ constexpr int kShotFormationCount = 6;
 constexpr int kShotMoveTypeCount = 10;
 extern const cShotPattern ShotFormationTable[kShotFormationCount];
 extern const cShotPattern ShotMoveTypeTable[kShotMoveTypeCount];
-// Bounded lookups: a value outside the table gives a row with an empty name and three
-// unused parameters.
-const cShotPattern& ShotFormationAt(int n);
-const cShotPattern& ShotMoveTypeAt(int n);
 
 // The same names as word tables for the combo boxes (closed by an empty entry).
 extern const char* const ShotFormationNames[kShotFormationCount + 1];

@@ -97,7 +97,6 @@ void cStageDoc::SetLayer(int layer) {
   SelectLayer(layer);
 }
 
-void cStageDoc::NextLayer() { SetLayer(m_nLayer >= kLayerItem ? kLayerBlock : m_nLayer + 1); }
 
 void cStageDoc::SelectLayer(int layer) {
   if (layer >= kLayerBlock && layer <= kLayerItem) {

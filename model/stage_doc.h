@@ -101,8 +101,6 @@ class cStageDoc {
   void SwitchLayer(int layer);
   // Return layer := layer, then SelectLayer.
   void SetLayer(int layer);
-  // SetLayer of the next layer (0 after 2).
-  void NextLayer();
   // Layer 0, 1 or 2: saves the current layer's state and restores the new one's when it
   // changes, makes it current and has the view show it, the pen and the click mode. Any
   // other value changes nothing. Either way the held copies are dropped.

@@ -42,12 +42,6 @@ const char* const FontNameTable[kFontNameCount + 1] = {
     "HGP明朝B", "HGS明朝B", "HG明朝E", "HGP明朝E", "HGS明朝E", "HG創英ﾌﾟﾚｾﾞﾝｽEB",
     "HGP創英ﾌﾟﾚｾﾞﾝｽEB", "HGS創英ﾌﾟﾚｾﾞﾝｽEB", "OCRB", "Sydnie", ""};
 
-int WordTableCount(const char* const* table) {
-  int n = 0;
-  while (table[n][0] != '\0') ++n;
-  return n;
-}
-
 const char* WordTableEntry(const char* const* table, int count, int index) {
   return index >= 0 && index < count ? table[index] : "";
 }

@@ -30,9 +30,6 @@ extern const char* const FontNameTable[];
 constexpr int kFontNameCount = 122;
 constexpr int kDefaultFontIndex = 60;
 
-// Number of entries before the closing empty one.
-int WordTableCount(const char* const* table);
-
 // The entry at index, or "" when the index is outside the table (a stored index from a
 // damaged file never reads beyond the array).
 const char* WordTableEntry(const char* const* table, int count, int index);

@@ -318,27 +318,3 @@ void cEdWorldMap::NumberWorlds(cEdWorldEvent* event) {
   for (cEdWorldEventEntry& page : event->m_Pages)
     if (page.m_nType == 0) page.m_nWorldNumber = number;
 }
-
-int cEdWorldMap::IsWorldStageSeries(const std::string& key, int variationFlag, int variable,
-                                    int value) const {
-  for (const cEdWorldEvent& e : m_Events) {
-    for (const cEdWorldEventEntry& page : e.m_Pages) {
-      if (page.m_nType != 0) continue;
-      std::string series = page.m_strStartStage;
-      RemoveExtensionStr(series);
-      size_t at = series.rfind("-1");
-      if (at != std::string::npos) {
-        series.erase(at);
-        series += '.';
-      } else {
-        series += '.';
-      }
-      if (series != key) continue;
-      if (variationFlag == 0 && page.m_nVariation == 0) return 1;
-      if (variationFlag == 1 && page.m_nVariation == 1 && page.m_nVariationVar == variable &&
-          page.m_nVariationValue == value)
-        return 1;
-    }
-  }
-  return 0;
-}

@@ -114,11 +114,6 @@ class cEdWorldMap : public cSerialRecord {
   int NextFreeWorldNumber(const cEdWorldEvent* event) const;
   // Gives every world page of the event the next free number.
   void NumberWorlds(cEdWorldEvent* event);
-  // 1 when a world page starts the stage series `key` (a stage path cut before its last
-  // "-1" and ended with "."), with the given variation when `variationFlag` is 1, or without
-  // one when it is 0.
-  int IsWorldStageSeries(const std::string& key, int variationFlag, int variable,
-                         int value) const;
 
   int32_t m_nWidth;
   int32_t m_nHeight;

@@ -73,7 +73,10 @@ int32_t ApplyStatusOp32(int32_t* value, int32_t operand, int op, int32_t minimum
                         int32_t maximum) {
   bool known = false;
   const int32_t v = Operate(*value, operand, op, 32, minimum, maximum, &known);
-  if (known) *value = Clamp(v, minimum, maximum);
+  if (known) {
+    *value = v;
+    ClampInt(value, minimum, maximum);
+  }
   return v;
 }
 
@@ -81,14 +84,20 @@ int16_t ApplyStatusOp16(int16_t* value, int16_t operand, int op, int32_t minimum
                         int32_t maximum) {
   bool known = false;
   const int16_t v = NarrowTo16(Operate(*value, operand, op, 16, minimum, maximum, &known));
-  if (known) *value = NarrowTo16(Clamp(v, minimum, maximum));
+  if (known) {
+    *value = v;
+    ClampShort(value, minimum, maximum);
+  }
   return v;
 }
 
 int8_t ApplyStatusOp8(int8_t* value, int8_t operand, int op, int32_t minimum, int32_t maximum) {
   bool known = false;
   const int8_t v = NarrowTo8(Operate(*value, operand, op, 8, minimum, maximum, &known));
-  if (known) *value = NarrowTo8(Clamp(v, minimum, maximum));
+  if (known) {
+    *value = v;
+    ClampChar(value, minimum, maximum);
+  }
   return v;
 }
 

@@ -8,10 +8,6 @@ void SetBlockSource(int mode, cEdBlock* target, int cell, int entry) {
   BlockDoc.SetSource(mode, target, cell, entry);
 }
 
-void ApplyBlockEdit(const cEdBlock& edit, cEdVector<cEdBlock>* paletteCopy) {
-  BlockDoc.Apply(edit, paletteCopy);
-}
-
 BlockActionValues GetBlockActionValues(int action) {
   static const BlockActionValues kValues[kBlockActionCount] = {
       {0, 0, 0},      // none

@@ -15,8 +15,6 @@ extern cBlockDoc BlockDoc;
 
 // BlockDoc.SetSource.
 void SetBlockSource(int mode, cEdBlock* target, int cell, int entry);
-// BlockDoc.Apply: the write-back by source mode.
-void ApplyBlockEdit(const cEdBlock& edit, cEdVector<cEdBlock>* paletteCopy);
 
 // The value X of a block action: its range and the value shown when the action is chosen.
 // Actions without a value (and unknown ones) have 0, 0, 0.

@@ -15,10 +15,6 @@ void EnsureOneFlow(cEdChara& chara) {
   if (chara.m_vFlow.empty()) chara.m_vFlow.push_back(cFlow());
 }
 
-void ApplyCharaEdit(const cEdChara& edit, cEdVector<cEdChara>* paletteCopy) {
-  CharaDoc.Apply(edit, paletteCopy);
-}
-
 namespace {
 template <class V>
 std::string NameAt(const V& list, int n) {

@@ -31,9 +31,6 @@ void SetCharaSource(int mode, cEdChara* target, int cell, int entry);
 // A character keeps at least one flow: an empty flow list gets one default flow.
 void EnsureOneFlow(cEdChara& chara);
 
-// CharaDoc.Apply: the write-back by source mode.
-void ApplyCharaEdit(const cEdChara& edit, cEdVector<cEdChara>* paletteCopy);
-
 // The wording of the editor: the contexts from the open data window, the names from the
 // common variable list and the open stage.
 class cEditorCondWording : public cCondWording {

@@ -105,7 +105,6 @@ cVector<std::string> WordTexts(const char* const* words) {
 }
 
 void SetCondWording(const cCondWording* wording) { g_pWording = wording; }
-const cCondWording* CondWording() { return g_pWording; }
 bool CondCharaContext() { return g_pWording && g_pWording->CharaContext(); }
 bool CondFlowContext() { return g_pWording && g_pWording->FlowContext(); }
 

@@ -23,7 +23,6 @@ class cCondWording {
 
 // Installs the wording (not owned; null: no context, empty names).
 void SetCondWording(const cCondWording* wording);
-const cCondWording* CondWording();
 bool CondCharaContext();
 bool CondFlowContext();
 

@@ -37,12 +37,6 @@ void cCtrl::UpdatePos() {
   }
 }
 
-bool cCtrl::HitTest(POINT pt) const {
-  RECT rc{};
-  if (!m_hWnd || !GetWindowRect(m_hWnd, &rc)) return false;
-  return rc.left <= pt.x && pt.x <= rc.right && rc.top <= pt.y && pt.y <= rc.bottom;
-}
-
 int cCtrl::Show(bool show) { return m_hWnd ? ShowWindow(m_hWnd, show ? SW_SHOW : SW_HIDE) : 0; }
 
 void cCtrl::RemoveStyle(DWORD bits) {
@@ -79,18 +73,6 @@ cCtrlPicture::cCtrlPicture(cCtrlPicture&& other) noexcept
       m_hItemDC(other.m_hItemDC) {
   other.m_hDCWnd = nullptr;
   other.m_hItemDC = nullptr;
-}
-
-cCtrlPicture& cCtrlPicture::operator=(cCtrlPicture&& other) noexcept {
-  if (this == &other) return *this;
-  ReleaseItemDC();
-  cCtrl::operator=(other);
-  m_Surface = std::move(other.m_Surface);
-  m_hDCWnd = other.m_hDCWnd;
-  m_hItemDC = other.m_hItemDC;
-  other.m_hDCWnd = nullptr;
-  other.m_hItemDC = nullptr;
-  return *this;
 }
 
 void cCtrlPicture::ReleaseItemDC() {
@@ -185,12 +167,6 @@ LRESULT CALLBACK cCtrlScroll::SubclassProc(HWND wnd, UINT msg, WPARAM wp, LPARAM
     return 0;  // no context menu on the bar, and the dialog never sees it either
   }
   return CallWindowProcA(prev, wnd, msg, wp, lp);
-}
-
-void cCtrlScroll::SetSize(int width, int height) {
-  if (!m_hWnd) return;
-  UpdatePos();
-  MoveWindow(m_hWnd, m_ptClient.x, m_ptClient.y, width, height, TRUE);
 }
 
 int cCtrlScroll::GetPos() const {

@@ -51,8 +51,6 @@ class cCtrl {
   // Screen position := the item window's top-left; when the dialog has a window, the position
   // in the dialog's client coordinates as well.
   void UpdatePos();
-  // True when the screen point lies in the control's window rectangle, edges included.
-  bool HitTest(POINT screen) const;
   // ShowWindow with SW_SHOW or SW_HIDE: non-zero when the window was visible before.
   int Show(bool show);
   void RemoveStyle(DWORD bits);
@@ -76,13 +74,8 @@ class cCtrl {
       ;
   // Reads at most 1023 characters.
   void GetText(std::string& out) const;
-  // Appends to the current text; the formatted form through a 1024-byte buffer.
+  // Appends to the current text.
   void AppendText(const char* text);
-  void AppendTextF(const char* format, ...)
-#if defined(__GNUC__)
-      __attribute__((format(printf, 2, 3)))
-#endif
-      ;
 
   HWND m_hWnd = nullptr;           // the dialog item's window
   WNDPROC m_pfnPrevProc = nullptr; // saved procedure of a subclassed item
@@ -120,7 +113,7 @@ class cCtrlPicture : public cCtrl {
   cCtrlPicture(const cCtrlPicture&) = delete;
   cCtrlPicture& operator=(const cCtrlPicture&) = delete;
   cCtrlPicture(cCtrlPicture&& other) noexcept;
-  cCtrlPicture& operator=(cCtrlPicture&& other) noexcept;
+  cCtrlPicture& operator=(cCtrlPicture&& other) = delete;
 
   // Binds to the item; takes its device context; sizes the item (width and height both
   // given) and moves it (x and y both given, in dialog units); makes the surface anew. A
@@ -159,8 +152,6 @@ class cCtrlScroll : public cCtrl {
   // Binds to the item, sets range and page on the driven bar and subclasses the item window
   // (a right-button release on it goes nowhere).
   void Attach(cDlg* dlg, const Param* param);
-  // Moves the item window to its client position with the given size.
-  void SetSize(int width, int height);
   int GetPos() const;
   void SetPage(int page);
   // Stores and sets the range (redrawn).

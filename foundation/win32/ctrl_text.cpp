@@ -38,13 +38,3 @@ void cCtrl::AppendText(const char* text) {
   all += text ? text : "";
   SetWindowTextA(m_hWnd, all.c_str());
 }
-
-void cCtrl::AppendTextF(const char* format, ...) {
-  char buf[1024];
-  va_list args;
-  va_start(args, format);
-  int n = std::vsnprintf(buf, sizeof buf, format ? format : "", args);
-  va_end(args);
-  if (n < 0) buf[0] = '\0';
-  AppendText(buf);
-}

@@ -127,15 +127,3 @@ int ChooseFolder(HWND owner, char* out, const char* initialFolder, const char* t
 void SetWaitCursor() { SetCursor(LoadCursor(nullptr, IDC_WAIT)); }
 
 void SetArrowCursor() { SetCursor(LoadCursor(nullptr, IDC_ARROW)); }
-
-void GetDlgItemTextStr(HWND dialog, int itemId, std::string& out, int maxChars) {
-  char buf[5120];
-  int size = std::min(std::max(maxChars, 0) + 1, static_cast<int>(sizeof buf));
-  buf[0] = '\0';
-  GetDlgItemTextA(dialog, itemId, buf, size);
-  out = buf;
-}
-
-void SetDlgItemTextStr(HWND dialog, int itemId, const std::string& text) {
-  SetDlgItemTextA(dialog, itemId, text.c_str());
-}

@@ -31,7 +31,3 @@ int ChooseFolder(HWND owner, char* out, const char* initialFolder, const char* t
 
 void SetWaitCursor();
 void SetArrowCursor();
-
-// Reads a dialog item's text, at most `maxChars` bytes and never more than 5119.
-void GetDlgItemTextStr(HWND dialog, int itemId, std::string& out, int maxChars);
-void SetDlgItemTextStr(HWND dialog, int itemId, const std::string& text);

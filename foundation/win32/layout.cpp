@@ -131,12 +131,6 @@ void cWnd::GetPos(int* xy) const {
   xy[1] = rc.top;
 }
 
-RECT* cWnd::GetClientRect(RECT* out) const {
-  if (!m_hWnd || !IsWindow(m_hWnd)) return nullptr;
-  *out = {m_rcClient.x, m_rcClient.y, m_rcClient.x + m_rcClient.w, m_rcClient.y + m_rcClient.h};
-  return out;
-}
-
 void cWnd::AddStyle(DWORD bits) {
   if (!m_hWnd) return;
   m_dwStyle = DWORD(GetWindowLongA(m_hWnd, GWL_STYLE)) | bits;

@@ -153,11 +153,6 @@ int cPropSheet::GetCurPage() const {
   return tab ? int(SendMessageA(tab, TCM_GETCURSEL, 0, 0)) : -1;
 }
 
-void cPropSheet::RepaintCurPage() {
-  const int i = GetCurPage();
-  if (i >= 0 && i < int(m_Pages.size())) m_Pages.At(i)->OnPaint();
-}
-
 void cPropSheet::AddStyle(DWORD bits) {
   if (m_hSheet) SetWindowLongA(m_hSheet, GWL_STYLE, GetWindowLongA(m_hSheet, GWL_STYLE) | LONG(bits));
 }

@@ -19,7 +19,6 @@ class cPropSheet {
   void Create();
   void SetCurPage(int index);
   int GetCurPage() const;
-  void RepaintCurPage();
   void AddStyle(DWORD bits);
   void RemoveStyle(DWORD bits);
   void DestroyWindowIfModeless();

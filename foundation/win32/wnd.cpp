@@ -1,12 +1,5 @@
-// The window base: construction, the base message procedure and windows the program creates.
+// The window base: construction and the base message procedure.
 #include "foundation/win32/wnd.h"
-
-#include "foundation/fatal.h"
-#include "foundation/report_log.h"
-
-namespace {
-const char kWndProp[] = "WND_CLASS";
-}
 
 cWnd::cWnd() = default;
 
@@ -110,80 +103,5 @@ LRESULT cWnd::DispatchBaseMessage(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_RBUTTONUP: OnRButtonUp(wp, lp); return 1;
     default:
       return 0;
-  }
-}
-
-// ---- Windows the program creates itself ----
-
-cCreatedWnd::~cCreatedWnd() {
-  // A window that outlives its object must not reach it any more.
-  if (m_hWnd && IsWindow(m_hWnd) && FromHandle(m_hWnd) == this) RemovePropA(m_hWnd, kWndProp);
-}
-
-LRESULT cCreatedWnd::WindowProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
-  return DefaultResult(BaseProc(wnd, msg, wp, lp), wnd, msg, wp, lp);
-}
-
-LRESULT cCreatedWnd::DefaultResult(LRESULT baseResult, HWND wnd, UINT msg, WPARAM wp,
-                                   LPARAM lp) {
-  return baseResult ? 0 : DefWindowProcA(wnd, msg, wp, lp);
-}
-
-LRESULT cCreatedWnd::BaseProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
-  LRESULT r = WindowBaseProc(wnd, msg, wp, lp);
-  if (msg == WM_CREATE) OnCreate(wp, lp);
-  return r;
-}
-
-bool cCreatedWnd::RegisterWndClass(const char* className, UINT classStyle) {
-  WNDCLASSEXA wc{};
-  HINSTANCE inst = GetModuleHandleA(nullptr);
-  if (GetClassInfoExA(inst, className, &wc)) return true;
-  wc = WNDCLASSEXA{};
-  wc.cbSize = sizeof wc;
-  wc.style = classStyle;
-  wc.lpfnWndProc = &StaticWndProc;
-  wc.hInstance = inst;
-  wc.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
-  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-  wc.lpszClassName = className;
-  return RegisterClassExA(&wc) != 0;
-}
-
-HWND cCreatedWnd::Create(const char* className, const char* title, DWORD style, DWORD exStyle,
-                         int x, int y, int w, int h, HWND parent, HMENU menu) {
-  if (title) m_sTitle = title;
-  m_hMenu = menu;
-  return CreateWindowExA(exStyle, className, title, style, x, y, w, h, parent, menu,
-                         GetModuleHandleA(nullptr), this);
-}
-
-cCreatedWnd* cCreatedWnd::FromHandle(HWND wnd) {
-  return static_cast<cCreatedWnd*>(GetPropA(wnd, kWndProp));
-}
-
-LRESULT CALLBACK cCreatedWnd::StaticWndProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
-  cCreatedWnd* self = FromHandle(wnd);
-  if (!self && msg == WM_NCCREATE) {
-    self = static_cast<cCreatedWnd*>(reinterpret_cast<CREATESTRUCTA*>(lp)->lpCreateParams);
-    if (self) SetPropA(wnd, kWndProp, self);
-  }
-  if (msg == WM_NCDESTROY) {
-    // The window is gone for the object after WM_DESTROY.
-    RemovePropA(wnd, kWndProp);
-    return DefWindowProcA(wnd, msg, wp, lp);
-  }
-  if (!self) return DefWindowProcA(wnd, msg, wp, lp);
-  // An error inside a handler has made the fatal stop already; it must not unwind
-  // through the system's code.
-  try {
-    // A handled message keeps its handler's result, 0 included: a WM_CLOSE answered No
-    // must not reach the default handling, which would destroy the window.
-    LRESULT r = self->WindowProc(wnd, msg, wp, lp);
-    if (msg == WM_NCCREATE) return TRUE;
-    return r;
-  } catch (...) {
-    LogReportError("window procedure stopped by an error (message %u)", msg);
-    return 0;
   }
 }

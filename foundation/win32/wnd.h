@@ -89,8 +89,6 @@ class cWnd {
   int GetOuterWidth() const { return m_szMax.w + m_Frame.viewW; }
   int GetOuterHeight() const { return m_szMax.h + m_Frame.viewH; }
   void GetPos(int* xy) const;
-  // The client rectangle, or null (output untouched) when the window does not exist.
-  RECT* GetClientRect(RECT* out) const;
   void AddStyle(DWORD bits);
   void RemoveStyle(DWORD bits);
   void Enable(bool enable) { enable ? RemoveStyle(WS_DISABLED) : AddStyle(WS_DISABLED); }
@@ -155,29 +153,4 @@ class cWnd {
   // The window base procedure after the command check: first layout, mouse record, dispatch.
   LRESULT DispatchBaseMessage(HWND wnd, UINT msg, WPARAM wp, LPARAM lp);
   void ComputeBarsAndExtras();
-};
-
-// A window the program creates itself (kind 0). Messages reach the object through the window:
-// Create passes the object to the shared window procedure, which keeps it with the window.
-// The shared procedure returns what WindowProc returns: a concrete class gives every message
-// it handles its own result and leaves the others to DefaultResult.
-class cCreatedWnd : public cWnd {
- public:
-  cCreatedWnd() { m_nKind = kWndCreated; m_pfnProc = reinterpret_cast<void*>(&StaticWndProc); }
-  ~cCreatedWnd() override;
-  // The base procedure, then DefaultResult.
-  LRESULT WindowProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) override;
-  LRESULT BaseProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) override;
-  virtual void OnCreate(WPARAM wp, LPARAM lp) {}
-  // The result of a message a concrete class does not handle itself: 0 when the base
-  // procedure handled it (`baseResult` not 0), else the system's default handling.
-  static LRESULT DefaultResult(LRESULT baseResult, HWND wnd, UINT msg, WPARAM wp, LPARAM lp);
-
-  // Registers (once) a window class with the shared procedure under `className`.
-  static bool RegisterWndClass(const char* className, UINT classStyle = CS_DBLCLKS);
-  // Creates the window of a class registered above; returns its handle or null.
-  HWND Create(const char* className, const char* title, DWORD style, DWORD exStyle, int x,
-              int y, int w, int h, HWND parent, HMENU menu);
-  static LRESULT CALLBACK StaticWndProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp);
-  static cCreatedWnd* FromHandle(HWND wnd);
 };

@@ -302,7 +302,7 @@ TEST(Generated, StagesLoadWithFloorPlayerEnemyAndItem) {
     {  // the game player's reader, and its refusal of a stage without a player
       cEdStage game;
       cStagePaletteScope scope(game);
-      ASSERT_EQ(LoadGameStageFile(game, path.c_str()), 1) << c.file;
+      ASSERT_EQ(ReadGameStageFile(game, path.c_str()), 1) << c.file;
       EXPECT_GE(FindPlayerCharacter(game), 0) << c.file;
     }
     // The editor's loader, asked for the newest numbered copy as for the default stage.
@@ -393,7 +393,7 @@ TEST(Generated, ChallengeListsOnlyStagesItShipsEachWithAGoal) {
     ASSERT_EQ(FindNumberedFileStr(found, listed.c_str(), "stg4"), 1) << name;
     cEdStage stage;
     cStagePaletteScope scope(stage);
-    ASSERT_EQ(LoadGameStageFile(stage, found.c_str()), 1) << found;
+    ASSERT_EQ(ReadGameStageFile(stage, found.c_str()), 1) << found;
     EXPECT_GE(FindPlayerCharacter(stage), 0) << found;
     int goals = 0;
     for (int i = 0; i < static_cast<int>(stage.m_vItem.size()); ++i) {

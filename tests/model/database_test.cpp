@@ -27,7 +27,7 @@ class DatabaseTest : public testing::Test {
   void SetUp() override {
     std::filesystem::remove_all("data");
     for (int i = 0; i < cDatabase::kListCount; ++i)
-      std::filesystem::remove_all(cDatabase::DataPath(i));
+      std::filesystem::remove_all(cDatabase::PathIn(nullptr, i).c_str());
     std::filesystem::create_directories("data/database");
     TakeRecordedMessageBoxes();
   }
@@ -38,7 +38,7 @@ class DatabaseTest : public testing::Test {
     cDatabase db;
     ASSERT_EQ(db.Save(0), 1);
   }
-  static std::string FileOf(int i) { return ReadFileString(cDatabase::DataPath(i)); }
+  static std::string FileOf(int i) { return ReadFileString(cDatabase::PathIn(nullptr, i).c_str()); }
 };
 }  // namespace
 
@@ -120,7 +120,7 @@ TEST_F(DatabaseTest, OldSwordTypeFilesAreCutTo128Entries) {
     swords.At(129).m_strName = "last";
     {
       cDataVersionScope scope(c.version);
-      ASSERT_EQ(SaveListFile(swords, cDatabase::DataPath(3)), 1);
+      ASSERT_EQ(SaveListFile(swords, cDatabase::PathIn(nullptr, 3).c_str()), 1);
     }
     cDatabase db;
     ASSERT_EQ(db.Load(), 1);
@@ -130,7 +130,7 @@ TEST_F(DatabaseTest, OldSwordTypeFilesAreCutTo128Entries) {
 
 TEST_F(DatabaseTest, CountZeroKeepsTheDefaultsWhichSaveThenWrites) {
   WriteDefaults();
-  ASSERT_TRUE(WriteFileBytes(cDatabase::DataPath(1), Int32Bytes(kProgramVersion) + Int32Bytes(0)));
+  ASSERT_TRUE(WriteFileBytes(cDatabase::PathIn(nullptr, 1).c_str(), Int32Bytes(kProgramVersion) + Int32Bytes(0)));
   cDatabase db;
   ASSERT_EQ(db.Load(), 1);
   ASSERT_EQ(db.m_vAnime.size(), 2u);
@@ -138,7 +138,7 @@ TEST_F(DatabaseTest, CountZeroKeepsTheDefaultsWhichSaveThenWrites) {
   ASSERT_EQ(db.Save(0), 1);
   EXPECT_EQ(Int32At(FileOf(1), 4), 2);
   // A negative count is treated as none as well.
-  ASSERT_TRUE(WriteFileBytes(cDatabase::DataPath(1), Int32Bytes(kProgramVersion) + Int32Bytes(-3)));
+  ASSERT_TRUE(WriteFileBytes(cDatabase::PathIn(nullptr, 1).c_str(), Int32Bytes(kProgramVersion) + Int32Bytes(-3)));
   cDatabase again;
   ASSERT_EQ(again.Load(), 1);
   EXPECT_EQ(again.m_vAnime.size(), 2u);
@@ -147,14 +147,14 @@ TEST_F(DatabaseTest, CountZeroKeepsTheDefaultsWhichSaveThenWrites) {
 TEST_F(DatabaseTest, NewerFileStopsTheLoadThereWithItsMessage) {
   WriteDefaults();
   cVector<cEdPicture> pictures(5);
-  ASSERT_EQ(SaveListFile(pictures, cDatabase::DataPath(7)), 1);
+  ASSERT_EQ(SaveListFile(pictures, cDatabase::PathIn(nullptr, 7).c_str()), 1);
   cVector<cEdScrEffect> screen(2);
   screen.At(0).m_nKind = 4;
-  ASSERT_EQ(SaveListFile(screen, cDatabase::DataPath(6)), 1);
+  ASSERT_EQ(SaveListFile(screen, cDatabase::PathIn(nullptr, 6).c_str()), 1);
   {
     cDataVersionScope scope(kProgramVersion + 1);
     cVector<cEdBgm> music(3);
-    ASSERT_EQ(SaveListFile(music, cDatabase::DataPath(9)), 1);
+    ASSERT_EQ(SaveListFile(music, cDatabase::PathIn(nullptr, 9).c_str()), 1);
   }
   cDatabase db;
   EXPECT_EQ(db.Load(), 0);
@@ -169,8 +169,8 @@ TEST_F(DatabaseTest, NewerFileStopsTheLoadThereWithItsMessage) {
 TEST_F(DatabaseTest, MissingFileStopsTheLoadThereWithTheCopyHint) {
   WriteDefaults();
   cVector<cEdSound> sounds(6);
-  ASSERT_EQ(SaveListFile(sounds, cDatabase::DataPath(8)), 1);
-  ASSERT_EQ(std::remove(cDatabase::DataPath(4)), 0);
+  ASSERT_EQ(SaveListFile(sounds, cDatabase::PathIn(nullptr, 8).c_str()), 1);
+  ASSERT_EQ(std::remove(cDatabase::PathIn(nullptr, 4).c_str()), 0);
   cDatabase db;
   EXPECT_EQ(db.Load(), 0);
   EXPECT_EQ(db.m_vSound.size(), 2u);  // later files are not read
@@ -185,8 +185,8 @@ TEST_F(DatabaseTest, ReservedEffectEntriesAreNormalisedOnLoadAndSave) {
   cVector<cEdScrEffect> screen(2);
   screen.At(0).m_nKind = 9;
   WriteDefaults();
-  ASSERT_EQ(SaveListFile(chara, cDatabase::DataPath(5)), 1);
-  ASSERT_EQ(SaveListFile(screen, cDatabase::DataPath(6)), 1);
+  ASSERT_EQ(SaveListFile(chara, cDatabase::PathIn(nullptr, 5).c_str()), 1);
+  ASSERT_EQ(SaveListFile(screen, cDatabase::PathIn(nullptr, 6).c_str()), 1);
   cDatabase db;
   ASSERT_EQ(db.Load(), 1);
   EXPECT_EQ(db.m_vCharaEffect.At(0).m_nKind, 0);
@@ -195,7 +195,7 @@ TEST_F(DatabaseTest, ReservedEffectEntriesAreNormalisedOnLoadAndSave) {
   db.m_vCharaEffect.At(0).m_nKind = 5;
   ASSERT_EQ(db.Save(0), 1);
   cVector<cEdCharaEffect> reread;
-  ASSERT_EQ(LoadListFile(reread, cDatabase::DataPath(5)), 1);
+  ASSERT_EQ(LoadListFile(reread, cDatabase::PathIn(nullptr, 5).c_str()), 1);
   EXPECT_EQ(reread.At(0).m_nKind, 0);
 }
 
@@ -212,11 +212,11 @@ TEST_F(DatabaseTest, SaveOfOlderFilesRewritesOnlyThose) {
   {
     cDataVersionScope scope(900);
     cVector<cEdPicture> pictures(3);
-    ASSERT_EQ(SaveListFile(pictures, cDatabase::DataPath(7)), 1);
+    ASSERT_EQ(SaveListFile(pictures, cDatabase::PathIn(nullptr, 7).c_str()), 1);
   }
   cDatabase older;
   ASSERT_EQ(older.Load(), 1);
-  ASSERT_EQ(std::remove(cDatabase::DataPath(2)), 0);  // a missing file is not created
+  ASSERT_EQ(std::remove(cDatabase::PathIn(nullptr, 2).c_str()), 0);  // a missing file is not created
   older.m_vPicture.At(2).m_strName = "rewritten";
   ASSERT_EQ(older.Save(1), 1);
   for (int i = 0; i < cDatabase::kListCount; ++i) {
@@ -226,7 +226,7 @@ TEST_F(DatabaseTest, SaveOfOlderFilesRewritesOnlyThose) {
   std::string rewritten = FileOf(7);
   EXPECT_EQ(Int32At(rewritten, 0), kProgramVersion);
   cVector<cEdPicture> pictures;
-  ASSERT_EQ(LoadListFile(pictures, cDatabase::DataPath(7)), 1);
+  ASSERT_EQ(LoadListFile(pictures, cDatabase::PathIn(nullptr, 7).c_str()), 1);
   ASSERT_EQ(pictures.size(), 3u);
   EXPECT_EQ(pictures.At(2).m_strName, "rewritten");
 }
@@ -261,7 +261,8 @@ TEST_F(DatabaseTest, OldProjectIsUpgradedOnceByTheSaveOfOlderFiles) {
 
 TEST_F(DatabaseTest, IsDataFileOlderComparesTheVersionWord) {
   WriteDefaults();
-  const char* path = cDatabase::DataPath(0);
+  const std::string held = cDatabase::PathIn(nullptr, 0);
+  const char* path = held.c_str();
   EXPECT_EQ(IsDataFileOlder(path, kProgramVersion), 0);
   EXPECT_EQ(IsDataFileOlder(path, kProgramVersion + 1), 1);
   EXPECT_EQ(IsDataFileOlder("data/database/none.dat", kProgramVersion), 0);
@@ -290,7 +291,7 @@ TEST_F(DatabaseTest, DamagedFilesFailWithTheLoadMessage) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ASSERT_TRUE(WriteFileBytes(cDatabase::DataPath(1), c.bytes));
+    ASSERT_TRUE(WriteFileBytes(cDatabase::PathIn(nullptr, 1).c_str(), c.bytes));
     cDatabase db;
     EXPECT_EQ(db.Load(), 0);
     std::vector<RecordedMessageBox> boxes = TakeRecordedMessageBoxes();
@@ -301,19 +302,19 @@ TEST_F(DatabaseTest, DamagedFilesFailWithTheLoadMessage) {
 
 TEST_F(DatabaseTest, FailedWriteIsReportedAndTheOtherFilesAreStillWritten) {
   // A folder where the file should be: it cannot be replaced by the list file.
-  ASSERT_TRUE(std::filesystem::create_directory(cDatabase::DataPath(3)));
+  ASSERT_TRUE(std::filesystem::create_directory(cDatabase::PathIn(nullptr, 3).c_str()));
   cDatabase db;
   EXPECT_EQ(db.Save(0), 0);
-  EXPECT_TRUE(std::filesystem::is_directory(cDatabase::DataPath(3)));
+  EXPECT_TRUE(std::filesystem::is_directory(cDatabase::PathIn(nullptr, 3).c_str()));
   EXPECT_EQ(Int32At(FileOf(9), 0), kProgramVersion);
-  EXPECT_EQ(SaveListFile(db.m_vSwordType, cDatabase::DataPath(3)), 0);
+  EXPECT_EQ(SaveListFile(db.m_vSwordType, cDatabase::PathIn(nullptr, 3).c_str()), 0);
 }
 
 TEST_F(DatabaseTest, GamePlayerLoadStripsCarriageReturns) {
   cVector<cEdSound> sounds(2);
   sounds.At(1).m_strName = "A\r\nB";
   WriteDefaults();
-  ASSERT_EQ(SaveListFile(sounds, cDatabase::DataPath(8)), 1);
+  ASSERT_EQ(SaveListFile(sounds, cDatabase::PathIn(nullptr, 8).c_str()), 1);
   cDatabase editor;
   ASSERT_EQ(editor.Load(), 1);
   EXPECT_EQ(editor.m_vSound.At(1).m_strName, "A\r\nB");
@@ -334,11 +335,11 @@ TEST_F(DatabaseTest, SaveIntoAProjectFolderWritesWhatTheDataSaveWrites) {
   ASSERT_EQ(db.Save(0), 1);
   for (int i = 0; i < cDatabase::kListCount; ++i) {
     const std::string path = cDatabase::PathIn("other_project", i);
-    const std::string name = std::string(cDatabase::DataPath(i)).substr(sizeof("data\\database\\") - 1);
+    const std::string name = std::string(cDatabase::PathIn(nullptr, i).c_str()).substr(sizeof("data\\database\\") - 1);
     EXPECT_EQ(path, "other_project/database/" + name);
     EXPECT_EQ(ReadFileString(path.c_str()), FileOf(i)) << i;
   }
-  EXPECT_EQ(cDatabase::PathIn(nullptr, 4), cDatabase::DataPath(4));
+  EXPECT_EQ(cDatabase::PathIn(nullptr, 4), cDatabase::PathIn(nullptr, 4).c_str());
   cVector<cEdCharaEffect> charaEffects;
   ASSERT_EQ(LoadListFile(charaEffects, cDatabase::PathIn("other_project", 5).c_str()), 1);
   EXPECT_EQ(charaEffects.At(0).m_nKind, 0);

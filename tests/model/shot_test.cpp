@@ -277,10 +277,6 @@ TEST(Shot, FormationAndMoveTypeTables) {
     EXPECT_STREQ(ShotMoveTypeNames[i], ShotMoveTypeTable[i].name);
   EXPECT_STREQ(ShotFormationNames[kShotFormationCount], "");
   EXPECT_STREQ(ShotMoveTypeNames[kShotMoveTypeCount], "");
-  // Out of the tables: an empty row.
-  EXPECT_STREQ(ShotFormationAt(6).name, "");
-  EXPECT_STREQ(ShotMoveTypeAt(-1).param[0].label, "");
-  EXPECT_EQ(&ShotMoveTypeAt(9), &ShotMoveTypeTable[9]);
   for (int t = 0; t < kShotMoveTypeCount; ++t) EXPECT_EQ(IsHomingMoveType(t), t >= 4 && t <= 7);
 
   EXPECT_EQ(WordCount(ShotSubjectNames), 3);

@@ -147,9 +147,6 @@ TEST_F(StageDocTest, LayerCommandsSetTheReturnLayer) {
   } cases[] = {
       {"switch", [](cStageDoc& d) { d.SwitchLayer(kLayerItem); }, kLayerItem, kLayerChara},
       {"set", [](cStageDoc& d) { d.SetLayer(kLayerBlock); }, kLayerBlock, kLayerBlock},
-      {"next", [](cStageDoc& d) { d.NextLayer(); }, kLayerItem, kLayerItem},
-      {"next after items", [](cStageDoc& d) { d.SetLayer(kLayerItem); d.NextLayer(); },
-       kLayerBlock, kLayerBlock},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -182,7 +182,7 @@ TEST_F(StageFileTest, HeldItemLinkIsThePositionOfTheItemAmongTheWrittenItems) {
   ASSERT_EQ(s.SaveFile("held.stg4_987"), 1);
 
   cEdStage game;
-  ASSERT_EQ(LoadGameStageFile(game, "held.stg4_987"), 1);
+  ASSERT_EQ(ReadGameStageFile(game, "held.stg4_987"), 1);
   // Items in row order: (44, 3), (30, 10), (1, 12), (2, 17).
   ASSERT_EQ(game.m_vItem.size(), 4u);
   ASSERT_EQ(game.m_vChara.size(), 3u);

@@ -206,7 +206,7 @@ TEST_F(StageLoadTest, GameReaderKeepsPlacedRecordsAsAListInRowOrder) {
   cEdStage s = StageWithBlocksAt(cells, 3);
   ASSERT_EQ(s.SaveFile("game.stg4_987"), 1);
   cEdStage game(kStageBare);
-  ASSERT_EQ(LoadGameStageFile(game, "game.stg4_987"), 1);
+  ASSERT_EQ(ReadGameStageFile(game, "game.stg4_987"), 1);
   const int expected[][3] = {{5, 2, 11}, {0, 7, 12}, {19, 14, 10}};
   ASSERT_EQ(game.m_vBlock.size(), 3u);
   for (int k = 0; k < 3; ++k) {
@@ -262,7 +262,7 @@ TEST_F(StageLoadTest, GamePlayerIsTheFirstListedPlayerCharacter) {
     }
     ASSERT_EQ(s.SaveFile("player.stg4_987"), 1);
     cEdStage game(kStageBare);
-    ASSERT_EQ(LoadGameStageFile(game, "player.stg4_987"), 1) << c.name;
+    ASSERT_EQ(ReadGameStageFile(game, "player.stg4_987"), 1) << c.name;
     const int found = FindPlayerCharacter(game);
     EXPECT_EQ(found, c.expected) << c.name;
     EXPECT_EQ(HasPlayerCharacter(game), c.expected >= 0 ? 1 : 0) << c.name;
@@ -283,36 +283,6 @@ TEST_F(StageLoadTest, GamePlayerIsTheFirstListedPlayerCharacter) {
   }
 }
 
-TEST_F(StageLoadTest, GameReportsAFailedReadUnlessTheFileIsNewer) {
-  ASSERT_TRUE(WriteFileBytes("newer.stg4_988", Int32Bytes(988) + std::string(40, '\0')));
-  cEdStage game(kStageBare);
-  EXPECT_EQ(LoadGameStageFile(game, "newer.stg4_988"), 0);
-  EXPECT_TRUE(TakeRecordedMessageBoxes().empty());
-  // A missing file right after: the flag of the newer one must not silence it.
-  EXPECT_EQ(LoadGameStageFile(game, "absent.stg4_987"), 0);
-  const auto boxes = TakeRecordedMessageBoxes();
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].text, "absent.stg4_987 の読み込みに失敗しました！");
-}
-
-TEST_F(StageLoadTest, GameRefusesADamagedFileWithTheFatalStop) {
-  cEdStage s;
-  ASSERT_EQ(s.SaveFile("gdamaged.stg4_987"), 1);
-  std::string b = ReadFileString("gdamaged.stg4_987");
-  b.resize(b.size() - 2);
-  ASSERT_TRUE(WriteFileBytes("gdamaged.stg4_987", b));
-  cEdStage game(kStageBare);
-  game.m_strName = "kept";
-  const int before = g_bFatal;
-  EXPECT_EQ(LoadGameStageFile(game, "gdamaged.stg4_987"), 0);
-  EXPECT_EQ(game.m_strName, "kept");
-  const auto boxes = TakeRecordedMessageBoxes();
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].text, "ステージファイル gdamaged.stg4_987 が破損しています！");
-  EXPECT_EQ(g_bFatal, 1);
-  g_bFatal = before;
-}
-
 TEST_F(StageLoadTest, GameValidationGivesShortPalettesDefaultEntriesNotTemplates) {
   PrjPaletteOptions.templateBlock.m_strName = "template";
   PrjPaletteOptions.templateBlock.m_sGraphic = 5;
@@ -324,7 +294,7 @@ TEST_F(StageLoadTest, GameValidationGivesShortPalettesDefaultEntriesNotTemplates
   ASSERT_TRUE(WriteReplayStage(play, loaded, out));
   ASSERT_EQ(CloseFile(out), 1);
   cEdStage game(kStageBare);
-  ASSERT_EQ(LoadGameStageFile(game, "short.dat"), 1);
+  ASSERT_EQ(ReadGameStageFile(game, "short.dat"), 1);
   ASSERT_EQ(game.m_Palette.m_vBlock.size(), 2u);
   EXPECT_EQ(game.m_Palette.m_vBlock[1].m_strName, "");
   EXPECT_EQ(game.m_Palette.m_vBlock[1].m_sGraphic, 0);

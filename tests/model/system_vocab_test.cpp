@@ -9,6 +9,13 @@
 
 namespace {
 
+// The entries before the first empty one, as a combo box fill takes them.
+int EntriesBeforeEmpty(const char* const* table) {
+  int n = 0;
+  while (table[n][0] != '\0') ++n;
+  return n;
+}
+
 struct TableCase {
   const char* name;
   const char* const* table;
@@ -42,7 +49,7 @@ const TableCase kTables[] = {
 TEST(SystemVocab, EveryTableEndsWithOneEmptyEntryAfterItsLast) {
   for (const TableCase& c : kTables) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(WordTableCount(c.table), c.count);
+    EXPECT_EQ(EntriesBeforeEmpty(c.table), c.count);
     EXPECT_STREQ(c.table[0], c.first);
     EXPECT_STREQ(c.table[c.count - 1], c.last);
     EXPECT_STREQ(c.table[c.count], "");
@@ -50,7 +57,7 @@ TEST(SystemVocab, EveryTableEndsWithOneEmptyEntryAfterItsLast) {
 }
 
 TEST(SystemVocab, FontTableHolds122NamesWithTheDefaultAt60) {
-  EXPECT_EQ(WordTableCount(FontNameTable), 122);
+  EXPECT_EQ(EntriesBeforeEmpty(FontNameTable), 122);
   EXPECT_STREQ(FontNameTable[kDefaultFontIndex], "ＭＳ Ｐゴシック");
   EXPECT_STREQ(FontNameTable[59], "ＭＳ ゴシック");
   EXPECT_STREQ(FontNameTable[100], "メイリオ");
@@ -60,7 +67,7 @@ TEST(SystemVocab, FontTableHolds122NamesWithTheDefaultAt60) {
 }
 
 TEST(SystemVocab, DirectDrawOffersAnEightBitDepthDirect3DDoesNot) {
-  EXPECT_EQ(WordTableCount(D3DBpp0DepthTable) + 1, WordTableCount(DDBpp0DepthTable));
+  EXPECT_EQ(EntriesBeforeEmpty(D3DBpp0DepthTable) + 1, EntriesBeforeEmpty(DDBpp0DepthTable));
   for (int i = 0; i < kD3DBpp0DepthCount; ++i) EXPECT_STREQ(D3DBpp0DepthTable[i], DDBpp0DepthTable[i]);
 }
 

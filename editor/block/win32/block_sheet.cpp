@@ -322,10 +322,6 @@ void cBlockDataPage::DrawPreview() {
                [&](cDib& surface) { DrawBlockPreview(surface, 0, 0, shown, false); });
 }
 
-void cBlockDataPage::InsertCond() { InsertCondOf(*this); }
-
-void cBlockDataPage::EditCond() { EditCondOf(*this); }
-
 void cBlockDataPage::OnCommand(WPARAM wp, LPARAM lp) {
   if (!BeforeCommand(wp)) return;
   const int id = LOWORD(wp), code = HIWORD(wp);

@@ -53,8 +53,6 @@ class cBlockDataPage : public cDataPage<cEdBlock> {
   void ApplyInheritance();
   void RunChangeHandlers();
   void DrawPreview();
-  void InsertCond();
-  void EditCond();
   // Writes the working copy back by the source mode (OK and Apply).
   void Apply();
 

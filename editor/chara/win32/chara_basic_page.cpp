@@ -260,10 +260,6 @@ void cCharaBasicPage::DrawPreview() {
 
 void cCharaBasicPage::OnPaint() { DrawPreview(); }
 
-void cCharaBasicPage::InsertCond() { InsertCondOf(*this); }
-
-void cCharaBasicPage::EditCond() { EditCondOf(*this); }
-
 void cCharaBasicPage::OnCommand(WPARAM wp, LPARAM lp) {
   if (!BeforeCommand(wp)) return;
   cDlg::OnCommand(wp, lp);

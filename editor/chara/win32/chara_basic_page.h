@@ -47,8 +47,6 @@ class cCharaBasicPage : public cDataPage<cEdChara> {
   void ApplyInheritance();
   void RunChangeHandlers();
   void DrawPreview();
-  void InsertCond();
-  void EditCond();
   // Writes the working copy back by the source mode (OK and Apply).
   void Apply();
 

@@ -212,11 +212,6 @@ void cCmdScreenColorDlg::OnPaint() {
   BitBlt(swatch.ItemDC(), 0, 0, 32, 32, swatch.m_Surface.DC(), 0, 0, SRCCOPY);
 }
 
-COLORREF cCmdScreenColorDlg::SwatchColor() const {
-  if (m_vPicture.empty() || !m_vPicture.At(0).ctrl.m_Surface.DC()) return CLR_INVALID;
-  return GetPixel(m_vPicture.At(0).ctrl.m_Surface.DC(), 0, 0);
-}
-
 cCmdBgDlg::cCmdBgDlg(int resId, cDlg* parent, int mode, const cCmdEditInfo* info, cApp* app,
                      cWnd* place, int centre)
     : cCmdDlg(resId, parent, mode, info, app, place, centre) {

@@ -74,8 +74,6 @@ class cCmdScreenColorDlg : public cCmdDlg {
   void OnCtrlChanged() override;
   // Fills the swatch with the colour the three colour sliders show.
   void OnPaint() override;
-  // The colour the swatch shows now (for tests), read back from its surface.
-  COLORREF SwatchColor() const;
 
   cVector<cCtrlItem<cCtrlSlider>> m_vSlider;
   cVector<cCtrlItem<cCtrlPicture>> m_vPicture;

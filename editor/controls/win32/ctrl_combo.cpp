@@ -6,5 +6,3 @@
 void ReportComboPosToData() { DebugErrorBox("コンボボックスのPosToDataに失敗！"); }
 
 void ReportComboAdjust() { DebugErrorBox("Adjust Err 変換テーブルポインタには未対応です"); }
-
-void ReportComboSetMin() { DebugErrorBox("SetMin Err 変換テーブルポインタには未対応です"); }

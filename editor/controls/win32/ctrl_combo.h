@@ -12,7 +12,6 @@
 // The combo box's misuse reports (shown only while developer boxes are on).
 void ReportComboPosToData();
 void ReportComboAdjust();
-void ReportComboSetMin();
 
 // Chooses one value of a field from a list of texts: a fixed table of strings ended by an
 // empty one, or a vector of strings the dialog owns and keeps alive with the control. Item i
@@ -122,17 +121,6 @@ class cCtrlCombo : public cCtrl {
     }
   }
 
-  // A new base value while the dialog is open; a bound value below it is raised to it in the
-  // record at once; then the items are refilled.
-  void SetMin(int minimum) {
-    if (m_pValues) {
-      ReportComboSetMin();
-      return;
-    }
-    m_nBase = minimum;
-    if (m_pValue && int(*m_pValue) < minimum) *m_pValue = T(minimum);
-    Reload();
-  }
   void Reload() {
     if (m_pTable) {
       SetItemTable(m_pTable);

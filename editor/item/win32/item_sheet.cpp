@@ -250,10 +250,6 @@ void cItemBasicPage::DrawPreview() {
   ShowPreviews(m_vPicture, 2, [&](cDib& surface) { DrawItemPreview(surface, 0, 0, shown, false); });
 }
 
-void cItemBasicPage::InsertCond() { InsertCondOf(*this); }
-
-void cItemBasicPage::EditCond() { EditCondOf(*this); }
-
 void cItemBasicPage::OnLinkKindChanged() {
   auto* kind = static_cast<cCtrlCombo<int8_t>*>(Item(kItmLinkKind));
   const int k = kind->GetCurValue();

@@ -85,8 +85,6 @@ class cItemBasicPage : public cItemPage {
   void BindRecord(cEdItem* item) { Bind(item); }
   void RunChangeHandlers();
   void DrawPreview();
-  void InsertCond();
-  void EditCond();
   // Writes the working copy back by the source mode (OK and Apply), after the page shown
   // now handed its edits over.
   void Apply();

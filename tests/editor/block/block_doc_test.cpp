@@ -54,7 +54,7 @@ TEST_F(BlockDocTest, PaletteModesWriteTheWholeCopyAndTheirFlag) {
     copy[1].m_strName = "stepped";  // an entry edited before stepping on
     SetBlockSource(c.mode, &(*c.palette)[3], -1, 3);
     ASSERT_EQ(BlockDoc.Source(), &(*c.palette)[3]);
-    ApplyBlockEdit(Named("edited"), &copy);
+    BlockDoc.Apply(Named("edited"), &copy);
     EXPECT_EQ((*c.palette)[1].m_strName, "stepped") << c.mode;
     EXPECT_EQ((*c.palette)[3].m_strName, "edited") << c.mode;
     EXPECT_EQ((*c.palette)[2].m_strName, "two") << c.mode;
@@ -64,7 +64,7 @@ TEST_F(BlockDocTest, PaletteModesWriteTheWholeCopyAndTheirFlag) {
     // Entry 0 and entries past the copy are never written.
     for (int entry : {0, 4}) {
       SetBlockSource(c.mode, nullptr, -1, entry);
-      ApplyBlockEdit(Named("outside"), &copy);
+      BlockDoc.Apply(Named("outside"), &copy);
     }
     EXPECT_EQ((*c.palette)[0].m_strName, "") << c.mode;
     EXPECT_EQ(c.palette->size(), 4u) << c.mode;
@@ -74,7 +74,7 @@ TEST_F(BlockDocTest, PaletteModesWriteTheWholeCopyAndTheirFlag) {
 TEST_F(BlockDocTest, DefaultBlockIsTheTargetAndSetsNoFlag) {
   cEdBlock def = Named("default");
   SetBlockSource(kSrcDefault, &def, -1, 0);
-  ApplyBlockEdit(Named("new default"), nullptr);
+  BlockDoc.Apply(Named("new default"), nullptr);
   EXPECT_EQ(def.m_strName, "new default");
   EXPECT_EQ(StageDoc.m_bStageChanged, 0);
   EXPECT_EQ(StageDoc.m_bCommonPaletteChanged, 0);
@@ -89,7 +89,7 @@ TEST(BlockDocUndo, ApplyToAPlacedCellLeavesOneUndoStepOfTheBlocks) {
   EdStage.m_vBlock[cell] = Named("before");
   SetBlockSource(kSrcPlaced, nullptr, cell, 0);
   ASSERT_NE(BlockDoc.Source(), nullptr);
-  ApplyBlockEdit(Named("after"), nullptr);
+  BlockDoc.Apply(Named("after"), nullptr);
   EXPECT_EQ(StageDoc.Stack(kUndoStack).count, 1);
   EXPECT_EQ(StageDoc.Stack(kUndoStack).Kinds(0), kGridBlocks);
   EXPECT_EQ(EdStage.m_vBlock.Get(cell).m_strName, "after");
@@ -100,7 +100,7 @@ TEST(BlockDocUndo, ApplyToAPlacedCellLeavesOneUndoStepOfTheBlocks) {
   StageDoc.ClearUndo();
   SetBlockSource(kSrcPlaced, nullptr, 1 << 20, 0);
   EXPECT_EQ(BlockDoc.Source(), nullptr);
-  ApplyBlockEdit(Named("x"), nullptr);
+  BlockDoc.Apply(Named("x"), nullptr);
   EXPECT_EQ(StageDoc.Stack(kUndoStack).count, 0);
   StageDoc.SetFreeMemorySource(nullptr);
   EdStage.SetDefault();

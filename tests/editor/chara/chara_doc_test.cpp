@@ -41,7 +41,7 @@ TEST_F(CharaDocTest, PlacedCellIsWrittenOnlyOnApply) {
   SetCharaSource(kSrcPlaced, nullptr, 2, 0);
   ASSERT_NE(CharaDoc.Source(), nullptr);
   EXPECT_EQ(CharaDoc.Source()->m_strName, "before");
-  ApplyCharaEdit(Named("after"), nullptr);
+  CharaDoc.Apply(Named("after"), nullptr);
   EXPECT_EQ(EdStage.m_vChara.Get(2).m_strName, "after");
   EXPECT_EQ(StageDoc.m_bStageChanged, 1);
   EXPECT_EQ(StageDoc.m_bCommonPaletteChanged, 0);
@@ -50,7 +50,7 @@ TEST_F(CharaDocTest, PlacedCellIsWrittenOnlyOnApply) {
 TEST_F(CharaDocTest, CellOutsideTheStageWritesNothing) {
   SetCharaSource(kSrcPlaced, nullptr, 99, 0);
   EXPECT_EQ(CharaDoc.Source(), nullptr);
-  ApplyCharaEdit(Named("x"), nullptr);
+  CharaDoc.Apply(Named("x"), nullptr);
   EXPECT_EQ(StageDoc.m_bStageChanged, 0);
 }
 
@@ -73,7 +73,7 @@ TEST_F(CharaDocTest, PaletteModesWriteTheWholeCopyAndTheirFlag) {
     cEdVector<cEdChara> copy = *c.palette;
     copy[1].m_strName = "stepped";  // an entry edited before stepping on
     SetCharaSource(c.mode, &(*c.palette)[3], -1, 3);
-    ApplyCharaEdit(Named("edited"), &copy);
+    CharaDoc.Apply(Named("edited"), &copy);
     EXPECT_EQ((*c.palette)[1].m_strName, "stepped") << c.mode;
     EXPECT_EQ((*c.palette)[3].m_strName, "edited") << c.mode;
     EXPECT_EQ((*c.palette)[2].m_strName, "two") << c.mode;
@@ -81,7 +81,7 @@ TEST_F(CharaDocTest, PaletteModesWriteTheWholeCopyAndTheirFlag) {
     EXPECT_EQ(*c.other, 0) << c.mode;
     // Entry 0 and entries past the copy are never written.
     SetCharaSource(c.mode, nullptr, -1, 0);
-    ApplyCharaEdit(Named("zero"), &copy);
+    CharaDoc.Apply(Named("zero"), &copy);
     EXPECT_EQ((*c.palette)[0].m_strName, "") << c.mode;
   }
 }
@@ -89,7 +89,7 @@ TEST_F(CharaDocTest, PaletteModesWriteTheWholeCopyAndTheirFlag) {
 TEST_F(CharaDocTest, DefaultRecordIsTheTarget) {
   cEdChara def = Named("default");
   SetCharaSource(kSrcDefault, &def, -1, 0);
-  ApplyCharaEdit(Named("new default"), nullptr);
+  CharaDoc.Apply(Named("new default"), nullptr);
   EXPECT_EQ(def.m_strName, "new default");
   EXPECT_EQ(StageDoc.m_bStageChanged, 0);
 }
@@ -121,7 +121,7 @@ TEST(CharaDocUndo, ApplyToAPlacedCellLeavesOneUndoStepOfTheCharacters) {
   SetCharaSource(kSrcPlaced, nullptr, cell, 0);
   cEdChara after = before;
   after.m_strName = "after";
-  ApplyCharaEdit(after, nullptr);
+  CharaDoc.Apply(after, nullptr);
   EXPECT_EQ(StageDoc.Stack(kUndoStack).count, 1);
   EXPECT_EQ(StageDoc.Stack(kUndoStack).Kinds(0), kGridCharas);
   EXPECT_EQ(EdStage.m_vChara.Get(cell).m_strName, "after");

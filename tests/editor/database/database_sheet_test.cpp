@@ -55,7 +55,7 @@ class DatabaseSheetTest : public ProjectWindowsTest {
   static std::vector<std::string> DataFiles() {
     std::vector<std::string> files;
     for (int i = 0; i < cDatabase::kListCount; ++i) {
-      files.push_back(ReadTestFile(cDatabase::DataPath(i)));
+      files.push_back(ReadTestFile(cDatabase::PathIn(nullptr, i).c_str()));
     }
     files.push_back(ReadTestFile(ProjectPaths[kPathWorldMap]));
     return files;
@@ -155,7 +155,7 @@ TEST_F(DatabaseSheetTest, TypingRenamesTheEntryAndApplyWritesEveryFile) {
   ASSERT_NE(Sheet(), nullptr);  // Apply keeps the window
   EXPECT_EQ(Database.m_vPicture.At(1).m_strName, "Cloud");
   for (int i = 0; i < cDatabase::kListCount; ++i) {
-    EXPECT_TRUE(Exists(cDatabase::DataPath(i))) << cDatabase::DataPath(i);
+    EXPECT_TRUE(Exists(cDatabase::PathIn(nullptr, i).c_str())) << cDatabase::PathIn(nullptr, i).c_str();
   }
   EXPECT_TRUE(Exists("data\\WorldMap.dat"));
   cDatabase read;

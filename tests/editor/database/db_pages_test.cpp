@@ -78,7 +78,7 @@ class DbPagesTest : public ProjectWindowsTest {
   static std::vector<std::string> DataFiles() {
     std::vector<std::string> files;
     for (int i = 0; i < cDatabase::kListCount; ++i) {
-      files.push_back(ReadTestFile(cDatabase::DataPath(i)));
+      files.push_back(ReadTestFile(cDatabase::PathIn(nullptr, i).c_str()));
     }
     files.push_back(ReadTestFile(ProjectPaths[kPathWorldMap]));
     return files;
@@ -767,7 +767,7 @@ TEST_F(DbPagesTest, AMissingDedicatedBitmapIsReportedTwiceAndTheFilesAreWritten)
   const std::string rebuild = "キャラの専用bmpの生成に失敗しました！";
   EXPECT_EQ(texts, (std::vector<std::string>{picture, loader, rebuild, picture, loader, rebuild}));
   for (int i = 0; i < cDatabase::kListCount; ++i) {
-    EXPECT_TRUE(Exists(cDatabase::DataPath(i))) << cDatabase::DataPath(i);
+    EXPECT_TRUE(Exists(cDatabase::PathIn(nullptr, i).c_str())) << cDatabase::PathIn(nullptr, i).c_str();
   }
   EXPECT_TRUE(Exists("data\\WorldMap.dat"));
   Press(Sheet()->m_hSheet, PSBTN_CANCEL);

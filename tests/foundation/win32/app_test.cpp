@@ -111,9 +111,6 @@ TEST_F(AppTest, SheetClosedByOkIsRetiredOnTheNextMessage) {
   sheet->SetCurPage(1);
   EXPECT_EQ(sheet->GetCurPage(), 1);
   EXPECT_TRUE(app.HasWindow(sheet->m_pPage2));
-  sheet->m_pPage2->paints = 0;
-  sheet->RepaintCurPage();
-  EXPECT_EQ(sheet->m_pPage2->paints, 1);
 
   MSG nothing{};
   nothing.message = WM_NULL;

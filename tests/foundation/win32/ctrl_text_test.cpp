@@ -26,7 +26,7 @@ class CtrlTextTest : public testing::Test {
 TEST_F(CtrlTextTest, SetGetAndAppend) {
   ctrl_.SetText("幅");
   EXPECT_EQ(Text(), "幅");
-  ctrl_.AppendTextF(" (%d,%d,%s)", 32, 48, "表");
+  ctrl_.AppendText(" (32,48,表)");
   EXPECT_EQ(Text(), "幅 (32,48,表)");
   ctrl_.AppendText("!");
   EXPECT_EQ(Text(), "幅 (32,48,表)!");
@@ -43,9 +43,6 @@ TEST_F(CtrlTextTest, LongTextsReadAtMost1023AndAppendWhole) {
   char buf[2048] = "";
   GetWindowTextA(ctrl_.m_hWnd, buf, sizeof buf);
   EXPECT_EQ(std::string(buf), std::string(1500, 'a') + "z");
-  ctrl_.SetText("");
-  ctrl_.AppendTextF("%s", std::string(2000, 'b').c_str());  // cut by the 1024-byte buffer
-  EXPECT_EQ(GetWindowTextLengthA(ctrl_.m_hWnd), 1023);
 }
 
 }  // namespace

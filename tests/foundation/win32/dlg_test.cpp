@@ -463,7 +463,7 @@ TEST_F(DlgTest, DeletedScrollBarControlLeavesItsWindowAlone) {
   EXPECT_FALSE(IsWindow(bar));
 }
 
-TEST_F(DlgTest, ControlPositionFollowsDialogMoveAndHitTestIncludesEdges) {
+TEST_F(DlgTest, ControlPositionFollowsDialogMove) {
   cTestDlg dlg(&app, 0);
   dlg.CreateModeless(0, false);
   cCtrl ctrl;
@@ -475,13 +475,6 @@ TEST_F(DlgTest, ControlPositionFollowsDialogMoveAndHitTestIncludesEdges) {
   EXPECT_EQ(ctrl.m_ptClient.x, client.x);
   EXPECT_EQ(ctrl.m_ptClient.y, client.y);
   EXPECT_NE(ctrl.m_ptScreen.x, screen.x);
-
-  RECT rc;
-  GetWindowRect(ctrl.m_hWnd, &rc);
-  EXPECT_TRUE(ctrl.HitTest({rc.right, rc.bottom}));
-  EXPECT_TRUE(ctrl.HitTest({rc.left, rc.top}));
-  EXPECT_FALSE(ctrl.HitTest({rc.right + 1, rc.top}));
-  EXPECT_FALSE(ctrl.HitTest({rc.left, rc.top - 1}));
 
   EXPECT_TRUE(ctrl.IsEnabled());
   ctrl.Enable(FALSE);

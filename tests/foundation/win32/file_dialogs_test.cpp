@@ -207,30 +207,3 @@ TEST_F(FileDialogTest, FolderBrowserStartsAtTheInitialFolder) {
 }
 
 }  // namespace
-
-namespace {
-
-TEST(DialogItemText, ReadsAtMostTheGivenLength) {
-  HWND parent = CreateWindowExA(0, "STATIC", "", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr,
-                                nullptr, GetModuleHandleA(nullptr), nullptr);
-  ASSERT_NE(parent, nullptr);
-  HWND edit = CreateWindowExA(0, "EDIT", "", WS_CHILD | ES_AUTOHSCROLL, 0, 0, 100, 20, parent,
-                              reinterpret_cast<HMENU>(100), GetModuleHandleA(nullptr), nullptr);
-  ASSERT_NE(edit, nullptr);
-  SendMessageA(edit, EM_LIMITTEXT, 0, 0);
-  struct { std::string text; int maxChars; std::string read; } cases[] = {
-      {"表示テスト", 100, "表示テスト"},
-      {"abcdef", 3, "abc"},
-      {"", 10, ""},
-      {std::string(6000, 'x'), 10000, std::string(5119, 'x')},  // through a 5120-byte buffer
-  };
-  for (const auto& c : cases) {
-    SetDlgItemTextStr(parent, 100, c.text);
-    std::string out = "stale";
-    GetDlgItemTextStr(parent, 100, out, c.maxChars);
-    EXPECT_EQ(out, c.read) << c.text.substr(0, 20);
-  }
-  DestroyWindow(parent);
-}
-
-}  // namespace

@@ -21,31 +21,62 @@ BOOL CALLBACK CountTooltips(HWND wnd, LPARAM p) {
   return TRUE;
 }
 
-class cTestWnd : public cCreatedWnd {
+// A window of the tests' own class over the window base, as the editor's frame window is
+// one: its procedure finds the object through a window property set at creation.
+class cTestWnd : public cWnd {
  public:
+  static constexpr int kThrowingCommand = 900;
+  static constexpr char kProp[] = "ML_LAYOUT_TEST_WND";
+
+  static bool RegisterWndClass() {
+    WNDCLASSEXA wc{};
+    HINSTANCE inst = GetModuleHandleA(nullptr);
+    if (GetClassInfoExA(inst, kClass, &wc)) return true;
+    wc = WNDCLASSEXA{};
+    wc.cbSize = sizeof wc;
+    wc.style = CS_DBLCLKS;
+    wc.lpfnWndProc = &StaticProc;
+    wc.hInstance = inst;
+    wc.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
+    wc.lpszClassName = kClass;
+    return RegisterClassExA(&wc) != 0;
+  }
+  HWND Create(const char* title, DWORD style, int x, int y, int w, int h, HMENU menu) {
+    m_hMenu = menu;
+    return CreateWindowExA(0, kClass, title, style, x, y, w, h, nullptr, menu,
+                           GetModuleHandleA(nullptr), this);
+  }
+
   LRESULT WindowProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) override {
-    LRESULT r = BaseProc(wnd, msg, wp, lp);
-    if (msg == WM_CREATE) ++creates;
-    if (msg == WM_CLOSE && answerClose) {
-      if (answerClose() == IDYES) DestroyWindow(wnd);
-      return 0;
-    }
-    return DefaultResult(r, wnd, msg, wp, lp);
+    return BaseProc(wnd, msg, wp, lp) ? 0 : DefWindowProcA(wnd, msg, wp, lp);
   }
   void OnCommand(WPARAM wp, LPARAM) override {
     ++commands;
     if (LOWORD(wp) == kThrowingCommand) throw std::out_of_range("bad position");
   }
-  static constexpr int kThrowingCommand = 900;
-  void OnCreate(WPARAM, LPARAM) override { ++onCreates; }
-  int creates = 0, onCreates = 0, commands = 0;
-  std::function<int()> answerClose;  // WM_CLOSE handler's question, when set
+  int commands = 0;
+
+ private:
+  static LRESULT CALLBACK StaticProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
+    auto* self = static_cast<cTestWnd*>(GetPropA(wnd, kProp));
+    if (!self && msg == WM_NCCREATE) {
+      self = static_cast<cTestWnd*>(reinterpret_cast<CREATESTRUCTA*>(lp)->lpCreateParams);
+      SetPropA(wnd, kProp, self);
+    }
+    if (msg == WM_NCDESTROY) RemovePropA(wnd, kProp);
+    if (!self || msg == WM_NCCREATE || msg == WM_NCDESTROY) return DefWindowProcA(wnd, msg, wp, lp);
+    try {
+      return self->WindowProc(wnd, msg, wp, lp);
+    } catch (...) {
+      return 0;  // an error must not unwind through the system's code
+    }
+  }
 };
 
 class LayoutTest : public testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(cCreatedWnd::RegisterWndClass(kClass));
+    ASSERT_TRUE(cTestWnd::RegisterWndClass());
     cWnd::ResetMouseLatches();
   }
   // A window of the given style with its layout.
@@ -59,51 +90,9 @@ class LayoutTest : public testing::Test {
     }
     // Left hidden: hiding a shown top-level window costs seconds under Wine without a
     // window manager.
-    return w->Create(kClass, "layout", style, 0, x, y, 400, 300, nullptr, m);
+    return w->Create("layout", style, x, y, 400, 300, m);
   }
 };
-
-TEST_F(LayoutTest, CreatedWindowReachesItsObjectAndRunsOnCreate) {
-  cTestWnd a, b;
-  HWND ha = Make(&a, WS_OVERLAPPEDWINDOW, 0, 0, 0);
-  HWND hb = Make(&b, WS_OVERLAPPEDWINDOW, 0, 0, 0);
-  EXPECT_EQ(a.onCreates, 1);
-  EXPECT_EQ(b.onCreates, 1);
-  EXPECT_EQ(a.m_hWnd, ha);
-  EXPECT_EQ(b.m_hWnd, hb);
-  DestroyWindow(ha);
-  EXPECT_EQ(a.m_hWnd, nullptr);
-  DestroyWindow(hb);
-}
-
-TEST_F(LayoutTest, ErrorInsideHandlerStopsAtTheWindowProcedure) {
-  struct cThrowingWnd : cTestWnd {
-    void OnLButtonDown(WPARAM, LPARAM) override { throw std::out_of_range("bad position"); }
-  } w;
-  HWND h = Make(&w, WS_POPUP, 0, 0, 0);
-  EXPECT_EQ(SendMessageA(h, WM_LBUTTONDOWN, 0, 0), 0);
-  // The window goes on answering through its object.
-  SendMessageA(h, WM_CREATE, 0, 0);
-  EXPECT_EQ(w.onCreates, 2);
-  DestroyWindow(h);
-}
-
-TEST_F(LayoutTest, HandledMessageKeepsItsResultAndOthersGetDefaultHandling) {
-  for (int answer : {IDNO, IDYES}) {
-    SCOPED_TRACE(answer == IDYES ? "yes" : "no");
-    cTestWnd w;
-    w.answerClose = [answer] { return answer; };
-    HWND h = Make(&w, WS_POPUP, 0, 0, 0);
-    ASSERT_NE(h, nullptr);
-    // Unhandled messages reach the default handling: the title set at creation is there.
-    char title[32] = {};
-    GetWindowTextA(h, title, sizeof title);
-    EXPECT_STREQ(title, "layout");
-    EXPECT_EQ(SendMessageA(h, WM_CLOSE, 0, 0), 0);
-    EXPECT_EQ(IsWindow(h) != FALSE, answer == IDNO);
-    if (IsWindow(h)) DestroyWindow(h);
-  }
-}
 
 TEST_F(LayoutTest, ThrowingCommandHandlerLeavesLaterCommandsHandled) {
   cTestWnd w;
@@ -155,13 +144,7 @@ TEST_F(LayoutTest, SetViewSizeGivesTheRequestedView) {
   EXPECT_EQ(cr.bottom, 240);
   EXPECT_EQ(w.m_rcView.w, 320);
   EXPECT_EQ(w.m_rcView.h, 240);
-  RECT out{-1, -1, -1, -1};
-  ASSERT_EQ(w.GetClientRect(&out), &out);
-  EXPECT_EQ(out.right, 320);
   DestroyWindow(h);
-  RECT untouched{7, 7, 7, 7};
-  EXPECT_EQ(w.GetClientRect(&untouched), nullptr);
-  EXPECT_EQ(untouched.left, 7);
 }
 
 TEST_F(LayoutTest, FixedPositionIsClampedToWorkAreaAndStored) {

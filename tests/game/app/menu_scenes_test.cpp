@@ -1019,7 +1019,7 @@ TEST_P(ReplaySelectTest, DecideReadsTheReplayAndStartsItsPlayback) {
   editor.m_vChara[editor.CellIndex(2, 3)].m_cOperator = 0;  // the player
   ASSERT_EQ(editor.SaveFile("s.stg4_987"), 1);
   cEdStage stage(kStageBare);
-  ASSERT_EQ(LoadGameStageFile(stage, "s.stg4_987"), 1);
+  ASSERT_EQ(ReadGameStageFile(stage, "s.stg4_987"), 1);
   cEdStage settings = stage;
   cReplay r;
   r.RecordFrame(2, 1);

@@ -82,7 +82,7 @@ class ReplayDialogTest : public testing::Test {
     editor.m_vChara[editor.CellIndex(1, 1)].m_sGraphic = 1;
     editor.m_vChara[editor.CellIndex(1, 1)].m_cOperator = 0;
     ASSERT_EQ(editor.SaveFile("Demo.stg4_987"), 1);
-    ASSERT_EQ(LoadGameStageFile(PlayStage, "Demo.stg4_987"), 1);
+    ASSERT_EQ(ReadGameStageFile(PlayStage, "Demo.stg4_987"), 1);
     LoadedStage = PlayStage;
     PlayStage.m_strLoadPath = "data\\stg4\\Demo.stg4_987";
     Replay.Empty();

@@ -11,6 +11,7 @@
 #include "foundation/fatal.h"
 #include "foundation/msgbox_layer.h"
 #include "model/stage_file.h"
+#include "tests/model/model_test_util.h"
 
 namespace {
 
@@ -139,6 +140,40 @@ TEST(StageLoaderTest, GameLoadTakesTheNewestCopyAndRefusesWhatItCannotPlay) {
   boxes = TakeRecordedMessageBoxes();
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, "nothing.stg4_987 の読み込みに失敗しました！");
+}
+
+TEST(StageLoaderTest, GameReportsAFailedReadUnlessTheFileIsNewer) {
+  TakeRecordedMessageBoxes();
+  ASSERT_TRUE(WriteFileBytes("newer.stg4_988", Int32Bytes(988) + std::string(40, '\0')));
+  cThread thread;
+  cEdStage game(kStageBare);
+  EXPECT_EQ(LoadGameStage(game, thread, "newer.stg4_988", 0), 0);
+  EXPECT_TRUE(TakeRecordedMessageBoxes().empty());
+  // A missing file right after: the flag of the newer one must not silence it.
+  EXPECT_EQ(LoadGameStage(game, thread, "absent.stg4_987", 0), 0);
+  const auto boxes = TakeRecordedMessageBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "absent.stg4_987 の読み込みに失敗しました！");
+}
+
+TEST(StageLoaderTest, GameRefusesADamagedFileWithTheFatalStop) {
+  TakeRecordedMessageBoxes();
+  cEdStage s;
+  ASSERT_EQ(s.SaveFile("gdamaged.stg4_987"), 1);
+  std::string b = ReadFileString("gdamaged.stg4_987");
+  b.resize(b.size() - 2);
+  ASSERT_TRUE(WriteFileBytes("gdamaged.stg4_987", b));
+  cThread thread;
+  cEdStage game(kStageBare);
+  game.m_strName = "kept";
+  const int before = g_bFatal;
+  EXPECT_EQ(LoadGameStage(game, thread, "gdamaged.stg4_987", 0), 0);
+  EXPECT_EQ(game.m_strName, "kept");
+  const auto boxes = TakeRecordedMessageBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "ステージファイル gdamaged.stg4_987 が破損しています！");
+  EXPECT_EQ(g_bFatal, 1);
+  g_bFatal = before;
 }
 
 }  // namespace

@@ -355,13 +355,19 @@ TEST_F(ShowSoundDlgTest, PictureEraseKeepsTheId) {
   delete d;
 }
 
+// The colour the screen colour dialog's swatch shows now, read back from its surface.
+COLORREF SwatchColor(const cCmdScreenColorDlg* d) {
+  if (d->m_vPicture.empty() || !d->m_vPicture.At(0).ctrl.m_Surface.DC()) return CLR_INVALID;
+  return GetPixel(d->m_vPicture.At(0).ctrl.m_Surface.DC(), 0, 0);
+}
+
 TEST_F(ShowSoundDlgTest, ScreenColorSlidersSwatchAndFlash) {
   cFlowCmd cmd;
   auto* d = static_cast<cCmdScreenColorDlg*>(Open(kDlgScreenColor, kCmdScreenColor, &cmd, 1));
   ASSERT_TRUE(d);
   EXPECT_EQ("msctls_trackbar32", ClassOf(Item(d, 1245)));
   EXPECT_EQ("50", TextOf(Item(d, 1250)));
-  EXPECT_EQ(RGB(0, 0, 0), d->SwatchColor()) << "a new command shows black";
+  EXPECT_EQ(RGB(0, 0, 0), SwatchColor(d)) << "a new command shows black";
   // A slider moved by the user: the paired edit and the swatch follow; strength is not shown.
   const int moves[][2] = {{1245, 200}, {1246, 10}, {1247, 255}, {1251, 90}};
   for (const auto& m : moves) {
@@ -369,7 +375,7 @@ TEST_F(ShowSoundDlgTest, ScreenColorSlidersSwatchAndFlash) {
     SendMessageA(d->m_hWnd, WM_HSCROLL, MAKEWPARAM(TB_THUMBPOSITION, m[1]), LPARAM(Item(d, m[0])));
   }
   EXPECT_EQ("200", TextOf(Item(d, 1242)));
-  EXPECT_EQ(RGB(200, 10, 255), d->SwatchColor());
+  EXPECT_EQ(RGB(200, 10, 255), SwatchColor(d));
   // Flash count follows the flash check; restoring the colour clears and locks the flash.
   EXPECT_FALSE(Enabled(d, 1208));
   Click(d, 1248);

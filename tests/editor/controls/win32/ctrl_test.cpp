@@ -369,7 +369,7 @@ TEST_F(CtrlTest, RefillKeepsTheValueOrFallsBackIntoTheItems) {
   EXPECT_EQ(nullptr, combo.m_pItems);
 }
 
-TEST_F(CtrlTest, SetMinRaisesTheBaseAndTheRecord) {
+TEST_F(CtrlTest, ComboValueTableMapsBothWays) {
   CtrlTestRecord rec;
   rec.combo2 = 0;
   cCtrlTestDlg dlg(&app);
@@ -378,30 +378,17 @@ TEST_F(CtrlTest, SetMinRaisesTheBaseAndTheRecord) {
   dlg.CreateModeless(0, false);
   ASSERT_TRUE(dlg.m_hWnd);
   cCtrlCombo<int>& combo = dlg.intCombos[0].ctrl;
-  EXPECT_EQ(0, dlg.Selected(IDC_CT_COMBO2));
-  combo.SetMin(1);
-  EXPECT_EQ(1, combo.m_nBase);
-  EXPECT_EQ(1, rec.combo2);  // written at once
-  EXPECT_EQ(0, dlg.Selected(IDC_CT_COMBO2));
-  EXPECT_EQ(1, combo.GetCurValue());
-  EXPECT_EQ(4, SendMessageA(dlg.Item(IDC_CT_COMBO2), CB_GETCOUNT, 0, 0));
-
-  // With a value table nothing changes; the report shows only with developer boxes on.
   cVector<int> values{5, 6, 7, 8};
   combo.m_pValues = &values;
   SetDebugErrorBoxes(true);
-  combo.SetMin(3);
-  EXPECT_EQ(1, combo.m_nBase);
-  EXPECT_EQ(1, rec.combo2);
-  auto boxes = TakeRecordedMessageBoxes();
-  ASSERT_EQ(1u, boxes.size());
-  EXPECT_EQ("SetMin Err 変換テーブルポインタには未対応です", boxes[0].text);
-  // Value tables map both ways; a position past the table reports and gives -1.
+  TakeRecordedMessageBoxes();
+  // Value tables map both ways; a position past the table reports (only with developer
+  // boxes on) and gives -1.
   EXPECT_EQ(2, combo.DataToPos(7));
   EXPECT_EQ(-1, combo.DataToPos(9));
   EXPECT_EQ(6, combo.PosToData(1));
   EXPECT_EQ(-1, combo.PosToData(4));
-  boxes = TakeRecordedMessageBoxes();
+  auto boxes = TakeRecordedMessageBoxes();
   ASSERT_EQ(1u, boxes.size());
   EXPECT_EQ("コンボボックスのPosToDataに失敗！", boxes[0].text);
   combo.m_pValues = nullptr;

@@ -48,7 +48,7 @@ cEdStage LoadedTestStage() {
   s.m_vBlock[s.CellIndex(3, 2)].m_sGraphic = 7;
   EXPECT_EQ(s.SaveFile("replay_stage.stg4_987"), 1);
   cEdStage game(kStageBare);
-  EXPECT_EQ(LoadGameStageFile(game, "replay_stage.stg4_987"), 1);
+  EXPECT_EQ(ReadGameStageFile(game, "replay_stage.stg4_987"), 1);
   return game;
 }
 
