@@ -61,7 +61,6 @@ void SetTrueColourKey(const BmpColour& colour) { g_colours.trueColourKey = colou
 BmpColour PaletteKeyColour() { return g_colours.paletteKey; }
 int PaletteKeyIndex() { return g_colours.paletteKeyIndex; }
 int MaskIndex() { return g_colours.maskIndex; }
-BmpColour TrueColourKey() { return g_colours.trueColourKey; }
 void ResetBitmapColours() { g_colours = BitmapColours(); }
 
 BmpLoadPlan PlanBmpLoad(const BmpInfo& info, int divisor, int widthMultiple,

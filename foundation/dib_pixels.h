@@ -42,7 +42,6 @@ void SetTrueColourKey(const BmpColour& colour);
 BmpColour PaletteKeyColour();
 int PaletteKeyIndex();
 int MaskIndex();
-BmpColour TrueColourKey();
 // Back to the start-up state (zero palette and colours, indexes 0); for tests.
 void ResetBitmapColours();
 

@@ -295,12 +295,6 @@ int RemoveExtensionStr(std::string& path) {
   return 1;
 }
 
-int RemoveExtension(char* path) {
-  std::string s = path;
-  if (!RemoveExtensionStr(s)) return 0;
-  return StoreIfFits(path, s);
-}
-
 int GetExtension(char* out, const char* path) {
   std::string s = path;
   size_t dot = LastDot(s);

@@ -55,7 +55,6 @@ void RemoveFileName(char* path);
 // fit; `out` then holds the copied path (or "" when that does not fit either).
 int ChangeExtension(char* out, const char* path, const char* extension);
 // Removes the extension and its "."; 0 when there is none.
-int RemoveExtension(char* path);
 int RemoveExtensionStr(std::string& path);
 // Copies the text after the last "." into `out` (kMaxPath bytes); 0 when there is none.
 int GetExtension(char* out, const char* path);

@@ -479,51 +479,6 @@ void cSerialRecord::Clear() {
   for (const StringEntry& e : t.strings) StringAddress(this, e)->clear();
 }
 
-namespace {
-
-// Copies one field image; the common widths get a copy of constant size.
-inline void CopyField(char* to, const char* from, uint32_t bytes) {
-  switch (bytes) {
-    case 1: std::memcpy(to, from, 1); break;
-    case 2: std::memcpy(to, from, 2); break;
-    case 4: std::memcpy(to, from, 4); break;
-    case 8: std::memcpy(to, from, 8); break;
-    default: std::memcpy(to, from, bytes); break;
-  }
-}
-
-}  // namespace
-
-void cSerialRecord::CopyFrom(const cSerialRecord& src) {
-  if (&src == this) return;
-  AtRest();
-  src.AtRest();
-  const Layout& mine = layout_->Tables();
-  if (src.layout_ == layout_) {  // the same class: one registry serves both
-    for (const FieldEntry& e : mine.fields) {
-      if (e.absolute) continue;  // a shared value outside both records
-      CopyField(FieldAddress(this, e.where, e.absolute), FieldAddress(&src, e.where, e.absolute),
-                e.bytes);
-    }
-    for (const StringEntry& e : mine.strings) *StringAddress(this, e) = *StringAddress(&src, e);
-    return;
-  }
-  const Layout& theirs = src.layout_->Tables();
-  for (size_t i = 0; i < mine.fields.size(); ++i) {
-    const FieldEntry& to = mine.fields[i];
-    // A source of another layout: only entries of the same shape are copied.
-    if (!CheckPosition(i, theirs.fields.size(), kFieldDescriptorSize)) continue;
-    const FieldEntry& from = theirs.fields[i];
-    if (from.bytes != to.bytes) continue;
-    std::memcpy(FieldAddress(this, to.where, to.absolute),
-                FieldAddress(&src, from.where, from.absolute), to.bytes);
-  }
-  for (size_t i = 0; i < mine.strings.size(); ++i) {
-    if (!CheckPosition(i, theirs.strings.size(), kStringDescriptorSize)) continue;
-    *StringAddress(this, mine.strings[i]) = *StringAddress(&src, theirs.strings[i]);
-  }
-}
-
 void cSerialRecord::RemoveCR() {
   const Layout& t = layout_->Tables();
   for (const StringEntry& e : t.strings) {

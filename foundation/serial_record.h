@@ -164,8 +164,6 @@ class cSerialRecord {
 
   // Every registered field to zero bytes, every registered string to "".
   void Clear();
-  // Copies every registered member from src, a record of the same class.
-  void CopyFrom(const cSerialRecord& src);
   // Removes every carriage return (0x0D) from the registered strings.
   void RemoveCR();
 

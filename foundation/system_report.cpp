@@ -81,12 +81,6 @@ void GetWindowsName(std::string* text, int* major, int* minor) {
   if (text) *text = name;
 }
 
-bool IsWindowsVersion(int major, int minor) {
-  int ma = 0, mi = 0;
-  GetWindowsName(nullptr, &ma, &mi);
-  return ma == major && mi == minor;
-}
-
 bool IsWindowsAtLeast(int major, int minor) {
   int ma = 0, mi = 0;
   GetWindowsName(nullptr, &ma, &mi);

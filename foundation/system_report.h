@@ -35,8 +35,7 @@ struct MemoryStatus {
 void GetWindowsName(std::string* text, int* major, int* minor);
 // The same for a given version record.
 std::string WindowsNameOf(const plat::OsVersion& v, int* major, int* minor);
-// The running version, as GetWindowsName reports it, is exactly / at least major.minor.
-bool IsWindowsVersion(int major, int minor);
+// The running version, as GetWindowsName reports it, is at least major.minor.
 bool IsWindowsAtLeast(int major, int minor);
 
 void GetMemoryStatus(MemoryStatus* status);

@@ -49,36 +49,3 @@ cTimeBase& ProgramTimeBase() {
 uint32_t StartStopwatch() { return ProgramTimeBase().StartStopwatch(); }
 int GetFps(bool count) { return ProgramTimeBase().GetFps(count); }
 bool IsFrameDue(int fps) { return ProgramTimeBase().IsFrameDue(fps); }
-
-bool StepToward(double& x, double& y, int targetX, int targetY, double speed) {
-  int dx = targetX - static_cast<int>(x);
-  int dy = targetY - static_cast<int>(y);
-  double stepX = dx < 0 ? -0.1 * speed : 0.1 * speed;
-  double stepY = dy < 0 ? -0.1 * speed : 0.1 * speed;
-  int adx = std::abs(dx), ady = std::abs(dy);
-  auto arrived = [&] { return static_cast<int>(x) == targetX && static_cast<int>(y) == targetY; };
-  if (ady < adx) {
-    int error = adx / 2;
-    for (int i = 0; i < 10; ++i) {
-      error += ady;
-      if (error >= adx) {
-        y += stepY;
-        error -= adx;
-      }
-      x += stepX;
-      if (arrived()) return true;
-    }
-  } else {
-    int error = ady / 2;
-    for (int i = 0; i < 10; ++i) {
-      error += adx;
-      if (error >= ady) {
-        x += stepX;
-        error -= ady;
-      }
-      y += stepY;
-      if (arrived()) return true;
-    }
-  }
-  return false;
-}

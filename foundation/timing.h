@@ -40,8 +40,3 @@ cTimeBase& ProgramTimeBase();
 uint32_t StartStopwatch();
 int GetFps(bool count);
 bool IsFrameDue(int fps);
-
-// Moves (x, y) one call's worth toward the target cell: ten sub-steps of a tenth of `speed`
-// along the major axis, the minor axis following a Bresenham walk. True as soon as both
-// truncated coordinates equal the target.
-bool StepToward(double& x, double& y, int targetX, int targetY, double speed);

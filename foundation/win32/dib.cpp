@@ -179,22 +179,6 @@ DibPixels cDib::View(uint8_t* bits) const {
 DibPixels cDib::ImagePixels() const { return View(m_pBits); }
 DibPixels cDib::MaskPixels() const { return View(m_pMaskBits); }
 
-bool cDib::LoadBmp(const char* path, int bitCount, bool withMask, int cellWidth,
-                   int cellHeight, int divisor, int widthMultiple, int heightMultiple) {
-  DibLoadRecord record;
-  if (path) {
-    std::strncpy(record.path, path, sizeof record.path - 1);
-  }
-  record.bitCount = bitCount;
-  record.withMask = withMask ? 1 : 0;
-  record.cellWidth = cellWidth;
-  record.cellHeight = cellHeight;
-  record.divisor = divisor;
-  record.widthMultiple = widthMultiple;
-  record.heightMultiple = heightMultiple;
-  return LoadBmp(record);
-}
-
 bool cDib::LoadBmp(const DibLoadRecord& record) {
   // A path filling the whole buffer is cut at its last byte rather than read past it.
   char path[sizeof record.path];

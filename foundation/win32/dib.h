@@ -50,8 +50,6 @@ class cDib {
   // when the surface cannot be made, or when there is no memory to read the file (then after
   // the out-of-memory stop).
   bool LoadBmp(const DibLoadRecord& record);
-  bool LoadBmp(const char* path, int bitCount, bool withMask, int cellWidth, int cellHeight,
-               int divisor, int widthMultiple, int heightMultiple);
 
   // Frees the image and the mask (the font and pen stay). Safe on an empty surface.
   void Release();
@@ -69,8 +67,6 @@ class cDib {
   // 1-pixel pen of the colour, which stays selected. `top` is not used.
   void FillRows(int left, int top, int right, int rows, COLORREF colour);
   void Fill(COLORREF colour);
-  // Fill with the colour of three bytes in the order blue, green, red.
-  void FillRGB(const uint8_t* blueGreenRed);
   // Creates and selects a pen, releasing the one made before; a dotted pen also makes the
   // background mode transparent. False when the pen cannot be created.
   bool SetPen(int style, int width, COLORREF colour);

@@ -40,10 +40,6 @@ void cDib::FillRows(int left, int /*top*/, int right, int rows, COLORREF colour)
 
 void cDib::Fill(COLORREF colour) { FillRows(0, 0, m_nWidth, m_nHeight, colour); }
 
-void cDib::FillRGB(const uint8_t* blueGreenRed) {
-  Fill(RGB(blueGreenRed[2], blueGreenRed[1], blueGreenRed[0]));
-}
-
 bool cDib::SetPen(int style, int width, COLORREF colour) {
   ReleasePen();
   HPEN pen = CreatePen(style, width, colour);

@@ -1,4 +1,4 @@
-// Worker thread start, suspension and the two-stage stop.
+// Worker thread start, resumption and the two-stage stop.
 #include "foundation/win32/thread.h"
 
 #include <process.h>
@@ -25,8 +25,6 @@ int cThread::Start(ThreadFunction function, void* argument) {
   return 1;
 }
 
-bool cThread::Suspend() { return !m_hThread || SuspendThread(m_hThread) != static_cast<DWORD>(-1); }
-
 bool cThread::Resume() { return !m_hThread || ResumeThread(m_hThread) != static_cast<DWORD>(-1); }
 
 void cThread::Join() {
@@ -39,7 +37,7 @@ void cThread::Join() {
 void cThread::Exit() {
   if (!m_hThread) return;
   // A suspended thread must run to see its WM_QUIT.
-  for (int i = 0; i < kResumeAttempts && ResumeThread(m_hThread) == static_cast<DWORD>(-1); ++i) {
+  for (int i = 0; i < kResumeAttempts && !Resume(); ++i) {
   }
   TraceText("Exit A");
   PostThreadMessageA(m_dwThreadId, WM_QUIT, 0, 0);

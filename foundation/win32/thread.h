@@ -16,8 +16,7 @@ class cThread {
   // Starts the thread at once through the C run time. 1 on success; 0, handle null, when it
   // cannot be created. Not guarded: Exit a running thread first.
   int Start(ThreadFunction function, void* argument);
-  // Suspend or resume; true when there is no thread or the call succeeded.
-  bool Suspend();
+  // Resumes a suspended thread; true when there is no thread or the call succeeded.
   bool Resume();
   // Waits until the thread has ended on its own, then closes its handle.
   void Join();

@@ -388,7 +388,6 @@ bool InitGame(const char* commandLine, int showCommand) {
   }
   SceneManager.m_nFrameRate = 60;
   SceneManager.m_nFadeStep = 10;
-  for (cInput& in : Inputs) in.SetRepeat(18, 6);
 
   if (!ChooseScreen(MainWnd.m_hWnd)) return false;
 
@@ -448,8 +447,7 @@ bool InitGame(const char* commandLine, int showCommand) {
 
   if (!SetUpFonts()) return false;
 
-  for (cInput& in : Inputs) in.SetDefaultButtonMasks();
-  if (!ReadKeyConfig(ProjectPaths[kPathKeyConfig], KeyConfig)) SetDefaultKeyConfig(KeyConfig);
+  InitInputs(ProjectPaths[kPathKeyConfig]);
 
   LoadUserFile(FreeData, kFreeFile);
   LoadUserFile(ReplayData, kReplayListFile);

@@ -124,12 +124,6 @@ int RequestDialog(std::atomic<int>& request) {
 
 void PlaySe(int slot) { SendRequest(kMsgPlaySound, static_cast<WPARAM>(slot), 0); }
 
-void PlayDatabaseSe(int number) {
-  const int n = static_cast<short>(number);
-  if (n == 0) return;
-  SendRequest(kMsgPlaySound, static_cast<WPARAM>(n + 16), 0);
-}
-
 void PlayDatabaseBgm(int number, int loop) {
   g_nDatabaseBgmLoop = loop & 0xFF;
   SendRequest(kMsgMusic, 6, static_cast<LPARAM>(number));

@@ -137,7 +137,6 @@ int RequestDialog(std::atomic<int>& request);
 // Sound effect of a fixed slot (0-16, the system sounds) or of the sound database (0 plays
 // nothing; number n plays slot n + 16).
 void PlaySe(int slot);
-void PlayDatabaseSe(int number);
 // Music of the music database through slot 6.
 void PlayDatabaseBgm(int number, int loop);
 

@@ -39,12 +39,10 @@ const char* Term(int n) {
 // The last write time of a file as local YYYYMMDD and hhmmss; both 0 when it cannot be read.
 void WriteTime(const std::string& path, uint32_t* date, uint32_t* time) {
   *date = *time = 0;
-  WIN32_FILE_ATTRIBUTE_DATA data;
-  FILETIME local;
+  FILETIME write, local;
   SYSTEMTIME t;
-  if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data) ||
-      !FileTimeToLocalFileTime(&data.ftLastWriteTime, &local) ||
-      !FileTimeToSystemTime(&local, &t))
+  if (!GetFileTimes(path.c_str(), nullptr, nullptr, &write) ||
+      !FileTimeToLocalFileTime(&write, &local) || !FileTimeToSystemTime(&local, &t))
     return;
   *date = t.wYear * 10000u + t.wMonth * 100u + t.wDay;
   *time = t.wHour * 10000u + t.wMinute * 100u + t.wSecond;

@@ -330,11 +330,9 @@ void AnimateFlashColours() {
   if (!lpDDCon || !SystemData.m_bColorAnime256 || g_DD.nBpp != 8) return;
   if (++g_nPaletteFlashCount < 6) return;
   g_nPaletteFlashCount = 0;
-  for (int group = 208; group < 240; group += 4) {
-    const PALETTEENTRY first = PaletteTable[group];
-    for (int i = 0; i < 3; ++i) PaletteTable[group + i] = PaletteTable[group + i + 1];
-    PaletteTable[group + 3] = first;
-  }
+  // Each group of four entries turns by one place: its first entry becomes its last.
+  for (int group = 208; group < 240; group += 4)
+    DDRotatePalette(PaletteTable, group, group + 3, 1, 1, PaletteTable);
   std::memcpy(&ScreenPalette[208], &PaletteTable[208], 32 * sizeof(PALETTEENTRY));
   if (g_DD.lpPalette) g_DD.lpPalette->SetEntries(0, 208, 32, &PaletteTable[208]);
 }

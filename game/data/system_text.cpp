@@ -20,7 +20,3 @@ void DrawTextLines(int x, int y, int first, int count, int cursor) {
   const std::string text = TextColumnText(SystemData, first, count, cursor);
   Fonts[1].DrawWindowTextFormat(&BackBuffer, x, y, chars * 16, count * 16, "%s", text.c_str());
 }
-
-cEdWorldEvent* FindEventAtCursor(const cMenuCursor& cursor) {
-  return WorldMap.FindEventAt(cursor.m_lpTop->nCol, cursor.m_lpTop->nRow);
-}

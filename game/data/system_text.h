@@ -18,6 +18,3 @@ int IsHudWarning(int item, int value, int maximum);
 // text is drawn as it stands. Nothing when count <= 0. A bad text index makes the fatal
 // stop and draws text 0 in its place.
 void DrawTextLines(int x, int y, int first, int count, int cursor);
-
-// The placed event of WorldMap at the cell of the cursor's top level; null when none.
-cEdWorldEvent* FindEventAtCursor(const cMenuCursor& cursor);

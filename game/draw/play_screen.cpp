@@ -285,19 +285,6 @@ void DrawStatusWindow(cStagePlay& play, cDrawTarget& target) {
   }
 }
 
-int CountVisibleBlocks(cStagePlay& play) {
-  const int columns = play.m_Cam.x.m_nTotalBlocks, rows = play.m_Cam.y.m_nTotalBlocks;
-  const int cells = static_cast<int>(BlockTable.size());
-  int count = 0;
-  for (int row = kStageMargin; row < rows - kStageMargin; ++row) {
-    for (int column = kStageMargin; column < columns - kStageMargin; ++column) {
-      const int index = play.CellIndex(column, row);
-      if (index >= 0 && index < cells && HasPresentBlock(BlockTable[index])) ++count;
-    }
-  }
-  return count;
-}
-
 void DrawSight(cDrawTarget& target) {
   if (Players.empty()) return;
   const cCharaPlayer& p = Players[0];

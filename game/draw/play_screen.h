@@ -53,8 +53,6 @@ bool DrawChara(cCharaCom& chara, cDrawTarget& target, int frozen);
 void DrawShots(cDrawTarget& target, int z, int frozen);
 // The status window with the shown items of the System data, when the stage shows it.
 void DrawStatusWindow(cStagePlay& play, cDrawTarget& target);
-// Map cells inside the margin whose block exists and whose appearance conditions hold.
-int CountVisibleBlocks(cStagePlay& play);
 // Player 1's sight: the 640 x 480 window of the sight mask whose hole lies on the player (in
 // front of it for sight kinds 2 and 4); nothing without a sight kind or a built mask.
 void DrawSight(cDrawTarget& target);

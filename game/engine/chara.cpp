@@ -686,11 +686,6 @@ int cChara::RemoveFlowsById(int8_t id) {
   return first;
 }
 
-void cChara::AssignRunFlows(const cVector<cRunFlow>& other) {
-  static_cast<cVector<cRunFlow>&>(m_vRunFlow) = other;
-  RebindRunFlows();
-}
-
 void cChara::StartScheduledAnimations() {
   for (const cRunFlow& r : m_vRunFlow) {
     if (!r.m_bRunning || r.m_bPaused) continue;

@@ -178,7 +178,6 @@ class cChara : public cObject {
   // Id 0: every flow; else the flows of that id. The index of the first removed flow, -1
   // when none matched (0 for id 0).
   int RemoveFlowsById(int8_t id);
-  void AssignRunFlows(const cVector<cRunFlow>& other);
   // The life cycle of one of this character's run flows from outside its own step (the
   // flow operation command acts on another character's flows too).
   void StartRunFlow(cRunFlow& flow);

@@ -18,13 +18,6 @@ constexpr int kTrigCharaHit = 6;
 constexpr int kTrigShotHit = 9;
 constexpr int kTrigAttackHit = 24;
 
-int Running = 0;
-
-struct cRunningScope {
-  cRunningScope() { Running = 1; }
-  ~cRunningScope() { Running = 0; }
-};
-
 // Inclusive on all four sides, as RectsOverlap.
 inline bool Overlap(double l1, double t1, double r1, double b1, double l2, double t2, double r2,
                     double b2) {
@@ -309,10 +302,7 @@ void ShotsAgainstShots(cShotList& shots) {
 
 }  // namespace
 
-int CombatRunning() { return Running; }
-
 int ResolveCombat(cStagePlay& play, cShotList& shots) {
-  cRunningScope running;
   // Sub-steps count from 1, their flags from 0.
   const int flag = play.m_nSubStep - 1;
   const bool checkShots = PlayStage.m_nShotPrecision == 0 ||

@@ -18,5 +18,3 @@ int ResolveCombat(cStagePlay& play, cShotList& shots);
 // crushed by any contact. The positions kept at the start of the sub-step
 // (cChara::SavePosition) tell how the boxes met.
 int ResolveBlockCharaContact(cChara& c, cCharaList& list);
-// 1 while ResolveCombat runs: a command that erases shots then only marks them.
-int CombatRunning();

@@ -43,45 +43,6 @@ cShot::cShot() = default;
 
 cShot::cShot(const cEdShot& record) : m_Data(record) {}
 
-cShot::cShot(const cShot& o) : cObject(o) {
-  m_nOwnerId = o.m_nOwnerId;
-  m_bIsShot = o.m_bIsShot;
-  m_nFlightSteps = o.m_nFlightSteps;
-  m_nLifeSteps = o.m_nLifeSteps;
-  m_nStepCount = o.m_nStepCount;
-  m_nSwordCel = o.m_nSwordCel;
-  m_dAccel = o.m_dAccel;
-  m_dAimSpeed = o.m_dAimSpeed;
-  m_dVX = o.m_dVX;
-  m_dVY = o.m_dVY;
-  m_dAccelX = o.m_dAccelX;
-  m_dAccelY = o.m_dAccelY;
-  m_bAccel = o.m_bAccel;
-  m_nTurnStep = o.m_nTurnStep;
-  m_nHomingEnd = o.m_nHomingEnd;
-  m_bMoveDone = o.m_bMoveDone;
-  m_dWavePhase = o.m_dWavePhase;
-  m_dWaveCos = o.m_dWaveCos;
-  m_dWaveSin = o.m_dWaveSin;
-  m_bMovesY = o.m_bMovesY;
-  m_dHitL = o.m_dHitL;
-  m_dHitT = o.m_dHitT;
-  m_dHitR = o.m_dHitR;
-  m_dHitB = o.m_dHitB;
-  std::copy(o.m_HitBox, o.m_HitBox + 4, m_HitBox);
-  std::copy(o.m_BaseHitBox, o.m_BaseHitBox + 4, m_BaseHitBox);
-  m_nScale = o.m_nScale;
-  m_lstHit = o.m_lstHit;
-  m_Data = o.m_Data;
-  // The pointers come along; the links in the characters are made for the stored copy
-  // (LinkNewShot), so a temporary never stands in a character's list.
-  m_lpTarget = o.m_lpTarget;
-  m_lpOwner = o.m_lpOwner;
-  m_bRemove = o.m_bRemove;
-  m_bAttack = o.m_bAttack;
-  m_cAttackFlow = o.m_cAttackFlow;
-}
-
 cShot::~cShot() { Unlink(); }
 
 void cShot::Unlink() {
@@ -411,15 +372,6 @@ std::list<cShot>::iterator Retire(cShotList& list, std::list<cShot>::iterator it
 cShotList& StageShots() {
   static cShotList list;
   return list;
-}
-
-cShot& AddShot(cShotList& list, const cShot& shot) {
-  list.m_lst.push_back(shot);
-  cShot& added = list.m_lst.back();
-  added.m_itSelf = std::prev(list.m_lst.end());
-  added.m_bListed = 1;
-  GameAt(list.m_vForce, added.m_nAttr3).push_back(&added);
-  return added;
 }
 
 void LinkNewShot(cShot& shot) {

@@ -49,7 +49,8 @@ class cShot : public cObject {
   // A shot about to be set up from `record`: its record starts as a copy, which costs far
   // less than a blank record's construction.
   explicit cShot(const cEdShot& record);
-  cShot(const cShot& other);
+  // A shot lives in its list: the characters link to its address.
+  cShot(const cShot&) = delete;
   cShot& operator=(const cShot&) = delete;
   ~cShot() override;
 
@@ -136,10 +137,8 @@ struct cShotList {
 // The shot list of the live stage.
 cShotList& StageShots();
 
-// Appends a copy of `shot` and its force entry; the new element.
-cShot& AddShot(cShotList& list, const cShot& shot);
-// Sets up a new shot in place at the end of the list, enters it in its force's list and
-// links it (the same as a set-up shot copied in with AddShot, without the copy).
+// Sets up a new shot in place at the end of the list (in a spare's place when there is one),
+// enters it in its force's list and links it; the new element.
 cShot& SpawnShot(cShotList& list, int id, cChara& owner, int kind, cEdShot& record,
                  const cShotParam& p);
 // Links of a new shot: a target for movement types 3 and 6, the owner always.

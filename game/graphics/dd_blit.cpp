@@ -231,12 +231,6 @@ int DDBltColor(DDSURFACEDATA* lpDst, int x, int y, int w, int h, DDSURFACEDATA* 
   return r;
 }
 
-int DDBltFastColor(DDSURFACEDATA* lpDst, int x, int y, int w, int h, DDSURFACEDATA* lpSrc,
-                   int sx, int sy, int nFlags, const DDBLTCOLOR* lpColor) {
-  if (!lpDTCon) return DDBltFast(lpDst, x, y, w, h, lpSrc, sx, sy, nFlags);
-  return DDBltColor(lpDst, x, y, w, h, lpSrc, sx, sy, w, h, nFlags, lpColor);
-}
-
 void DDSetVertexColor(D3DCOLOR color) {
   if (lpDTCon) lpDTCon->dwVertexColor = color;
 }
@@ -352,19 +346,6 @@ void DDFillRectRGB(DDSURFACEDATA* lpSD, int x, int y, int w, int h, DWORD dwColo
       std::fill(row + x0, row + std::max(x0, x1), dwColor);
     }
   }
-}
-
-void DDFillSurfaceRGB(DDSURFACEDATA* lpSD, DWORD dwColor) {
-  if (lpSD) DDFillRectRGB(lpSD, 0, 0, lpSD->nWidth, lpSD->nHeight, dwColor);
-}
-
-void DDSetPixel(DDSURFACEDATA* lpSD, int x, int y, DWORD dwPalNum) {
-  if (!lpSD || x < 0 || y < 0 || x >= lpSD->nWidth || y >= lpSD->nHeight) return;
-  DDFillRect(lpSD, x, y, 1, 1, dwPalNum);
-}
-
-void DDCircle(DDSURFACEDATA* lpSD, int cx, int cy, int r, DWORD dwPalNum) {
-  for (const auto& p : CircleOutline(r)) DDSetPixel(lpSD, cx + p.first, cy + p.second, dwPalNum);
 }
 
 bool DDLock(DDSURFACEDATA* lpSD, DDSURFACEDESC2* lpDesc, BYTE** lplpBits, int nBpp) {

@@ -19,8 +19,6 @@ struct DDBLTCOLOR {
 };
 int DDBltColor(DDSURFACEDATA* lpDst, int x, int y, int w, int h, DDSURFACEDATA* lpSrc, int sx,
                int sy, int sw, int sh, int nFlags, const DDBLTCOLOR* lpColor);
-int DDBltFastColor(DDSURFACEDATA* lpDst, int x, int y, int w, int h, DDSURFACEDATA* lpSrc,
-                   int sx, int sy, int nFlags, const DDBLTCOLOR* lpColor);
 
 void DDSetVertexColor(D3DCOLOR color);
 void DDResetVertexColor();
@@ -43,12 +41,8 @@ void DDApplyAliasMirror(DDSURFACEDATA* lpSrc, int* sx, int* sy, int* sw, int* sh
 void DDFillRect(DDSURFACEDATA* lpSD, int x, int y, int w, int h, DWORD dwPalNum);
 void DDFillSurface(DDSURFACEDATA* lpSD, DWORD dwPalNum);
 void DDFillRectRGB(DDSURFACEDATA* lpSD, int x, int y, int w, int h, DWORD dwColor);
-void DDFillSurfaceRGB(DDSURFACEDATA* lpSD, DWORD dwColor);
 // The device colour of a palette index (D3DCOLOR, or a screen pixel under DirectDraw).
 DWORD PalNumToRGB(DWORD dwPalNum);
-
-void DDSetPixel(DDSURFACEDATA* lpSD, int x, int y, DWORD dwPalNum);
-void DDCircle(DDSURFACEDATA* lpSD, int cx, int cy, int r, DWORD dwPalNum);
 
 // DirectDraw lock of the whole surface; under Direct3D only a trace line and true.
 bool DDLock(DDSURFACEDATA* lpSD, DDSURFACEDESC2* lpDesc, BYTE** lplpBits, int nBpp);

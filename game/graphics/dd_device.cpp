@@ -364,20 +364,8 @@ void DDGetPixelFormat(PixelFormat* lpFormat) {
   std::memset(&pf, 0, sizeof pf);
   pf.dwSize = sizeof pf;
   if (FAILED(PrimarySD.lpDD->lpSurface->GetPixelFormat(&pf))) return;
-  const int bits = static_cast<int>(pf.dwRGBBitCount);
-  const uint32_t masks[3] = {pf.dwRBitMask, pf.dwGBitMask, pf.dwBBitMask};
-  int* shifts[3] = {&lpFormat->nShiftR, &lpFormat->nShiftG, &lpFormat->nShiftB};
-  uint32_t* fields[3] = {&lpFormat->dwMaskR, &lpFormat->dwMaskG, &lpFormat->dwMaskB};
-  for (int c = 0; c < 3; ++c) {
-    if (masks[c] == 0) {
-      *shifts[c] = bits;
-      continue;
-    }
-    int s = 0;
-    while (s < bits && ((masks[c] >> s) & 1u) == 0) ++s;
-    *shifts[c] = s;
-    *fields[c] = masks[c] >> s;
-  }
+  SetFormatFromMasks(lpFormat, static_cast<int>(pf.dwRGBBitCount), pf.dwRBitMask,
+                     pf.dwGBitMask, pf.dwBBitMask);
 }
 
 bool DDInit(bool bUseD3D, HWND hWnd, int nWidth, int nHeight, int nBpp, bool bVSync,

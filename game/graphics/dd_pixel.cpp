@@ -9,26 +9,24 @@ const PixelFormat kPixelFormatA8R8G8B8 = {16, 8, 0, 24, 255, 255, 255, 255};
 
 namespace {
 
-void SplitMask(uint32_t mask, int* shift, uint32_t* field) {
-  int s = 0;
-  if (mask != 0) {
-    while (((mask >> s) & 1u) == 0) ++s;
-  }
-  *shift = s;
-  *field = mask >> s;
-}
-
 uint32_t Scale(uint32_t v, uint32_t mask) { return v * mask / 255; }
 
 }  // namespace
 
-PixelFormat PixelFormatFromMasks(uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
-  PixelFormat f{};
-  SplitMask(r, &f.nShiftR, &f.dwMaskR);
-  SplitMask(g, &f.nShiftG, &f.dwMaskG);
-  SplitMask(b, &f.nShiftB, &f.dwMaskB);
-  SplitMask(a, &f.nShiftA, &f.dwMaskA);
-  return f;
+void SetFormatFromMasks(PixelFormat* lpFormat, int nBits, uint32_t r, uint32_t g, uint32_t b) {
+  const uint32_t masks[3] = {r, g, b};
+  int* shifts[3] = {&lpFormat->nShiftR, &lpFormat->nShiftG, &lpFormat->nShiftB};
+  uint32_t* fields[3] = {&lpFormat->dwMaskR, &lpFormat->dwMaskG, &lpFormat->dwMaskB};
+  for (int c = 0; c < 3; ++c) {
+    if (masks[c] == 0) {
+      *shifts[c] = nBits;
+      continue;
+    }
+    int s = 0;
+    while (s < nBits && ((masks[c] >> s) & 1u) == 0) ++s;
+    *shifts[c] = s;
+    *fields[c] = masks[c] >> s;
+  }
 }
 
 uint32_t PackMasked(const PixelFormat& f, uint32_t r, uint32_t g, uint32_t b) {
@@ -264,29 +262,4 @@ int ParseDdiVersion(const char* text) {
     v = v * 10 + (*p - '0');
   }
   return v == 0 ? 99999 : v;
-}
-
-std::vector<std::pair<int, int>> CircleOutline(int r) {
-  std::vector<std::pair<int, int>> pts;
-  if (r < 1) return pts;
-  int x = 0, y = r, d = 3 - 2 * r;
-  while (x <= y) {
-    pts.insert(pts.end(), {{x, y}, {-x, y}, {x, -y}, {-x, -y},
-                           {y, x}, {-y, x}, {y, -x}, {-y, -x}});
-    if (d < 0) {
-      d += 4 * x + 6;
-    } else {
-      d += 4 * (x - y) + 10;
-      --y;
-    }
-    ++x;
-  }
-  return pts;
-}
-
-int FindPaletteIndex(const uint8_t (*rgb)[3], int count, uint8_t r, uint8_t g, uint8_t b) {
-  for (int i = 0; i < count; ++i) {
-    if (rgb[i][0] == r && rgb[i][1] == g && rgb[i][2] == b) return i;
-  }
-  return -1;
 }

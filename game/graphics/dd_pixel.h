@@ -20,9 +20,11 @@ extern const PixelFormat kPixelFormatA1R5G5B5;
 extern const PixelFormat kPixelFormatR5G6B5;
 extern const PixelFormat kPixelFormatA8R8G8B8;
 
-// The format table of a DirectDraw surface from its bit masks: shift = trailing zero bits of
-// the mask, mask = mask >> shift (a zero mask gives shift 0, mask 0).
-PixelFormat PixelFormatFromMasks(uint32_t r, uint32_t g, uint32_t b, uint32_t a);
+// The red, green and blue entries of a DirectDraw surface's format table from its bit masks
+// and pixel size: shift = the zero bits below the mask's lowest set bit among the first
+// `nBits`, mask = mask >> shift. A zero mask keeps its mask entry and gets shift `nBits`; the
+// alpha entries are not touched.
+void SetFormatFromMasks(PixelFormat* lpFormat, int nBits, uint32_t r, uint32_t g, uint32_t b);
 
 // (value & mask) << shift per channel: field values in, no scaling.
 uint32_t PackMasked(const PixelFormat& f, uint32_t r, uint32_t g, uint32_t b);
@@ -106,11 +108,3 @@ void BitmapTextCell(unsigned char c, int* col, int* row);
 // The leading decimal digits of a driver's DDI version text; 99999 when there are none or
 // they give 0.
 int ParseDdiVersion(const char* text);
-
-// Points of a midpoint circle outline of radius r around (0, 0), eight per step, in drawing
-// order; empty for r < 1.
-std::vector<std::pair<int, int>> CircleOutline(int r);
-
-// The first of `count` palette entries (8-bit red, green, blue triples) equal to the colour,
-// or -1.
-int FindPaletteIndex(const uint8_t (*rgb)[3], int count, uint8_t r, uint8_t g, uint8_t b);

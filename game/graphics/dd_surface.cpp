@@ -482,22 +482,6 @@ bool DDPushSurfaceList(std::list<DDSURFACEDATA>& surfaces, std::list<DDBMPDATA>&
                          bNoTexture, 0);
 }
 
-bool DDInsertSurfaceList(std::list<DDSURFACEDATA>& surfaces, std::list<DDBMPDATA>& bmps,
-                         int nPos, int nWidth, int nHeight, int bColorKey, int nDDMemory,
-                         int nMemoryType, int bNoTexture) {
-  if (static_cast<unsigned>(nPos) >= surfaces.size()) {
-    return DDPushSurfaceList(surfaces, bmps, nWidth, nHeight, bColorKey, nDDMemory,
-                             nMemoryType, bNoTexture);
-  }
-  auto sIt = std::next(surfaces.begin(), nPos);
-  auto bIt = bmps.begin();
-  std::advance(bIt, std::min<size_t>(static_cast<size_t>(nPos), bmps.size()));
-  auto inserted = surfaces.insert(sIt, EmptySurface());
-  bmps.insert(bIt, BlankDefinition(bColorKey, nDDMemory, nMemoryType, bNoTexture));
-  return DDCreateSurface(&*inserted, nWidth, nHeight, bColorKey, nDDMemory, nMemoryType,
-                         bNoTexture, 0);
-}
-
 int DDEraseSurface(std::list<DDSURFACEDATA>& surfaces, std::list<DDBMPDATA>& bmps,
                    DDSURFACEDATA* lpSD) {
   size_t pos = 0;

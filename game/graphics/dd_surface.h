@@ -29,11 +29,6 @@ bool DDPushSurface(std::vector<DDSURFACEDATA>& surfaces, std::vector<DDBMPDATA>&
 bool DDPushSurfaceList(std::list<DDSURFACEDATA>& surfaces, std::list<DDBMPDATA>& bmps,
                        int nWidth, int nHeight, int bColorKey, int nDDMemory,
                        int nMemoryType, int bNoTexture);
-// Inserts before position nPos of both lists; a position at or past the end, or negative,
-// appends.
-bool DDInsertSurfaceList(std::list<DDSURFACEDATA>& surfaces, std::list<DDBMPDATA>& bmps,
-                         int nPos, int nWidth, int nHeight, int bColorKey, int nDDMemory,
-                         int nMemoryType, int bNoTexture);
 // 1 when the surface was found in the list (by address), released and erased with its
 // definition; 0 when not found.
 int DDEraseSurface(std::list<DDSURFACEDATA>& surfaces, std::list<DDBMPDATA>& bmps,

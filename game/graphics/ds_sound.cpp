@@ -175,16 +175,6 @@ void DSPlay(DSSOUNDDATA* lpSound, DWORD dwFlags) {
   if (++lpSound->nNext >= lpSound->nBuffers) lpSound->nNext = 0;
 }
 
-void DSPlayRequest(WPARAM index) {
-  if (g_DS.lpPlayers == nullptr) return;
-  const int count = static_cast<int>(g_DS.lpPlayers->size());
-  if (index >= WPARAM(count)) {
-    LogReport("DSPlay: 効果音番号 %u は範囲外です（%d 個）", unsigned(index), count);
-    return;
-  }
-  DSPlay(&g_DS.lpPlayers->At(int(index)), 0);
-}
-
 void PlayCursorSound(int nEdge, int nAxes, int nSlot) {
   if (g_DS.lpPlayers == nullptr) return;
   if ((nAxes & 1) && (nEdge & (kEdgeLeft | kEdgeRight))) DSPlay(&g_DS.lpPlayers->At(nSlot), 0);

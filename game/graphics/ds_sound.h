@@ -58,9 +58,6 @@ bool DSCreateBuffer(IDirectSoundBuffer** lplpBuffer, const char* lpFile);
 
 // Plays the player's next buffer from its start (flags 0: once) and moves on to the next.
 void DSPlay(DSSOUNDDATA* lpSound, DWORD dwFlags);
-// Message 1029 on the main thread: plays registered player `index` once. A number outside
-// the list comes from another thread or process and is logged and ignored.
-void DSPlayRequest(WPARAM index);
 
 // The menu cursor's sound: registered player `nSlot` plays once when nAxes has bit value 1
 // and a left or right edge is set, and once more when nAxes has bit value 2 and an up or

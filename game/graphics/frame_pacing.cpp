@@ -25,19 +25,6 @@ PacerState g_Pacing;
 
 }  // namespace
 
-bool CountEvery(int nMode, int n) {
-  if (nMode == 0) {
-    g_nDividerCount = 0;
-    return false;
-  }
-  if (nMode == 2) return g_nDividerCount == 0;
-  if (++g_nDividerCount >= n) {
-    g_nDividerCount = 0;
-    return true;
-  }
-  return false;
-}
-
 bool FramePacer::Step(uint32_t now, int nFps) {
   if (!bStarted) {
     bStarted = true;
@@ -112,21 +99,6 @@ int MakeAbsolutePathStr(std::string& path) {
   std::strcpy(buf, path.c_str());
   if (!MakeAbsolutePath(buf)) return 0;
   path = buf;
-  return 1;
-}
-
-int MakeCopyName(char* lpOut, const char* lpPath, int n) {
-  char ext[kMaxPath];
-  if (!GetExtension(ext, lpPath) || std::strlen(ext) > 31) return 0;
-  char base[kMaxPath];
-  if (std::strlen(lpPath) >= sizeof base) return 0;
-  std::strcpy(base, lpPath);
-  RemoveExtension(base);
-  const int len = std::snprintf(lpOut, kMaxPath, "%s (%d).%s", base, n, ext);
-  if (len < 0 || len >= kMaxPath) {
-    lpOut[0] = '\0';
-    return 0;
-  }
   return 1;
 }
 

@@ -14,9 +14,6 @@ int GetElapsed(int bRestart);
 // With the flag: the milliseconds since the stopwatch start become the last lap and are
 // returned; without it the last lap is returned.
 int GetLapTime(int bTake);
-// Mode 0 resets the counter (false); mode 2 tells whether the counter is 0; any other mode
-// counts one and is true on every n-th call.
-bool CountEvery(int nMode, int n);
 
 // The frame plan of the Direct3D pacer: frame k of a one-second window is due at
 // window start + k x 1000 / fps. Pure state, driven with the current time.
@@ -48,10 +45,6 @@ int GetFileTimes(const char* lpPath, FILETIME* lpCreation, FILETIME* lpAccess,
                  FILETIME* lpWrite);
 // MakeAbsolutePath on a string (1 done, 0 unchanged).
 int MakeAbsolutePathStr(std::string& path);
-// out (260 bytes) = the path with " (n)" before its extension: "replay.rpl4", 2 ->
-// "replay (2).rpl4". 0 when the path has no extension, the extension is longer than 31
-// characters or the result does not fit.
-int MakeCopyName(char* lpOut, const char* lpPath, int n);
 
 // Moves the window, keeping its size, to the centre of the desktop window.
 void CenterOnDesktop(HWND hWnd);

@@ -1,4 +1,4 @@
-// Aiming, character searches and sight ranges.
+// Aiming and character searches.
 #include "game/stage/aiming.h"
 
 #include <cmath>
@@ -80,26 +80,4 @@ cChara* FindFirstLinked(const cVector<cChara::cLink>& table, int key, int attrKe
     if (PassesCharaFilter(*c, filter)) return c;
   }
   return nullptr;
-}
-
-void CalcSightRange(int& lo, int& hi, int start, int size, int before, int after, int whole) {
-  const int half = size >> 1, centre = start + half;
-  lo = hi = centre;
-  if (before != 0) lo = start - before;
-  if (after != 0) hi = centre + half + after;
-  if (whole && before == 0 && after == 0) {
-    lo = start;
-    hi = centre + half;
-  }
-}
-
-int RangesOverlap(int start, int size, int otherLo, int otherHi, int margin, int before,
-                  int after, int whole, int useHeightRule, const cObject* obj,
-                  const cAimRules& rules) {
-  int lo = 0, hi = 0;
-  CalcSightRange(lo, hi, start, size, before, after, whole);
-  const bool plain = rules.m_bPlainOverlap || !useHeightRule || !obj ||
-                     static_cast<int>(obj->m_dBottom - obj->m_dY) + margin + 1 < obj->m_nPicH;
-  if (plain) return lo <= otherHi - margin && otherLo + margin <= hi ? 1 : 0;
-  return lo <= otherHi && otherLo + margin <= hi ? 1 : 0;
 }

@@ -1,15 +1,10 @@
-// Aiming, character searches and sight ranges: the geometry that move and target commands
-// use. Positions are screen pixels as doubles; the automatic scroll speeds come from the live
-// camera (StageCamera). Game thread only.
+// Aiming and character searches: the geometry that move and target commands use. Positions
+// are screen pixels as doubles; the automatic scroll speeds come from the live camera
+// (StageCamera). Game thread only.
 #pragma once
 
 #include "foundation/containers.h"
 #include "game/engine/chara.h"
-
-// Game-wide choices of the aiming rules.
-struct cAimRules {
-  int m_bPlainOverlap = 0;  // sight ranges overlap without the height rule
-};
 
 // Aimed velocities are the object base's (cObject::CalcAimVelocity and its axis forms).
 
@@ -48,13 +43,3 @@ cChara* FindFirstChara(const cVector<cChara*>& list, const cCharaFilter& filter)
 // belongs to faction `attrKey`.
 cChara* FindFirstLinked(const cVector<cChara::cLink>& table, int key, int attrKey, int anyAttr,
                         const cCharaFilter& filter);
-
-// The sight range [lo, hi] of an object that starts at `start` with `size`: its centre, or
-// reaching `before` ahead of its start and `after` beyond its end; `whole` covers the object
-// when neither reaches out.
-void CalcSightRange(int& lo, int& hi, int start, int size, int before, int after, int whole);
-// 1 when the sight range meets [otherLo, otherHi] by `margin`; with `useHeightRule` an
-// object at least as tall as its picture is tested without the margin at the far end.
-int RangesOverlap(int start, int size, int otherLo, int otherHi, int margin, int before,
-                  int after, int whole, int useHeightRule, const cObject* obj,
-                  const cAimRules& rules = cAimRules());

@@ -469,10 +469,6 @@ void cCharaCom::UpdateJump(cRunCmd* st) {
   }
 }
 
-int cCharaCom::OverlapsRect(double l, double t, double r, double b) const {
-  return m_dX <= r && l <= m_dRight && m_dY <= b && t <= m_dBottom ? 1 : 0;
-}
-
 int cCharaPlayer::MoveX() {
   if (m_dImpactX != 0) {
     m_dSpeedX = m_dImpactX;

@@ -82,7 +82,6 @@ class cCharaCom : public cChara {
   // character that cannot jump gives up after four frames' worth of steps. Under the older
   // enemy-jump rule the second jump-blocking state, not the jumping flag, holds it back.
   void UpdateJump(cRunCmd* state) override;
-  int OverlapsRect(double left, double top, double right, double bottom) const;
   // The carried item's icon above the character (game/draw/item_draw.cpp), for an item shown
   // on its carrier and not hidden, while the character is on the screen and not hidden: each
   // call counts a frame, and the icon shows for the 64th to the 96th of every 96.

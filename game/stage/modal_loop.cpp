@@ -16,7 +16,6 @@ ModalLoopRunner Runner = nullptr;
 }  // namespace
 
 void SetModalLoopRunner(ModalLoopRunner runner) { Runner = runner; }
-ModalLoopRunner GetModalLoopRunner() { return Runner; }
 
 void RunModalLoop(cStagePlay& play) {
   if (Runner && !play.m_bShutDown) Runner(play);

@@ -11,7 +11,6 @@
 // stage-play scene (the thread) or by tests (inline); without one nothing runs.
 using ModalLoopRunner = void (*)(cStagePlay& play);
 void SetModalLoopRunner(ModalLoopRunner runner);
-ModalLoopRunner GetModalLoopRunner();
 // The game thread's side: runs the installed runner (nothing while shutting down).
 void RunModalLoop(cStagePlay& play);
 

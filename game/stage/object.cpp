@@ -8,7 +8,6 @@
 #include "game/stage/stage_camera.h"
 
 namespace {
-constexpr double kPi = 3.14159265358979323846;
 
 int Trunc(double v) { return static_cast<int>(v); }
 
@@ -251,10 +250,6 @@ int cObject::MoveBySpeedY(int mode) {
   return code >= kClampOffView && code <= kClampEdgeBelow ? code : kClampInside;
 }
 
-void cObject::ApplyGravity() {
-  if (!m_bFlying) m_dSpeedY += PlayStage.m_dGravityStep;
-}
-
 void cObject::ApplyFriction(double& speed, int on) const {
   if (!on) return;
   if (speed > 0) {
@@ -283,29 +278,6 @@ void cObject::ImpactToSpeed(double& outX, double& outY, int8_t power, double dir
   };
   outX = toSpeed(power * dirX / s);
   outY = toSpeed(power * dirY / s);
-}
-
-namespace {
-void AdvancePhase(double& phase, double step, double t) {
-  phase += step;
-  if (phase >= 360 * t) phase -= 360 * t;
-}
-}  // namespace
-
-double cObject::WaveVelocity(int a, int f, double& phase, double step, double offset) const {
-  const double t = TimeScale();
-  const double w = f * kPi / 180;
-  const double r = std::cos(w * (phase / t + offset)) * a * w / t;
-  AdvancePhase(phase, step, t);
-  return r;
-}
-
-double cObject::WaveAccel(int a, int f, double& phase, double step, double offset) const {
-  const double t = TimeScale();
-  const double w = f * kPi / 180;
-  const double r = -(std::sin(w * (phase / t + offset)) * (w / t) * a * w) / t;
-  AdvancePhase(phase, step, t);
-  return r;
 }
 
 // ---- aiming -------------------------------------------------------------------------------

@@ -78,16 +78,11 @@ class cObject {
 
   int MoveBySpeedX(int mode);
   int MoveBySpeedY(int mode);
-  void ApplyGravity();
   void ApplyFriction(double& speed, int on) const;
   int GetFacingSign() const { return m_nDir ? 1 : -1; }
   // Knock-back of `power` split along (dirX, dirY); power 0 writes nothing.
   void ImpactToSpeed(double& outX, double& outY, int8_t power, double dirX, double dirY,
                      double* extra) const;
-  double WaveVelocity(int amplitude, int frequency, double& phase, double step,
-                      double offset) const;
-  double WaveAccel(int amplitude, int frequency, double& phase, double step,
-                   double offset) const;
 
   // ---- aiming (screen pixels) ----
   // The velocity of magnitude `speed` from (sx, sy) towards (tx, ty), corrected for the

@@ -19,30 +19,9 @@ void AddSpawnOffset(cChara& c, const cEdChara& record, int n) {
   }
 }
 
-bool BoxesOverlap(const cObject& a, const cObject& b) {
-  return a.m_dX <= b.m_dRight && b.m_dX <= a.m_dRight && a.m_dY <= b.m_dBottom &&
-         b.m_dY <= a.m_dBottom;
-}
-
 bool BoxOverlapsCell(const cObject& o, double left, double top) {
   const double right = left + kCellPixels - 0.1, bottom = top + kCellPixels - 0.1;
   return o.m_dX <= right && left <= o.m_dRight && o.m_dY <= bottom && top <= o.m_dBottom;
-}
-
-cBlockCell& CellAt(int column, int row) {
-  return BlockTable.At(column + (row << StageCamera().x.m_nRowShift));
-}
-
-// The corner cell with the strictly highest type for the object's faction.
-int ProbeCornerType(const cObject& o) {
-  const int corners[4][2] = {{o.m_nColL, o.m_nRowT}, {o.m_nColR, o.m_nRowT},
-                             {o.m_nColL, o.m_nRowB}, {o.m_nColR, o.m_nRowB}};
-  int best = kBlockPassable;
-  for (const auto& c : corners) {
-    const int t = BlockTypeForFaction(CellAt(c[0], c[1]), o.m_nAttr3);
-    if (t > best) best = t;
-  }
-  return best;
 }
 
 int LifeFrames(const cEdShot& data) {
@@ -52,16 +31,6 @@ int LifeFrames(const cEdShot& data) {
 
 double CellPixelX(int column) { return (column + kStageMargin) * kCellPixels + 16.0; }
 double CellPixelY(int row) { return (row + kStageMargin) * kCellPixels + 16.0; }
-
-int OverlapsMapBlock(const cObject& o) {
-  if (o.m_bFlying && o.m_cFlyType == 0) return 0;
-  if (ProbeCornerType(o) != kBlockPassable) return 1;
-  for (const cCharaCom& q : BlockCharaWalk(Charas)) {
-    if (&q == &o || !q.m_Data.m_cActsAsBlock || q.m_bDead || !q.m_bActive) continue;
-    if (BoxesOverlap(q, o)) return 1;
-  }
-  return 0;
-}
 
 void SpawnCharacter(cList<cCharaCom>& list, int column, int row, int& counter,
                     const cEdChara& record, const cItem* carried) {

@@ -37,6 +37,3 @@ int SummonBlock(double x, double y, const cEdShot& data, const cEdBlock& block);
 // Marks the players and active characters that the new block at `cell` catches (crush
 // marker 2). 1 as soon as one is caught whose failure option is set.
 int MarkBlockSummonVictims(int cell, int column, int row, const cEdShot& data);
-
-// 1 when the object overlaps a map block that is not passable for it, or a block character.
-int OverlapsMapBlock(const cObject& object);

@@ -33,6 +33,7 @@
 #include "support/file_fixture.h"
 #include "support/stage_doc_reset.h"
 #include "support/wave_writer.h"
+#include "support/win32/dib_record.h"
 
 namespace {
 
@@ -718,7 +719,7 @@ TEST(EditorCharaExcBitmaps, TwoSurfacesPerEntryInThirtyTwoPixelCells) {
   EXPECT_EQ(PixelOf(dibs[7], 33, 4), PixelOf(dibs[6], 62, 4));
   // The giant picture is scaled down by its size: column c comes from column 2c + 1.
   cDib whole;
-  ASSERT_TRUE(whole.LoadBmp("giant.bmp", 8, false, 0, 0, 1, 0, 0));
+  ASSERT_TRUE(whole.LoadBmp(DibRecord("giant.bmp", 8, false, 0, 0, 1, 0, 0)));
   EXPECT_EQ(PixelOf(dibs[6], 5, 0), PixelOf(whole, 11, 0));
 
   // A file that cannot be read fails the load after the loader's own box.

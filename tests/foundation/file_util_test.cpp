@@ -109,10 +109,7 @@ TEST(FileUtil, ExtensionsUseTheLastPointOfTheWholePath) {
     }
     std::string s = c.path;
     EXPECT_EQ(RemoveExtensionStr(s), c.ext ? 1 : 0) << c.path;
-    char buf[kMaxPath];
-    std::strcpy(buf, c.path);
-    EXPECT_EQ(RemoveExtension(buf), c.ext ? 1 : 0) << c.path;
-    EXPECT_EQ(std::string(buf), s) << c.path;
+    EXPECT_EQ(c.ext ? s + "." + c.ext : s, c.path) << c.path;
   }
   EXPECT_TRUE(HasExtension("stage.stg4", "stg4"));
   EXPECT_FALSE(HasExtension("stage.STG4", "stg4"));  // case counts

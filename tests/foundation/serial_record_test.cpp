@@ -295,8 +295,7 @@ TEST_F(SerialRecordTest, RecordsBuiltOnSeveralThreadsShareOneLayout) {
       for (int i = 0; i < 2000; ++i) {
         cSampleRecord r;
         r.m_nCount = i;
-        cSampleRecord copy;
-        copy.CopyFrom(r);
+        cSampleRecord copy = r;
         if (r.FieldCount() != 5 || r.StringCount() != 2 || copy.m_nCount != i ||
             !IsSameRecord(r, copy)) {
           ++faults[t];
@@ -670,14 +669,6 @@ TEST_F(SerialRecordTest, CopiesAndAssignmentsWorkOnTheirOwnMembers) {
   ASSERT_EQ(1, loaded.LoadFile(kPath));
   EXPECT_EQ(2, loaded.m_nCount);
   EXPECT_EQ("b", loaded.m_strTitle);
-
-  cSampleRecord d;
-  d.m_vChildren.resize(1);
-  d.CopyFrom(b);
-  EXPECT_EQ(1, IsSameRecord(d, b));
-  EXPECT_EQ(1u, d.m_vChildren.size());  // CopyFrom copies the registered members only
-  b.m_sTriple[1] = 99;
-  EXPECT_EQ(20, d.m_sTriple[1]);
 }
 
 TEST_F(SerialRecordTest, LaterMemberIsLeftOutOfComparisonsOfAnOldLayoutOnlyWhileWriting) {

@@ -90,28 +90,4 @@ TEST(Timing, StopwatchStoresNow) {
   EXPECT_EQ(ProgramTimeBase().StopwatchStart(), 1241u);
 }
 
-TEST(Timing, StepTowardWalksTheMajorAxis) {
-  struct {
-    const char* name;
-    double x, y;
-    int tx, ty;
-    double speed;
-    bool arrived;
-    double endX, endY;
-  } cases[] = {
-      {"shallow line", 0, 0, 10, 5, 1, false, 1.0, 0.5},
-      {"steep line", 0, 0, 5, 10, 1, false, 0.5, 1.0},
-      {"backwards", 10, 10, 0, 10, 2, false, 8.0, 10.0},
-      {"up and left", 5, 5, 0, 0, 1, false, 4.0, 4.0},
-      {"arrives early", 0, 0, 1, 0, 5, true, 1.0, 0.0},
-      {"already there", 3.2, 4.2, 3, 4, 1, true, 3.3, 4.3},
-  };
-  for (const auto& c : cases) {
-    double x = c.x, y = c.y;
-    EXPECT_EQ(StepToward(x, y, c.tx, c.ty, c.speed), c.arrived) << c.name;
-    EXPECT_NEAR(x, c.endX, 1e-9) << c.name;
-    EXPECT_NEAR(y, c.endY, 1e-9) << c.name;
-  }
-}
-
 }  // namespace

@@ -221,7 +221,3 @@ void StepEnabledChoice(const cEdSysData& system, int mode, int steps, int* genre
   }
   *genre = g;
 }
-
-int CountValue(const std::vector<int>& values, int value) {
-  return static_cast<int>(std::count(values.begin(), values.end(), value));
-}

@@ -100,6 +100,3 @@ bool RankGenreEnabled(const cEdSysData& system, int mode, int genre);
 // kind `mode` enables: steps 0 goes forward to the first enabled genre from `genre`; steps
 // n > 0 moves n enabled genres forward, n < 0 backwards. Nothing when none is enabled.
 void StepEnabledChoice(const cEdSysData& system, int mode, int steps, int* genre);
-
-// How many entries of `values` equal `value`.
-int CountValue(const std::vector<int>& values, int value);

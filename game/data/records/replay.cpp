@@ -149,7 +149,7 @@ void cReplay::Empty() {
 }
 
 void cReplay::ResetPlayback() {
-  m_nHeldPos = m_nPressedPos = m_nChoicePos = 0;
+  m_nHeldPos = m_nPressedPos = 0;
   m_nHeldCount = m_nPressedCount = 0;
 }
 
@@ -168,11 +168,6 @@ int cReplay::PlayFrame(uint16_t& direction, uint16_t& buttons) {
   TakeRun(m_vHeld, m_vHeldRun, m_nHeldPos, m_nHeldCount, direction);
   TakeRun(m_vPressed, m_vPressedRun, m_nPressedPos, m_nPressedCount, buttons);
   return 0;
-}
-
-int32_t cReplay::NextChoice() {
-  if (m_nChoicePos < 0 || m_nChoicePos >= static_cast<int32_t>(m_vChoice.size())) return 0;
-  return m_vChoice[m_nChoicePos++];
 }
 
 int cReplay::WriteFile(const char* path, cEdStage& settings, cEdStage& placed,

@@ -54,8 +54,6 @@ class cReplay : public cSerialRecord {
   // Gives the next recorded frame's words; 1, words untouched, when either list is used up.
   int PlayFrame(uint16_t& direction, uint16_t& buttons);
   void AddChoice(int32_t index) { m_vChoice.push_back(index); }
-  // The next recorded choice, 0 when none is left.
-  int32_t NextChoice();
   bool HasHeldValue() const { return !m_vHeld.empty(); }
 
   // Writes a replay file: version word, the stage sections (`settings`' registered fields,
@@ -79,7 +77,6 @@ class cReplay : public cSerialRecord {
   // Playback state, not stored.
   int32_t m_nHeldPos = 0;
   int32_t m_nPressedPos = 0;
-  int32_t m_nChoicePos = 0;
   int32_t m_nHeldCount = 0;
   int32_t m_nPressedCount = 0;
   // The version word of the file this replay was read from (not stored); 0 for one recorded

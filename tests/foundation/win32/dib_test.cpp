@@ -11,6 +11,7 @@
 
 #include "foundation/msgbox_layer.h"
 #include "support/bmp_writer.h"
+#include "support/win32/dib_record.h"
 
 namespace {
 
@@ -139,7 +140,7 @@ TEST_F(DibTest, LoadedPixelsKeyAndMaskAtEveryDepthAndWidth) {
       SCOPED_TRACE(std::to_string(bits) + " bits, width " + std::to_string(width));
       const std::string path = WritePattern(width, 3, bits);
       cDib dib;
-      ASSERT_TRUE(dib.LoadBmp(path.c_str(), 0, true, 0, 0, 1, 0, 0));
+      ASSERT_TRUE(dib.LoadBmp(DibRecord(path.c_str(), 0, true, 0, 0, 1, 0, 0)));
       ASSERT_EQ(dib.Width(), width);
       ASSERT_EQ(dib.Height(), 3);
       ASSERT_EQ(dib.BitCount(), bits);
@@ -166,7 +167,7 @@ TEST_F(DibTest, LoadedPixelsKeyAndMaskAtEveryDepthAndWidth) {
 TEST_F(DibTest, KeyPixelsAreBlackEvenWithoutAMask) {
   const std::string path = WritePattern(4, 2, 24);
   cDib dib;
-  ASSERT_TRUE(dib.LoadBmp(path.c_str(), 0, false, 0, 0, 1, 0, 0));
+  ASSERT_TRUE(dib.LoadBmp(DibRecord(path.c_str(), 0, false, 0, 0, 1, 0, 0)));
   EXPECT_FALSE(dib.HasMask());
   EXPECT_EQ(PixelOf(dib.ImagePixels(), 0, 0), 0u);
   EXPECT_EQ(PixelOf(dib.ImagePixels(), 1, 0), Pattern(24, 1, 0));
@@ -182,7 +183,7 @@ TEST_F(DibTest, DivisorScalesDownFromTheTopRows) {
   f.pixel = [](int x, int y) { return static_cast<uint32_t>(1 + (x + 5 * y) % 250); };
   WriteTestFile("halved.bmp", MakeBmp(f));
   cDib dib;
-  ASSERT_TRUE(dib.LoadBmp("halved.bmp", 0, false, 0, 0, 2, 0, 0));
+  ASSERT_TRUE(dib.LoadBmp(DibRecord("halved.bmp", 0, false, 0, 0, 2, 0, 0)));
   EXPECT_EQ(dib.Width(), 32);
   EXPECT_EQ(dib.Height(), 16);
   EXPECT_EQ(PixelOf(dib.ImagePixels(), 0, 0), f.pixel(1, 0));
@@ -195,7 +196,7 @@ TEST_F(DibTest, DivisorScalesDownFromTheTopRows) {
   wide.bitCount = 24;
   wide.pixel = [](int x, int y) { return 0x100000u | (y << 8) | x; };
   WriteTestFile("wide.bmp", MakeBmp(wide));
-  ASSERT_TRUE(dib.LoadBmp("wide.bmp", 0, false, 32, 0, 2, 32, 0));
+  ASSERT_TRUE(dib.LoadBmp(DibRecord("wide.bmp", 0, false, 32, 0, 2, 32, 0)));
   EXPECT_EQ(dib.Width(), 48);
   EXPECT_EQ(dib.Height(), 3);
   EXPECT_EQ(dib.CellWidth(), 16);
@@ -210,7 +211,7 @@ TEST_F(DibTest, CellsAreMirroredEachOnItsOwn) {
     SCOPED_TRACE(std::to_string(c.cellW) + "x" + std::to_string(c.cellH));
     const std::string path = WritePattern(64, 4, 32);
     cDib dib;
-    ASSERT_TRUE(dib.LoadBmp(path.c_str(), 0, true, c.cellW, c.cellH, 1, 0, 0));
+    ASSERT_TRUE(dib.LoadBmp(DibRecord(path.c_str(), 0, true, c.cellW, c.cellH, 1, 0, 0)));
     EXPECT_EQ(dib.CellWidth(), c.cellW);
     EXPECT_EQ(dib.CellHeight(), c.cellH);
     for (int y = 0; y < 4; ++y) {
@@ -241,7 +242,7 @@ TEST_F(DibTest, BlankSurfacesAndEmptyPaths) {
   EXPECT_EQ(PixelOf(dib.ImagePixels(), 9, 6), 0xFFFFFFu);
   EXPECT_TRUE(BoxTexts().empty());
 
-  EXPECT_FALSE(dib.LoadBmp("", 0, false, 0, 0, 1, 0, 0));
+  EXPECT_FALSE(dib.LoadBmp(DibRecord("", 0, false, 0, 0, 1, 0, 0)));
   EXPECT_TRUE(BoxTexts().empty());
 
   blank.blankWidth = 0;
@@ -288,7 +289,7 @@ TEST_F(DibTest, UnreadableDamagedAndUnsupportedFilesAreRefusedWithTheirMessage) 
     SCOPED_TRACE(c.name);
     if (!c.bytes.empty()) WriteTestFile(c.name, c.bytes);
     cDib dib;
-    EXPECT_FALSE(dib.LoadBmp(c.name, 0, true, 0, 0, 1, 0, 0));
+    EXPECT_FALSE(dib.LoadBmp(DibRecord(c.name, 0, true, 0, 0, 1, 0, 0)));
     EXPECT_EQ(BoxTexts(), std::vector<std::string>{c.name + c.message});
   }
 }

@@ -6,6 +6,7 @@
 
 #include "foundation/win32/dib.h"
 #include "support/bmp_writer.h"
+#include "support/win32/dib_record.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ class DrawTest : public testing::Test {
     f.pixel = [](int x, int) { return x < 2 ? 0xFF00FFu : 0x336699u; };
     WriteTestFile("sprite.bmp", MakeBmp(f));
     cDib dib;
-    EXPECT_TRUE(dib.LoadBmp("sprite.bmp", 0, withMask, 0, 0, 1, 0, 0));
+    EXPECT_TRUE(dib.LoadBmp(DibRecord("sprite.bmp", 0, withMask, 0, 0, 1, 0, 0)));
     return dib;
   }
 };
@@ -97,15 +98,6 @@ TEST_F(DrawTest, StretchBltFollowsTheSameMaskRule) {
     EXPECT_EQ(Rgb(dst, 4, 0), 0x336699u);
     EXPECT_EQ(Rgb(dst, 7, 3), 0x336699u);
   }
-}
-
-TEST_F(DrawTest, FillRgbTakesBlueGreenRedBytes) {
-  cDib dib = Surface(5, 3, kWhite);
-  const uint8_t bytes[3] = {0x10, 0x20, 0x30};
-  dib.FillRGB(bytes);
-  EXPECT_EQ(Rgb(dib, 0, 0), 0x302010u);
-  EXPECT_EQ(Rgb(dib, 4, 2), 0x302010u);
-  EXPECT_EQ(GetPixel(dib.DC(), 2, 1), RGB(0x30, 0x20, 0x10));
 }
 
 TEST_F(DrawTest, FillRowsCoversLeftToRightOfTheFirstRows) {

@@ -134,17 +134,13 @@ TEST_F(Requests, SoundAndMusicRequestsCarryTheirSlots) {
   HWND recorder = MakeWindow("RequestRecordingWindow", RecordingProc, "");
   g_hMainWnd = recorder;
   PlaySe(2);
-  PlayDatabaseSe(0);        // nothing
-  PlayDatabaseSe(3);        // slot 19
-  PlayDatabaseSe(0x10000);  // taken as 16 bits: 0, nothing
   PlayDatabaseBgm(5, 0x101);
-  ASSERT_EQ(seen.size(), 3u);
+  ASSERT_EQ(seen.size(), 2u);
   EXPECT_EQ(seen[0].msg, kMsgPlaySound);
   EXPECT_EQ(seen[0].wp, 2u);
-  EXPECT_EQ(seen[1].wp, 19u);
-  EXPECT_EQ(seen[2].msg, kMsgMusic);
-  EXPECT_EQ(seen[2].wp, 6u);
-  EXPECT_EQ(seen[2].lp, 5);
+  EXPECT_EQ(seen[1].msg, kMsgMusic);
+  EXPECT_EQ(seen[1].wp, 6u);
+  EXPECT_EQ(seen[1].lp, 5);
   EXPECT_EQ(g_nDatabaseBgmLoop, 1) << "the loop byte";
   DestroyWindow(recorder);
 }

@@ -568,7 +568,7 @@ TEST(GameTransparentColour, ConfiguredColourIsKeyedAtEachDepthAndBackEnd) {
     EXPECT_EQ(0, out[1]) << "DirectDraw 16: black stays black";
   }
   {
-    FakeBackEnd fake(false, 32, PixelFormatFromMasks(0xFF0000, 0xFF00, 0xFF, 0));
+    FakeBackEnd fake(false, 32, kX8R8G8B8);
     ApplyConfiguredTransmit(32, r, g, b);
     EXPECT_EQ(rgb, g_DD.dwTransColor) << "DirectDraw 32";
   }

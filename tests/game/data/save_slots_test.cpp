@@ -73,19 +73,6 @@ TEST(SaveSlotsTest, SystemDataAndWorldMapLookupsOfTheGame) {
   EXPECT_EQ(IsHudWarning(3, 50, 200), 1);
   EXPECT_EQ(IsHudWarning(3, 51, 200), 0);
   SystemData = kept;
-
-  const cEdWorldMap keptMap = WorldMap;
-  cEdWorldEvent event;
-  event.m_nX = 4;
-  event.m_nY = 6;
-  WorldMap.m_Events.assign(1, event);
-  MenuCursor.Reset();
-  EXPECT_EQ(FindEventAtCursor(MenuCursor), nullptr);
-  MenuCursor.m_lpTop->nCol = 4;
-  MenuCursor.m_lpTop->nRow = 6;
-  EXPECT_EQ(FindEventAtCursor(MenuCursor), &WorldMap.m_Events[0]);
-  MenuCursor.Reset();
-  WorldMap = keptMap;
 }
 
 }  // namespace

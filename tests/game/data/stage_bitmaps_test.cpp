@@ -92,12 +92,12 @@ TEST_P(StageBitmapsTest, ListsFromTheDatabases) {
 TEST_P(StageBitmapsTest, ShotSheetIsRelaidIntoCentredCells) {
   for (int i : {20, 21}) ASSERT_TRUE(DDCreateSurface(&SurfaceTable[i], 128, 480, 1, 1, 0, 0, 0));
   for (int i : {64, 65}) ASSERT_TRUE(DDCreateSurface(&SurfaceTable[i], 256, 960, 1, 1, 0, 0, 0));
-  for (int i : {20, 21}) DDFillSurfaceRGB(&SurfaceTable[i], Colour(kBlue));
+  for (int i : {20, 21}) FillWholeRGB(&SurfaceTable[i], Colour(kBlue));
   // Frame (column 1, second half, row 2) of the sheet is red; the mirrored sheet's first
   // frame is green.
   DDFillRectRGB(&SurfaceTable[20], 48, 32, 16, 16, Colour(kRed));
   DDFillRectRGB(&SurfaceTable[21], 0, 0, 16, 16, Colour(kGreen));
-  DDFillSurfaceRGB(&SurfaceTable[64], Colour(kYellow));
+  FillWholeRGB(&SurfaceTable[64], Colour(kYellow));
   RelayShotSheet();
   struct Probe {
     int surface, x, y;

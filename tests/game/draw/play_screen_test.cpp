@@ -12,6 +12,7 @@
 #include "game/data/database_load.h"
 #include "game/data/game_globals.h"
 #include "game/draw/recording_target.h"
+#include "game/engine/shot_cmds.h"
 #include "game/stage/stage_harness.h"
 #include "model/database_global.h"
 
@@ -328,14 +329,14 @@ TEST_F(PlayScreenTest, DeadEnemyWithoutEffectIsRemoved) {
   EXPECT_TRUE(Charas.empty());
 }
 
-TEST_F(PlayScreenTest, CountVisibleBlocks) {
+TEST_F(PlayScreenTest, PresentBlocksAreCountedUpToTheFarCorner) {
   cStageHarness h;
   cEdStage s = SmallStage();
   h.Load(s);
-  EXPECT_EQ(CountVisibleBlocks(h.m_Play), 4);
+  EXPECT_EQ(CountPresentBlocks(), 4);
   s.m_vBlock.push_back(MakePlacedBlock(29, 14, 1));  // the far corner counts too
   h.Load(s);
-  EXPECT_EQ(CountVisibleBlocks(h.m_Play), 5);
+  EXPECT_EQ(CountPresentBlocks(), 5);
 }
 
 }  // namespace

@@ -37,9 +37,7 @@ class ShotDrawTest : public testing::Test {
     p.m_dVX = facingRight ? 1 : -1;
     p.m_nX = 420;
     p.m_nY = 400;
-    cShot s;
-    s.Setup(0, Players[0], kCmdKindShot, r, p);
-    return AddShot(StageShots(), s);
+    return SpawnShot(StageShots(), 0, Players[0], kCmdKindShot, r, p);
   }
   static std::vector<std::string> ShotLines(int z) {
     cRecordingTarget t;

@@ -98,11 +98,9 @@ class CombatTest : public ::testing::Test {
     cShotParam p;
     p.m_nX = static_cast<int>(x);
     p.m_nY = static_cast<int>(y);
-    cShot s;
-    s.Setup(h.m_Play.m_nShotCounter++, owner ? *owner : Player(), kCmdKindShot, r, p);
-    cShot& added = AddShot(StageShots(), s);
+    cShot& added = SpawnShot(StageShots(), h.m_Play.m_nShotCounter++,
+                             owner ? *owner : Player(), kCmdKindShot, r, p);
     if (!owner) added.Unlink();
-    else LinkNewShot(added);
     added.m_dHitL = x;
     added.m_dHitT = y;
     added.m_dHitR = x + 15;
@@ -381,9 +379,8 @@ TEST(CombatSearch, ShotsHitExactlyTheOverlappingCharactersInListOrder) {
       r.m_cForce = 0;
       r.m_cPierceChara = 1;  // every overlapping character is hit and listed
       cShotParam p;
-      cShot s;
-      s.Setup(h.m_Play.m_nShotCounter++, Players[0], kCmdKindShot, r, p);
-      cShot& added = AddShot(StageShots(), s);
+      cShot& added =
+          SpawnShot(StageShots(), h.m_Play.m_nShotCounter++, Players[0], kCmdKindShot, r, p);
       added.m_dHitL = 990 + next(330);
       added.m_dHitT = 990 + next(330);
       added.m_dHitR = added.m_dHitL + next(30);
@@ -445,9 +442,7 @@ TEST(CombatSearch, CharactersMovedByAHitsReactionsAreFoundWhereTheyAreNow) {
   r.m_cSameForce = 0;
   r.m_cForce = 0;
   r.m_cPierceChara = 1;
-  cShot s;
-  s.Setup(0, Players[0], kCmdKindShot, r, cShotParam());
-  cShot& shot = AddShot(StageShots(), s);
+  cShot& shot = SpawnShot(StageShots(), 0, Players[0], kCmdKindShot, r, cShotParam());
   shot.m_dHitL = shot.m_dHitT = 1010;
   shot.m_dHitR = shot.m_dHitB = 1020;
   EXPECT_EQ(ResolveCombat(h.m_Play, StageShots()), 0);

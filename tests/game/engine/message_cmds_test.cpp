@@ -188,6 +188,13 @@ TEST_F(MessageCmdsTest, ReplayPlaybackProgressesByItselfAndReadsTheChoices) {
   DoMessage(Player(), PausedMessage("#R5.a #R6.b", {{19, 1}, {20, 1}}), 1);
   EXPECT_EQ(m_nVars[0], 5);
   EXPECT_EQ(h.m_Play.m_vChoiceLog.size(), 2u);
+  // Once the recorded choices are used up, a choice window takes its first entry.
+  h.m_Play.m_vChoiceLog = {1};
+  h.m_Play.m_nChoiceRead = 0;
+  DoMessage(Player(), PausedMessage("#R5.a #R6.b", {{19, 1}, {20, 1}}), 1);
+  EXPECT_EQ(m_nVars[0], 6);
+  DoMessage(Player(), PausedMessage("#R5.a #R6.b", {{19, 1}, {20, 1}}), 1);
+  EXPECT_EQ(m_nVars[0], 5);
 }
 
 TEST_F(MessageCmdsTest, AnIdReplacementKeepsItsPlaceAndErasingAMissingIdDoesNothing) {

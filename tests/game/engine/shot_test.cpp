@@ -459,11 +459,7 @@ TEST_F(ShotTest, FallingShotTakesGravityFromStagePlay) {
   p.m_dVX = -2;
   p.m_nX = 800;
   p.m_nY = 200;
-  cShot& s = AddShot(StageShots(), [&] {
-    cShot t;
-    t.Setup(0, user(), kCmdKindShot, r, p);
-    return t;
-  }());
+  cShot& s = SpawnShot(StageShots(), 0, user(), kCmdKindShot, r, p);
   StepShots(StageShots(), false);
   ASSERT_FALSE(StageShots().m_lst.empty());
   EXPECT_EQ(s.m_bMovesY, 0);
@@ -633,10 +629,11 @@ TEST_F(ShotTest, AShotSetUpInASparesPlaceIsAsAFreshOne) {
   EXPECT_EQ(a.m_lpOwner, &user());
   EXPECT_EQ(user().m_vLinkedShot.size(), 2u);  // both new shots
   fresh.Clear();
-  // Removal by address: a copy is in no list; the listed shot leaves.
+  // Removal by address: a shot of the same record outside the list stays; the listed shot
+  // leaves.
   {
-    cShot copy(a);
-    RemoveShot(StageShots(), copy);
+    cShot stranger(a.m_Data);
+    RemoveShot(StageShots(), stranger);
     EXPECT_EQ(StageShots().m_lst.size(), 1u);
   }
   RemoveShot(StageShots(), StageShots().m_lst.front());

@@ -109,26 +109,10 @@ TEST_P(GraphicsTest, FillsClipLikeDirectDrawAndUsePaletteColours) {
   DDFillRect(&BackBuffer, 630, 470, 40, 40, 5);
   EXPECT_EQ(0x0A141Eu, PixelAt(&BackBuffer, 639, 479));
   EXPECT_EQ(kBlue, PixelAt(&BackBuffer, 629, 479));
-  DDSetPixel(&BackBuffer, 3, 100, 5);
-  DDSetPixel(&BackBuffer, -1, 100, 5);
-  DDSetPixel(&BackBuffer, 640, 100, 5);
+  DDFillRect(&BackBuffer, 3, 100, 1, 1, 5);
   EXPECT_EQ(0x0A141Eu, PixelAt(&BackBuffer, 3, 100));
   EXPECT_EQ(kBlue, PixelAt(&BackBuffer, 639, 100));
   EXPECT_EQ(kBlue, PixelAt(&BackBuffer, 0, 101));
-}
-
-TEST_P(GraphicsTest, CirclesDrawTheirOutlineOnly) {
-  Clear(kBlue);
-  PaletteTable[7] = {255, 255, 0, 0};
-  DDCircle(&BackBuffer, 200, 200, 0, 7);
-  EXPECT_EQ(kBlue, PixelAt(&BackBuffer, 200, 200));
-  DDCircle(&BackBuffer, 200, 200, 5, 7);
-  EXPECT_EQ(kYellow, PixelAt(&BackBuffer, 205, 200));
-  EXPECT_EQ(kYellow, PixelAt(&BackBuffer, 200, 195));
-  EXPECT_EQ(kYellow, PixelAt(&BackBuffer, 195, 200));
-  EXPECT_EQ(kBlue, PixelAt(&BackBuffer, 200, 200));
-  DDCircle(&BackBuffer, 2, 2, 5, 7);  // partly off the screen: only the visible points
-  EXPECT_EQ(kYellow, PixelAt(&BackBuffer, 7, 2));
 }
 
 TEST_P(GraphicsTest, NothingIsBlittedAfterTheFatalFlagExceptDirectDrawFastCopies) {
@@ -153,7 +137,6 @@ TEST_P(GraphicsTest, ASurfaceWithoutItsPictureDrawsLocksAndFillsNothing) {
   EXPECT_EQ(0, DDBltFast(&BackBuffer, 0, 0, 32, 32, &missing, 0, 0, 0));
   DDFillRect(&missing, 0, 0, 10, 10, 3);
   DDFillRectRGB(&missing, 0, 0, 10, 10, Colour(kRed));
-  DDSetPixel(&missing, 0, 0, 3);
   DDLockScope lock;
   EXPECT_FALSE(lock.Lock(&missing));
   // And nothing can be drawn into it from a good source either.

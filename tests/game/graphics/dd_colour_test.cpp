@@ -99,7 +99,7 @@ TEST(DDColour, PerPixelFadeMixesChannelsInTheirFieldUnits) {
 TEST_P(GraphicsTest, FadeUnPalMixesTheSourceIntoTheDestination) {
   ScopedSurface src;
   ASSERT_TRUE(DDCreateSurface(&src.sd, 640, 480, 0, 1, 0, 0, 0));
-  DDFillSurfaceRGB(&src.sd, Colour(0x804020));
+  FillWholeRGB(&src.sd, Colour(0x804020));
   Clear(kBlue);
   EXPECT_EQ(1, DDFade_UnPal(&BackBuffer, 128, 0xFF, 0, 0, &src.sd));
   if (UseD3D()) {
@@ -114,14 +114,14 @@ TEST_P(GraphicsTest, FadeUnPalMixesTheSourceIntoTheDestination) {
 TEST_P(GraphicsTest, ChangeColorTintsOnlyUnderDirect3D) {
   ScopedSurface target;
   ASSERT_TRUE(DDCreateSurface(&target.sd, 16, 16, 0, 0, 0, 0, 0));
-  DDFillSurfaceRGB(&target.sd, Colour(0xFFFFFF));
+  FillWholeRGB(&target.sd, Colour(0xFFFFFF));
   ScopedSurface tinted;
   ASSERT_TRUE(DDCreateSurface(&tinted.sd, 16, 16, 0, 0, 0, 0, 0));
-  DDFillSurfaceRGB(&tinted.sd, Colour(0x000000));
+  FillWholeRGB(&tinted.sd, Colour(0x000000));
   // Alpha 0 lays the colour-modulated white source fully over the target; 255 draws nothing.
   EXPECT_EQ(1, DDChangeColorFrom(&tinted.sd, 0, 0, 16, 16, &target.sd, 0, 0xFF, 0x80, 0));
   EXPECT_EQ(UseD3D() ? 0xFF8000u : 0u, PixelAt(&tinted.sd, 3, 3));
-  DDFillSurfaceRGB(&tinted.sd, Colour(0x000000));
+  FillWholeRGB(&tinted.sd, Colour(0x000000));
   EXPECT_EQ(1, DDChangeColorFrom(&tinted.sd, 0, 0, 16, 16, &target.sd, 255, 0xFF, 0x80, 0));
   EXPECT_EQ(0u, PixelAt(&tinted.sd, 15, 15));
 }

@@ -202,7 +202,7 @@ TEST_P(GraphicsTest, BltWithFrameDrawsTheFrameOutsideThePicture) {
   PaletteTable[3] = {0xFF, 0x00, 0x00, 0};
   ScopedSurface pic;
   ASSERT_TRUE(DDCreateSurface(&pic.sd, 8, 8, 0, 0, 0, 0, 0));
-  DDFillSurfaceRGB(&pic.sd, Colour(kGreen));
+  FillWholeRGB(&pic.sd, Colour(kGreen));
   Clear(kBlue);
   DDBltWithFrame(&BackBuffer, 50, 50, 8, 8, &pic.sd, 3, 3);
   EXPECT_EQ(kGreen, PixelAt(&BackBuffer, 50, 50));
@@ -215,7 +215,7 @@ TEST_P(GraphicsTest, BltWithFrameDrawsTheFrameOutsideThePicture) {
 TEST_P(GraphicsTest, EffectsDrawThroughBatchesOnTheScreen) {
   ScopedSurface pic;
   ASSERT_TRUE(DDCreateSurface(&pic.sd, 16, 16, 0, 0, 0, 0, 0));
-  DDFillSurfaceRGB(&pic.sd, Colour(kGreen));
+  FillWholeRGB(&pic.sd, Colour(kGreen));
   Clear(kBlue);
   DDBltBurst(&BackBuffer, 100, 100, 16, 16, &pic.sd, 0, 0, 5, 0);
   EXPECT_EQ(0, DDBatchDepth());

@@ -86,7 +86,7 @@ TEST_P(Direct3DTest, RestoreSurfaceWaitsForTheDeviceThenRecreatesTextures) {
   ASSERT_TRUE(DDCreateSurface(&blank.sd, 16, 16, 0, 0, 0, 0, 0));
   ASSERT_EQ(0, DDCreateSurfaceFromFile(&sprite.sd, "restore_sprite.bmp", 1, 32, 0, 0, 0, 0, 0,
                                        0, 0));
-  DDFillSurfaceRGB(&blank.sd, Colour(kGreen));
+  FillWholeRGB(&blank.sd, Colour(kGreen));
   DDForceDeviceLost(true);
   EXPECT_EQ(0, DDRestoreSurface()) << "the device cannot be reset yet";
   EXPECT_EQ(nullptr, blank.sd.lpDT->lpTexture);
@@ -140,7 +140,7 @@ TEST_P(GraphicsTest, DirectDrawRestoreActsOnlyOnLostSurfaces) {
   ASSERT_EQ(0, DDCreateSurfaceFromFile(&table[2], "restore_table.bmp", 1, 32, 0, 0, 0, 0, 0,
                                        0, 0));
   for (DDSURFACEDATA& t : table) {
-    DDFillSurfaceRGB(&t, Colour(kBlue));
+    FillWholeRGB(&t, Colour(kBlue));
     t.bRestored = 0;
   }
   DDForceSurfaceLost(&table[0]);

@@ -48,7 +48,7 @@ TEST(DDTransmitForms, Direct3D16BitsTakesFieldValues) {
 
 TEST(DDTransmitForms, DirectDrawStoresScreenPixels) {
   {
-    FakeBackEnd fake(false, 32, PixelFormatFromMasks(0xFF0000, 0xFF00, 0xFF, 0));
+    FakeBackEnd fake(false, 32, kX8R8G8B8);
     DDSetTransmit(255, 0, 255);
     EXPECT_EQ(0xFF00FFu, g_DD.dwTransColor);
     EXPECT_EQ(255, lpDDCon->rgbTransmit.rgbtRed);

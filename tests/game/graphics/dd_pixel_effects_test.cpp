@@ -44,15 +44,15 @@ TEST_P(PixelEffectsTest, ProcessorPathsDrawOnLockedSurfaces) {
   ScopedSurface src, dst;
   ASSERT_TRUE(Make(src, 16, 16, kSystem));
   ASSERT_TRUE(Make(dst, 16, 16, kSystem));
-  DDFillSurfaceRGB(&src.sd, Colour(0xFFFFFF));
-  DDFillSurfaceRGB(&dst.sd, Colour(0x000000));
+  FillWholeRGB(&src.sd, Colour(0xFFFFFF));
+  FillWholeRGB(&dst.sd, Colour(0x000000));
   EXPECT_TRUE(DDBltHalf(&dst.sd, 0, 0, 8, 16, &src.sd, 0, 0, 0, BlendTable));
   EXPECT_EQ(0x7F7F7Fu, PixelAt(&dst.sd, 3, 3)) << "white over black, half and half";
   EXPECT_EQ(0u, PixelAt(&dst.sd, 8, 3)) << "right of the rectangle";
 
   PALETTEENTRY palette[256] = {};
   palette[7] = {200, 100, 0, 0};
-  DDFillSurfaceRGB(&src.sd, Colour(0x204060));
+  FillWholeRGB(&src.sd, Colour(0x204060));
   EXPECT_TRUE(DDBlendColor(&dst.sd, 0, 0, 16, 16, &src.sd, 0, 0, 0, palette, BlendTable, 7, 1,
                            nullptr));
   EXPECT_EQ(0x745230u, PixelAt(&dst.sd, 15, 15)) << "strength 1: (pixel + colour) >> 1";
@@ -93,11 +93,11 @@ TEST_P(PixelEffectsQuadTest, QuadPathsDrawOnRenderTargets) {
   ScopedSurface src, dst;
   ASSERT_TRUE(Make(src, 16, 16, kTarget));
   ASSERT_TRUE(Make(dst, 16, 16, kTarget));
-  DDFillSurfaceRGB(&src.sd, Colour(0xFFFFFF));
-  DDFillSurfaceRGB(&dst.sd, Colour(0x000000));
+  FillWholeRGB(&src.sd, Colour(0xFFFFFF));
+  FillWholeRGB(&dst.sd, Colour(0x000000));
   EXPECT_TRUE(DDBltHalf(&dst.sd, 0, 0, 16, 16, &src.sd, 0, 0, 0, BlendTable));
   EXPECT_TRUE(Near(PixelAt(&dst.sd, 8, 8), 0x808080, 2)) << std::hex << PixelAt(&dst.sd, 8, 8);
-  DDFillSurfaceRGB(&dst.sd, Colour(0x000000));
+  FillWholeRGB(&dst.sd, Colour(0x000000));
   EXPECT_TRUE(DDBltAlpha(&dst.sd, 0, 0, 16, 16, &src.sd, 0, 0, 0, BlendTable, 255));
   EXPECT_EQ(0u, PixelAt(&dst.sd, 8, 8)) << "transparency 255 draws nothing";
 
@@ -109,8 +109,8 @@ TEST_P(PixelEffectsQuadTest, QuadPathsDrawOnRenderTargets) {
   EXPECT_TRUE(Near(PixelAt(&dst.sd, 4, 4), 0xC86400, 2)) << std::hex << PixelAt(&dst.sd, 4, 4);
 
   // Rotation at 0 degrees puts the area centred on (cx, cy).
-  DDFillSurfaceRGB(&src.sd, Colour(0x00FF00));
-  DDFillSurfaceRGB(&dst.sd, Colour(0x000000));
+  FillWholeRGB(&src.sd, Colour(0x00FF00));
+  FillWholeRGB(&dst.sd, Colour(0x000000));
   EXPECT_TRUE(DDRotate(&dst.sd, 8, 8, 4, 4, 2, 2, 0.0, &src.sd, 0, 0, 0));
   EXPECT_EQ(0x00FF00u, PixelAt(&dst.sd, 6, 6));
   EXPECT_EQ(0x00FF00u, PixelAt(&dst.sd, 9, 9));
@@ -124,8 +124,8 @@ TEST_P(PixelEffectsDirectDrawTest, DepthsWithoutAProcessorPathChangeNothing) {
   ScopedSurface src, dst;
   ASSERT_TRUE(Make(src, 8, 8, kSystem));
   ASSERT_TRUE(Make(dst, 8, 8, kSystem));
-  DDFillSurfaceRGB(&src.sd, 0xFFFFFF);
-  DDFillSurfaceRGB(&dst.sd, 0x123456);
+  FillWholeRGB(&src.sd, 0xFFFFFF);
+  FillWholeRGB(&dst.sd, 0x123456);
   PALETTEENTRY palette[256] = {};
   DDBltHalf(&dst.sd, 0, 0, 8, 8, &src.sd, 0, 0, 0, BlendTable);
   DDBlendColor(&dst.sd, 0, 0, 8, 8, &src.sd, 0, 0, 0, palette, BlendTable, 0, 1, nullptr);

@@ -8,16 +8,23 @@
 TEST(DDPixel, FormatTablesFromScreenMasks) {
   struct Case {
     const char* name;
+    int bits;
     uint32_t r, g, b;
     PixelFormat expect;
   } cases[] = {
-      {"R5G6B5", 0xF800, 0x07E0, 0x001F, {11, 5, 0, 0, 31, 63, 31, 0}},
-      {"X1R5G5B5", 0x7C00, 0x03E0, 0x001F, {10, 5, 0, 0, 31, 31, 31, 0}},
-      {"X8R8G8B8", 0xFF0000, 0xFF00, 0xFF, {16, 8, 0, 0, 255, 255, 255, 0}},
-      {"B8G8R8", 0xFF, 0xFF00, 0xFF0000, {0, 8, 16, 0, 255, 255, 255, 0}},
+      {"R5G6B5", 16, 0xF800, 0x07E0, 0x001F, {11, 5, 0, 24, 31, 63, 31, 255}},
+      {"X1R5G5B5", 16, 0x7C00, 0x03E0, 0x001F, {10, 5, 0, 24, 31, 31, 31, 255}},
+      {"X8R8G8B8", 32, 0xFF0000, 0xFF00, 0xFF, {16, 8, 0, 24, 255, 255, 255, 255}},
+      {"B8G8R8", 24, 0xFF, 0xFF00, 0xFF0000, {0, 8, 16, 24, 255, 255, 255, 255}},
+      // A zero mask keeps its entry and shifts by the whole pixel.
+      {"no blue", 16, 0xF800, 0x07E0, 0, {11, 5, 16, 24, 31, 63, 255, 255}},
   };
   for (const Case& c : cases) {
-    PixelFormat f = PixelFormatFromMasks(c.r, c.g, c.b, 0);
+    // Alpha is not the screen's: the entries a format had stay.
+    PixelFormat f = kPixelFormatA8R8G8B8;
+    SetFormatFromMasks(&f, c.bits, c.r, c.g, c.b);
+    EXPECT_EQ(c.expect.nShiftA, f.nShiftA) << c.name;
+    EXPECT_EQ(c.expect.dwMaskA, f.dwMaskA) << c.name;
     EXPECT_EQ(c.expect.nShiftR, f.nShiftR) << c.name;
     EXPECT_EQ(c.expect.nShiftG, f.nShiftG) << c.name;
     EXPECT_EQ(c.expect.nShiftB, f.nShiftB) << c.name;
@@ -221,30 +228,6 @@ TEST(DDPixel, DdiVersionTextsParseTheirLeadingDigits) {
   } cases[] = {{"9.1", 9}, {"11", 11}, {"7", 7}, {"D3D9", 99999}, {"", 99999}, {"0.5", 99999},
                {"123456789", 99999}};
   for (const Case& c : cases) EXPECT_EQ(c.expect, ParseDdiVersion(c.text)) << c.text;
-}
-
-TEST(DDPixel, CircleOutlinesAreSymmetricAndOnTheRadius) {
-  EXPECT_TRUE(CircleOutline(0).empty());
-  EXPECT_TRUE(CircleOutline(-3).empty());
-  auto pts = CircleOutline(10);
-  ASSERT_FALSE(pts.empty());
-  std::set<std::pair<int, int>> set(pts.begin(), pts.end());
-  for (const auto& p : set) {
-    const int d2 = p.first * p.first + p.second * p.second;
-    EXPECT_GE(d2, 81) << p.first << "," << p.second;
-    EXPECT_LE(d2, 121) << p.first << "," << p.second;
-    EXPECT_TRUE(set.count({-p.first, p.second}));
-    EXPECT_TRUE(set.count({p.second, p.first}));
-  }
-  EXPECT_TRUE(set.count({0, 10}));
-  EXPECT_TRUE(set.count({10, 0}));
-}
-
-TEST(DDPixel, PaletteSearchFindsTheFirstEqualEntry) {
-  const uint8_t pal[4][3] = {{0, 0, 0}, {255, 0, 255}, {1, 2, 3}, {255, 0, 255}};
-  EXPECT_EQ(1, FindPaletteIndex(pal, 4, 255, 0, 255));
-  EXPECT_EQ(2, FindPaletteIndex(pal, 4, 1, 2, 3));
-  EXPECT_EQ(-1, FindPaletteIndex(pal, 4, 9, 9, 9));
 }
 
 TEST(DDPixel, IndexedBitmapsCopyBottomUpRowsIntoMirroredCells) {

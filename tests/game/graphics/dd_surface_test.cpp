@@ -122,13 +122,13 @@ TEST_P(GraphicsTest, Direct3DMakesTheTransparentColourTransparentEvenWithoutColo
   EXPECT_EQ(kRed, PixelAt(&BackBuffer, 4, 4));
 }
 
-TEST_P(GraphicsTest, SurfaceListsInsertAppendAndEraseInStep) {
+TEST_P(GraphicsTest, SurfaceListsAppendAndEraseInStep) {
   std::list<DDSURFACEDATA> surfaces;
   std::list<DDBMPDATA> bmps;
-  ASSERT_TRUE(DDPushSurfaceList(surfaces, bmps, 8, 8, 1, 0, 0, 0));   // A
-  ASSERT_TRUE(DDInsertSurfaceList(surfaces, bmps, 0, 16, 16, 0, 0, 0, 0));  // B before A
-  ASSERT_TRUE(DDInsertSurfaceList(surfaces, bmps, -1, 24, 24, 0, 1, 0, 0));  // appends C
-  ASSERT_TRUE(DDInsertSurfaceList(surfaces, bmps, 3, 32, 32, 0, 0, 0, 0));   // appends D
+  ASSERT_TRUE(DDPushSurfaceList(surfaces, bmps, 16, 16, 0, 0, 0, 0));  // B
+  ASSERT_TRUE(DDPushSurfaceList(surfaces, bmps, 8, 8, 1, 0, 0, 0));    // A
+  ASSERT_TRUE(DDPushSurfaceList(surfaces, bmps, 24, 24, 0, 1, 0, 0));  // C
+  ASSERT_TRUE(DDPushSurfaceList(surfaces, bmps, 32, 32, 0, 0, 0, 0));  // D
   std::vector<int> widths;
   for (const auto& s : surfaces) widths.push_back(s.nWidth);
   EXPECT_EQ((std::vector<int>{16, 8, 24, 32}), widths);

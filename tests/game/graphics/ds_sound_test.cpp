@@ -186,16 +186,10 @@ TEST_F(SoundTest, CreateSoundsFromDefinitionsAndPlayRequests) {
   EXPECT_EQ(DSGetVolume(&players[2], 0), -1300);
   EXPECT_EQ(DSGetVolume(&players[0], 0), -500);
 
-  DSPlayRequest(0);
+  DSPlay(&players[0], 0);
   EXPECT_EQ(players[0].nNext, 1);
-  DSPlayRequest(2);
+  DSPlay(&players[2], 0);
   EXPECT_EQ(players[2].nNext, 0);  // one buffer: wraps at once
-  // Numbers from another process outside the list are logged and ignored.
-  DSPlayRequest(3);
-  DSPlayRequest(WPARAM(-1));
-  EXPECT_EQ(g_bFatal, 0);
-  EXPECT_EQ(players[0].nNext, 1);
-  EXPECT_TRUE(LogHas("DSPlay: 効果音番号 3 は範囲外です（3 個）"));
   DSRelease();  // frees the registered players
   EXPECT_EQ(players[0].lplpBuffer, nullptr);
   EXPECT_EQ(players[1].lplpBuffer, nullptr);
@@ -219,8 +213,7 @@ TEST_F(SoundTest, WithoutADeviceEverythingReturnsAtOnce) {
   cVector<DSSOUNDINFO> infos(1);
   cVector<DSSOUNDDATA> players(1, Empty());
   EXPECT_EQ(DSCreateSounds(&players, &infos, 0), 1);
-  DSPlayRequest(0);
-  DSPlayRequest(5);
+  DSPlay(&players[0], 0);
   DSRelease();
   EXPECT_EQ(g_bFatal, 0);
 }

@@ -43,17 +43,6 @@ TEST(FramePacing, SampleRingsAverageEverySixteenSamples) {
   EXPECT_EQ(0, r.nIndex);
 }
 
-TEST(FramePacing, DividerFiresOnEveryNthCountingCall) {
-  CountEvery(0, 3);
-  bool expect[] = {false, false, true, false, false, true};
-  for (bool e : expect) EXPECT_EQ(e, CountEvery(1, 3));
-  EXPECT_TRUE(CountEvery(2, 3));  // counter is 0 right after firing
-  CountEvery(1, 3);
-  EXPECT_FALSE(CountEvery(2, 3));
-  EXPECT_FALSE(CountEvery(0, 3));
-  EXPECT_TRUE(CountEvery(2, 3));
-}
-
 TEST(FramePacing, LapsAndElapsedTimesFollowTheStopwatch) {
   cManualClock clock(10000);
   StartStopwatch();
@@ -94,29 +83,6 @@ TEST_P(GraphicsTest, ThePacerRunsUnderDirect3DOnlyAndDrawsItsStatistics) {
   EXPECT_EQ(1, DDPresent(60, 0, nullptr));
   EXPECT_GE(MsSince(clock.Now(), before), 0);
   ResetFramePacing();
-}
-
-TEST(ShellUtilities, CopyNamesGoBeforeTheExtension) {
-  char out[260];
-  struct Case {
-    const char* path;
-    int n;
-    int ok;
-    const char* expect;
-  } cases[] = {
-      {"replay.rpl4", 2, 1, "replay (2).rpl4"},
-      {"user_data\\rpl4\\rpl4_01.dat", 10, 1, "user_data\\rpl4\\rpl4_01 (10).dat"},
-      {"表.bmp", 1, 1, "表 (1).bmp"},
-      {"noextension", 2, 0, ""},
-      {"a.0123456789012345678901234567890123", 2, 0, ""},
-  };
-  for (const Case& c : cases) {
-    out[0] = '\0';
-    EXPECT_EQ(c.ok, MakeCopyName(out, c.path, c.n)) << c.path;
-    if (c.ok) {
-      EXPECT_STREQ(c.expect, out) << c.path;
-    }
-  }
 }
 
 TEST(ShellUtilities, FilesTheirTimesAndAbsolutePaths) {

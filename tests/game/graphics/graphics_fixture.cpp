@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "game/graphics/dd_blit.h"
 #include "game/graphics/dd_palette.h"
 #include "support/bmp_writer.h"
 
@@ -37,6 +38,10 @@ uint32_t PixelAt(DDSURFACEDATA* lpSD, int x, int y) {
   }
   const BYTE* row = lock.m_lpBits + static_cast<size_t>(y) * lock.m_nPitch;
   return reinterpret_cast<const uint32_t*>(row)[x] & 0xFFFFFF;
+}
+
+void FillWholeRGB(DDSURFACEDATA* lpSD, DWORD dwColor) {
+  DDFillRectRGB(lpSD, 0, 0, lpSD->nWidth, lpSD->nHeight, dwColor);
 }
 
 void WriteBitmap24(const std::string& path, int w, int h, uint32_t (*colour)(int x, int y)) {

@@ -21,6 +21,9 @@ HWND CreateGameTestWindow();
 // The pixel at (x, y) as 0x00RRGGBB, read through the layer's own lock (32-bit surfaces).
 uint32_t PixelAt(DDSURFACEDATA* lpSD, int x, int y);
 
+// Fills the whole surface with a device colour (DDFillRectRGB over its size).
+void FillWholeRGB(DDSURFACEDATA* lpSD, DWORD dwColor);
+
 // Writes a 24-bit bitmap whose pixel (x, y) is colour(x, y) as 0x00RRGGBB.
 void WriteBitmap24(const std::string& path, int w, int h, uint32_t (*colour)(int x, int y));
 
@@ -62,6 +65,9 @@ struct ScopedSurface {
   ScopedSurface& operator=(const ScopedSurface&) = delete;
   DDSURFACEDATA* operator&() { return &sd; }
 };
+
+// The format table of a 32-bit DirectDraw screen without alpha (masks 0xFF0000, 0xFF00, 0xFF).
+inline constexpr PixelFormat kX8R8G8B8 = {16, 8, 0, 0, 255, 255, 255, 0};
 
 // Replaces the layer's state records by stand-ins of one back end and depth for the test
 // (no device), and puts everything back afterwards.

@@ -194,30 +194,4 @@ TEST_F(AimingTest, TheNewestLinkedCharacterOfAFaction) {
   EXPECT_EQ(FindFirstLinked(links, kLinkParent, 2, 1, none), &a);
 }
 
-TEST(SightRange, RangesReachOutAndOverlap) {
-  struct Case {
-    int start, size, before, after, whole;
-    int lo, hi;
-  };
-  const Case cases[] = {{100, 32, 0, 0, 0, 116, 116}, {100, 32, 0, 0, 1, 100, 132},
-                        {100, 32, 20, 0, 0, 80, 116},  {100, 32, 0, 40, 1, 116, 172},
-                        {100, 32, 8, 8, 1, 92, 140}};
-  for (const Case& c : cases) {
-    int lo = 0, hi = 0;
-    CalcSightRange(lo, hi, c.start, c.size, c.before, c.after, c.whole);
-    EXPECT_EQ(lo, c.lo);
-    EXPECT_EQ(hi, c.hi);
-  }
-  // [100, 132] against [130, 200]: overlaps by 2 pixels.
-  EXPECT_EQ(RangesOverlap(100, 32, 130, 200, 2, 0, 0, 1, 0, nullptr), 1);
-  EXPECT_EQ(RangesOverlap(100, 32, 130, 200, 3, 0, 0, 1, 0, nullptr), 0);
-  // The height rule: an object as tall as its picture is tested without the far margin.
-  cObject tall;
-  tall.m_dY = 0;
-  tall.m_dBottom = 31;
-  tall.m_nPicH = 32;
-  EXPECT_EQ(RangesOverlap(100, 32, 60, 105, 3, 0, 0, 1, 1, &tall), 1);
-  EXPECT_EQ(RangesOverlap(100, 32, 60, 105, 6, 0, 0, 1, 0, &tall), 0);
-}
-
 }  // namespace

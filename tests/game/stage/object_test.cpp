@@ -156,19 +156,13 @@ TEST_F(ObjectTest, MoveModesGiveFlyingAndFlyType) {
   EXPECT_EQ(o.m_cFlyType, 2);
 }
 
-TEST_F(ObjectTest, MoveBySpeedHoldsTheSpeedLimitAndGravityOnlyPullsWalkers) {
+TEST_F(ObjectTest, MoveBySpeedHoldsTheSpeedLimit) {
   const double limit = PlayStage.m_dSpeedStep;
   o.m_dX = 500;
   o.m_dSpeedX = limit * 3;
   EXPECT_EQ(o.MoveBySpeedX(2), 0);
   EXPECT_DOUBLE_EQ(o.m_dSpeedX, limit);
   EXPECT_DOUBLE_EQ(o.m_dX, 500 + limit);
-  o.m_dSpeedY = 0;
-  o.ApplyGravity();
-  EXPECT_DOUBLE_EQ(o.m_dSpeedY, PlayStage.m_dGravityStep);
-  o.SetMoveMode(1);
-  o.ApplyGravity();
-  EXPECT_DOUBLE_EQ(o.m_dSpeedY, PlayStage.m_dGravityStep);
 }
 
 TEST_F(ObjectTest, VanishLineAndScreenTests) {

@@ -320,8 +320,3 @@ TEST(Rankings, StepEnabledChoice) {
   EXPECT_TRUE(RankGenreEnabled(system, 1, 3));
   EXPECT_FALSE(RankGenreEnabled(system, 1, 5));
 }
-
-TEST(Rankings, CountValue) {
-  EXPECT_EQ(CountValue({-1, 3, -1, -1, 0}, -1), 3);
-  EXPECT_EQ(CountValue({}, -1), 0);
-}

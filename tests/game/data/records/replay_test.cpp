@@ -132,17 +132,6 @@ TEST_F(ReplayTest, EitherStreamsEndEndsPlaybackAndEmptyListsPlayNothing) {
   EXPECT_EQ(buttons, 9);
 }
 
-TEST_F(ReplayTest, ChoicesComeBackInOrderThenZero) {
-  cReplay r;
-  r.AddChoice(3);
-  r.AddChoice(-1);
-  EXPECT_EQ(r.NextChoice(), 3);
-  EXPECT_EQ(r.NextChoice(), -1);
-  EXPECT_EQ(r.NextChoice(), 0);
-  r.ResetPlayback();
-  EXPECT_EQ(r.NextChoice(), 3);
-}
-
 TEST_F(ReplayTest, AssignmentCopiesTheRecordingButNotThePlaybackState) {
   cReplay a = SampleReplay();
   uint16_t d, b;
@@ -240,10 +229,6 @@ TEST_F(ReplayTest, OlderFilesReadWithTheirVersionsLayout) {
     EXPECT_EQ(PlayedBack(back), PlayedBack(r)) << c.version;
     EXPECT_EQ(progress.m_nScore, c.score) << c.version;
     ASSERT_EQ(backLoaded.m_vBlock.size(), 1u) << c.version;
-    // Without stored choices every choice window gets 0.
-    if (c.choices == 0) {
-      EXPECT_EQ(back.NextChoice(), 0) << c.version;
-    }
     std::remove("old.rpl4_987");
   }
 }
