@@ -450,7 +450,12 @@ void cCharaCom::UpdateJump(cRunCmd* st) {
       start(false);
     return;
   }
-  auto finish = [this]() { m_bHeadBump = m_bImpacted = 0; };
+  // The jump is over (landed, or given up): the command ends in this step, so a flow that
+  // jumps over and over starts its next jump as soon as the character stands.
+  auto finish = [this, st]() {
+    m_bHeadBump = m_bImpacted = 0;
+    st->m_nRemaining = 0;
+  };
   if (m_bJumpStarted) {
     if (JumpFinished(*this)) finish();
     return;

@@ -606,9 +606,11 @@ TEST_F(PlayFrameTest, AComputerJumpsFromTheFloorButNotInTheAir) {
       h.Load(wide);
       int jumps = 0;
       for (int f = 0; f < 60; ++f) {
-        const int before = Charas.front().m_bJumping;
+        // A jump starts when the character turns from standing or falling to rising (the
+        // next jump may start in the frame of the landing).
+        const double before = Charas.front().m_dSpeedY;
         Play(h, 1, Never);
-        if (!before && Charas.front().m_bJumping) ++jumps;
+        if (before >= 0 && Charas.front().m_dSpeedY < 0) ++jumps;
       }
       ASSERT_GE(jumps, 1) << column;
       const bool heard = !(onScreenOnly && column == 60);
@@ -618,18 +620,26 @@ TEST_F(PlayFrameTest, AComputerJumpsFromTheFloorButNotInTheAir) {
     }
   }
   {
-    // Placed high: it falls while the command waits and gives up; it does not jump in the
-    // air nor on landing while that command lasts.
+    // Placed high: it falls while the command waits; after four frames (40 steps at the
+    // stage's 10 steps a frame) the command gives up and ends, and the flow goes on to a long
+    // wait. It jumps neither in the air nor on landing.
+    cEdStage s = ComputerJumpStage(10, 2, 6);
+    cFlowCmd wait;
+    wait.m_cKind = kCmdWait;
+    wait.m_sTime = 100;  // ten seconds
+    s.m_vChara.back().m_vFlow[0].m_vCmd.push_back(wait);
     cStageHarness h;
-    h.Load(ComputerJumpStage(10, 2, 6));
+    h.Load(s);
     bool jumped = false;
-    int landedAt = -1;
+    int landedAt = -1, endedAt = -1;
     for (int f = 0; f < 150 && landedAt < 0; ++f) {
       Play(h, 1, Never);
       jumped = jumped || Charas.front().m_bJumping;
+      if (endedAt < 0 && Charas.front().m_vRunFlow[0].m_nPosition == 1) endedAt = f;
       if (!Charas.front().m_bInAir) landedAt = f;
     }
-    EXPECT_GT(landedAt, 0) << "it landed during the run";
+    EXPECT_GT(landedAt, 10) << "it landed during the run, long after the command ended";
+    EXPECT_EQ(endedAt, 3) << "the jump command ends in the fourth frame";
     EXPECT_FALSE(jumped);
     EXPECT_EQ(Charas.front().m_bJumpStarted, 1) << "given up";
     EXPECT_EQ(Charas.front().m_bJumping, 0);
@@ -984,14 +994,16 @@ TEST(BlockCharaScanTest, SkipsOnlyCharasWithoutBlockCharactersWithinTheScan) {
 namespace {
 
 // The highest rise in pixels over `frames` play frames of the player (who 0) or of the first
-// computer character (who 1), button 1 held in the frames `press` says.
+// computer character (who 1), button 1 held in the frames `press` says. It is measured from
+// the lowest place the jumper reached in those frames, its floor: a character that jumps over
+// and over may well be in the air as they start.
 double RiseOver(cStageHarness& h, int who, int frames, const std::function<bool(int)>& press) {
   auto y = [who]() { return who == 0 ? Players[0].m_dY : Charas.front().m_dY; };
-  const double ground = y();
-  double top = ground;
+  double ground = y(), top = y();
   for (int f = 0; f < frames; ++f) {
     Play(h, 1, [&](int) { return press(f); });
     top = std::min(top, y());
+    ground = std::max(ground, y());
   }
   return ground - top;
 }
@@ -1013,12 +1025,11 @@ cFlow RepeatedJumpFlow(int level) {
 }
 
 // How jumps start, from the stage's blocks and the System data's jump rules: the player on a
-// block that forbids jumping does not jump; a jump run over and over rises no higher than set
-// unless the older rule for the player (8.44) or for computer characters (8.44) lets a new jump
-// start while the last one still rises.
+// block that forbids jumping does not jump; a jump run over and over rises to its set height
+// each time unless the older rule for the player (8.44) or for computer characters (8.44) lets
+// a new jump start while the last one still rises.
 TEST_F(PlayFrameTest, JumpsStartAsTheBlocksAndTheJumpRulesSay) {
-  // kNotHigher: it jumps, and no higher than set.
-  enum Want { kNone, kAsSet, kNotHigher, kHigher };
+  enum Want { kNone, kAsSet, kHigher };
   struct Case {
     const char* name;
     int who;          // 0 the player, 1 a computer character
@@ -1030,13 +1041,13 @@ TEST_F(PlayFrameTest, JumpsStartAsTheBlocksAndTheJumpRulesSay) {
       {"player on a plain floor", 0, 0, false, 0, 0, kAsSet},
       {"player on a block that forbids jumping", 0, 2, false, 0, 0, kNone},
       {"player on a block that forbids jumping, repeated", 0, 2, true, 0, 0, kNone},
-      {"player's repeated jump", 0, 0, true, 0, 0, kNotHigher},
+      {"player's repeated jump", 0, 0, true, 0, 0, kAsSet},
       {"player's repeated jump, older rule", 0, 0, true, 1, 0, kHigher},
-      {"player's repeated jump, the enemies' older rule only", 0, 0, true, 0, 1, kNotHigher},
-      {"computer's repeated jump", 1, 0, true, 0, 0, kNotHigher},
+      {"player's repeated jump, the enemies' older rule only", 0, 0, true, 0, 1, kAsSet},
+      {"computer's repeated jump", 1, 0, true, 0, 0, kAsSet},
       {"computer's repeated jump, older rule", 1, 0, true, 0, 1, kHigher},
-      {"computer's repeated jump, the player's older rule only", 1, 0, true, 1, 0, kNotHigher},
-      {"a block that forbids jumping is the player's only", 1, 2, true, 0, 0, kNotHigher},
+      {"computer's repeated jump, the player's older rule only", 1, 0, true, 1, 0, kAsSet},
+      {"a block that forbids jumping is the player's only", 1, 2, true, 0, 0, kAsSet},
   };
   const int level = 8;
   for (const Case& k : cases) {
@@ -1055,10 +1066,6 @@ TEST_F(PlayFrameTest, JumpsStartAsTheBlocksAndTheJumpRulesSay) {
     switch (k.want) {
       case kNone: EXPECT_LT(rise, 1.0) << k.name; break;
       case kAsSet: EXPECT_NEAR(rise, level * 16, 4) << k.name; break;
-      case kNotHigher:
-        EXPECT_GT(rise, 1.0) << k.name;
-        EXPECT_LE(rise, level * 16 + 4) << k.name;
-        break;
       case kHigher: EXPECT_GT(rise, level * 16 + 16) << k.name; break;
     }
   }
