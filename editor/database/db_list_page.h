@@ -137,6 +137,10 @@ class cDbListPage : public cDbPageBase {
 
   void OnCommand(WPARAM wp, LPARAM lp) override {
     if (!BeforeCommand(wp)) return;
+    // The edit's EN_UPDATE of the same keystroke already stored the entry, refreshed the
+    // lists and told the sheet; doing it all again for its EN_CHANGE doubles a keystroke's
+    // cost and changes nothing.
+    if (IsEditChangeEcho(wp)) return;
     cDlg::OnCommand(wp, lp);
     const int id = LOWORD(wp), code = HIWORD(wp);
     auto& list = m_List.ctrl;

@@ -233,6 +233,15 @@ int cDlg::GetChangedCtrlId(WPARAM wp) const {
   return 0;
 }
 
+bool cDlg::IsEditChangeEcho(WPARAM wp) const {
+  if (HIWORD(wp) != EN_CHANGE) return false;
+  for (int i = 0; i < int(m_Ctrls.size()); ++i) {
+    const cCtrl* c = m_Ctrls[i];
+    if (c->m_wId == LOWORD(wp)) return c->m_nKind == kCtrlEditVal || c->m_nKind == kCtrlEdit;
+  }
+  return false;
+}
+
 void cDlg::OnCommand(WPARAM wp, LPARAM lp) {
   const uint16_t id = LOWORD(wp);
   const int code = HIWORD(wp);

@@ -37,6 +37,9 @@ class cDlg : public cWnd {
   void UpdateData();
   int BeforeCommand(WPARAM) { return 1; }
   int GetChangedCtrlId(WPARAM wp) const;
+  // True for EN_CHANGE from a bound edit (kinds 2 and 3): the edit sends it right after its
+  // EN_UPDATE, which its control already took as the change, so it carries nothing new.
+  bool IsEditChangeEcho(WPARAM wp) const;
 
   // Attaches every control of one of the dialog's control vectors (elements cCtrlItem<C>) to
   // its item with the element's binding record, in vector order, and appends it to the

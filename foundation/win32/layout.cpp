@@ -13,6 +13,16 @@ namespace {
 int g_nLeftLatch = 0;
 int g_nRightLatch = 0;
 
+// The cursor as last read on this thread, with the time and position of the queue message
+// being handled then (see cWnd::UpdateMousePosForMessage).
+struct CursorRead {
+  bool valid;
+  LONG time;
+  DWORD pos;
+  POINT pt;
+};
+thread_local CursorRead g_Cursor{};
+
 int ChildHeight(HWND child) {
   RECT rc{};
   if (!child || !GetWindowRect(child, &rc)) return 0;
@@ -209,6 +219,38 @@ bool cWnd::UpdateMousePos(bool always, int flags) {
   if (!m_hWnd) return false;
   POINT pt{};
   if (!GetCursorPos(&pt)) TraceLog("GetCursorPos failed");
+  g_Cursor.pt = pt;
+  return StoreMousePos(pt, always, flags);
+}
+
+namespace {
+bool IsMouseMessage(UINT msg) {
+  return (msg >= WM_MOUSEFIRST && msg <= WM_MOUSELAST) ||
+         (msg >= WM_NCMOUSEMOVE && msg <= WM_NCXBUTTONDBLCLK) || msg == WM_NCHITTEST ||
+         msg == WM_SETCURSOR || msg == WM_MOUSEACTIVATE || msg == WM_CONTEXTMENU ||
+         msg == WM_CAPTURECHANGED || msg == WM_MOUSELEAVE || msg == WM_NCMOUSELEAVE;
+}
+}  // namespace
+
+void cWnd::UpdateMousePosForMessage(UINT msg) {
+  if (!m_hWnd) return;
+  // The cursor is read again only when it can have moved since the last read: for a mouse
+  // message, and for the first message after one was taken from the queue (its time or
+  // position differs). Messages sent while one queue message is handled (a keystroke's edit
+  // notifications, the controls' drawing requests) reuse that read: under Wine each read is
+  // a round trip to the display server.
+  const LONG time = GetMessageTime();
+  const DWORD pos = GetMessagePos();
+  if (!g_Cursor.valid || IsMouseMessage(msg) || time != g_Cursor.time || pos != g_Cursor.pos) {
+    POINT pt{};
+    if (!GetCursorPos(&pt)) TraceLog("GetCursorPos failed");
+    g_Cursor = {true, time, pos, pt};
+  }
+  StoreMousePos(g_Cursor.pt, false, 7);
+}
+
+bool cWnd::StoreMousePos(POINT screen, bool always, int flags) {
+  POINT pt = screen;
   ScreenToClient(m_hWnd, &pt);
   pt.x -= m_rcView.x;
   pt.y -= m_rcView.y;

@@ -99,7 +99,11 @@ class cWnd {
   void PlaceWindow();
 
   // ---- Mouse ----
+  // Reads the cursor now.
   bool UpdateMousePos(bool always, int flags);
+  // The window base procedure's refresh for every message: as UpdateMousePos (false, 7), the
+  // cursor read again only when it can have moved (see layout.cpp).
+  void UpdateMousePosForMessage(UINT msg);
   void UpdateMouseButtons(int flags);
   // The button rules with the held states given; `rec` is updated, the program-wide press
   // latches advance.
@@ -153,4 +157,6 @@ class cWnd {
   // The window base procedure after the command check: first layout, mouse record, dispatch.
   LRESULT DispatchBaseMessage(HWND wnd, UINT msg, WPARAM wp, LPARAM lp);
   void ComputeBarsAndExtras();
+  // Stores a cursor position (screen) into the mouse record as UpdateMousePos describes.
+  bool StoreMousePos(POINT screen, bool always, int flags);
 };

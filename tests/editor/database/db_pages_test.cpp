@@ -648,6 +648,39 @@ TEST_F(DbPagesTest, TypingANameRedrawsOnlyItsRowAndTheRowsLookAsAPlainListsRows)
   DestroyWindow(twin);
 }
 
+// An edit reports each change twice, EN_UPDATE and then EN_CHANGE: the page stores the entry,
+// refreshes its lists and tells the sheet on the first; the second brings nothing new and
+// runs none of it again.
+TEST_F(DbPagesTest, AnEditsChangeReportAfterItsUpdateRunsNoPageStepsAgain) {
+  Database.m_vSound.resize(1);
+  for (int i = 1; i <= 3; ++i) {
+    cEdSound s;
+    s.m_strName = "se" + std::to_string(i);
+    Database.m_vSound.push_back(s);
+  }
+  auto* page = Open<cSoundDbPage>(kDbPageSound);
+  ASSERT_NE(page, nullptr);
+  HWND dlg = page->m_hWnd;
+  HWND list = Item(page, kSoundDbPageSpec.listId);
+  HWND edit = Item(page, kDbNameEdit);
+  PickRow(dlg, kSoundDbPageSpec.listId, 1, false);
+  SetFocus(list);
+  Press(Sheet()->m_hSheet, PSBTN_APPLYNOW);
+  HWND apply = GetDlgItem(Sheet()->m_hSheet, 0x3021);
+  ASSERT_FALSE(IsWindowEnabled(apply));
+
+  // The change report alone tells the sheet of no change.
+  SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(kDbNameEdit, EN_CHANGE), LPARAM(edit));
+  EXPECT_FALSE(IsWindowEnabled(apply)) << "nothing was changed";
+
+  // Typed, as the edit reports it: stored, shown in the row, Apply enabled.
+  Type(dlg, kDbNameEdit, "typed");
+  EXPECT_EQ(page->m_vWork.At(2).m_strName, "typed");
+  EXPECT_EQ(Rows(list)[1], "2 typed");
+  EXPECT_EQ(SendMessageA(list, LB_GETCURSEL, 0, 0), 1);
+  EXPECT_TRUE(IsWindowEnabled(apply));
+}
+
 // A character typed into the list moves to the next row after the caret that starts with it,
 // wrapping, as the plain list box's own search did, and the page shows that entry.
 TEST_F(DbPagesTest, TypingACharacterIntoTheListFindsTheRowAsBefore) {

@@ -246,6 +246,54 @@ TEST_F(LayoutTest, MouseRecordIsInViewCoordinatesAndOnlyInsideTheView) {
   DestroyWindow(h);
 }
 
+// The record the base procedure refreshes for every message: a mouse message and a message
+// taken from the queue read the cursor where it is now; a message sent while the same queue
+// message is handled (a keystroke's notifications) keeps the position read for it.
+TEST_F(LayoutTest, EveryMessageRefreshesTheMouseRecordReadingTheCursorWhenItCanHaveMoved) {
+  cTestWnd w;
+  HWND h = Make(&w, WS_POPUP, 0, 0, 0, 100, 100);
+  SetWindowPos(h, nullptr, 100, 100, 300, 200, SWP_NOZORDER | SWP_NOACTIVATE);
+  w.ReadClientLayout();
+  auto pump = [] {
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+  };
+  pump();
+  struct Step {
+    POINT cursor;    // where the cursor is put (screen)
+    bool post;       // the message is taken from the queue, else sent
+    UINT msg;
+    POINT expected;  // the record afterwards (view coordinates)
+  };
+  const Step steps[] = {
+      {{130, 150}, false, WM_MOUSEMOVE, {30, 50}},  // a mouse message: read now
+      {{140, 160}, false, WM_USER + 1, {30, 50}},   // sent, no queue message: kept
+      {{140, 160}, false, WM_SETCURSOR, {40, 60}},  // a mouse notification: read now
+      {{150, 170}, true, WM_USER + 2, {50, 70}},    // taken from the queue: read now
+      {{160, 180}, false, WM_COMMAND, {50, 70}},    // a command sent meanwhile: kept
+      {{20, 20}, true, WM_USER + 3, {50, 70}},      // outside the view: the record stays
+      {{170, 190}, true, WM_NULL, {70, 90}},        // back inside, by a queue message
+  };
+  for (const Step& s : steps) {
+    ASSERT_TRUE(SetCursorPos(s.cursor.x, s.cursor.y));
+    if (s.post) {
+      Sleep(20);  // a later message time, as a new message of the queue has
+      PostMessageA(h, s.msg, 0, 0);
+      pump();
+    } else {
+      SendMessageA(h, s.msg, s.msg == WM_SETCURSOR ? WPARAM(h) : 0, 0);
+    }
+    EXPECT_EQ(w.m_Mouse.x, s.expected.x) << "message " << s.msg;
+    EXPECT_EQ(w.m_Mouse.y, s.expected.y) << "message " << s.msg;
+  }
+  // The window's own read (idle drag scrolling) takes the cursor where it is.
+  ASSERT_TRUE(SetCursorPos(180, 200));
+  EXPECT_TRUE(w.UpdateMousePos(false, 7));
+  EXPECT_EQ(w.m_Mouse.x, 80);
+  EXPECT_EQ(w.m_Mouse.y, 100);
+  DestroyWindow(h);
+}
+
 TEST_F(LayoutTest, RightClickDetectionArmsThenFiresOnReleaseWhileActive) {
   cTestWnd w;
   HWND h = Make(&w, WS_POPUP, 0, 0, 0);
