@@ -634,8 +634,10 @@ void cCharaPlayer::UpdateJump(cRunCmd* st) {
       return;
     }
     if (!held) {
+      // Landed with the key let go: the command ends, so the next press jumps again.
       resetHold();
       m_bImpacted = 0;
+      st->m_nRemaining = 0;
     }
   }
   m_bJumpDone = 1;

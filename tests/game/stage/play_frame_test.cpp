@@ -130,6 +130,29 @@ double Rise(int kind, int maxHeight, int minHeight, const std::function<bool(int
   return ground - top;
 }
 
+// A jump whose height the key sets ends its command once the player has landed with the key
+// let go, so a second press soon after the landing jumps again although the command's own
+// time (three seconds) has not run out.
+TEST_F(PlayFrameTest, AKeyJumpEndsOnLandingSoTheNextPressJumpsAgain) {
+  cStageHarness h;
+  h.Load(JumpStage(1, 4, 2));
+  Play(h, 20, Never);
+  const double ground = Players[0].m_dY;
+  Play(h, 1, [](int) { return true; });  // a tap: the shortest jump
+  int f = 0;
+  for (; f < 120 && (Players[0].m_dY < ground - 0.5 || f < 5); ++f) Play(h, 1, Never);
+  ASSERT_LT(f, 120) << "landed";
+  Play(h, 3, Never);
+  ASSERT_NEAR(Players[0].m_dY, ground, 0.5);
+  Play(h, 1, [](int) { return true; });
+  double top = ground;
+  for (int g = 0; g < 30; ++g) {
+    Play(h, 1, Never);
+    top = std::min(top, Players[0].m_dY);
+  }
+  EXPECT_GT(ground - top, 8.0) << "the second press jumps";
+}
+
 TEST_F(PlayFrameTest, JumpKindsReachTheirHeights) {
   // A fixed jump reaches its level in half blocks (16 pixels each), whatever the key does.
   const double fixed4 = Rise(0, 4, 0, [](int f) { return f == 0; });
