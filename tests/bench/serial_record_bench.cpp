@@ -72,17 +72,13 @@ int main(int argc, char** argv) {
   double assign = Seconds(t);
 
   t = clock::now();
-  for (size_t i = 0; i < count; ++i) undo[i].CopyFrom(stage[i]);
-  double copyFrom = Seconds(t);
-
-  t = clock::now();
   size_t same = 0;
   for (size_t i = 0; i < count; ++i) same += IsSameRecord(undo[i], stage[i]);
   double compare = Seconds(t);
 
   std::printf("%zu records: constructed %.0f/s, copy-constructed %.0f/s, assigned %.0f/s, "
-              "CopyFrom %.0f/s, compared %.0f/s (%zu equal)\n",
-              count, count / construct, count / copy, count / assign, count / copyFrom,
+              "compared %.0f/s (%zu equal)\n",
+              count, count / construct, count / copy, count / assign,
               count / compare, same);
   return same == count ? 0 : 1;
 }
