@@ -160,6 +160,7 @@ void cCtrlEdit::OnChange() {
   m_bBusy = 1;
   EditState st;
   st.text = ReadBox();
+  const std::string read = st.text;
   DWORD s = 0, e = 0;
   SendMessageA(m_hWnd, EM_GETSEL, reinterpret_cast<WPARAM>(&s), reinterpret_cast<LPARAM>(&e));
   st.selStart = int(s);
@@ -169,7 +170,11 @@ void cCtrlEdit::OnChange() {
   const EditRules rules{m_nPerLine, m_nMaxLines, m_bDbcs};
   const bool select = ApplyEditRules(&st, m_sPrev, rules, m_bSetting != 0,
                                      GetKeyState(VK_BACK) < 0);
-  SetWindowTextA(m_hWnd, st.text.c_str());
+  // Writing back the very text the box holds changes nothing on screen but costs a redraw of
+  // the box and its parent's change notices on every keystroke, and empties the box's undo.
+  // The box is written when the rules changed the text or it holds more than the limit.
+  if (st.text != read || GetWindowTextLengthA(m_hWnd) != int(read.size()))
+    SetWindowTextA(m_hWnd, st.text.c_str());
   if (select) SendMessageA(m_hWnd, EM_SETSEL, WPARAM(st.selStart), LPARAM(st.selEnd));
   m_sPrev = st.text;
   m_bBusy = 0;

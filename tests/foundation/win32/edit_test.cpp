@@ -146,6 +146,40 @@ TEST_F(EditTest, TypingIntoBoundBoxWrapsThroughTheDialog) {
   EXPECT_EQ(BoxText(dlg.m_hWnd, IDC_TEST_MULTI), "xy");
 }
 
+TEST_F(EditTest, AcceptedTypingIsLeftInPlaceChangedOrOverlongTextIsWritten) {
+  cTestDlg dlg(&app, 0);
+  cCtrlEdit edit;
+  std::string s;
+  cCtrlEdit::Param p;
+  p.Set(IDC_TEST_MULTI, &s, 0, 0);
+  p.maxLength = 6;
+  p.perLine = 4;
+  p.maxLines = 2;
+  dlg.onInit = [&] {
+    edit.Attach(&dlg, &p);
+    dlg.m_Ctrls.push_back(&edit);
+  };
+  dlg.CreateModeless(0, false);
+  HWND box = GetDlgItem(dlg.m_hWnd, IDC_TEST_MULTI);
+  SendMessageA(box, EM_SETLIMITTEXT, 0, 0);
+  // A typed letter the rules accept: the box keeps its text, caret and undo.
+  SendMessageA(box, EM_SETSEL, 0, 0);
+  SendMessageA(box, EM_REPLACESEL, TRUE, LPARAM("ab"));
+  EXPECT_EQ(BoxText(dlg.m_hWnd, IDC_TEST_MULTI), "ab");
+  EXPECT_NE(SendMessageA(box, EM_CANUNDO, 0, 0), 0);
+  DWORD a = 0, b = 0;
+  SendMessageA(box, EM_GETSEL, WPARAM(&a), LPARAM(&b));
+  EXPECT_EQ(a, 2u);
+  EXPECT_EQ(b, 2u);
+  // A letter the rules move to the next line: the box is rewritten.
+  SendMessageA(box, EM_REPLACESEL, TRUE, LPARAM("cde"));
+  EXPECT_EQ(BoxText(dlg.m_hWnd, IDC_TEST_MULTI), "abcd\r\ne");
+  // More than the binding delivers: the box is cut to it.
+  SendMessageA(box, EM_SETSEL, 0, -1);
+  SendMessageA(box, EM_REPLACESEL, TRUE, LPARAM("abcd\r\nefgh"));
+  EXPECT_EQ(BoxText(dlg.m_hWnd, IDC_TEST_MULTI), "abcd\r");
+}
+
 TEST_F(EditTest, SetTextCutsOverlongTextAndLeavesSelection) {
   cTestDlg dlg(&app, 0);
   dlg.CreateModeless(0, false);
