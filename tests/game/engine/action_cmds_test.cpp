@@ -12,7 +12,6 @@
 #include "game/data/game_globals.h"
 #include "game/engine/chara.h"
 #include "game/engine/flow_engine.h"
-#include "game/engine/flow_frame.h"
 #include "game/stage/conditions.h"
 #include "game/stage/stage_harness.h"
 #include "model/command_kinds.h"
@@ -38,11 +37,6 @@ cFlow Flow(const cVector<cFlowCmd>& cmds) {
   return f;
 }
 
-void FlowStep(cStagePlay&, const cStageInput&) {
-  BeginCharaFrame();
-  for (int s = 0; s < PlayStage.m_nSubSteps; ++s) StepCharaFlows();
-}
-
 class ActionCmdsTest : public ReportLogTest {
  protected:
   void SetUp() override {
@@ -55,8 +49,8 @@ class ActionCmdsTest : public ReportLogTest {
   }
 
   // A 60 x 15 stage at hit-check level `level`: the player at column 4 with `player` flows,
-  // a computer character far off the screen at column 50 with `enemy` flows, and background
-  // layers shown as `layers` says.
+  // a computer character far off the screen at column 50 that acts anywhere, with `enemy`
+  // flows, and background layers shown as `layers` says.
   void Load(int level, const cVector<cFlow>& player, const cVector<cFlow>& enemy = {},
             const cVector<int32_t>& layers = {}) {
     cEdStage s = MakeTestStage(60, 15);
@@ -68,6 +62,7 @@ class ActionCmdsTest : public ReportLogTest {
     cEdChara e = MakePlacedChara(50, 3, 1);
     e.m_vFlow = enemy;
     e.m_nHp = 10;
+    e.m_cActRange = 3;
     s.m_vChara.push_back(e);
     s.m_vBgLayer.clear();
     for (int32_t shown : layers) {
@@ -95,7 +90,7 @@ class ActionCmdsTest : public ReportLogTest {
   // Starts the character's first flow and runs `frames` frames.
   void RunFlow(cChara& chara, int frames) {
     chara.StartRunFlow(chara.m_vRunFlow[0]);
-    h.Run(cVector<cStageInput>(frames), FlowStep);
+    h.Run(cVector<cStageInput>(frames), PlayFrameStep);
   }
 
   cStageHarness h;
@@ -130,7 +125,7 @@ TEST_F(ActionCmdsTest, AWaitOnlyTakesItsTime) {
   Load(2, {Flow({Cmd(kCmdWait, {}, 2)})});
   RunFlow(Players[0], 11);
   EXPECT_EQ(Players[0].m_vRunFlow[0].m_bRunning, 1);
-  h.Run(cVector<cStageInput>(1), FlowStep);
+  h.Run(cVector<cStageInput>(1), PlayFrameStep);
   EXPECT_EQ(Players[0].m_vRunFlow[0].m_bRunning, 0);
 }
 
@@ -257,7 +252,7 @@ TEST_F(ActionCmdsTest, AToggleActsOnEveryStepOfItsTime) {
   RunFlow(Players[0], 8);
   EXPECT_EQ(PlayStage.m_vBgLayer[0].m_nShown, 1);
   Players[0].StartRunFlow(Players[0].m_vRunFlow[1]);
-  h.Run(cVector<cStageInput>(2), FlowStep);
+  h.Run(cVector<cStageInput>(2), PlayFrameStep);
   EXPECT_EQ(PlayStage.m_vBgLayer[0].m_nShown, 0);
 }
 
@@ -338,7 +333,7 @@ TEST_F(ActionCmdsTest, AnArrangementReadsTheVariableAConditionReads) {
     for (int i = 0; i < 1000; ++i) h.m_Play.m_vStageVars[i] = 20 + i % 50;
     for (int i = 0; i < 1001; ++i) Progress.m_vnCommonVars[i] = 60 + i % 50;
     RunFlow(Players[0], 1);
-    h.Run(cVector<cStageInput>(2), FlowStep);
+    h.Run(cVector<cStageInput>(2), PlayFrameStep);
     EXPECT_EQ(Players[0].m_nParam2, c.want) << c.source << " " << c.number;
     if (c.want == 10) continue;
     // A variable condition on the same number reads the same value.
@@ -360,7 +355,7 @@ TEST_F(ActionCmdsTest, AnArrangementRewritesTheNextCommand) {
   Players[0].m_vRunFlow[0].m_nVarA = 55;
   RunFlow(Players[0], 1);
   ASSERT_EQ(Players[0].m_vRunFlow[0].m_lstArrange.size(), 1u);
-  h.Run(cVector<cStageInput>(2), FlowStep);
+  h.Run(cVector<cStageInput>(2), PlayFrameStep);
   EXPECT_EQ(Players[0].m_nParam2, 55);
 
   // An item's arrangement does not go into the flow's queue.

@@ -1,4 +1,4 @@
-// The characters' flows driven frame by frame through the headless stage harness: the order
+// The characters' flows driven by the play frame in the headless stage harness: the order
 // of the characters in a step, once-per-frame starts over several logic steps, flows before
 // the stage starts, default links, and a death inside a step.
 #include "game/engine/flow_frame.h"
@@ -11,14 +11,21 @@
 #include "game/engine/chara.h"
 #include "game/engine/cmd_table_guard.h"
 #include "game/engine/flow_engine.h"
+#include "game/stage/play_frame.h"
 #include "game/stage/stage_harness.h"
 
 namespace {
 
 std::string Ran;
+int Closed = 0;  // the logic steps of the current frame that Ran has closed with a '.'
 
-// Records the command's tag.
+void CloseSteps(int upTo) {
+  for (; Closed < upTo; ++Closed) Ran += '.';
+}
+
+// Records the command's tag after a '.' for each logic step of the frame before this one.
 int Record(cChara&, cRunCmd& s) {
+  if (LiveStagePlay) CloseSteps(LiveStagePlay->m_nSubStep - 1);
   Ran += static_cast<char>('A' + s.m_lpCmd->m_sSe);
   return 0;
 }
@@ -44,13 +51,12 @@ cFlow Flow(int timing, const cVector<cFlowCmd>& cmds) {
   return f;
 }
 
-// The frame step of these tests: the flow marks, then L logic steps of flows.
-void FlowStep(cStagePlay&, const cStageInput&) {
-  BeginCharaFrame();
-  for (int s = 0; s < PlayStage.m_nSubSteps; ++s) {
-    StepCharaFlows();
-    Ran += '.';
-  }
+// The frame step of these tests: the play frame, its L logic steps each closed by a '.' and
+// the frame by a '|'.
+void FlowStep(cStagePlay& play, const cStageInput& input) {
+  Closed = 0;
+  PlayFrameStep(play, input);
+  CloseSteps(PlayStage.m_nSubSteps);
   Ran += '|';
 }
 
@@ -160,23 +166,43 @@ TEST_F(FlowFrameTest, BeforeStageFlowsRunForPresentCharactersAndTheirRemovalsTak
 }
 
 TEST_F(FlowFrameTest, ADeathKillsTheCharacterAndRunsItsDeathFlows) {
-  cStageHarness h;
-  h.Load(Stage(1, {}, {Flow(0, {Cmd(2, 10)}), Flow(kTimingDeath, {Cmd(1, 3)})}, {}));
-  h.Run(cVector<cStageInput>(2), FlowStep);
-  EXPECT_EQ(Ran, "KD.|.|");
-  const cCharaCom& e = Charas.front();
-  EXPECT_EQ(e.m_bDead, 1);
-  EXPECT_EQ(e.TargetSlot(0), nullptr);  // unlinked
-  EXPECT_TRUE(Players[0].m_vLinkedBy.size() == 1u);  // only the block character is left
+  // With the System data's death display for deaths by command the dead character stays to
+  // show its death; without it, it is taken out at once.
+  const cEdSysData saved = SystemData;
+  for (int display : {0, 1}) {
+    SystemData.m_bDeathEffectByCmd = display;
+    Ran.clear();
+    cStageHarness h;
+    h.Load(Stage(1, {}, {Flow(0, {Cmd(2, 10)}), Flow(kTimingDeath, {Cmd(1, 3)})}, {}));
+    h.Run(cVector<cStageInput>(2), FlowStep);
+    EXPECT_EQ(Ran, "KD.|.|") << display;
+    ASSERT_EQ(Charas.size(), display ? 2u : 1u) << display;
+    if (display) {
+      const cCharaCom& e = Charas.front();
+      EXPECT_EQ(e.m_bDead, 1);
+      EXPECT_EQ(e.TargetSlot(0), nullptr);  // unlinked
+    } else {
+      EXPECT_EQ(Charas.front().m_Data.m_cActsAsBlock, 1);
+    }
+    EXPECT_EQ(Players[0].m_vLinkedBy.size(), 1u) << "only the block character is left";
+  }
+  SystemData = saved;
 }
 
 TEST_F(FlowFrameTest, NoPlayerMeansNothingActs) {
-  cStageHarness h;
-  h.Load(Stage(1, {}, {Flow(0, {Cmd(1, 4)})}, {}));
-  Players.clear();
-  EXPECT_EQ(StepCharaFlows(), 0);
-  BeginCharaFrame();
-  EXPECT_EQ(Ran, "");
+  // Without a first player character, or once it is dead, no character steps its flows.
+  for (bool dead : {false, true}) {
+    Ran.clear();
+    cStageHarness h;
+    h.Load(Stage(2, {Flow(0, {Cmd(1, 15)})}, {Flow(0, {Cmd(1, 4)})}, {Flow(0, {Cmd(1, 1)})}));
+    if (dead) {
+      Players[0].m_bDead = 1;
+    } else {
+      Players.clear();
+    }
+    EXPECT_EQ(RunPlayFrame(h.m_Play), kFrameGoOn) << dead;
+    EXPECT_EQ(Ran, "") << dead;
+  }
 }
 
 // The step of the condition test: the enemy's character variable 1 is 1 in the second frame
@@ -214,7 +240,8 @@ TEST_F(FlowFrameTest, ADeathAddsTheCharactersScore) {
   h.Load(s);
   Progress.m_nScore = 1000;
   h.Run(cVector<cStageInput>(1), FlowStep);
-  EXPECT_EQ(Charas.front().m_bDead, 1);
+  ASSERT_EQ(Charas.size(), 1u) << "the defeated character is gone";
+  EXPECT_EQ(Charas.front().m_Data.m_cActsAsBlock, 1);
   EXPECT_EQ(Progress.m_nScore, 1250);
   Progress.m_nScore = saved;
 }

@@ -13,7 +13,6 @@
 #include "game/engine/action_cmds.h"
 #include "game/engine/chara.h"
 #include "game/engine/flow_engine.h"
-#include "game/engine/flow_frame.h"
 #include "game/stage/stage_harness.h"
 #include "model/command_kinds.h"
 
@@ -48,11 +47,6 @@ cFlow Flow(int id, const cVector<cFlowCmd>& cmds) {
   f.m_cId = static_cast<int8_t>(id);
   f.m_vCmd = cmds;
   return f;
-}
-
-void FlowStep(cStagePlay&, const cStageInput&) {
-  BeginCharaFrame();
-  for (int s = 0; s < PlayStage.m_nSubSteps; ++s) StepCharaFlows();
 }
 
 // One letter per run flow: D delete requested, S stopped for good, P paused, R running, -.
@@ -246,10 +240,10 @@ TEST_F(FlowOpsTest, StartRestartsARunningFlowFromItsFirstCommand) {
         Flow(2, {Cmd(kCmdWait, {0}), Cmd(kCmdWait, {1}), Cmd(kCmdWait, {2})})},
        {});
   Players[0].StartRunFlow(Players[0].m_vRunFlow[1]);
-  h.Run(cVector<cStageInput>(2), FlowStep);
+  h.Run(cVector<cStageInput>(2), PlayFrameStep);
   cFlowCmd restart = FlowOp(0, 2, 2, 0);
   RunOne(Players[0], 0, restart);
-  h.Run(cVector<cStageInput>(4), FlowStep);
+  h.Run(cVector<cStageInput>(4), PlayFrameStep);
   EXPECT_EQ(Ran, "ababc");
   EXPECT_EQ(Players[0].m_vRunFlow[1].m_bRunning, 0);
 }
@@ -260,7 +254,7 @@ TEST_F(FlowOpsTest, DeletingTheRunningFlowWaitsForTheRemovalPass) {
   Load({Flow(0, kLong), Flow(1, {FlowOp(4, 0, 0, 0), Cmd(kCmdWait, {25})}), Flow(2, kLong)},
        {});
   Players[0].StartRunFlow(Players[0].m_vRunFlow[1]);
-  h.Run(cVector<cStageInput>(3), FlowStep);
+  h.Run(cVector<cStageInput>(3), PlayFrameStep);
   EXPECT_EQ(Ids(Players[0]), "02");
   EXPECT_EQ(Players[0].m_bFlowDelete, 0);
   EXPECT_EQ(Ran, "");
@@ -279,7 +273,7 @@ TEST_F(FlowOpsTest, StageClearInAFlow) {
   Players[0].m_nDir = 1;
   EXPECT_EQ(h.m_Play.m_nEndRequest, 0);
   Players[0].StartRunFlow(Players[0].m_vRunFlow[0]);
-  h.Run(cVector<cStageInput>(1), FlowStep);
+  h.Run(cVector<cStageInput>(1), PlayFrameStep);
   EXPECT_EQ(h.m_Play.m_nEndRequest, 1);
   EXPECT_EQ(Progress.m_nNextStage, 4);
   EXPECT_EQ(Progress.m_strNextStage, "stage-2.");

@@ -14,7 +14,6 @@
 #include "game/app/replay_game.h"
 #include "game/data/game_globals.h"
 #include "game/engine/flow_engine.h"
-#include "game/engine/flow_frame.h"
 #include "game/stage/stage_harness.h"
 
 namespace {
@@ -830,18 +829,6 @@ cFlowCmd MoveCmd(int type, int time, const cEdMove& m) {
   return c;
 }
 
-// Flows, then the move by speed of every computer character, each logic step.
-void FlowMoveStep(cStagePlay&, const cStageInput&) {
-  BeginCharaFrame();
-  for (int s = 0; s < PlayStage.m_nSubSteps; ++s) {
-    StepCharaFlows();
-    for (cCharaCom& c : Charas) {
-      c.MoveBySpeedX(2);
-      c.MoveBySpeedY(2);
-    }
-  }
-}
-
 TEST(MovementFlowTest, TheTablesHoldTheMovementHandlersFromTheStart) {
   // Types that no test replaces: entered when the program starts.
   EXPECT_EQ(CmdHandlerTable[5], &CmdChargeMove);
@@ -876,11 +863,11 @@ TEST(MovementFlowTest, AFlowWithAStraightMoveMovesItsCharacter) {
     h.Load(s);
     ASSERT_EQ(Charas.size(), 1u);
     const double x0 = Charas.front().m_dX, y0 = Charas.front().m_dY;
-    h.Run(cVector<cStageInput>(30), FlowMoveStep);
+    h.Run(cVector<cStageInput>(30), PlayFrameStep);
     EXPECT_DOUBLE_EQ(Charas.front().m_dX - x0, 60) << "L = " << level;
     EXPECT_DOUBLE_EQ(Charas.front().m_dY - y0, 0) << "L = " << level;
     EXPECT_EQ(Charas.front().m_nDir, 1);
-    h.Run(cVector<cStageInput>(6), FlowMoveStep);
+    h.Run(cVector<cStageInput>(6), PlayFrameStep);
     EXPECT_DOUBLE_EQ(Charas.front().m_dY - y0, -12) << "L = " << level;
   }
 }

@@ -3,7 +3,9 @@
 
 #include <cstring>
 
+#include "game/app/input.h"
 #include "game/data/game_globals.h"
+#include "game/stage/play_frame.h"
 
 void cNullStageServices::RequestMusic(int number, int) {
   m_vMusicRequests.push_back(number);
@@ -137,6 +139,18 @@ uint64_t cStageHarness::StateHash() const {
     hash(cell.m_Block.m_sGraphic), hash(cell.m_Block.m_cBlockType), hash(cell.m_cLatch);
   }
   return hash.h;
+}
+
+void PlayFrameStep(cStagePlay& play, const cStageInput& input) {
+  if (!Inputs.empty()) {
+    cInput& in = Inputs[0];
+    in.m_wDirection = static_cast<uint16_t>(input.dir);
+    in.m_wButtons = static_cast<uint16_t>(input.buttons);
+    FilterPlayerInput(play, in);
+    in.RecordHistory();
+    in.UpdateKeyLogs();
+  }
+  RunPlayFrame(play);
 }
 
 void MotionStep(cStagePlay& play, const cStageInput& input) {

@@ -77,6 +77,11 @@ class cStageHarness {
   cProgress m_SavedProgress;
 };
 
+// The play frame as stage play runs it: the frame's input goes into player 1's input record
+// (filtered by the player's locks, then its history and key logs) when there is one, then
+// `RunPlayFrame` runs. Its result is dropped; tests that need it run the frame themselves.
+void PlayFrameStep(cStagePlay& play, const cStageInput& input);
+
 // A motion step for runs that need objects to move: the camera's automatic scroll, then
 // for every sub-step of the frame gravity and the move by speed of every object, the
 // player's speed taken from the input's direction bits (1 left, 2 right).
