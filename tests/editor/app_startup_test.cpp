@@ -1013,3 +1013,47 @@ TEST_F(EditorStartUp, ProjectLoadRewritesAnOlderWorldMap) {
   ASSERT_TRUE(LoadProject());
   EXPECT_EQ(IsDataFileOlder("data\\WorldMap.dat", kProgramVersion), 0);
 }
+
+// The move out of a development folder: only from that folder (spelt in any case, with either
+// slash and with or without a final separator), only to an existing "..\Game".
+TEST(EditorDevelopmentFolder, MovesToTheGameFolderBesideIt) {
+  char start[MAX_PATH] = "";
+  GetCurrentDirectoryA(MAX_PATH, start);
+  ResetTestFolder("dev_switch");
+  for (const char* f : {"dev_switch\\Work", "dev_switch\\Game", "dev_switch\\Lone",
+                        "dev_switch\\Lone\\Work"}) {
+    ASSERT_TRUE(CreateDirectoryA(f, nullptr)) << f;
+  }
+  const std::string root = std::string(start) + "\\dev_switch";
+  auto upper = [](std::string s) {
+    for (char& c : s) c = char(toupper(static_cast<unsigned char>(c)));
+    return s;
+  };
+  auto slashes = [](std::string s) {
+    for (char& c : s) c = c == '\\' ? '/' : c;
+    return s;
+  };
+  struct Case {
+    std::string started, devFolder;
+    bool moves;
+    std::string endsIn;
+  };
+  const Case cases[] = {
+      {root + "\\Work", root + "\\Work", true, root + "\\Game"},
+      {root + "\\Work", upper(root) + "\\WORK\\", true, root + "\\Game"},
+      {root + "\\Work", slashes(root) + "/Work", true, root + "\\Game"},
+      {root + "\\Work", root + "\\Other", false, root + "\\Work"},
+      {root + "\\Work", "", false, root + "\\Work"},
+      {root + "\\Work", root, false, root + "\\Work"},
+      // No game folder beside it: the editor stays where it started.
+      {root + "\\Lone\\Work", root + "\\Lone\\Work", false, root + "\\Lone\\Work"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(SetCurrentDirectoryA(c.started.c_str())) << c.started;
+    EXPECT_EQ(LeaveDevelopmentFolder(c.devFolder.c_str()), c.moves) << c.devFolder;
+    char now[MAX_PATH] = "";
+    GetCurrentDirectoryA(MAX_PATH, now);
+    EXPECT_EQ(upper(now), upper(c.endsIn)) << c.devFolder;
+  }
+  SetCurrentDirectoryA(start);
+}
