@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "editor/app/editor_bitmaps.h"
 #include "editor/app/editor_globals.h"
@@ -83,10 +84,37 @@ void LoadTextSettings() {
 
 }  // namespace
 
+#ifndef ML_EDITOR_DEV_FOLDER
+#define ML_EDITOR_DEV_FOLDER ""
+#endif
+
+namespace {
+// A folder path in one spelling: forward slashes, lower case, no final separator.
+std::string FolderKey(std::string path) {
+  for (char& c : path) {
+    if (c == '\\') c = '/';
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+  }
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  return path;
+}
+}  // namespace
+
+bool LeaveDevelopmentFolder(const char* devFolder) {
+  if (!devFolder || !devFolder[0]) return false;
+  char current[MAX_PATH] = "";
+  const DWORD n = GetCurrentDirectoryA(MAX_PATH, current);
+  if (n == 0 || n >= MAX_PATH) return false;
+  if (FolderKey(current) != FolderKey(devFolder)) return false;
+  // The trace log is not open yet: a failure leaves the folder and goes unreported.
+  return SetCurrentDirectoryA("..\\Game") != 0;
+}
+
 bool PrepareEditorProcess() {
   timeBeginPeriod(1);
   StartStopwatch();
   SetDlgScrollIds(1008, 1009);
+  LeaveDevelopmentFolder(ML_EDITOR_DEV_FOLDER);
   TraceLogInit(0, "EC_Editor.txt");
   char reportPath[260] = "Report_Editor.txt";
   MakeAbsolutePath(reportPath);

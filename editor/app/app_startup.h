@@ -9,9 +9,15 @@
 
 class cEdPrjOption;
 
-// Timer resolution, time base, dialog scroll-bar ids, the report log with its version line
-// and system report. False when the report log cannot be created.
+// Timer resolution, time base, dialog scroll-bar ids, the move out of the build machine's
+// development folder (LeaveDevelopmentFolder with the folder fixed at build time), the report
+// log with its version line and system report. False when the report log cannot be created.
 bool PrepareEditorProcess();
+
+// When the current folder is `devFolder` (compared without regard to case, slash kind or a
+// final separator), makes "..\Game" the current folder. An empty `devFolder` never matches.
+// True when the folder was changed; a failed change leaves the folder as it was.
+bool LeaveDevelopmentFolder(const char* devFolder);
 
 // The single-instance check: creates the named mutex; when another editor holds it, asks
 // whether to start a second one. 1 to go on (the mutex in *mutex), 0 when refused (nothing

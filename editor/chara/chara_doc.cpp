@@ -1,11 +1,19 @@
 // The character data window's state and write-back.
 #include "editor/chara/chara_doc.h"
 
+#include "editor/block/block_doc.h"
+#include "editor/item/item_doc.h"
 #include "model/gval_info.h"
 #include "model/stage.h"
 
 cCharaDoc CharaDoc;
 int32_t EditSourceMode = kSrcPlaced;
+
+void MakeCurrentDataSheet(int layer) {
+  BlockDoc.m_bSheetOpen = layer == kLayerBlock;
+  CharaDoc.m_bSheetOpen = layer == kLayerChara;
+  ItemDoc.m_bSheetOpen = layer == kLayerItem;
+}
 
 void SetCharaSource(int mode, cEdChara* target, int cell, int entry) {
   CharaDoc.SetSource(mode, target, cell, entry);

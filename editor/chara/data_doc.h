@@ -17,6 +17,11 @@ enum : int { kSrcPlaced = 0, kSrcStagePalette = 1, kSrcCommonPalette = 2, kSrcDe
 // opener names the record (cDataDoc::SetSource). The command dialogs read it, whichever
 // window their command belongs to.
 extern int32_t EditSourceMode;
+// At most one of the block, character and item data windows is the current data sheet: the
+// one opened last. Marks the data window of `layer` (kLayerBlock, kLayerChara, kLayerItem)
+// open and the other two closed; the condition dialogs decide their wording by it.
+void MakeCurrentDataSheet(int layer);
+
 // The record being edited belongs to the common palette: the command dialogs offer no stage
 // palette then.
 inline bool EditingCommonPalette() { return EditSourceMode == kSrcCommonPalette; }

@@ -11,6 +11,7 @@
 #include "editor/app/editor_bitmaps.h"
 #include "editor/app/editor_globals.h"
 #include "editor/app/sheet_measure.h"
+#include "editor/stage/palette_wnd.h"
 #include "editor/stage/stage_files.h"
 #include "editor/stage/stage_wnd.h"
 #include "foundation/fatal.h"
@@ -285,6 +286,93 @@ TEST_F(EditorStartUp, GamePlayerNotices) {
   EXPECT_EQ(g_bAppActive, 1);
   EXPECT_EQ(CloseEditor(), 0);
   g_bTestPlay = 0;
+}
+
+namespace {
+// What the idle step had done when the loop's timer ended the editor: whether the focus was
+// in the stage editor window (the dialog hands it on to a control of its own).
+bool g_FocusInStageAtEnd = false;
+bool g_RestoreAtEnd = true;
+void CALLBACK EndEditorOnTimer(HWND, UINT, UINT_PTR id, DWORD) {
+  KillTimer(nullptr, id);
+  HWND stage = g_FrameWnd.m_pStageWnd ? g_FrameWnd.m_pStageWnd->m_hWnd : nullptr;
+  HWND focus = GetFocus();
+  g_FocusInStageAtEnd = stage && (focus == stage || IsChild(stage, focus));
+  g_RestoreAtEnd = g_bFocusRestore;
+  DestroyWindow(g_FrameWnd.m_hWnd);
+}
+}  // namespace
+
+// The stage editor's minimise hides it with its tool windows and minimises the frame;
+// leaving the application keeps them hidden, coming back shows them again, and the idle step
+// of the main loop then gives the stage editor the focus. While the world map editor is the
+// main window a restore shows nothing of the stage editor.
+TEST_F(EditorStartUp, MinimiseActivationAndRestoreOfTheFrameWindow) {
+  cScratchProject project("minimise_project");
+  ASSERT_TRUE(project.ok);
+  ASSERT_TRUE(AppStartUp());
+  TakeRecordedMessageBoxes();
+  HWND frame = g_FrameWnd.m_hWnd;
+  ASSERT_EQ(EdStage.SetSize(20, 15, 0, 0), 1);
+  StageDoc.m_strPath = "data\\stg4\\Open.stg4_987";
+  StageDoc.m_bStageOpen = 1;
+  SendMessageA(frame, WM_USER, 1, 0);  // the stage editor built for the open stage
+  cStageWnd* stage = g_FrameWnd.m_pStageWnd;
+  ASSERT_TRUE(stage && IsWindow(stage->m_hWnd));
+  HWND palette = stage->Palette(cStageWnd::kStageBlockPal)->m_hWnd;
+  ASSERT_TRUE(IsWindowVisible(stage->m_hWnd));
+  ASSERT_TRUE(IsWindowVisible(palette));
+  const LPARAM otherThread = 1;
+
+  SendMessageA(stage->m_hWnd, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+  EXPECT_EQ(stage->m_bMinimized, 1);
+  EXPECT_FALSE(IsWindowVisible(stage->m_hWnd));
+  EXPECT_FALSE(IsWindowVisible(palette));
+  EXPECT_TRUE(IsIconic(frame));
+
+  // Leaving the application while minimised hides what was shown meanwhile again.
+  ShowWindow(stage->m_hWnd, SW_SHOWNA);
+  ShowWindow(palette, SW_SHOWNA);
+  SendMessageA(frame, WM_ACTIVATEAPP, 0, otherThread);
+  EXPECT_EQ(g_bAppActive, 0);
+  EXPECT_FALSE(IsWindowVisible(stage->m_hWnd));
+  EXPECT_FALSE(IsWindowVisible(palette));
+  EXPECT_TRUE(IsIconic(frame));
+  EXPECT_EQ(stage->m_bMinimized, 1);
+
+  // A restore while the world map editor is the main window shows nothing of the stage
+  // editor; the focus request is still made.
+  g_bFocusRestore = false;
+  g_FrameWnd.m_nFocusTarget = 1;
+  SendMessageA(frame, WM_SYSCOMMAND, SC_RESTORE, 0);
+  EXPECT_TRUE(g_bFocusRestore);
+  EXPECT_FALSE(IsWindowVisible(stage->m_hWnd));
+  EXPECT_EQ(stage->m_bMinimized, 1);
+  g_FrameWnd.m_nFocusTarget = 0;
+  ShowWindow(frame, SW_MINIMIZE);
+
+  // Coming back shows the stage editor and the tool windows of its layer.
+  g_bFocusRestore = false;
+  SendMessageA(frame, WM_ACTIVATEAPP, 1, otherThread);
+  EXPECT_EQ(g_bAppActive, 1);
+  EXPECT_FALSE(IsIconic(frame));
+  EXPECT_TRUE(IsWindowVisible(stage->m_hWnd));
+  EXPECT_TRUE(IsWindowVisible(palette));
+  EXPECT_FALSE(IsWindowVisible(stage->Palette(cStageWnd::kStageCharaPal)->m_hWnd));
+  EXPECT_EQ(stage->m_bMinimized, 0);
+  EXPECT_TRUE(g_bFocusRestore);
+
+  // The loop idles while the application is active: its idle step hands the focus back.
+  SetFocus(frame);
+  ASSERT_EQ(GetFocus(), frame);
+  g_FocusInStageAtEnd = false;
+  g_RestoreAtEnd = true;
+  SetTimer(nullptr, 0, 300, &EndEditorOnTimer);
+  EXPECT_EQ(RunEditorLoop(nullptr), 0);
+  EXPECT_FALSE(g_RestoreAtEnd);
+  EXPECT_TRUE(g_FocusInStageAtEnd);
+  ResetStageDoc();
+  EdStage.SetDefault();
 }
 
 TEST_F(EditorStartUp, RebuildRequestReplacesTheStageWindow) {
@@ -924,4 +1012,48 @@ TEST_F(EditorStartUp, ProjectLoadRewritesAnOlderWorldMap) {
   ASSERT_EQ(IsDataFileOlder("data\\WorldMap.dat", kProgramVersion), 1);
   ASSERT_TRUE(LoadProject());
   EXPECT_EQ(IsDataFileOlder("data\\WorldMap.dat", kProgramVersion), 0);
+}
+
+// The move out of a development folder: only from that folder (spelt in any case, with either
+// slash and with or without a final separator), only to an existing "..\Game".
+TEST(EditorDevelopmentFolder, MovesToTheGameFolderBesideIt) {
+  char start[MAX_PATH] = "";
+  GetCurrentDirectoryA(MAX_PATH, start);
+  ResetTestFolder("dev_switch");
+  for (const char* f : {"dev_switch\\Work", "dev_switch\\Game", "dev_switch\\Lone",
+                        "dev_switch\\Lone\\Work"}) {
+    ASSERT_TRUE(CreateDirectoryA(f, nullptr)) << f;
+  }
+  const std::string root = std::string(start) + "\\dev_switch";
+  auto upper = [](std::string s) {
+    for (char& c : s) c = char(toupper(static_cast<unsigned char>(c)));
+    return s;
+  };
+  auto slashes = [](std::string s) {
+    for (char& c : s) c = c == '\\' ? '/' : c;
+    return s;
+  };
+  struct Case {
+    std::string started, devFolder;
+    bool moves;
+    std::string endsIn;
+  };
+  const Case cases[] = {
+      {root + "\\Work", root + "\\Work", true, root + "\\Game"},
+      {root + "\\Work", upper(root) + "\\WORK\\", true, root + "\\Game"},
+      {root + "\\Work", slashes(root) + "/Work", true, root + "\\Game"},
+      {root + "\\Work", root + "\\Other", false, root + "\\Work"},
+      {root + "\\Work", "", false, root + "\\Work"},
+      {root + "\\Work", root, false, root + "\\Work"},
+      // No game folder beside it: the editor stays where it started.
+      {root + "\\Lone\\Work", root + "\\Lone\\Work", false, root + "\\Lone\\Work"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(SetCurrentDirectoryA(c.started.c_str())) << c.started;
+    EXPECT_EQ(LeaveDevelopmentFolder(c.devFolder.c_str()), c.moves) << c.devFolder;
+    char now[MAX_PATH] = "";
+    GetCurrentDirectoryA(MAX_PATH, now);
+    EXPECT_EQ(upper(now), upper(c.endsIn)) << c.devFolder;
+  }
+  SetCurrentDirectoryA(start);
 }

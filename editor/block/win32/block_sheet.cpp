@@ -368,7 +368,7 @@ cBlockDataSheet::cBlockDataSheet(cDlg* opener, cApp* app) : cPropSheet(1, opener
   m_pRegKey = this;
   if (app) app->AddSheet(this, &g_pBlockSheetSlot);
   g_pCurrentBlockSheet = this;
-  BlockDoc.m_bSheetOpen = 1;
+  MakeCurrentDataSheet(kLayerBlock);
 }
 
 cBlockDataSheet::~cBlockDataSheet() {

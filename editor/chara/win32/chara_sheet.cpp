@@ -25,7 +25,7 @@ cCharaDataSheet::cCharaDataSheet(int mode, cDlg* opener, cApp* app)
   m_pRegKey = this;
   if (app) app->AddSheet(this, &g_pCharaSheetSlot);
   g_pCurrentCharaSheet = this;
-  CharaDoc.m_bSheetOpen = 1;
+  MakeCurrentDataSheet(kLayerChara);
   CharaDoc.m_bFlowShown = 0;
 }
 

@@ -582,7 +582,7 @@ cItemDataSheet::cItemDataSheet(int mode, cDlg* opener, cApp* app) : cPropSheet(m
   m_pRegKey = this;
   if (app) app->AddSheet(this, &g_pItemSheetSlot);
   g_pCurrentItemSheet = this;
-  ItemDoc.m_bSheetOpen = 1;
+  MakeCurrentDataSheet(kLayerItem);
 }
 
 cItemDataSheet::~cItemDataSheet() {

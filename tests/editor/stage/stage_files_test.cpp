@@ -14,6 +14,8 @@
 
 #include "editor/app/app_startup.h"
 #include "editor/app/editor_globals.h"
+#include "editor/stage/group_wnd.h"
+#include "editor/stage/palette_wnd.h"
 #include "editor/stage/stage_wnd.h"
 #include "editor/toolbar_strips.h"
 #include "foundation/clock.h"
@@ -30,6 +32,7 @@
 #include "playable_project.h"
 #include "support/file_fixture.h"
 #include "support/stage_doc_reset.h"
+#include "support/win32/dialog_driver.h"
 
 namespace {
 
@@ -679,3 +682,194 @@ TEST_F(StageFilesTest, AStagePlacedWithThePensIsSavedAndPlayedInTheGamePlayer) {
 }
 
 }  // namespace
+
+namespace {
+bool MenuChecked(HMENU menu, int id) {
+  return (GetMenuState(menu, UINT(id), MF_BYCOMMAND) & MF_CHECKED) != 0;
+}
+
+cEdItem Coin() {
+  cEdItem i;
+  i.m_sGraphic = 2;
+  return i;
+}
+}  // namespace
+
+// The file commands of the menu: opening and saving under a name, when cancelled, warn that
+// the open stage's file is gone, and only then; the stage palette is saved where the dialog
+// says and only with a stage open.
+TEST_F(StageFilesTest, CancelledFileCommandsWarnOfAVanishedStageFile) {
+  {
+    cEdStage here;
+    ASSERT_EQ(here.SetSize(20, 15, 0, 0), 1);
+    ASSERT_EQ(here.SaveFile("data\\stg4\\Here.stg4_987"), 1);
+  }
+  const std::string warning =
+      "現在編集中のステージのファイル名が変更された可能性があります。\nステージファイルを開き直"
+      "さないとデータの上書き保存やテストプレイに失敗する可能性があります。";
+  struct Case {
+    const char* path;
+    int command;
+    bool warns;
+  } cases[] = {
+      {"data\\stg4\\Gone.stg4_987", kCmdOpenStage, true},
+      {"data\\stg4\\Gone.stg4_987", kCmdOpenStageKey, true},
+      {"data\\stg4\\Gone.stg4_987", kCmdSaveAllAs, true},
+      {"data\\stg4\\Here.stg4_987", kCmdOpenStage, false},
+      {"data\\stg4\\Here.stg4_987", kCmdSaveAllAs, false},
+      {"", kCmdOpenStage, false},
+  };
+  OpenStage("");
+  Create();
+  for (const Case& c : cases) {
+    StageDoc.m_strPath = c.path;
+    g_Dialog = DialogRecord{};
+    SendMessageA(wnd_->m_hWnd, WM_COMMAND, WPARAM(c.command), 0);
+    EXPECT_EQ(g_Dialog.calls, 1) << c.path << " " << c.command;
+    const auto boxes = TakeRecordedMessageBoxes();
+    if (c.warns) {
+      ASSERT_EQ(boxes.size(), 1u) << c.path << " " << c.command;
+      EXPECT_EQ(boxes[0].text, warning);
+      EXPECT_EQ(boxes[0].caption, "警告");
+    } else {
+      EXPECT_TRUE(boxes.empty()) << c.path << " " << c.command;
+    }
+    EXPECT_EQ(StageDoc.m_strPath, c.path);
+    EXPECT_TRUE(IsWindowEnabled(wnd_->m_hWnd)) << c.command;
+  }
+
+  // Saving the stage palette: where the dialog says, and not at all without a stage.
+  EdStage.m_Palette.m_vBlock.push_back(Floor());
+  const size_t blocks = EdStage.m_Palette.m_vBlock.size();
+  g_Dialog = DialogRecord{};
+  g_Dialog.answer = true;
+  g_Dialog.chosen = "data\\plt4\\Mine.plt4";
+  SendMessageA(wnd_->m_hWnd, WM_COMMAND, WPARAM(kCmdSaveStagePalette), 0);
+  EXPECT_EQ(g_Dialog.calls, 1);
+  EXPECT_EQ(g_Dialog.folder, "data\\plt4\\");
+  ASSERT_TRUE(Exists("data\\plt4\\Mine.plt4"));
+  cEdStage reread;
+  ASSERT_EQ(reread.LoadPalettes("data\\plt4\\Mine.plt4", 0), 1);
+  EXPECT_EQ(reread.m_Palette.m_vBlock.size(), blocks);
+  EXPECT_TRUE(IsWindowEnabled(wnd_->m_hWnd));
+  StageDoc.m_bStageOpen = 0;
+  g_Dialog = DialogRecord{};
+  g_Dialog.answer = true;
+  g_Dialog.chosen = "data\\plt4\\Closed.plt4";
+  SendMessageA(wnd_->m_hWnd, WM_COMMAND, WPARAM(kCmdSaveStagePalette), 0);
+  EXPECT_EQ(g_Dialog.calls, 0);
+  EXPECT_FALSE(Exists("data\\plt4\\Closed.plt4"));
+}
+
+// Clearing every layer asks first; Yes empties the three grids in one undo step.
+TEST_F(StageFilesTest, ClearingAllLayersAsksAndIsOneUndoStep) {
+  OpenStage("data\\stg4\\T.stg4_987");
+  EdStage.m_nUndoCount = 3;
+  ASSERT_EQ(SizeUndoBuffers(3, EdStage.m_nPitch, EdStage.m_nHeight), 3);
+  const int cell = EdStage.CellIndex(4, 4);
+  EdStage.m_vBlock[cell] = Floor();
+  EdStage.m_vItem[cell] = Coin();
+  StageDoc.m_bStageChanged = 0;
+  Create();
+  MessageBoxTestMode({kIdNo});
+  SendMessageA(wnd_->m_hWnd, WM_COMMAND, WPARAM(kCmdClearAll), 0);
+  auto boxes = TakeRecordedMessageBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "全ての配置データ（ブロック・キャラ・アイテム）をクリアしますか？");
+  EXPECT_EQ(boxes[0].caption, "データクリアの確認");
+  EXPECT_EQ(EdStage.m_vBlock.Get(cell).m_sGraphic, 1);
+  EXPECT_EQ(StageDoc.m_bStageChanged, 0);
+  EXPECT_TRUE(IsWindowEnabled(wnd_->m_hWnd));
+
+  MessageBoxTestMode({kIdYes});
+  SendMessageA(wnd_->m_hWnd, WM_COMMAND, WPARAM(kCmdClearAll), 0);
+  EXPECT_EQ(EdStage.m_vBlock.Get(cell).m_sGraphic, 0);
+  EXPECT_EQ(EdStage.m_vItem.Get(cell).m_sGraphic, 0);
+  EXPECT_EQ(EdStage.m_vChara.Get(EdStage.CellIndex(2, 10)).m_sGraphic, 0);
+  EXPECT_EQ(StageDoc.m_bStageChanged, 1);
+  EXPECT_EQ(StageDoc.m_Undo.count, 1);
+  SendMessageA(wnd_->m_hWnd, WM_COMMAND, WPARAM(kCmdUndo), 0);
+  EXPECT_EQ(EdStage.m_vBlock.Get(cell).m_sGraphic, 1);
+  EXPECT_EQ(EdStage.m_vItem.Get(cell).m_sGraphic, 2);
+  EXPECT_EQ(EdStage.m_vChara.Get(EdStage.CellIndex(2, 10)).m_sGraphic, 1);
+  EXPECT_EQ(StageDoc.m_Undo.count, 0);
+}
+
+// The view menu's stage palette and group switches flip their shown flags, write the
+// configuration at once, check their item and show or hide the windows of the layer.
+TEST_F(StageFilesTest, ViewSwitchesOfTheStagePalettesAndTheGroupWindow) {
+  OpenStage("data\\stg4\\T.stg4_987");
+  StageDoc.SetLayer(kLayerChara);
+  Create();
+  HMENU menu = GetMenu(wnd_->m_hWnd);
+  cPaletteWnd* stageChara = wnd_->Palette(cStageWnd::kStageCharaPal);
+  ASSERT_TRUE(stageChara && wnd_->GroupWnd());
+  EXPECT_TRUE(IsWindowVisible(stageChara->m_hWnd));
+  EXPECT_TRUE(IsWindowVisible(wnd_->GroupWnd()->m_hWnd));
+  const int stageSlots[] = {cEdEditConfig::kWndStageBlock, cEdEditConfig::kWndStageChara,
+                            cEdEditConfig::kWndStageItem};
+  for (int round = 0; round < 2; ++round) {
+    const int shown = round;  // the first press hides, the second shows again
+    SendMessageA(wnd_->m_hWnd, WM_COMMAND, WPARAM(kCmdShowStage), 0);
+    cEdEditConfig stored;
+    ASSERT_TRUE(stored.LoadFile("e_data\\EditConfig.dat"));
+    for (int slot : stageSlots) {
+      EXPECT_EQ(g_EditConfig.m_WndPos[slot].m_bShow, shown) << slot;
+      EXPECT_EQ(stored.m_WndPos[slot].m_bShow, shown) << slot;
+    }
+    EXPECT_EQ(stored.m_WndPos[cEdEditConfig::kWndCommonChara].m_bShow, 1);
+    EXPECT_EQ(MenuChecked(menu, kCmdShowStage), shown != 0);
+    EXPECT_EQ(IsWindowVisible(stageChara->m_hWnd) != 0, shown != 0);
+    EXPECT_TRUE(IsWindowVisible(wnd_->Palette(cStageWnd::kCommonCharaPal)->m_hWnd));
+
+    SendMessageA(wnd_->m_hWnd, WM_COMMAND, WPARAM(kCmdShowGroup), 0);
+    ASSERT_TRUE(stored.LoadFile("e_data\\EditConfig.dat"));
+    EXPECT_EQ(g_EditConfig.m_WndPos[cEdEditConfig::kWndGroup].m_bShow, shown);
+    EXPECT_EQ(stored.m_WndPos[cEdEditConfig::kWndGroup].m_bShow, shown);
+    EXPECT_EQ(MenuChecked(menu, kCmdShowGroup), shown != 0);
+    EXPECT_EQ(IsWindowVisible(wnd_->GroupWnd()->m_hWnd) != 0, shown != 0);
+  }
+  // On the block layer the group switch changes the flag but shows no group window.
+  SendMessageA(wnd_->m_hWnd, WM_COMMAND, WPARAM(kCmdLayerBlock), 0);
+  SendMessageA(wnd_->m_hWnd, WM_COMMAND, WPARAM(kCmdShowGroup), 0);
+  EXPECT_EQ(g_EditConfig.m_WndPos[cEdEditConfig::kWndGroup].m_bShow, 0);
+  SendMessageA(wnd_->m_hWnd, WM_COMMAND, WPARAM(kCmdShowGroup), 0);
+  EXPECT_EQ(g_EditConfig.m_WndPos[cEdEditConfig::kWndGroup].m_bShow, 1);
+  EXPECT_FALSE(IsWindowVisible(wnd_->GroupWnd()->m_hWnd));
+}
+
+// The options and the bitmap tool open their dialogs modally: the stage editor is disabled
+// while they run and enabled again after.
+TEST_F(StageFilesTest, OptionAndToolCommandsRunTheirDialogsModally) {
+  OpenStage("data\\stg4\\T.stg4_987");
+  Create();
+  struct Case {
+    int command;
+    const char* caption;
+  } cases[] = {
+      {kCmdStageOptions, "ステージオプション"},
+      {kCmdEditOptions, "エディットオプション"},
+      {kCmdBitmapTool, "ビットマップ変換ツール"},
+  };
+  for (const Case& c : cases) {
+    std::string caption;
+    bool stageEnabled = true;
+    {
+      cDialogDriver driver;
+      driver.Then([&](HWND dlg) {
+        char text[128] = "";
+        GetWindowTextA(dlg, text, sizeof text);
+        caption = text;
+        stageEnabled = IsWindowEnabled(wnd_->m_hWnd) != 0;
+        SendMessageA(dlg, WM_CLOSE, 0, 0);
+      });
+      SendMessageA(wnd_->m_hWnd, WM_COMMAND, WPARAM(c.command), 0);
+      EXPECT_EQ(driver.Seen().size(), 1u) << c.caption;
+      EXPECT_EQ(driver.Unexpected(), 0) << c.caption;
+    }
+    EXPECT_EQ(caption, c.caption);
+    EXPECT_FALSE(stageEnabled) << c.caption;
+    EXPECT_TRUE(IsWindowEnabled(wnd_->m_hWnd)) << c.caption;
+    EXPECT_TRUE(TakeRecordedMessageBoxes().empty()) << c.caption;
+  }
+}

@@ -14,7 +14,10 @@
 #include "editor/block/win32/block_sheet.h"
 #include "editor/chara/chara_doc.h"
 #include "editor/chara/cond_text.h"
+#include "editor/chara/win32/chara_sheet.h"
 #include "editor/chara/win32/cond_dlgs.h"
+#include "editor/item/item_doc.h"
+#include "editor/item/win32/item_sheet.h"
 #include "editor/stage/stage_wnd.h"
 #include "foundation/fatal.h"
 #include "foundation/msgbox_layer.h"
@@ -334,3 +337,49 @@ TEST_F(BlockWindowTest, DistanceConditionsAreNotPasted) {
 }
 
 }  // namespace
+
+// The data window opened last is the current one: a character data window still standing
+// when a block data window opens no longer makes its conditions speak of "自分", and the
+// next character data window clears the block and item ones in turn.
+TEST_F(BlockWindowTest, TheDataWindowOpenedLastDecidesTheConditionWording) {
+  cCond state;
+  state.StartNew(kCondStatus3);
+  state.m_cSubject = 0;
+  Placed().m_vCond.push_back(state);
+  cEdChara chara;
+  chara.SetDefault();
+  chara.m_sGraphic = 3;
+  EdStage.m_vChara[EdStage.CellIndex(3, 2)] = chara;
+  cEdItem item;
+  item.SetDefault();
+  item.m_sGraphic = 2;
+  EdStage.m_vItem[EdStage.CellIndex(3, 2)] = item;
+
+  ASSERT_NE(OpenPlacedItemData(nullptr, &app, 3, 2), nullptr);
+  ASSERT_NE(OpenPlacedCharaData(nullptr, &app, 3, 2), nullptr);
+  EXPECT_EQ(ItemDoc.m_bSheetOpen, 0);
+  EXPECT_EQ(CharaDoc.m_bSheetOpen, 1);
+  EXPECT_TRUE(CondCharaContext());
+
+  cBlockDataSheet* sheet = Open(kSrcPlaced);
+  ASSERT_TRUE(sheet);
+  EXPECT_EQ(CharaDoc.m_bSheetOpen, 0);
+  EXPECT_EQ(ItemDoc.m_bSheetOpen, 0);
+  EXPECT_EQ(BlockDoc.m_bSheetOpen, 1);
+  HWND list = Item(sheet->m_pPage, kBlkCondList);
+  ASSERT_GE(SendMessageA(list, LB_GETCOUNT, 0, 0), 1);
+  char row[256] = "";
+  SendMessageA(list, LB_GETTEXT, 0, LPARAM(row));
+  EXPECT_NE(std::string(row).find(" ： 主人公 が "), std::string::npos) << row;
+
+  ASSERT_NE(OpenPlacedCharaData(nullptr, &app, 3, 2), nullptr);
+  EXPECT_EQ(BlockDoc.m_bSheetOpen, 0);
+  EXPECT_EQ(CharaDoc.m_bSheetOpen, 1);
+  EXPECT_TRUE(CondCharaContext());
+
+  delete g_pCharaSheetSlot;
+  g_pCharaSheetSlot = nullptr;
+  delete g_pItemSheetSlot;
+  g_pItemSheetSlot = nullptr;
+  EXPECT_EQ(CharaDoc.m_bSheetOpen, 0);
+}

@@ -19,6 +19,7 @@
 #include "editor/chara/win32/chara_basic_page.h"
 #include "editor/chara/win32/chara_display_page.h"
 #include "editor/chara/win32/chara_sheet.h"
+#include "editor/chara/win32/data_page.h"
 #include "foundation/fatal.h"
 #include "foundation/msgbox_layer.h"
 #include "foundation/win32/app.h"
@@ -434,6 +435,237 @@ TEST_F(CharaPagesTest, PreviewsShowTheUnsavedFlight) {
   Press(sheet, PSBTN_CANCEL);
   EXPECT_EQ(Placed().m_cFlight, 0);
   for (int s = 0; s < 2; ++s) g_EditorDibs[kBmpCharacter + s] = std::move(saved[s]);
+}
+
+
+int ComboSel(cDlg* d, int id) { return int(SendMessageA(Item(d, id), CB_GETCURSEL, 0, 0)); }
+int ComboCount(cDlg* d, int id) { return int(SendMessageA(Item(d, id), CB_GETCOUNT, 0, 0)); }
+bool Ticked(cDlg* d, int id) {
+  return SendMessageA(Item(d, id), BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+TEST_F(CharaPagesTest, BasicPageValuesAreHeldToTheirRangesAndStored) {
+  cCharaDataSheet* sheet = Open(kCharaPageBasic);
+  ASSERT_TRUE(sheet);
+  cCharaBasicPage* page = sheet->m_pBasic;
+  Type(page, kBasicName, "ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+  EXPECT_EQ(TextOf(Item(page, kBasicName)), "ABCDEFGHIJKLMNOPQRST");
+  struct Case {
+    int id;
+    const char* typed;
+  } cases[] = {
+      {kBasicForce, "9"},         {kBasicCharaId, "150"},       {kBasicClones, "40"},
+      {kBasicOffsetX, "-700"},    {kBasicOffsetXClone, "700"},  {kBasicOffsetY, "-5"},
+      {kBasicOffsetYClone, "12"},
+  };
+  for (const Case& c : cases) Type(page, c.id, c.typed);
+  Click(page, kBasicFaceRight);
+  Click(page, kBasicMirrorX);
+  Click(page, kBasicCondLatch);
+  Choose(page, kBasicCondType, 1);
+  EXPECT_EQ(ComboText(page, kBasicCondType, 1), "1つ以上の条件が真なら成立");
+  // The edits survive a look at another page.
+  sheet->SetCurPage(kCharaPageAbility);
+  sheet->SetCurPage(kCharaPageBasic);
+  EXPECT_EQ(TextOf(Item(page, kBasicOffsetXClone)), "640");
+  Press(sheet, PSBTN_OK);
+  const cEdChara& c = Placed();
+  EXPECT_EQ(c.m_strName, "ABCDEFGHIJKLMNOPQRST");
+  EXPECT_EQ(c.m_cForce, 7);
+  EXPECT_EQ(c.m_cCharaId, 99);
+  EXPECT_EQ(c.m_cClones, 32);
+  EXPECT_EQ(c.m_sOffsetX, -640);
+  EXPECT_EQ(c.m_sOffsetXClone, 640);
+  EXPECT_EQ(c.m_sOffsetY, -5);
+  EXPECT_EQ(c.m_sOffsetYClone, 12);
+  EXPECT_EQ(c.m_cFaceRight, 1);
+  EXPECT_EQ(c.m_cMirrorX, 1);
+  EXPECT_EQ(c.m_cMirrorY, 0);
+  EXPECT_EQ(c.m_cCondLatch, 1);
+  EXPECT_EQ(c.m_cCondType, 1);
+}
+
+// The link kinds each source offers, and a link's entry chosen anew: the ticked groups
+// follow the new entry at once; "継承しない" and back leaves the checks enabled but unticked.
+TEST_F(CharaPagesTest, BasicPageLinkKindsByModeAndALinkedEntryChosenAnew) {
+  EdStage.m_Palette.m_vChara = CommonPalette.m_vChara;
+  cEdChara defaultChara;
+  defaultChara.SetDefault();
+  struct Case {
+    int mode;
+    cEdChara* target;
+    int entry;
+    int kinds;
+    bool enabled;
+  } cases[] = {
+      {kSrcPlaced, nullptr, 0, 3, true},
+      {kSrcStagePalette, &EdStage.m_Palette.m_vChara[1], 1, 2, true},
+      {kSrcCommonPalette, &CommonPalette.m_vChara[1], 1, 1, false},
+      {kSrcDefault, &defaultChara, 0, 1, false},
+  };
+  for (const Case& c : cases) {
+    cCharaDataSheet* sheet = nullptr;
+    if (c.mode == kSrcPlaced) {
+      sheet = Open(kCharaPageBasic);
+    } else {
+      SetCharaSource(c.mode, c.target, -1, c.entry);
+      sheet = OpenCharaDataWindow(nullptr, &app);
+      Check(sheet, kCharaPageBasic);
+    }
+    ASSERT_TRUE(sheet) << c.mode;
+    cCharaBasicPage* page = sheet->m_pBasic;
+    EXPECT_EQ(ComboCount(page, kBasicLinkKind), c.kinds) << c.mode;
+    EXPECT_EQ(ComboText(page, kBasicLinkKind, 0), "継承しない") << c.mode;
+    EXPECT_EQ(Enabled(page, kBasicLinkKind), c.enabled) << c.mode;
+    // Placed and default characters never change who controls them.
+    const bool ownsControl = c.mode == kSrcStagePalette || c.mode == kSrcCommonPalette;
+    EXPECT_EQ(Enabled(page, kBasicControl), ownsControl) << c.mode;
+    Press(sheet, PSBTN_CANCEL);
+  }
+
+  Placed().m_cLinkKind = kLinkCommon;
+  Placed().m_sLinkIndex = 1;
+  cCharaDataSheet* sheet = Open(kCharaPageBasic);
+  ASSERT_TRUE(sheet);
+  cCharaBasicPage* page = sheet->m_pBasic;
+  ASSERT_EQ(ComboCount(page, kBasicLinkEntry), 2);
+  EXPECT_EQ(ComboText(page, kBasicLinkEntry, 0), "001 one");
+  EXPECT_EQ(ComboText(page, kBasicLinkEntry, 1), "002 two");
+  Click(page, kBasicInherit0);  // the name group
+  EXPECT_EQ(TextOf(Item(page, kBasicName)), "one");
+  EXPECT_FALSE(Enabled(page, kBasicName));
+  Choose(page, kBasicLinkEntry, 1);
+  EXPECT_EQ(TextOf(Item(page, kBasicName)), "two");
+
+  Choose(page, kBasicLinkKind, 0);
+  EXPECT_FALSE(Enabled(page, kBasicLinkEntry));
+  EXPECT_TRUE(Enabled(page, kBasicName));
+  Choose(page, kBasicLinkKind, 1);
+  EXPECT_TRUE(Enabled(page, kBasicLinkEntry));
+  for (int g = 0; g < kBasicGroupCount; ++g) {
+    EXPECT_FALSE(Ticked(page, kBasicInherit0 + g)) << g;
+    // The control group of a placed character stays disabled.
+    EXPECT_EQ(Enabled(page, kBasicInherit0 + g), g != 1) << g;
+  }
+  Press(sheet, PSBTN_OK);
+  EXPECT_EQ(Placed().m_cLinkKind, kLinkCommon);
+  EXPECT_EQ(Placed().m_sLinkIndex, 2);
+  EXPECT_EQ(Placed().m_strName, "two");
+  EXPECT_EQ(Placed().m_bbInherit.At(0), 0);
+}
+
+// Switching a palette entry from player to computer enables its appearance conditions and
+// its clone count, except a group that is inherited.
+TEST_F(CharaPagesTest, ComputerControlEnablesConditionsAndClonesUnlessInherited) {
+  EdStage.m_Palette.m_vChara = CommonPalette.m_vChara;
+  cEdChara& entry = EdStage.m_Palette.m_vChara[1];
+  entry.m_cOperator = 0;
+  entry.m_cLinkKind = kLinkCommon;
+  entry.m_sLinkIndex = 2;
+  const int condControls[] = {kBasicCondList, kBasicCondInsert, kBasicCondEdit,
+                              kBasicCondDelete, kBasicCondType, kBasicCondLatch};
+  for (bool inherited : {false, true}) {
+    entry.m_bbInherit.At(4) = inherited ? 1 : 0;
+    SetCharaSource(kSrcStagePalette, &entry, -1, 1);
+    cCharaDataSheet* sheet = OpenCharaDataWindow(nullptr, &app);
+    Check(sheet, kCharaPageBasic);
+    ASSERT_TRUE(sheet);
+    cCharaBasicPage* page = sheet->m_pBasic;
+    for (int id : condControls) EXPECT_FALSE(Enabled(page, id)) << id << " " << inherited;
+    EXPECT_FALSE(Enabled(page, kBasicClones)) << inherited;
+    Choose(page, kBasicControl, 1);
+    for (int id : condControls) EXPECT_EQ(Enabled(page, id), !inherited) << id << " " << inherited;
+    EXPECT_TRUE(Enabled(page, kBasicClones)) << inherited;
+    Choose(page, kBasicControl, 0);
+    EXPECT_FALSE(Enabled(page, kBasicClones)) << inherited;
+    Press(sheet, PSBTN_CANCEL);
+  }
+}
+
+// The facing check turns the preview before OK; nothing is stored on Cancel.
+TEST_F(CharaPagesTest, FacingRedrawsTheBasicPreview) {
+  cDib saved[2];
+  for (int s = 0; s < 2; ++s) saved[s] = std::move(g_EditorDibs[kBmpCharacter + s]);
+  PaintCharaSheets();
+  // The second facing's sheet is blue where the first is red.
+  {
+    cDib& other = g_EditorDibs[kBmpCharacter + 1];
+    RECT cell = {0, 0, 32, 480};
+    HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
+    FillRect(other.DC(), &cell, blue);
+    DeleteObject(blue);
+  }
+  Placed().m_cGraphicKind = 1;
+  Placed().m_sGraphic = 1;
+  Placed().m_sGraphicOffset = 0;
+  Placed().m_cFaceRight = 0;
+  cCharaDataSheet* sheet = Open(kCharaPageBasic);
+  ASSERT_TRUE(sheet);
+  cCharaBasicPage* page = sheet->m_pBasic;
+  auto probe = [page] { return GetPixel(page->m_vPicture.At(0).ctrl.m_Surface.DC(), 16, 16); };
+  page->DrawPreview();
+  const COLORREF left = probe();
+  Click(page, kBasicFaceRight);
+  const COLORREF right = probe();
+  EXPECT_NE(left, right);
+  EXPECT_TRUE((left == RGB(255, 0, 0) && right == RGB(0, 0, 255)) ||
+              (left == RGB(0, 0, 255) && right == RGB(255, 0, 0)))
+      << std::hex << left << " " << right;
+  Click(page, kBasicFaceRight);
+  EXPECT_EQ(probe(), left);
+  Press(sheet, PSBTN_CANCEL);
+  EXPECT_EQ(Placed().m_cFaceRight, 0);
+  for (int s = 0; s < 2; ++s) g_EditorDibs[kBmpCharacter + s] = std::move(saved[s]);
+}
+
+// The ability page's combos are stored with their base; "グループあり" enables the group
+// number; stepping to a player entry disables the computer-only controls, and stepping back
+// shows the entry as it was edited.
+TEST_F(CharaPagesTest, AbilityCombosGroupRuleAndStepping) {
+  CommonPalette.m_vChara[1].m_cOperator = 1;
+  CommonPalette.m_vChara[2].m_cOperator = 0;
+  cCharaDataSheet* sheet = OpenCommon(1, kCharaPageBasic);
+  ASSERT_TRUE(sheet);
+  sheet->SetCurPage(kCharaPageAbility);
+  cCharaAbilityPage* page = sheet->m_pAbility;
+  EXPECT_EQ(ComboCount(page, kAbilHitRange), 4);
+  EXPECT_EQ(ComboText(page, kAbilHitRange, 3), "32×32");
+  EXPECT_EQ(ComboCount(page, kAbilActRange), 4);
+  EXPECT_EQ(ComboText(page, kAbilActRange, 3), "全範囲");
+  EXPECT_EQ(ComboCount(page, kAbilActJudge), 3);
+  EXPECT_EQ(ComboText(page, kAbilActJudge, 2), "範囲とグループが偽なら成立");
+  EXPECT_TRUE(Enabled(page, kAbilHoldsItem));
+  // The tick and the notice a click gives (under Wine the first BM_CLICK on this box is lost).
+  SendMessageA(Item(page, kAbilHoldsItem), BM_SETCHECK, BST_CHECKED, 0);
+  SendMessageA(page->m_hWnd, WM_COMMAND, MAKEWPARAM(kAbilHoldsItem, BN_CLICKED),
+               LPARAM(Item(page, kAbilHoldsItem)));
+  Choose(page, kAbilHitRange, 3);
+  Choose(page, kAbilActRange, 2);
+  Choose(page, kAbilActJudge, 1);
+  EXPECT_TRUE(Ticked(page, kAbilHoldsItem));
+  EXPECT_FALSE(Enabled(page, kAbilGroupNo));
+  Click(page, kAbilHasGroup);
+  EXPECT_TRUE(Enabled(page, kAbilGroupNo));
+  Type(page, kAbilGroupNo, "-3");
+
+  Click(page, kDataPageNext);  // entry 2, a player
+  for (int id : {kAbilActRange, kAbilActJudge, kAbilHasGroup, kAbilGroupNo, kAbilScore,
+                 kAbilHoldsItem}) {
+    EXPECT_FALSE(Enabled(page, id)) << id;
+  }
+  Click(page, kDataPagePrev);  // back to entry 1, as edited
+  EXPECT_EQ(TextOf(Item(page, kDataPageNumber)), "No.1");
+  EXPECT_EQ(ComboSel(page, kAbilHitRange), 3);
+  EXPECT_TRUE(Enabled(page, kAbilGroupNo));
+  EXPECT_TRUE(Ticked(page, kAbilHoldsItem));
+  Press(sheet, PSBTN_OK);
+  const cEdChara& c = CommonPalette.m_vChara[1];
+  EXPECT_EQ(c.m_cBodyHitRange, 3);
+  EXPECT_EQ(c.m_cActRange, 2);
+  EXPECT_EQ(c.m_cActJudge, 1);
+  EXPECT_EQ(c.m_cHoldsItem, 1);
+  EXPECT_EQ(c.m_cHasGroup, 1);
+  EXPECT_EQ(c.m_sGroupNo, 0);
 }
 
 }  // namespace
