@@ -635,14 +635,13 @@ TEST_F(CharaPagesTest, AbilityCombosGroupRuleAndStepping) {
   EXPECT_EQ(ComboCount(page, kAbilActJudge), 3);
   EXPECT_EQ(ComboText(page, kAbilActJudge, 2), "範囲とグループが偽なら成立");
   EXPECT_TRUE(Enabled(page, kAbilHoldsItem));
-  // The tick and the notice a click gives (under Wine the first BM_CLICK on this box is lost).
-  SendMessageA(Item(page, kAbilHoldsItem), BM_SETCHECK, BST_CHECKED, 0);
-  SendMessageA(page->m_hWnd, WM_COMMAND, MAKEWPARAM(kAbilHoldsItem, BN_CLICKED),
-               LPARAM(Item(page, kAbilHoldsItem)));
+  // A new character holds the item of its cell: the box starts ticked and a click clears it.
+  EXPECT_TRUE(Ticked(page, kAbilHoldsItem));
+  Click(page, kAbilHoldsItem);
   Choose(page, kAbilHitRange, 3);
   Choose(page, kAbilActRange, 2);
   Choose(page, kAbilActJudge, 1);
-  EXPECT_TRUE(Ticked(page, kAbilHoldsItem));
+  EXPECT_FALSE(Ticked(page, kAbilHoldsItem));
   EXPECT_FALSE(Enabled(page, kAbilGroupNo));
   Click(page, kAbilHasGroup);
   EXPECT_TRUE(Enabled(page, kAbilGroupNo));
@@ -657,13 +656,13 @@ TEST_F(CharaPagesTest, AbilityCombosGroupRuleAndStepping) {
   EXPECT_EQ(TextOf(Item(page, kDataPageNumber)), "No.1");
   EXPECT_EQ(ComboSel(page, kAbilHitRange), 3);
   EXPECT_TRUE(Enabled(page, kAbilGroupNo));
-  EXPECT_TRUE(Ticked(page, kAbilHoldsItem));
+  EXPECT_FALSE(Ticked(page, kAbilHoldsItem));
   Press(sheet, PSBTN_OK);
   const cEdChara& c = CommonPalette.m_vChara[1];
   EXPECT_EQ(c.m_cBodyHitRange, 3);
   EXPECT_EQ(c.m_cActRange, 2);
   EXPECT_EQ(c.m_cActJudge, 1);
-  EXPECT_EQ(c.m_cHoldsItem, 1);
+  EXPECT_EQ(c.m_cHoldsItem, 0);
   EXPECT_EQ(c.m_cHasGroup, 1);
   EXPECT_EQ(c.m_sGroupNo, 0);
 }
