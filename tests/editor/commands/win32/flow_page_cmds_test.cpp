@@ -1,0 +1,383 @@
+// Every character command kind as the editor reaches it: from the flow page of a placed
+// character's data window, the insert button runs the picker over the command list, the
+// kind's button opens that kind's dialog over the list, Cancel drops the new command and OK
+// keeps what the dialog's controls say; a double click on the command's row opens its dialog
+// straight away (the picker never shows), where Cancel changes nothing and OK writes.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cstdlib>
+#include <deque>
+#include <functional>
+#include <string>
+
+#include "editor/app/editor_globals.h"
+#include "editor/chara/chara_doc.h"
+#include "editor/chara/cond_text.h"
+#include "editor/chara/win32/chara_sheet.h"
+#include "editor/chara/win32/flow_page.h"
+#include "editor/commands/cmd_picker_table.h"
+#include "editor/commands/win32/cmd_dlg.h"
+#include "editor/commands/win32/cmd_picker_dlg.h"
+#include "foundation/fatal.h"
+#include "foundation/msgbox_layer.h"
+#include "foundation/win32/app.h"
+#include "model/command_kinds.h"
+#include "model/database_global.h"
+#include "model/palette.h"
+#include "model/stage.h"
+#include "model/stage_doc.h"
+#include "script/command_summary.h"
+#include "script/param_table.h"
+
+namespace {
+
+std::deque<std::function<bool()>> g_Steps;
+int g_nTicks = 0;
+
+void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
+  ++g_nTicks;
+  if (!g_Steps.empty() && g_Steps.front()()) g_Steps.pop_front();
+  if (g_nTicks > 400) {  // a run gone astray ends and fails
+    cDlg* open[] = {cCmdDlg::Current(), cCmdPickerDlg::Current()};
+    for (cDlg* d : open) {
+      if (d && d->m_hWnd) PostMessageA(d->m_hWnd, WM_CLOSE, 0, 0);
+    }
+  }
+}
+
+template <class D>
+D* Ready(D* d) {
+  return d && d->m_hWnd && d->m_bInit ? d : nullptr;
+}
+
+std::string TextOf(HWND w) {
+  char buf[512] = "";
+  GetWindowTextA(w, buf, sizeof buf);
+  return buf;
+}
+
+RECT RectOf(HWND w) {
+  RECT r{};
+  GetWindowRect(w, &r);
+  return r;
+}
+
+// The control of a command dialog that a case changes: its first shown and enabled check
+// box, else its first such one-line edit holding a number, else its first such combo box;
+// or the text edit that a kind names below.
+enum KnobKind { kNoKnob, kCheckKnob, kEditKnob, kComboKnob, kTextKnob };
+struct Knob {
+  int id = 0;
+  KnobKind kind = kNoKnob;
+};
+// Kinds whose first control of those kinds is not stored with the command: the code
+// dialog's variable combos only show the names; its code line is what it stores.
+const struct {
+  int kind;
+  Knob knob;
+} kNamedKnobs[] = {{kCmdCode, {1377, kTextKnob}}};
+const char kCodeLine[] = "my.hp = my.hp + 10";
+
+BOOL CALLBACK FindKnob(HWND w, LPARAM lp) {
+  auto* knob = reinterpret_cast<Knob*>(lp);
+  const LONG style = GetWindowLongA(w, GWL_STYLE);
+  if (!(style & WS_VISIBLE) || !IsWindowEnabled(w)) return TRUE;  // the dialog may not show yet
+  char cls[32] = "";
+  GetClassNameA(w, cls, sizeof cls);
+  if (lstrcmpiA(cls, "Button") == 0) {
+    const LONG type = style & BS_TYPEMASK;
+    if (type == BS_AUTOCHECKBOX || type == BS_CHECKBOX) {
+      *knob = {GetDlgCtrlID(w), kCheckKnob};
+      return FALSE;
+    }
+  } else if (lstrcmpiA(cls, "Edit") == 0 && knob->kind != kEditKnob &&
+             !(style & (ES_READONLY | ES_MULTILINE))) {
+    const std::string text = TextOf(w);
+    char* end = nullptr;
+    strtol(text.c_str(), &end, 10);
+    if (!text.empty() && *end == 0) *knob = {GetDlgCtrlID(w), kEditKnob};
+  } else if (lstrcmpiA(cls, "ComboBox") == 0 && knob->kind == kNoKnob &&
+             SendMessageA(w, CB_GETCOUNT, 0, 0) > 1) {
+    *knob = {GetDlgCtrlID(w), kComboKnob};
+  }
+  return TRUE;
+}
+
+Knob KnobOf(cDlg* d, int kind) {
+  for (const auto& named : kNamedKnobs) {
+    if (named.kind == kind) return named.knob;
+  }
+  Knob knob;
+  EnumChildWindows(d->m_hWnd, &FindKnob, reinterpret_cast<LPARAM>(&knob));
+  return knob;
+}
+
+// What the knob shows: the check state, the edit's text or the combo's choice.
+std::string StateOf(cDlg* d, const Knob& k) {
+  HWND w = GetDlgItem(d->m_hWnd, k.id);
+  if (k.kind == kCheckKnob) return std::to_string(SendMessageA(w, BM_GETCHECK, 0, 0));
+  if (k.kind == kComboKnob) return std::to_string(SendMessageA(w, CB_GETCURSEL, 0, 0));
+  return TextOf(w);
+}
+
+void Choose(cDlg* d, int id, int pos) {
+  HWND w = GetDlgItem(d->m_hWnd, id);
+  SendMessageA(w, CB_SETCURSEL, WPARAM(pos), 0);
+  SendMessageA(d->m_hWnd, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), LPARAM(w));
+}
+
+void TypeInto(HWND box, const std::string& text) {
+  SendMessageA(box, EM_SETSEL, 0, -1);
+  if (text.empty()) SendMessageA(box, WM_CHAR, VK_BACK, 1);
+  for (unsigned char ch : text) SendMessageA(box, WM_CHAR, ch, 1);
+}
+
+// Changes the knob as a user would: a click on the check box, a number one off typed into
+// the edit (one up, or one down where the edit keeps to its maximum), or the next choice.
+void Turn(cDlg* d, const Knob& k) {
+  HWND w = GetDlgItem(d->m_hWnd, k.id);
+  if (k.kind == kCheckKnob) {
+    SendMessageA(w, BM_CLICK, 0, 0);
+    return;
+  }
+  if (k.kind == kComboKnob) {
+    const int n = int(SendMessageA(w, CB_GETCURSEL, 0, 0));
+    Choose(d, k.id, n + 1 < int(SendMessageA(w, CB_GETCOUNT, 0, 0)) ? n + 1 : 0);
+    return;
+  }
+  if (k.kind == kTextKnob) {
+    TypeInto(w, kCodeLine);
+    return;
+  }
+  const std::string before = TextOf(w);
+  const long n = strtol(before.c_str(), nullptr, 10);
+  TypeInto(w, std::to_string(n + 1));
+  if (TextOf(w) == before) TypeInto(w, std::to_string(n - 1));
+}
+
+// Puts the knob back to `state` (as StateOf gave it).
+void TurnBack(cDlg* d, const Knob& k, const std::string& state) {
+  if (StateOf(d, k) == state) return;
+  if (k.kind == kCheckKnob) {
+    SendMessageA(GetDlgItem(d->m_hWnd, k.id), BM_CLICK, 0, 0);
+  } else if (k.kind == kComboKnob) {
+    Choose(d, k.id, atoi(state.c_str()));
+  } else {
+    TypeInto(GetDlgItem(d->m_hWnd, k.id), state);
+  }
+}
+
+// What one run of a command dialog saw.
+struct Seen {
+  bool pickerShown = false;   // the picker window was visible when the dialog came up
+  RECT picker{};              // the picker's window
+  std::string caption;        // the command dialog's caption
+  int dialogId = 0;           // its dialog resource
+  RECT dlg{};                 // its window
+  Knob knob;
+  std::string shown;          // the knob's state when the dialog came up
+  std::string turned;         // and after it was changed
+};
+
+class FlowPageCmdsTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    g_bFatal = 0;
+    MessageBoxTestMode();
+    TakeRecordedMessageBoxes();
+    g_Steps.clear();
+    saved = Database;
+    Database.m_vAnimeSet.resize(3);  // a choice to change in the anime set dialog
+    BuildParamTable();
+    BuildScrollStateTable();
+    InstallEditorCondWording();
+    EdStage.SetDefault();
+    StageDoc.m_bStageChanged = 0;
+    StageDoc.m_nLayer = kLayerChara;
+    CharaDoc.m_vCmdClip.clear();
+    g_EditConfig.m_nCharaPage = 0;
+    cEdChara c;
+    c.SetDefault();
+    c.m_sGraphic = 3;
+    c.m_cOperator = 1;
+    EdStage.m_vChara[EdStage.CellIndex(3, 2)] = c;
+    sheet = OpenPlacedCharaData(nullptr, &app, 3, 2);
+    ASSERT_TRUE(sheet);
+    sheet->SetCurPage(kCharaPageFlow);
+    page = sheet->m_pFlow;
+    ASSERT_TRUE(page && page->m_hWnd);
+    list = GetDlgItem(page->m_hWnd, kFlowCmdList);
+    ASSERT_TRUE(list);
+  }
+  void TearDown() override {
+    delete g_pCharaSheetSlot;
+    g_pCharaSheetSlot = nullptr;
+    Database = saved;
+    g_Steps.clear();
+    MessageBoxTestMode();
+    EXPECT_EQ(0, g_bFatal);
+    g_bFatal = 0;
+  }
+
+  cVector<cFlowCmd>& Cmds() { return page->m_vWorkFlows[0].m_vCmd; }
+
+  void SelectRow(int row) {
+    SendMessageA(list, LB_SETSEL, FALSE, -1);
+    SendMessageA(list, LB_SETSEL, TRUE, row);
+    SendMessageA(list, LB_SETCARETINDEX, WPARAM(row), FALSE);
+    SendMessageA(list, LB_SETANCHORINDEX, WPARAM(row), 0);
+    SendMessageA(page->m_hWnd, WM_COMMAND, MAKEWPARAM(kFlowCmdList, LBN_SELCHANGE),
+                 LPARAM(list));
+  }
+
+  // Runs `action`, which opens the picker; `pickKind` (0: none, for an edit) is pressed in
+  // it, then the command dialog is recorded, its knob turned (`turn`) or put back to
+  // `restore` and the dialog ended with `button` (1000 OK, 1001 Cancel). With `keepKnob`,
+  // the knob of an earlier run is used again.
+  Seen Run(const std::function<void()>& action, int pickKind, bool turn, int button,
+           const Knob* keepKnob = nullptr, const std::string* restore = nullptr) {
+    Seen seen;
+    if (pickKind) {
+      const int id = MakeCharaPickerDescs().At(pickKind).m_wButtonId;
+      g_Steps.push_back([&seen, id] {
+        cCmdPickerDlg* p = Ready(cCmdPickerDlg::Current());
+        if (!p) return false;
+        seen.picker = RectOf(p->m_hWnd);
+        PostMessageA(GetDlgItem(p->m_hWnd, id), BM_CLICK, 0, 0);
+        return true;
+      });
+    }
+    g_Steps.push_back([&seen, turn, button, keepKnob, restore] {
+      cCmdDlg* d = Ready(cCmdDlg::Current());
+      if (!d) return false;
+      cCmdPickerDlg* p = cCmdPickerDlg::Current();
+      seen.pickerShown = p && p->m_hWnd && IsWindowVisible(p->m_hWnd);
+      seen.caption = TextOf(d->m_hWnd);
+      seen.dialogId = d->m_nResId;
+      seen.dlg = RectOf(d->m_hWnd);
+      seen.knob = keepKnob ? *keepKnob : KnobOf(d, d->m_pCmd ? d->m_pCmd->m_cKind : 0);
+      if (seen.knob.id) {
+        seen.shown = StateOf(d, seen.knob);
+        if (turn) Turn(d, seen.knob);
+        if (restore) TurnBack(d, seen.knob, *restore);
+        seen.turned = StateOf(d, seen.knob);
+      }
+      PostMessageA(d->m_hWnd, WM_COMMAND, WPARAM(button), 0);
+      return true;
+    });
+    g_nTicks = 0;
+    const UINT_PTR timer = SetTimer(nullptr, 0, 15, &Tick);
+    action();
+    KillTimer(nullptr, timer);
+    EXPECT_TRUE(g_Steps.empty()) << g_Steps.size() << " steps did not run";
+    EXPECT_LE(g_nTicks, 400) << "the run was broken off";
+    g_Steps.clear();
+    return seen;
+  }
+  // The insert button of the command list, with the row `row` current.
+  void Insert(int row) {
+    SelectRow(row);
+    SendMessageA(GetDlgItem(page->m_hWnd, kFlowCmdInsert), BM_CLICK, 0, 0);
+  }
+  // A double click on the command's row.
+  void DoubleClick(int row) {
+    RECT r{};
+    SendMessageA(list, LB_GETITEMRECT, WPARAM(row), LPARAM(&r));
+    const LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    SendMessageA(list, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    SendMessageA(list, WM_LBUTTONUP, 0, at);
+    SendMessageA(list, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+    SendMessageA(list, WM_LBUTTONUP, 0, at);
+  }
+  std::string RowText(int row) {
+    char line[512] = "";
+    SendMessageA(list, LB_GETTEXT, WPARAM(row), LPARAM(line));
+    return line;
+  }
+
+  cApp app;
+  cDatabase saved;
+  cCharaDataSheet* sheet = nullptr;
+  cFlowPage* page = nullptr;
+  HWND list = nullptr;
+};
+
+// Whether window `w` sits on `list`: its top-left corner on the list's, or centred on the
+// list (give or take the window frames), moved back inside the work area where it would
+// stick out.
+bool PlacedOn(const RECT& w, const RECT& list, bool centre) {
+  RECT work{};
+  SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+  const int width = w.right - w.left, height = w.bottom - w.top;
+  auto fit = [](int at, int size, int lo, int hi) {
+    return at < lo ? lo : at + size >= hi ? hi - size : at;
+  };
+  int x = list.left, y = list.top;
+  if (centre) {
+    x = (list.left + list.right - width) / 2;
+    y = (list.top + list.bottom - height) / 2;
+  }
+  const int slack = centre ? 12 : 0;
+  return abs(w.left - fit(x, width, work.left, work.right)) <= slack &&
+         abs(w.top - fit(y, height, work.top, work.bottom)) <= slack;
+}
+
+TEST_F(FlowPageCmdsTest, EveryKindIsInsertedAndEditedThroughTheFlowPage) {
+  const cVector<cCmdButtonDesc> descs = MakeCharaPickerDescs();
+  const RECT listRect = RectOf(list);
+  for (int kind = 1; kind < kFlowKindCount; ++kind) {
+    SCOPED_TRACE(testing::Message() << "kind " << kind << " " << CmdKindName(0, kind));
+    const int row = int(Cmds().size());
+    const cVector<cFlowCmd> before = Cmds();
+
+    // A new command whose dialog is cancelled goes again.
+    Seen cancelled = Run([&] { Insert(row); }, kind, true, 1001);
+    EXPECT_EQ(CmdKindName(0, kind), cancelled.caption);
+    EXPECT_EQ(descs.At(kind).m_wDialogId, cancelled.dialogId);
+    EXPECT_TRUE(cancelled.pickerShown) << "a new command chooses its kind in the picker";
+    EXPECT_TRUE(PlacedOn(cancelled.picker, listRect, false)) << "the picker sits on the list";
+    EXPECT_TRUE(PlacedOn(cancelled.dlg, listRect, true)) << "the dialog is centred on the list";
+    EXPECT_TRUE(Cmds() == before);
+    EXPECT_EQ(row + 1, int(SendMessageA(list, LB_GETCOUNT, 0, 0)));
+
+    // OK keeps the new command with what its dialog's controls say.
+    Seen made = Run([&] { Insert(row); }, kind, true, 1000);
+    ASSERT_NE(0, made.knob.id) << "the dialog has a check box, a number edit or a combo box";
+    EXPECT_NE(made.shown, made.turned);
+    ASSERT_EQ(row + 1, int(Cmds().size()));
+    const cFlowCmd kept = Cmds()[row];
+    EXPECT_EQ(kind, kept.m_cKind);
+    EXPECT_EQ(0, kept.m_cItemCmd);
+    EXPECT_EQ(size_t(CmdParamCount(0, kind)), kept.m_vParam.size());
+    std::string summary;
+    FormatCommand(summary, kept);
+    EXPECT_NE(std::string::npos, RowText(row).find(summary)) << RowText(row);
+
+    // A double click opens the command's own dialog at once, showing what OK wrote;
+    // Cancel leaves the command as it was.
+    Seen reopened = Run([&] { DoubleClick(row); }, 0, true, 1001, &made.knob);
+    EXPECT_EQ(CmdKindName(0, kind), reopened.caption);
+    EXPECT_FALSE(reopened.pickerShown) << "an edit shows only the command's dialog";
+    EXPECT_TRUE(PlacedOn(reopened.dlg, listRect, true));
+    EXPECT_EQ(made.turned, reopened.shown) << "OK wrote the changed control";
+    EXPECT_TRUE(Cmds()[row] == kept) << "Cancel changes nothing";
+
+    // OK on an edit writes: the control put back as the new command's dialog first had it.
+    Seen edited = Run([&] { DoubleClick(row); }, 0, false, 1000, &made.knob, &made.shown);
+    EXPECT_EQ(made.shown, edited.turned);
+    ASSERT_EQ(row + 1, int(Cmds().size()));
+    EXPECT_FALSE(Cmds()[row] == kept) << "OK wrote the edit";
+    EXPECT_EQ(kind, Cmds()[row].m_cKind);
+    summary.clear();
+    FormatCommand(summary, Cmds()[row]);
+    EXPECT_NE(std::string::npos, RowText(row).find(summary)) << RowText(row);
+    Seen again = Run([&] { DoubleClick(row); }, 0, false, 1001, &made.knob);
+    EXPECT_EQ(made.shown, again.shown);
+    for (const auto& box : TakeRecordedMessageBoxes()) ADD_FAILURE() << "box: " << box.text;
+  }
+  EXPECT_EQ(kFlowKindCount - 1, int(Cmds().size()));
+}
+
+}  // namespace
