@@ -1,11 +1,13 @@
-// Every character command kind as the editor reaches it: from the flow page of a placed
-// character's data window, the insert button runs the picker over the command list, the
-// kind's button opens that kind's dialog over the list, Cancel drops the new command and OK
-// keeps what the dialog's controls say; a double click on the command's row opens its dialog
-// straight away (the picker never shows), where Cancel changes nothing and OK writes.
+// Every command kind as the editor reaches it: from the flow page of a placed character's
+// data window (and from the command page of a placed item's), the insert button runs the
+// picker over the command list, the kind's button opens that kind's dialog centred on the
+// list, Cancel drops the new command and OK keeps what the dialog's controls say; a double
+// click on the command's row opens its dialog straight away (the picker never shows), where
+// Cancel changes nothing and OK writes.
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <prsht.h>
 
 #include <cstdlib>
 #include <deque>
@@ -17,9 +19,14 @@
 #include "editor/chara/cond_text.h"
 #include "editor/chara/win32/chara_sheet.h"
 #include "editor/chara/win32/flow_page.h"
+#include "editor/commands/appearance_rules.h"
 #include "editor/commands/cmd_picker_table.h"
 #include "editor/commands/win32/cmd_dlg.h"
+#include "editor/commands/win32/appearance_dlgs.h"
 #include "editor/commands/win32/cmd_picker_dlg.h"
+#include "editor/commands/win32/sound_cmd_dlgs.h"
+#include "editor/item/item_doc.h"
+#include "editor/item/win32/item_sheet.h"
 #include "foundation/fatal.h"
 #include "foundation/msgbox_layer.h"
 #include "foundation/win32/app.h"
@@ -72,12 +79,12 @@ struct Knob {
   int id = 0;
   KnobKind kind = kNoKnob;
 };
-// Kinds whose first control of those kinds is not stored with the command: the code
+// Dialogs whose first control of those kinds is not stored with the command: the code
 // dialog's variable combos only show the names; its code line is what it stores.
 const struct {
-  int kind;
+  int dialogId;
   Knob knob;
-} kNamedKnobs[] = {{kCmdCode, {1377, kTextKnob}}};
+} kNamedKnobs[] = {{kDlgCode, {1377, kTextKnob}}};
 const char kCodeLine[] = "my.hp = my.hp + 10";
 
 BOOL CALLBACK FindKnob(HWND w, LPARAM lp) {
@@ -105,9 +112,9 @@ BOOL CALLBACK FindKnob(HWND w, LPARAM lp) {
   return TRUE;
 }
 
-Knob KnobOf(cDlg* d, int kind) {
+Knob KnobOf(cDlg* d) {
   for (const auto& named : kNamedKnobs) {
-    if (named.kind == kind) return named.knob;
+    if (named.dialogId == d->m_nResId) return named.knob;
   }
   Knob knob;
   EnumChildWindows(d->m_hWnd, &FindKnob, reinterpret_cast<LPARAM>(&knob));
@@ -179,8 +186,11 @@ struct Seen {
   Knob knob;
   std::string shown;          // the knob's state when the dialog came up
   std::string turned;         // and after it was changed
+  bool noteShown = false;     // the get-item dialog's note on flows is shown
 };
 
+// The two pages that edit commands: the flow page of a placed character's data window and
+// the command page of a placed item's data window.
 class FlowPageCmdsTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -189,47 +199,77 @@ class FlowPageCmdsTest : public testing::Test {
     TakeRecordedMessageBoxes();
     g_Steps.clear();
     saved = Database;
+    savedItems = CommonPalette.m_vItem;
     Database.m_vAnimeSet.resize(3);  // a choice to change in the anime set dialog
     BuildParamTable();
     BuildScrollStateTable();
     InstallEditorCondWording();
     EdStage.SetDefault();
     StageDoc.m_bStageChanged = 0;
-    StageDoc.m_nLayer = kLayerChara;
     CharaDoc.m_vCmdClip.clear();
+    ItemDoc.m_vCmdClip.clear();
     g_EditConfig.m_nCharaPage = 0;
-    cEdChara c;
-    c.SetDefault();
-    c.m_sGraphic = 3;
-    c.m_cOperator = 1;
-    EdStage.m_vChara[EdStage.CellIndex(3, 2)] = c;
-    sheet = OpenPlacedCharaData(nullptr, &app, 3, 2);
-    ASSERT_TRUE(sheet);
-    sheet->SetCurPage(kCharaPageFlow);
-    page = sheet->m_pFlow;
-    ASSERT_TRUE(page && page->m_hWnd);
-    list = GetDlgItem(page->m_hWnd, kFlowCmdList);
-    ASSERT_TRUE(list);
+    g_EditConfig.m_nItemPage = 0;
   }
   void TearDown() override {
     delete g_pCharaSheetSlot;
     g_pCharaSheetSlot = nullptr;
+    delete g_pItemSheetSlot;
+    g_pItemSheetSlot = nullptr;
     Database = saved;
+    CommonPalette.m_vItem = savedItems;
+    EdStage.SetDefault();
     g_Steps.clear();
     MessageBoxTestMode();
     EXPECT_EQ(0, g_bFatal);
     g_bFatal = 0;
   }
 
-  cVector<cFlowCmd>& Cmds() { return page->m_vWorkFlows[0].m_vCmd; }
+  void OpenFlowPage() {
+    StageDoc.m_nLayer = kLayerChara;
+    cEdChara c;
+    c.SetDefault();
+    c.m_sGraphic = 3;
+    c.m_cOperator = 1;
+    EdStage.m_vChara[EdStage.CellIndex(3, 2)] = c;
+    cCharaDataSheet* sheet = OpenPlacedCharaData(nullptr, &app, 3, 2);
+    ASSERT_TRUE(sheet);
+    sheet->SetCurPage(kCharaPageFlow);
+    cFlowPage* flow = sheet->m_pFlow;
+    ASSERT_TRUE(flow && flow->m_hWnd);
+    page = flow;
+    itemCmd = 0;
+    listId = kFlowCmdList;
+    insertId = kFlowCmdInsert;
+    cmds = [flow]() -> cVector<cFlowCmd>& { return flow->m_vWorkFlows[0].m_vCmd; };
+    list = GetDlgItem(page->m_hWnd, listId);
+  }
+  void OpenItemPage() {
+    cEdItem it;
+    it.SetDefault();
+    it.m_sGraphic = 5;
+    EdStage.m_vItem[EdStage.CellIndex(3, 2)] = it;
+    cItemDataSheet* sheet = OpenPlacedItemData(nullptr, &app, 3, 2);
+    ASSERT_TRUE(sheet);
+    SendMessageA(sheet->m_hSheet, PSM_SETCURSEL, kItemPageEffect, 0);
+    cItemEffectPage* effects = sheet->m_pEffect;
+    ASSERT_TRUE(effects && effects->m_hWnd);
+    page = effects;
+    itemCmd = 1;
+    listId = kItmCmdList;
+    insertId = kItmCmdInsert;
+    cmds = [effects]() -> cVector<cFlowCmd>& { return effects->m_Work.m_vCmd; };
+    list = GetDlgItem(page->m_hWnd, listId);
+  }
+
+  cVector<cFlowCmd>& Cmds() { return cmds(); }
 
   void SelectRow(int row) {
     SendMessageA(list, LB_SETSEL, FALSE, -1);
     SendMessageA(list, LB_SETSEL, TRUE, row);
     SendMessageA(list, LB_SETCARETINDEX, WPARAM(row), FALSE);
     SendMessageA(list, LB_SETANCHORINDEX, WPARAM(row), 0);
-    SendMessageA(page->m_hWnd, WM_COMMAND, MAKEWPARAM(kFlowCmdList, LBN_SELCHANGE),
-                 LPARAM(list));
+    SendMessageA(page->m_hWnd, WM_COMMAND, MAKEWPARAM(listId, LBN_SELCHANGE), LPARAM(list));
   }
 
   // Runs `action`, which opens the picker; `pickKind` (0: none, for an edit) is pressed in
@@ -240,7 +280,9 @@ class FlowPageCmdsTest : public testing::Test {
            const Knob* keepKnob = nullptr, const std::string* restore = nullptr) {
     Seen seen;
     if (pickKind) {
-      const int id = MakeCharaPickerDescs().At(pickKind).m_wButtonId;
+      const cVector<cCmdButtonDesc> descs =
+          itemCmd ? MakeItemPickerDescs() : MakeCharaPickerDescs();
+      const int id = descs.At(pickKind).m_wButtonId;
       g_Steps.push_back([&seen, id] {
         cCmdPickerDlg* p = Ready(cCmdPickerDlg::Current());
         if (!p) return false;
@@ -257,7 +299,10 @@ class FlowPageCmdsTest : public testing::Test {
       seen.caption = TextOf(d->m_hWnd);
       seen.dialogId = d->m_nResId;
       seen.dlg = RectOf(d->m_hWnd);
-      seen.knob = keepKnob ? *keepKnob : KnobOf(d, d->m_pCmd ? d->m_pCmd->m_cKind : 0);
+      seen.noteShown = d->m_nResId == kDlgGetItem &&
+                       (GetWindowLongA(GetDlgItem(d->m_hWnd, kIdGetItemNote), GWL_STYLE) &
+                        WS_VISIBLE) != 0;
+      seen.knob = keepKnob ? *keepKnob : KnobOf(d);
       if (seen.knob.id) {
         seen.shown = StateOf(d, seen.knob);
         if (turn) Turn(d, seen.knob);
@@ -279,7 +324,7 @@ class FlowPageCmdsTest : public testing::Test {
   // The insert button of the command list, with the row `row` current.
   void Insert(int row) {
     SelectRow(row);
-    SendMessageA(GetDlgItem(page->m_hWnd, kFlowCmdInsert), BM_CLICK, 0, 0);
+    SendMessageA(GetDlgItem(page->m_hWnd, insertId), BM_CLICK, 0, 0);
   }
   // A double click on the command's row.
   void DoubleClick(int row) {
@@ -297,10 +342,19 @@ class FlowPageCmdsTest : public testing::Test {
     return line;
   }
 
+  // Every kind of the page's picker, one after the other at the end of the command list.
+  // `centredPicker`: the picker of an insert is centred on the list rather than put on
+  // its top-left corner.
+  void EveryKind(bool centredPicker);
+
   cApp app;
   cDatabase saved;
-  cCharaDataSheet* sheet = nullptr;
-  cFlowPage* page = nullptr;
+  cEdVector<cEdItem> savedItems;
+  cDlg* page = nullptr;
+  int itemCmd = 0;
+  int listId = 0;
+  int insertId = 0;
+  std::function<cVector<cFlowCmd>&()> cmds;
   HWND list = nullptr;
 };
 
@@ -324,21 +378,26 @@ bool PlacedOn(const RECT& w, const RECT& list, bool centre) {
          abs(w.top - fit(y, height, work.top, work.bottom)) <= slack;
 }
 
-TEST_F(FlowPageCmdsTest, EveryKindIsInsertedAndEditedThroughTheFlowPage) {
-  const cVector<cCmdButtonDesc> descs = MakeCharaPickerDescs();
+void FlowPageCmdsTest::EveryKind(bool centredPicker) {
+  const cVector<cCmdButtonDesc> descs = itemCmd ? MakeItemPickerDescs() : MakeCharaPickerDescs();
+  const int kinds = itemCmd ? kItemKindCount : kFlowKindCount;
   const RECT listRect = RectOf(list);
-  for (int kind = 1; kind < kFlowKindCount; ++kind) {
-    SCOPED_TRACE(testing::Message() << "kind " << kind << " " << CmdKindName(0, kind));
+  for (int kind = 1; kind < kinds; ++kind) {
+    SCOPED_TRACE(testing::Message() << "kind " << kind << " " << CmdKindName(itemCmd, kind));
     const int row = int(Cmds().size());
     const cVector<cFlowCmd> before = Cmds();
 
     // A new command whose dialog is cancelled goes again.
     Seen cancelled = Run([&] { Insert(row); }, kind, true, 1001);
-    EXPECT_EQ(CmdKindName(0, kind), cancelled.caption);
+    EXPECT_EQ(CmdKindName(itemCmd, kind), cancelled.caption);
     EXPECT_EQ(descs.At(kind).m_wDialogId, cancelled.dialogId);
     EXPECT_TRUE(cancelled.pickerShown) << "a new command chooses its kind in the picker";
-    EXPECT_TRUE(PlacedOn(cancelled.picker, listRect, false)) << "the picker sits on the list";
+    EXPECT_TRUE(PlacedOn(cancelled.picker, listRect, centredPicker))
+        << "the picker sits on the list";
     EXPECT_TRUE(PlacedOn(cancelled.dlg, listRect, true)) << "the dialog is centred on the list";
+    if (cancelled.dialogId == kDlgGetItem) {
+      EXPECT_EQ(itemCmd == 0, cancelled.noteShown) << "the note concerns the flows only";
+    }
     EXPECT_TRUE(Cmds() == before);
     EXPECT_EQ(row + 1, int(SendMessageA(list, LB_GETCOUNT, 0, 0)));
 
@@ -349,8 +408,8 @@ TEST_F(FlowPageCmdsTest, EveryKindIsInsertedAndEditedThroughTheFlowPage) {
     ASSERT_EQ(row + 1, int(Cmds().size()));
     const cFlowCmd kept = Cmds()[row];
     EXPECT_EQ(kind, kept.m_cKind);
-    EXPECT_EQ(0, kept.m_cItemCmd);
-    EXPECT_EQ(size_t(CmdParamCount(0, kind)), kept.m_vParam.size());
+    EXPECT_EQ(itemCmd, kept.m_cItemCmd);
+    EXPECT_EQ(size_t(CmdParamCount(itemCmd, kind)), kept.m_vParam.size());
     std::string summary;
     FormatCommand(summary, kept);
     EXPECT_NE(std::string::npos, RowText(row).find(summary)) << RowText(row);
@@ -358,7 +417,7 @@ TEST_F(FlowPageCmdsTest, EveryKindIsInsertedAndEditedThroughTheFlowPage) {
     // A double click opens the command's own dialog at once, showing what OK wrote;
     // Cancel leaves the command as it was.
     Seen reopened = Run([&] { DoubleClick(row); }, 0, true, 1001, &made.knob);
-    EXPECT_EQ(CmdKindName(0, kind), reopened.caption);
+    EXPECT_EQ(CmdKindName(itemCmd, kind), reopened.caption);
     EXPECT_FALSE(reopened.pickerShown) << "an edit shows only the command's dialog";
     EXPECT_TRUE(PlacedOn(reopened.dlg, listRect, true));
     EXPECT_EQ(made.turned, reopened.shown) << "OK wrote the changed control";
@@ -377,7 +436,21 @@ TEST_F(FlowPageCmdsTest, EveryKindIsInsertedAndEditedThroughTheFlowPage) {
     EXPECT_EQ(made.shown, again.shown);
     for (const auto& box : TakeRecordedMessageBoxes()) ADD_FAILURE() << "box: " << box.text;
   }
-  EXPECT_EQ(kFlowKindCount - 1, int(Cmds().size()));
+  EXPECT_EQ(kinds - 1, int(Cmds().size()));
+}
+
+// The flow page puts the picker of an insert on the list's top-left corner.
+TEST_F(FlowPageCmdsTest, EveryKindIsInsertedAndEditedThroughTheFlowPage) {
+  OpenFlowPage();
+  ASSERT_TRUE(list);
+  EveryKind(false);
+}
+
+// The item command page centres its picker on the list.
+TEST_F(FlowPageCmdsTest, EveryItemKindIsInsertedAndEditedThroughTheItemCommandPage) {
+  OpenItemPage();
+  ASSERT_TRUE(list);
+  EveryKind(true);
 }
 
 }  // namespace
