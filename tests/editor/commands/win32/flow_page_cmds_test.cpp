@@ -274,8 +274,8 @@ class FlowPageCmdsTest : public testing::Test {
 
   // Runs `action`, which opens the picker; `pickKind` (0: none, for an edit) is pressed in
   // it, then the command dialog is recorded, its knob turned (`turn`) or put back to
-  // `restore` and the dialog ended with `button` (1000 OK, 1001 Cancel). With `keepKnob`,
-  // the knob of an earlier run is used again.
+  // `restore` and the dialog ended with `button` (1000 OK, 1001 Cancel, 0 its close box).
+  // With `keepKnob`, the knob of an earlier run is used again.
   Seen Run(const std::function<void()>& action, int pickKind, bool turn, int button,
            const Knob* keepKnob = nullptr, const std::string* restore = nullptr) {
     Seen seen;
@@ -309,7 +309,11 @@ class FlowPageCmdsTest : public testing::Test {
         if (restore) TurnBack(d, seen.knob, *restore);
         seen.turned = StateOf(d, seen.knob);
       }
-      PostMessageA(d->m_hWnd, WM_COMMAND, WPARAM(button), 0);
+      if (button) {
+        PostMessageA(d->m_hWnd, WM_COMMAND, WPARAM(button), 0);
+      } else {
+        PostMessageA(d->m_hWnd, WM_CLOSE, 0, 0);
+      }
       return true;
     });
     g_nTicks = 0;
@@ -406,6 +410,8 @@ void FlowPageCmdsTest::EveryKind(bool centredPicker) {
     ASSERT_NE(0, made.knob.id) << "the dialog has a check box, a number edit or a combo box";
     EXPECT_NE(made.shown, made.turned);
     ASSERT_EQ(row + 1, int(Cmds().size()));
+    EXPECT_EQ(row + 1, int(SendMessageA(list, LB_GETCARETINDEX, 0, 0)))
+        << "the row after the new command is current";
     const cFlowCmd kept = Cmds()[row];
     EXPECT_EQ(kind, kept.m_cKind);
     EXPECT_EQ(itemCmd, kept.m_cItemCmd);
@@ -414,14 +420,14 @@ void FlowPageCmdsTest::EveryKind(bool centredPicker) {
     FormatCommand(summary, kept);
     EXPECT_NE(std::string::npos, RowText(row).find(summary)) << RowText(row);
 
-    // A double click opens the command's own dialog at once, showing what OK wrote;
-    // Cancel leaves the command as it was.
-    Seen reopened = Run([&] { DoubleClick(row); }, 0, true, 1001, &made.knob);
+    // A double click opens the command's own dialog at once, showing what OK wrote; its
+    // close box leaves the command as it was.
+    Seen reopened = Run([&] { DoubleClick(row); }, 0, true, 0, &made.knob);
     EXPECT_EQ(CmdKindName(itemCmd, kind), reopened.caption);
     EXPECT_FALSE(reopened.pickerShown) << "an edit shows only the command's dialog";
     EXPECT_TRUE(PlacedOn(reopened.dlg, listRect, true));
     EXPECT_EQ(made.turned, reopened.shown) << "OK wrote the changed control";
-    EXPECT_TRUE(Cmds()[row] == kept) << "Cancel changes nothing";
+    EXPECT_TRUE(Cmds()[row] == kept) << "the close box changes nothing";
 
     // OK on an edit writes: the control put back as the new command's dialog first had it.
     Seen edited = Run([&] { DoubleClick(row); }, 0, false, 1000, &made.knob, &made.shown);
