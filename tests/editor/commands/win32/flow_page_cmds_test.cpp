@@ -21,6 +21,7 @@
 #include "editor/chara/win32/flow_page.h"
 #include "editor/commands/appearance_rules.h"
 #include "editor/commands/cmd_picker_table.h"
+#include "editor/commands/shot_rules.h"
 #include "editor/commands/win32/cmd_dlg.h"
 #include "editor/commands/win32/appearance_dlgs.h"
 #include "editor/commands/win32/cmd_picker_dlg.h"
@@ -187,6 +188,7 @@ struct Seen {
   std::string shown;          // the knob's state when the dialog came up
   std::string turned;         // and after it was changed
   bool noteShown = false;     // the get-item dialog's note on flows is shown
+  int probed = -1;            // the number of choices of the fixture's probed combo box
 };
 
 // The two pages that edit commands: the flow page of a placed character's data window and
@@ -200,6 +202,7 @@ class FlowPageCmdsTest : public testing::Test {
     g_Steps.clear();
     saved = Database;
     savedItems = CommonPalette.m_vItem;
+    savedCharas = CommonPalette.m_vChara;
     Database.m_vAnimeSet.resize(3);  // a choice to change in the anime set dialog
     BuildParamTable();
     BuildScrollStateTable();
@@ -218,6 +221,8 @@ class FlowPageCmdsTest : public testing::Test {
     g_pItemSheetSlot = nullptr;
     Database = saved;
     CommonPalette.m_vItem = savedItems;
+    CommonPalette.m_vChara = savedCharas;
+    SetCharaSource(kSrcPlaced, nullptr, -1, 0);
     EdStage.SetDefault();
     g_Steps.clear();
     MessageBoxTestMode();
@@ -225,14 +230,23 @@ class FlowPageCmdsTest : public testing::Test {
     g_bFatal = 0;
   }
 
-  void OpenFlowPage() {
+  // The flow page of a placed character, or of common palette entry 1.
+  void OpenFlowPage(int source = kSrcPlaced) {
     StageDoc.m_nLayer = kLayerChara;
     cEdChara c;
     c.SetDefault();
     c.m_sGraphic = 3;
     c.m_cOperator = 1;
-    EdStage.m_vChara[EdStage.CellIndex(3, 2)] = c;
-    cCharaDataSheet* sheet = OpenPlacedCharaData(nullptr, &app, 3, 2);
+    cCharaDataSheet* sheet = nullptr;
+    if (source == kSrcCommonPalette) {
+      CommonPalette.m_vChara.resize(1);
+      CommonPalette.m_vChara.push_back(c);
+      SetCharaSource(kSrcCommonPalette, &CommonPalette.m_vChara[1], -1, 1);
+      sheet = OpenCharaDataWindow(nullptr, &app);
+    } else {
+      EdStage.m_vChara[EdStage.CellIndex(3, 2)] = c;
+      sheet = OpenPlacedCharaData(nullptr, &app, 3, 2);
+    }
     ASSERT_TRUE(sheet);
     sheet->SetCurPage(kCharaPageFlow);
     cFlowPage* flow = sheet->m_pFlow;
@@ -291,7 +305,8 @@ class FlowPageCmdsTest : public testing::Test {
         return true;
       });
     }
-    g_Steps.push_back([&seen, turn, button, keepKnob, restore] {
+    const int probe = probeItem;
+    g_Steps.push_back([&seen, turn, button, keepKnob, restore, probe] {
       cCmdDlg* d = Ready(cCmdDlg::Current());
       if (!d) return false;
       cCmdPickerDlg* p = cCmdPickerDlg::Current();
@@ -299,6 +314,7 @@ class FlowPageCmdsTest : public testing::Test {
       seen.caption = TextOf(d->m_hWnd);
       seen.dialogId = d->m_nResId;
       seen.dlg = RectOf(d->m_hWnd);
+      if (probe) seen.probed = int(SendMessageA(GetDlgItem(d->m_hWnd, probe), CB_GETCOUNT, 0, 0));
       seen.noteShown = d->m_nResId == kDlgGetItem &&
                        (GetWindowLongA(GetDlgItem(d->m_hWnd, kIdGetItemNote), GWL_STYLE) &
                         WS_VISIBLE) != 0;
@@ -354,6 +370,8 @@ class FlowPageCmdsTest : public testing::Test {
   cApp app;
   cDatabase saved;
   cEdVector<cEdItem> savedItems;
+  cEdVector<cEdChara> savedCharas;
+  int probeItem = 0;  // a combo box whose choices Run counts
   cDlg* page = nullptr;
   int itemCmd = 0;
   int listId = 0;
@@ -457,6 +475,29 @@ TEST_F(FlowPageCmdsTest, EveryItemKindIsInsertedAndEditedThroughTheItemCommandPa
   OpenItemPage();
   ASSERT_TRUE(list);
   EveryKind(true);
+}
+
+// The palette choices of the shot and summon dialogs follow the record the character data
+// window was opened on: a common palette character cannot name the stage palette.
+TEST_F(FlowPageCmdsTest, PaletteChoicesFollowTheWindowsRecord) {
+  const struct {
+    int source, kind, item, choices;
+  } cases[] = {
+      {kSrcPlaced, kCmdShot, kIdShotItemPalette, 3},
+      {kSrcPlaced, kCmdSummonChara, kIdSummonPalette, 2},
+      {kSrcCommonPalette, kCmdShot, kIdShotItemPalette, 2},
+      {kSrcCommonPalette, kCmdSummonChara, kIdSummonPalette, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "source " << c.source << " kind " << c.kind);
+    OpenFlowPage(c.source);
+    ASSERT_TRUE(list);
+    probeItem = c.item;
+    Seen seen = Run([&] { Insert(0); }, c.kind, false, 1001);
+    EXPECT_EQ(c.choices, seen.probed);
+    delete g_pCharaSheetSlot;
+    g_pCharaSheetSlot = nullptr;
+  }
 }
 
 }  // namespace
