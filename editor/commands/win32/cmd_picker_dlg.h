@@ -21,6 +21,8 @@ cCmdDlg* NewCmdDlg(int dialogId, cDlg* picker, const cCmdEditInfo* info, cApp* a
 // the edit dialog's (IDOK keeps the command, 0 abandons it), or 0 when the picker is closed.
 class cCmdPickerDlg : public cDlg {
  public:
+  // `place` is the caller's command list: the picker sits on its top-left corner, or centred
+  // on it with `centre`; the edit dialogs it opens are centred on it.
   cCmdPickerDlg(int resId, cDlg* parent, int kind, const cCmdEditInfo* info, cApp* app,
                 cCtrl* place, int centre);
   ~cCmdPickerDlg() override;
