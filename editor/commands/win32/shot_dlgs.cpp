@@ -7,6 +7,7 @@
 #include "editor/chara/chara_doc.h"
 #include "editor/commands/db_item_texts.h"
 #include "editor/commands/win32/db_combo.h"
+#include "editor/controls/win32/data_binding.h"
 #include "model/command_kinds.h"
 #include "model/create_shared.h"
 #include "model/database_global.h"
