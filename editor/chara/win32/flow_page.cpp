@@ -37,9 +37,12 @@ bool TimingNamesCharacter(int timing) {
          timing == 9 || (timing >= 18 && timing <= 24);
 }
 
-cDlg* MakePicker(int dlgId, cDlg* parent, void* request, cApp* app, cCtrlListBase*, int) {
+// The command picker, placed on the command list: at its top-left corner for an insert,
+// centred on it for an edit (the command dialogs it opens are centred on the list).
+cDlg* MakePicker(int dlgId, cDlg* parent, void* request, cApp* app, cCtrlListBase* list,
+                 int centre) {
   return new (std::nothrow) cCmdPickerDlg(dlgId, parent, kWndDialog,
-                                          static_cast<cCmdEditInfo*>(request), app, nullptr, 0);
+                                          static_cast<cCmdEditInfo*>(request), app, list, centre);
 }
 
 template <class V>

@@ -96,7 +96,7 @@ const cCmdDlgTable& AnimeDlgTable() {
 // ---- vanish ----
 
 cCmdVanishDlg::cCmdVanishDlg(int resId, cDlg* parent, int mode, const cCmdEditInfo* info,
-                             cApp* app, cWnd* place, int centre)
+                             cApp* app, cCtrl* place, int centre)
     : cCmdDlg(resId, parent, mode, info, app, place, centre) {
   if (!m_pCmd) return;
   if (m_Info.m_bNew) NewDefaults(m_pCmd, {{0, 0}, {1, 0}, {2, 0}, {3, 0}});
@@ -108,7 +108,7 @@ void cCmdVanishDlg::OnCtrlChanged() { ApplyEffects(VanishRules(Reader())); }
 // ---- get item ----
 
 cCmdGetItemDlg::cCmdGetItemDlg(int resId, cDlg* parent, int mode, const cCmdEditInfo* info,
-                               cApp* app, cWnd* place, int centre)
+                               cApp* app, cCtrl* place, int centre)
     : cCmdDlg(resId, parent, mode, info, app, place, centre) {
   if (!m_pCmd) return;
   if (m_Info.m_bNew) NewDefaults(m_pCmd, {{0, 0}, {1, 1}});
@@ -141,7 +141,7 @@ void cCmdGetItemDlg::OnCtrlChanged() {
 // ---- graphic ----
 
 cCmdGraphicDlg::cCmdGraphicDlg(int resId, cDlg* parent, int mode, const cCmdEditInfo* info,
-                               cApp* app, cWnd* place, int centre)
+                               cApp* app, cCtrl* place, int centre)
     : cCmdDlg(resId, parent, mode, info, app, place, centre) {
   if (!m_pCmd) return;
   if (m_Info.m_bNew) NewDefaults(m_pCmd, {{0, 1}, {1, 1}, {2, 0}});
@@ -219,7 +219,7 @@ void cCmdGraphicDlg::DrawPreview() {
 // ---- animation set and animation ----
 
 cCmdAnimeSetDlg::cCmdAnimeSetDlg(int resId, cDlg* parent, int mode, const cCmdEditInfo* info,
-                                 cApp* app, cWnd* place, int centre)
+                                 cApp* app, cCtrl* place, int centre)
     : cCmdDlg(resId, parent, mode, info, app, place, centre) {
   if (!m_pCmd) return;
   if (m_Info.m_bNew) NewDefaults(m_pCmd, {{0, 0}});
@@ -230,7 +230,7 @@ cCmdAnimeSetDlg::cCmdAnimeSetDlg(int resId, cDlg* parent, int mode, const cCmdEd
 }
 
 cCmdAnimeDlg::cCmdAnimeDlg(int resId, cDlg* parent, int mode, const cCmdEditInfo* info,
-                           cApp* app, cWnd* place, int centre)
+                           cApp* app, cCtrl* place, int centre)
     : cCmdDlg(resId, parent, mode, info, app, place, centre) {
   if (!m_pCmd) return;
   if (m_Info.m_bNew) NewDefaults(m_pCmd, {{0, 1}, {1, 0}});

@@ -25,7 +25,7 @@ const cCmdDlgTable& AnimeDlgTable();
 class cCmdVanishDlg : public cCmdDlg {
  public:
   cCmdVanishDlg(int resId, cDlg* parent, int mode, const cCmdEditInfo* info, cApp* app,
-                cWnd* place, int centre);
+                cCtrl* place, int centre);
   void OnCtrlChanged() override;
 };
 
@@ -34,7 +34,7 @@ class cCmdVanishDlg : public cCmdDlg {
 class cCmdGetItemDlg : public cCmdDlg {
  public:
   cCmdGetItemDlg(int resId, cDlg* parent, int mode, const cCmdEditInfo* info, cApp* app,
-                 cWnd* place, int centre);
+                 cCtrl* place, int centre);
   void OnInitDialog(WPARAM wp, LPARAM lp) override;
   void OnCtrlChanged() override;
 
@@ -49,7 +49,7 @@ class cCmdGetItemDlg : public cCmdDlg {
 class cCmdGraphicDlg : public cCmdDlg {
  public:
   cCmdGraphicDlg(int resId, cDlg* parent, int mode, const cCmdEditInfo* info, cApp* app,
-                 cWnd* place, int centre);
+                 cCtrl* place, int centre);
   void OnCommand(WPARAM wp, LPARAM lp) override;
   void OnCtrlChanged() override;
   void AttachExtraCtrls() override;
@@ -65,7 +65,7 @@ class cCmdGraphicDlg : public cCmdDlg {
 class cCmdAnimeSetDlg : public cCmdDlg {
  public:
   cCmdAnimeSetDlg(int resId, cDlg* parent, int mode, const cCmdEditInfo* info, cApp* app,
-                  cWnd* place, int centre);
+                  cCtrl* place, int centre);
 
  private:
   cVector<std::string> m_vTexts;
@@ -74,7 +74,7 @@ class cCmdAnimeSetDlg : public cCmdDlg {
 class cCmdAnimeDlg : public cCmdDlg {
  public:
   cCmdAnimeDlg(int resId, cDlg* parent, int mode, const cCmdEditInfo* info, cApp* app,
-               cWnd* place, int centre);
+               cCtrl* place, int centre);
 
  private:
   cVector<std::string> m_vTexts;

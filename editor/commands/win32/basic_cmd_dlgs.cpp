@@ -89,14 +89,14 @@ const cCmdDlgTable* BasicCmdDlgTable(int dialogId) {
 void SetStageFileChooser(StageFileChooser chooser) { g_pStageChooser = chooser; }
 
 cCmdWaitDlg::cCmdWaitDlg(int resId, cDlg* parent, int mode, const cCmdEditInfo* info,
-                         cApp* app, cWnd* place, int centre)
+                         cApp* app, cCtrl* place, int centre)
     : cCmdDlg(resId, parent, mode, info, app, place, centre) {
   if (m_pCmd && m_Info.m_bNew) m_pCmd->m_sTime = 1;
   Bind(*BasicCmdDlgTable(kDlgWait));
 }
 
 cCmdDisableMoveDlg::cCmdDisableMoveDlg(int resId, cDlg* parent, int mode,
-                                       const cCmdEditInfo* info, cApp* app, cWnd* place,
+                                       const cCmdEditInfo* info, cApp* app, cCtrl* place,
                                        int centre)
     : cCmdDlg(resId, parent, mode, info, app, place, centre) {
   if (m_pCmd && m_Info.m_bNew) {
@@ -107,7 +107,7 @@ cCmdDisableMoveDlg::cCmdDisableMoveDlg(int resId, cDlg* parent, int mode,
 }
 
 cCmdDirectionDlg::cCmdDirectionDlg(int resId, cDlg* parent, int mode, const cCmdEditInfo* info,
-                                   cApp* app, cWnd* place, int centre)
+                                   cApp* app, cCtrl* place, int centre)
     : cCmdDlg(resId, parent, mode, info, app, place, centre) {
   if (m_pCmd && m_Info.m_bNew) {
     m_pCmd->m_sTime = 1;
@@ -117,7 +117,7 @@ cCmdDirectionDlg::cCmdDirectionDlg(int resId, cDlg* parent, int mode, const cCmd
 }
 
 cCmdJumpDlg::cCmdJumpDlg(int resId, cDlg* parent, int mode, const cCmdEditInfo* info,
-                         cApp* app, cWnd* place, int centre)
+                         cApp* app, cCtrl* place, int centre)
     : cCmdDlg(resId, parent, mode, info, app, place, centre) {
   if (m_pCmd && m_Info.m_bNew) {
     m_pCmd->m_sTime = 1;
@@ -133,7 +133,7 @@ cCmdJumpDlg::cCmdJumpDlg(int resId, cDlg* parent, int mode, const cCmdEditInfo* 
 void cCmdJumpDlg::OnCtrlChanged() { ApplyEffects(JumpRules(Reader())); }
 
 cCmdStageClearDlg::cCmdStageClearDlg(int resId, cDlg* parent, int mode,
-                                     const cCmdEditInfo* info, cApp* app, cWnd* place,
+                                     const cCmdEditInfo* info, cApp* app, cCtrl* place,
                                      int centre)
     : cCmdDlg(resId, parent, mode, info, app, place, centre) {
   if (m_pCmd && m_Info.m_bNew) {
@@ -176,7 +176,7 @@ bool cCmdStageClearDlg::BrowseStage() {
 }
 
 cCmdGameWaitDlg::cCmdGameWaitDlg(int resId, cDlg* parent, int mode, const cCmdEditInfo* info,
-                                 cApp* app, cWnd* place, int centre)
+                                 cApp* app, cCtrl* place, int centre)
     : cCmdDlg(resId, parent, mode, info, app, place, centre) {
   if (m_pCmd && m_Info.m_bNew) {
     m_pCmd->m_sTime = 0;

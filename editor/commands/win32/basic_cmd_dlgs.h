@@ -29,21 +29,21 @@ void SetStageFileChooser(StageFileChooser chooser);  // null: the system's open 
 class cCmdWaitDlg : public cCmdDlg {
  public:
   cCmdWaitDlg(int resId, cDlg* parent, int mode, const cCmdEditInfo* info, cApp* app,
-              cWnd* place, int centre);
+              cCtrl* place, int centre);
 };
 
 // New command: a default move record and execution time 1.
 class cCmdDisableMoveDlg : public cCmdDlg {
  public:
   cCmdDisableMoveDlg(int resId, cDlg* parent, int mode, const cCmdEditInfo* info, cApp* app,
-                     cWnd* place, int centre);
+                     cCtrl* place, int centre);
 };
 
 // New command: execution time 1, facing away from the last block hit.
 class cCmdDirectionDlg : public cCmdDlg {
  public:
   cCmdDirectionDlg(int resId, cDlg* parent, int mode, const cCmdEditInfo* info, cApp* app,
-                   cWnd* place, int centre);
+                   cCtrl* place, int centre);
 };
 
 // New command: execution time 1 and parallel (neither is shown), highest jump 100 / 7,
@@ -52,7 +52,7 @@ class cCmdDirectionDlg : public cCmdDlg {
 class cCmdJumpDlg : public cCmdDlg {
  public:
   cCmdJumpDlg(int resId, cDlg* parent, int mode, const cCmdEditInfo* info, cApp* app,
-              cWnd* place, int centre);
+              cCtrl* place, int centre);
   void OnCtrlChanged() override;
 };
 
@@ -61,7 +61,7 @@ class cCmdJumpDlg : public cCmdDlg {
 class cCmdStageClearDlg : public cCmdDlg {
  public:
   cCmdStageClearDlg(int resId, cDlg* parent, int mode, const cCmdEditInfo* info, cApp* app,
-                    cWnd* place, int centre);
+                    cCtrl* place, int centre);
   void OnCommand(WPARAM wp, LPARAM lp) override;
   void OnCtrlChanged() override;
   // Opens the stage file chooser; true when a path went into the path box.
@@ -72,5 +72,5 @@ class cCmdStageClearDlg : public cCmdDlg {
 class cCmdGameWaitDlg : public cCmdDlg {
  public:
   cCmdGameWaitDlg(int resId, cDlg* parent, int mode, const cCmdEditInfo* info, cApp* app,
-                  cWnd* place, int centre);
+                  cCtrl* place, int centre);
 };

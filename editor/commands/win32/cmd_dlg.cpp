@@ -28,7 +28,7 @@ bool cCmdDlgTable::UsesMove() const {
 }
 
 cCmdDlg::cCmdDlg(int resId, cDlg* parent, int kind, const cCmdEditInfo* info, cApp* app,
-                 cWnd* place, int centre)
+                 cCtrl* place, int centre)
     : cDlg(resId, parent, kind, app, place, centre) {
   if (info) m_Info = *info;
   m_pCmd = m_Info.m_lpCmd;

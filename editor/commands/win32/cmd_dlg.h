@@ -91,7 +91,7 @@ class cCmdDlg : public cDlg {
   // Copies the request and gives the command's parameter vector its kind's length (padded
   // with zeros or cut), whatever the dialog's result.
   cCmdDlg(int resId, cDlg* parent, int kind, const cCmdEditInfo* info, cApp* app,
-          cWnd* place, int centre);
+          cCtrl* place, int centre);
   ~cCmdDlg() override;
 
   LRESULT WindowProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) override;

@@ -21,13 +21,13 @@ namespace {
 cCmdPickerDlg* g_pCurrentPicker = nullptr;
 
 template <class D>
-cCmdDlg* Make(int dialogId, cDlg* picker, const cCmdEditInfo* info, cApp* app, cWnd* place) {
+cCmdDlg* Make(int dialogId, cDlg* picker, const cCmdEditInfo* info, cApp* app, cCtrl* place) {
   return new (std::nothrow) D(dialogId, picker, kWndDialog, info, app, place, 1);
 }
 }  // namespace
 
 cCmdDlg* NewCmdDlg(int dialogId, cDlg* picker, const cCmdEditInfo* info, cApp* app,
-                   cWnd* place) {
+                   cCtrl* place) {
   cCmdDlg* dlg = nullptr;
   switch (dialogId) {
     case kDlgMoveStraight: dlg = Make<cCmdStraightMoveDlg>(dialogId, picker, info, app, place); break;
@@ -77,11 +77,11 @@ cCmdDlg* NewCmdDlg(int dialogId, cDlg* picker, const cCmdEditInfo* info, cApp* a
 }
 
 cCmdPickerDlg::cCmdPickerDlg(int resId, cDlg* parent, int kind, const cCmdEditInfo* info,
-                             cApp* app, cWnd* place, int centre)
+                             cApp* app, cCtrl* place, int centre)
     : cCmdPickerDlg(0, resId, parent, kind, info, app, place, centre) {}
 
 cCmdPickerDlg::cCmdPickerDlg(int itemCmd, int resId, cDlg* parent, int kind,
-                             const cCmdEditInfo* info, cApp* app, cWnd* place, int centre)
+                             const cCmdEditInfo* info, cApp* app, cCtrl* place, int centre)
     : cDlg(resId, parent, kind, app, place, centre), m_nItemCmd(itemCmd), m_pPlace(place) {
   if (info) m_Info = *info;
   m_vDesc = itemCmd ? MakeItemPickerDescs() : MakeCharaPickerDescs();

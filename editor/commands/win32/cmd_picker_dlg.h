@@ -15,14 +15,16 @@
 // `place`); null for a dialog id that has no dialog class. An allocation failure makes the
 // out-of-memory stop and gives null. The caller owns the dialog.
 cCmdDlg* NewCmdDlg(int dialogId, cDlg* picker, const cCmdEditInfo* info, cApp* app,
-                   cWnd* place);
+                   cCtrl* place);
 
 // Constructed, run with DoModal(0) and deleted by the caller within one call. The result is
 // the edit dialog's (IDOK keeps the command, 0 abandons it), or 0 when the picker is closed.
 class cCmdPickerDlg : public cDlg {
  public:
+  // `place` is the caller's command list: the picker sits on its top-left corner, or centred
+  // on it with `centre`; the edit dialogs it opens are centred on it.
   cCmdPickerDlg(int resId, cDlg* parent, int kind, const cCmdEditInfo* info, cApp* app,
-                cWnd* place, int centre);
+                cCtrl* place, int centre);
   ~cCmdPickerDlg() override;
 
   LRESULT WindowProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) override;
@@ -46,10 +48,10 @@ class cCmdPickerDlg : public cDlg {
  protected:
   // The item command list's construction: the item kinds' descriptors and names.
   cCmdPickerDlg(int itemCmd, int resId, cDlg* parent, int kind, const cCmdEditInfo* info,
-                cApp* app, cWnd* place, int centre);
+                cApp* app, cCtrl* place, int centre);
 
  private:
-  cWnd* m_pPlace = nullptr;
+  cCtrl* m_pPlace = nullptr;
   cCmdPickerDlg* m_pPrevCurrent = nullptr;
 };
 
@@ -59,7 +61,7 @@ class cCmdPickerDlg : public cDlg {
 class cItemCmdListDlg : public cCmdPickerDlg {
  public:
   cItemCmdListDlg(int resId, cDlg* parent, int kind, const cCmdEditInfo* info, cApp* app,
-                  cWnd* place, int centre)
+                  cCtrl* place, int centre)
       : cCmdPickerDlg(1, resId, parent, kind, info, app, place, centre) {}
   void OnPaint() override {}
 };

@@ -1,14 +1,9 @@
-// Database and palette combo boxes of the command dialogs: numbered palette texts and the
-// preview of the chosen sound effect.
+// The sound combo boxes of the command dialogs: the preview of the chosen sound effect.
 #pragma once
 
 #include <windows.h>
 
-#include <string>
-
 #include "editor/controls/win32/ctrl_find.h"
-#include "foundation/containers.h"
-#include "model/numbered_names.h"
 
 // Plays Sound database entry `value` through the editor's MCI device (channel 0, no notice):
 // 1 when it plays; 0 without sound for 0 (the "なし" item) or a value at or beyond the
@@ -21,13 +16,4 @@ template <class V>
 int PlayDbSound(HWND wnd, V& combos, int id) {
   auto* combo = FindCtrl(combos, unsigned(id));
   return combo ? PlayDbSoundValue(wnd, int(combo->GetCurValue())) : 0;
-}
-
-// Fills `texts` with the numbered names of a palette (entries from 1 on) and gives them to
-// the combo box of item `id`. `texts` must outlive the combo box.
-template <class V, class Records>
-void SetComboNumberedNames(V& combos, int id, cVector<std::string>& texts,
-                           const Records& records) {
-  BuildNumberedNames(texts, records);
-  if (auto* combo = FindCtrl(combos, unsigned(id))) combo->SetItemVector(&texts);
 }

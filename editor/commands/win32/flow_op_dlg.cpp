@@ -29,7 +29,7 @@ const cCmdDlgTable& FlowOpDlgTable() {
 }
 
 cCmdFlowOpDlg::cCmdFlowOpDlg(int resId, cDlg* parent, int mode, const cCmdEditInfo* info,
-                             cApp* app, cWnd* place, int centre)
+                             cApp* app, cCtrl* place, int centre)
     : cCmdDlg(resId, parent, mode, info, app, place, centre) {
   if (!m_pCmd) return;
   if (m_Info.m_bNew) {

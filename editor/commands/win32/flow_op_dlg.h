@@ -20,7 +20,7 @@ const cCmdDlgTable& FlowOpDlgTable();
 class cCmdFlowOpDlg : public cCmdDlg {
  public:
   cCmdFlowOpDlg(int resId, cDlg* parent, int mode, const cCmdEditInfo* info, cApp* app,
-                cWnd* place, int centre);
+                cCtrl* place, int centre);
   ~cCmdFlowOpDlg() override;
 
   LRESULT WindowProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) override;

@@ -30,7 +30,7 @@ const cCmdDlgTable& ItemFlowOpDlgTable() {
 }
 
 cItemFlowOpDlg::cItemFlowOpDlg(int resId, cDlg* parent, int mode, const cCmdEditInfo* info,
-                               cApp* app, cWnd* place, int centre)
+                               cApp* app, cCtrl* place, int centre)
     : cCmdDlg(resId, parent, mode, info, app, place, centre) {
   Bind(ItemFlowOpDlgTable());
 }

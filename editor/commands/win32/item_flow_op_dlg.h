@@ -15,7 +15,7 @@ const cCmdDlgTable& ItemFlowOpDlgTable();
 class cItemFlowOpDlg : public cCmdDlg {
  public:
   cItemFlowOpDlg(int resId, cDlg* parent, int mode, const cCmdEditInfo* info, cApp* app,
-                 cWnd* place, int centre);
+                 cCtrl* place, int centre);
   ~cItemFlowOpDlg() override;
   void OnInitDialog(WPARAM wp, LPARAM lp) override;
   void OnCommand(WPARAM wp, LPARAM lp) override;

@@ -19,7 +19,7 @@ const cCmdDlgTable& MessageDlgTable();
 class cCmdMessageDlg : public cCmdDlg {
  public:
   cCmdMessageDlg(int resId, cDlg* parent, int mode, const cCmdEditInfo* info, cApp* app,
-                 cWnd* place, int centre);
+                 cCtrl* place, int centre);
   void OnCommand(WPARAM wp, LPARAM lp) override;
   void OnCtrlChanged() override;
   // Renames the variable chosen beside button 1378 (common) or 1051 (stage).

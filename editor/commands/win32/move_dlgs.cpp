@@ -156,7 +156,7 @@ const cCmdDlgTable& MoveDlgTable(eMoveDlg dlg) {
 }
 
 cCmdMoveDlg::cCmdMoveDlg(eMoveDlg dlg, int resId, cDlg* parent, int kind,
-                         const cCmdEditInfo* info, cApp* app, cWnd* place, int centre)
+                         const cCmdEditInfo* info, cApp* app, cCtrl* place, int centre)
     : cCmdDlg(resId, parent, kind, info, app, place, centre), m_eDlg(dlg) {
   if (m_pCmd && m_Info.m_bNew && CreateShared(m_pCmd->m_spMove)) {
     cEdMove& move = *m_pCmd->m_spMove;

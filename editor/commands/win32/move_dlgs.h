@@ -20,7 +20,7 @@ const cCmdDlgTable& MoveDlgTable(eMoveDlg dlg);
 class cCmdMoveDlg : public cCmdDlg {
  public:
   cCmdMoveDlg(eMoveDlg dlg, int resId, cDlg* parent, int kind, const cCmdEditInfo* info,
-              cApp* app, cWnd* place, int centre);
+              cApp* app, cCtrl* place, int centre);
   void OnCtrlChanged() override;
   bool AcceptOk() override;
   // The controls' values as the rules read them.
@@ -33,7 +33,7 @@ class cCmdMoveDlg : public cCmdDlg {
   class name : public cCmdMoveDlg {                                                     \
    public:                                                                              \
     name(int resId, cDlg* parent, int mode, const cCmdEditInfo* info, cApp* app,       \
-         cWnd* place, int centre)                                                       \
+         cCtrl* place, int centre)                                                       \
         : cCmdMoveDlg(kind, resId, parent, mode, info, app, place, centre) {}           \
   };
 ML_MOVE_DLG(cCmdStraightMoveDlg, kMoveDlgStraight)

@@ -7,6 +7,7 @@
 #include "editor/chara/chara_doc.h"
 #include "editor/commands/db_item_texts.h"
 #include "editor/commands/win32/db_combo.h"
+#include "editor/controls/win32/data_binding.h"
 #include "model/command_kinds.h"
 #include "model/create_shared.h"
 #include "model/database_global.h"
@@ -185,7 +186,7 @@ bool ShotDlgTable(int dialogId, bool commonSource, cShotDlgTable* out) {
 // ---- the shared part ------------------------------------------------------------------------
 
 cShotCmdDlgBase::cShotCmdDlgBase(int resId, cDlg* parent, int kind, const cCmdEditInfo* info,
-                                 cApp* app, cWnd* place, int centre)
+                                 cApp* app, cCtrl* place, int centre)
     : cCmdDlg(resId, parent, kind, info, app, place, centre) {
   if (!m_pCmd) return;
   // A new command starts from a default record; an old one lacking its record gets one.
@@ -320,7 +321,7 @@ void cShotCmdDlgBase::ApplyRows(const cShotPattern* table, int count, int comboI
 // ---- shot -----------------------------------------------------------------------------------
 
 cCmdShotDlg::cCmdShotDlg(int resId, cDlg* parent, int mode, const cCmdEditInfo* info,
-                         cApp* app, cWnd* place, int centre)
+                         cApp* app, cCtrl* place, int centre)
     : cShotCmdDlgBase(resId, parent, mode, info, app, place, centre) {
   if (m_pShot && m_Info.m_bNew) {
     cEdShot& s = *m_pShot;
@@ -413,7 +414,7 @@ void cCmdShotDlg::DrawShotPreview() {
 // ---- sword ----------------------------------------------------------------------------------
 
 cCmdSwordDlg::cCmdSwordDlg(int resId, cDlg* parent, int mode, const cCmdEditInfo* info,
-                           cApp* app, cWnd* place, int centre)
+                           cApp* app, cCtrl* place, int centre)
     : cShotCmdDlgBase(resId, parent, mode, info, app, place, centre) {
   if (m_pShot && m_Info.m_bNew) {
     cEdShot& s = *m_pShot;
@@ -467,7 +468,7 @@ void cCmdSwordDlg::UpdateExecTime() {
 // ---- summons --------------------------------------------------------------------------------
 
 cCmdSummonDlg::cCmdSummonDlg(eSummonDlg dlg, int resId, cDlg* parent, int mode,
-                             const cCmdEditInfo* info, cApp* app, cWnd* place, int centre)
+                             const cCmdEditInfo* info, cApp* app, cCtrl* place, int centre)
     : cShotCmdDlgBase(resId, parent, mode, info, app, place, centre), m_eDlg(dlg) {
   if (m_pShot && m_Info.m_bNew) {
     cEdShot& s = *m_pShot;

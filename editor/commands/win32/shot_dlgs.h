@@ -64,7 +64,7 @@ bool ShotDlgTable(int dialogId, bool commonSource, cShotDlgTable* out);
 class cShotCmdDlgBase : public cCmdDlg {
  public:
   cShotCmdDlgBase(int resId, cDlg* parent, int kind, const cCmdEditInfo* info, cApp* app,
-                  cWnd* place, int centre);
+                  cCtrl* place, int centre);
   void AttachExtraCtrls() override;
   cCtrl* FindExtra(int id) override;
 
@@ -110,7 +110,7 @@ class cShotCmdDlgBase : public cCmdDlg {
 class cCmdShotDlg : public cShotCmdDlgBase {
  public:
   cCmdShotDlg(int resId, cDlg* parent, int mode, const cCmdEditInfo* info, cApp* app,
-              cWnd* place, int centre);
+              cCtrl* place, int centre);
   void OnInitDialog(WPARAM wp, LPARAM lp) override;
   void OnCommand(WPARAM wp, LPARAM lp) override;
   void OnCtrlChanged() override;
@@ -131,7 +131,7 @@ class cCmdShotDlg : public cShotCmdDlgBase {
 class cCmdSwordDlg : public cShotCmdDlgBase {
  public:
   cCmdSwordDlg(int resId, cDlg* parent, int mode, const cCmdEditInfo* info, cApp* app,
-               cWnd* place, int centre);
+               cCtrl* place, int centre);
   void OnInitDialog(WPARAM wp, LPARAM lp) override;
   void OnCommand(WPARAM wp, LPARAM lp) override;
   void OnCtrlChanged() override;
@@ -145,7 +145,7 @@ class cCmdSwordDlg : public cShotCmdDlgBase {
 class cCmdSummonDlg : public cShotCmdDlgBase {
  public:
   cCmdSummonDlg(eSummonDlg dlg, int resId, cDlg* parent, int mode, const cCmdEditInfo* info,
-                cApp* app, cWnd* place, int centre);
+                cApp* app, cCtrl* place, int centre);
   void OnInitDialog(WPARAM wp, LPARAM lp) override;
   void OnCommand(WPARAM wp, LPARAM lp) override;
   void OnCtrlChanged() override;
@@ -162,7 +162,7 @@ class cCmdSummonDlg : public cShotCmdDlgBase {
   class name : public cCmdSummonDlg {                                                   \
    public:                                                                              \
     name(int resId, cDlg* parent, int mode, const cCmdEditInfo* info, cApp* app,       \
-         cWnd* place, int centre)                                                       \
+         cCtrl* place, int centre)                                                       \
         : cCmdSummonDlg(kind, resId, parent, mode, info, app, place, centre) {}         \
   };
 ML_SUMMON_DLG(cCmdCharaSummonDlg, kSummonChara)

@@ -104,7 +104,7 @@ void BindParamCombo(cCmdDlg& dlg, int id, int param, const cVector<std::string>*
 }
 
 cCmdEffectDlg::cCmdEffectDlg(int resId, cDlg* parent, int mode, const cCmdEditInfo* info,
-                             cApp* app, cWnd* place, int centre)
+                             cApp* app, cCtrl* place, int centre)
     : cCmdDlg(resId, parent, mode, info, app, place, centre) {
   if (!m_pCmd) return;
   if (m_Info.m_bNew) SetNewDefaults(m_pCmd, {{0, 1}, {6, 1}, {7, 100}});
@@ -121,7 +121,7 @@ void cCmdEffectDlg::OnCommand(WPARAM wp, LPARAM lp) {
 void cCmdEffectDlg::OnCtrlChanged() { ApplyEffects(EffectRules(Reader())); }
 
 cCmdCharaEffectDlg::cCmdCharaEffectDlg(int resId, cDlg* parent, int mode,
-                                       const cCmdEditInfo* info, cApp* app, cWnd* place,
+                                       const cCmdEditInfo* info, cApp* app, cCtrl* place,
                                        int centre)
     : cCmdDlg(resId, parent, mode, info, app, place, centre) {
   if (!m_pCmd) return;
@@ -136,7 +136,7 @@ cCmdCharaEffectDlg::cCmdCharaEffectDlg(int resId, cDlg* parent, int mode,
 }
 
 cCmdPictureDlg::cCmdPictureDlg(int resId, cDlg* parent, int mode, const cCmdEditInfo* info,
-                               cApp* app, cWnd* place, int centre)
+                               cApp* app, cCtrl* place, int centre)
     : cCmdDlg(resId, parent, mode, info, app, place, centre) {
   if (!m_pCmd) return;
   if (m_Info.m_bNew) {
@@ -157,7 +157,7 @@ void cCmdPictureDlg::OnCommand(WPARAM wp, LPARAM lp) {
 void cCmdPictureDlg::OnCtrlChanged() { ApplyEffects(PictureRules(Reader())); }
 
 cCmdScreenColorDlg::cCmdScreenColorDlg(int resId, cDlg* parent, int mode,
-                                       const cCmdEditInfo* info, cApp* app, cWnd* place,
+                                       const cCmdEditInfo* info, cApp* app, cCtrl* place,
                                        int centre)
     : cCmdDlg(resId, parent, mode, info, app, place, centre) {
   if (!m_pCmd) return;
@@ -213,7 +213,7 @@ void cCmdScreenColorDlg::OnPaint() {
 }
 
 cCmdBgDlg::cCmdBgDlg(int resId, cDlg* parent, int mode, const cCmdEditInfo* info, cApp* app,
-                     cWnd* place, int centre)
+                     cCtrl* place, int centre)
     : cCmdDlg(resId, parent, mode, info, app, place, centre) {
   if (!m_pCmd) return;
   if (m_Info.m_bNew) SetNewDefaults(m_pCmd, {{0, 1}});

@@ -31,7 +31,7 @@ void BindParamCombo(cCmdDlg& dlg, int id, int param, const cVector<std::string>*
 class cCmdEffectDlg : public cCmdDlg {
  public:
   cCmdEffectDlg(int resId, cDlg* parent, int mode, const cCmdEditInfo* info, cApp* app,
-                cWnd* place, int centre);
+                cCtrl* place, int centre);
   void OnCommand(WPARAM wp, LPARAM lp) override;
   void OnCtrlChanged() override;
   cVector<std::string> m_vDbTexts;
@@ -42,7 +42,7 @@ class cCmdEffectDlg : public cCmdDlg {
 class cCmdCharaEffectDlg : public cCmdDlg {
  public:
   cCmdCharaEffectDlg(int resId, cDlg* parent, int mode, const cCmdEditInfo* info, cApp* app,
-                     cWnd* place, int centre);
+                     cCtrl* place, int centre);
   cVector<std::string> m_vDbTexts;
 };
 class cCmdScrEffectDlg : public cCmdCharaEffectDlg {
@@ -55,7 +55,7 @@ class cCmdScrEffectDlg : public cCmdCharaEffectDlg {
 class cCmdPictureDlg : public cCmdDlg {
  public:
   cCmdPictureDlg(int resId, cDlg* parent, int mode, const cCmdEditInfo* info, cApp* app,
-                 cWnd* place, int centre);
+                 cCtrl* place, int centre);
   void OnCommand(WPARAM wp, LPARAM lp) override;
   void OnCtrlChanged() override;
   cVector<std::string> m_vDbTexts;
@@ -66,7 +66,7 @@ class cCmdPictureDlg : public cCmdDlg {
 class cCmdScreenColorDlg : public cCmdDlg {
  public:
   cCmdScreenColorDlg(int resId, cDlg* parent, int mode, const cCmdEditInfo* info, cApp* app,
-                     cWnd* place, int centre);
+                     cCtrl* place, int centre);
   // Shows the swatch of the command's colour at once.
   void OnInitDialog(WPARAM wp, LPARAM lp) override;
   void AttachExtraCtrls() override;
@@ -83,5 +83,5 @@ class cCmdScreenColorDlg : public cCmdDlg {
 class cCmdBgDlg : public cCmdDlg {
  public:
   cCmdBgDlg(int resId, cDlg* parent, int mode, const cCmdEditInfo* info, cApp* app,
-            cWnd* place, int centre);
+            cCtrl* place, int centre);
 };

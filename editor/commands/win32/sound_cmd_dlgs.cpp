@@ -95,7 +95,7 @@ const cCmdDlgTable* SoundCmdDlgTable(int dialogId) {
 // ---- Sound effect ----
 
 cCmdSoundDlg::cCmdSoundDlg(int resId, cDlg* parent, int mode, const cCmdEditInfo* info,
-                           cApp* app, cWnd* place, int centre)
+                           cApp* app, cCtrl* place, int centre)
     : cCmdDlg(resId, parent, mode, info, app, place, centre) {
   if (!m_pCmd) return;
   if (m_Info.m_bNew) {
@@ -117,7 +117,7 @@ void cCmdSoundDlg::OnCommand(WPARAM wp, LPARAM lp) {
 // ---- Music ----
 
 cCmdBgmDlg::cCmdBgmDlg(int resId, cDlg* parent, int mode, const cCmdEditInfo* info,
-                       cApp* app, cWnd* place, int centre)
+                       cApp* app, cCtrl* place, int centre)
     : cCmdDlg(resId, parent, mode, info, app, place, centre) {
   if (!m_pCmd) return;
   if (m_Info.m_bNew) {
@@ -151,7 +151,7 @@ bool cCmdBgmDlg::Preview(int value) {
 // ---- Code ----
 
 cCmdCodeDlg::cCmdCodeDlg(int resId, cDlg* parent, int mode, const cCmdEditInfo* info,
-                         cApp* app, cWnd* place, int centre)
+                         cApp* app, cCtrl* place, int centre)
     : cCmdDlg(resId, parent, mode, info, app, place, centre) {
   if (!m_pCmd) return;
   if (m_Info.m_bNew) SetNewDefaults(m_pCmd);
@@ -197,7 +197,7 @@ void cCmdCodeDlg::RenameChosen(int type) {
 // ---- Arrange ----
 
 cCmdArrangeDlg::cCmdArrangeDlg(int resId, cDlg* parent, int mode, const cCmdEditInfo* info,
-                               cApp* app, cWnd* place, int centre)
+                               cApp* app, cCtrl* place, int centre)
     : cCmdDlg(resId, parent, mode, info, app, place, centre) {
   if (!m_pCmd) return;
   if (m_Info.m_bNew) {
@@ -263,7 +263,7 @@ void cCmdArrangeDlg::RenameChosen() {
 // ---- Loop ----
 
 cCmdLoopDlg::cCmdLoopDlg(int resId, cDlg* parent, int mode, const cCmdEditInfo* info,
-                         cApp* app, cWnd* place, int centre)
+                         cApp* app, cCtrl* place, int centre)
     : cCmdDlg(resId, parent, mode, info, app, place, centre) {
   if (!m_pCmd) return;
   if (m_Info.m_bNew) {

@@ -22,7 +22,7 @@ const cCmdDlgTable* SoundCmdDlgTable(int dialogId);
 class cCmdSoundDlg : public cCmdDlg {
  public:
   cCmdSoundDlg(int resId, cDlg* parent, int mode, const cCmdEditInfo* info, cApp* app,
-               cWnd* place, int centre);
+               cCtrl* place, int centre);
   void OnCommand(WPARAM wp, LPARAM lp) override;
   cVector<std::string> m_vDbTexts;
 };
@@ -32,7 +32,7 @@ class cCmdSoundDlg : public cCmdDlg {
 class cCmdBgmDlg : public cCmdDlg {
  public:
   cCmdBgmDlg(int resId, cDlg* parent, int mode, const cCmdEditInfo* info, cApp* app,
-             cWnd* place, int centre);
+             cCtrl* place, int centre);
   void OnCommand(WPARAM wp, LPARAM lp) override;
   // Plays Bgm entry `value` for preview: false without a sound for the stop item or a value
   // beyond the database, false after the error box when the music cannot be played.
@@ -46,7 +46,7 @@ class cCmdBgmDlg : public cCmdDlg {
 class cCmdCodeDlg : public cCmdDlg {
  public:
   cCmdCodeDlg(int resId, cDlg* parent, int mode, const cCmdEditInfo* info, cApp* app,
-              cWnd* place, int centre);
+              cCtrl* place, int centre);
   void OnCommand(WPARAM wp, LPARAM lp) override;
   bool AcceptOk() override;
   void RenameChosen(int type);  // 0 common, 1 stage
@@ -61,7 +61,7 @@ class cCmdCodeDlg : public cCmdDlg {
 class cCmdArrangeDlg : public cCmdDlg {
  public:
   cCmdArrangeDlg(int resId, cDlg* parent, int mode, const cCmdEditInfo* info, cApp* app,
-                 cWnd* place, int centre);
+                 cCtrl* place, int centre);
   void OnCommand(WPARAM wp, LPARAM lp) override;
   void OnCtrlChanged() override;
   // The target kind's parameter names into 1470: from the combo box once initialised, from
@@ -79,5 +79,5 @@ class cCmdArrangeDlg : public cCmdDlg {
 class cCmdLoopDlg : public cCmdDlg {
  public:
   cCmdLoopDlg(int resId, cDlg* parent, int mode, const cCmdEditInfo* info, cApp* app,
-              cWnd* place, int centre);
+              cCtrl* place, int centre);
 };

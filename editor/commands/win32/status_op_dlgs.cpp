@@ -83,7 +83,7 @@ const cCmdDlgTable& StatusOp2DlgTable() {
 // ---- cCmdStatusDlg ----
 
 cCmdStatusDlg::cCmdStatusDlg(int resId, cDlg* parent, int mode, const cCmdEditInfo* info,
-                             cApp* app, cWnd* place, int centre)
+                             cApp* app, cCtrl* place, int centre)
     : cCmdDlg(resId, parent, mode, info, app, place, centre) {
   if (!m_pCmd) return;
   if (m_Info.m_bNew) {
@@ -209,7 +209,7 @@ void cCmdStatusDlg::RenameChosen(bool left) {
 // ---- cCmdStatus2Dlg ----
 
 cCmdStatus2Dlg::cCmdStatus2Dlg(int resId, cDlg* parent, int mode, const cCmdEditInfo* info,
-                               cApp* app, cWnd* place, int centre)
+                               cApp* app, cCtrl* place, int centre)
     : cCmdDlg(resId, parent, mode, info, app, place, centre) {
   if (!m_pCmd) return;
   if (m_Info.m_bNew) {

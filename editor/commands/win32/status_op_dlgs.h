@@ -22,7 +22,7 @@ const cCmdDlgTable& StatusOp2DlgTable();
 class cCmdStatusDlg : public cCmdDlg {
  public:
   cCmdStatusDlg(int resId, cDlg* parent, int mode, const cCmdEditInfo* info, cApp* app,
-                cWnd* place, int centre);
+                cCtrl* place, int centre);
   void OnCommand(WPARAM wp, LPARAM lp) override;
   // Lists follow the owners and statuses, the operand ranges the left status, then the
   // enabling rules apply.
@@ -47,7 +47,7 @@ class cCmdStatusDlg : public cCmdDlg {
 class cCmdStatus2Dlg : public cCmdDlg {
  public:
   cCmdStatus2Dlg(int resId, cDlg* parent, int mode, const cCmdEditInfo* info, cApp* app,
-                 cWnd* place, int centre);
+                 cCtrl* place, int centre);
   void OnCtrlChanged() override;
   void UpdateValueList();
 

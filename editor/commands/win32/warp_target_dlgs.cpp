@@ -59,7 +59,7 @@ const cCmdDlgTable& TargetDlgTable() {
 }
 
 cCmdWarpDlg::cCmdWarpDlg(int resId, cDlg* parent, int mode, const cCmdEditInfo* info,
-                         cApp* app, cWnd* place, int centre)
+                         cApp* app, cCtrl* place, int centre)
     : cCmdDlg(resId, parent, mode, info, app, place, centre) {
   if (m_pCmd && m_Info.m_bNew && CreateShared(m_pCmd->m_spMove)) {
     m_pCmd->m_sTime = 0;
@@ -75,7 +75,7 @@ cCmdWarpDlg::cCmdWarpDlg(int resId, cDlg* parent, int mode, const cCmdEditInfo* 
 void cCmdWarpDlg::OnCtrlChanged() { ApplyEffects(WarpRules(Reader())); }
 
 cCmdTargetDlg::cCmdTargetDlg(int resId, cDlg* parent, int mode, const cCmdEditInfo* info,
-                             cApp* app, cWnd* place, int centre)
+                             cApp* app, cCtrl* place, int centre)
     : cCmdDlg(resId, parent, mode, info, app, place, centre) {
   if (!m_pCmd) return;
   if (m_Info.m_bNew) {

@@ -17,7 +17,7 @@ const cCmdDlgTable& TargetDlgTable();
 class cCmdWarpDlg : public cCmdDlg {
  public:
   cCmdWarpDlg(int resId, cDlg* parent, int mode, const cCmdEditInfo* info, cApp* app,
-              cWnd* place, int centre);
+              cCtrl* place, int centre);
   void OnCtrlChanged() override;
 };
 
@@ -26,7 +26,7 @@ class cCmdWarpDlg : public cCmdDlg {
 class cCmdTargetDlg : public cCmdDlg {
  public:
   cCmdTargetDlg(int resId, cDlg* parent, int mode, const cCmdEditInfo* info, cApp* app,
-                cWnd* place, int centre);
+                cCtrl* place, int centre);
   void OnCtrlChanged() override;
 
   cVector<std::string> m_vVarTexts;

@@ -54,9 +54,13 @@ namespace {
 cItemDataSheet* g_pCurrentItemSheet = nullptr;
 enum : int { kPasteAccel = 40007, kPastePopup = 40040 };
 
-cDlg* MakeItemCmdList(int dlgId, cDlg* parent, void* request, cApp* app, cCtrlListBase*, int) {
+// The item command list, centred on the command list (and so are the command dialogs it
+// opens).
+cDlg* MakeItemCmdList(int dlgId, cDlg* parent, void* request, cApp* app, cCtrlListBase* list,
+                      int centre) {
   return new (std::nothrow) cItemCmdListDlg(dlgId, parent, kWndDialog,
-                                            static_cast<cCmdEditInfo*>(request), app, nullptr, 0);
+                                            static_cast<cCmdEditInfo*>(request), app, list,
+                                            centre);
 }
 
 // Answers a property-sheet notification.

@@ -38,6 +38,16 @@ class DbPagesTest : public ProjectWindowsTest {
     Pump();
     return static_cast<Page*>(sheet->Page(index));
   }
+  // Opens the sound tab over entries "se1" .. "se<count>" after the empty entry 0.
+  cSoundDbPage* OpenSounds(int count) {
+    Database.m_vSound.resize(1);
+    for (int i = 1; i <= count; ++i) {
+      cEdSound s;
+      s.m_strName = "se" + std::to_string(i);
+      Database.m_vSound.push_back(s);
+    }
+    return Open<cSoundDbPage>(kDbPageSound);
+  }
 
   static HWND Item(cDlg* dlg, int id) { return GetDlgItem(dlg->m_hWnd, id); }
   static void Type(HWND dlg, int item, const char* text) {
@@ -578,13 +588,7 @@ std::pair<std::vector<int>, int> Selection(HWND list) {
 // selection) holds drawing meanwhile and switches it on again at its end. The rows look
 // exactly as a plain list box draws the same texts and selection.
 TEST_F(DbPagesTest, TypingANameRedrawsOnlyItsRowAndTheRowsLookAsAPlainListsRows) {
-  Database.m_vSound.resize(1);
-  for (int i = 1; i <= 12; ++i) {
-    cEdSound s;
-    s.m_strName = "se" + std::to_string(i);
-    Database.m_vSound.push_back(s);
-  }
-  auto* page = Open<cSoundDbPage>(kDbPageSound);
+  auto* page = OpenSounds(12);
   ASSERT_NE(page, nullptr);
   HWND dlg = page->m_hWnd;
   HWND list = Item(page, kSoundDbPageSpec.listId);
@@ -652,13 +656,7 @@ TEST_F(DbPagesTest, TypingANameRedrawsOnlyItsRowAndTheRowsLookAsAPlainListsRows)
 // refreshes its lists and tells the sheet on the first; the second brings nothing new and
 // runs none of it again.
 TEST_F(DbPagesTest, AnEditsChangeReportAfterItsUpdateRunsNoPageStepsAgain) {
-  Database.m_vSound.resize(1);
-  for (int i = 1; i <= 3; ++i) {
-    cEdSound s;
-    s.m_strName = "se" + std::to_string(i);
-    Database.m_vSound.push_back(s);
-  }
-  auto* page = Open<cSoundDbPage>(kDbPageSound);
+  auto* page = OpenSounds(3);
   ASSERT_NE(page, nullptr);
   HWND dlg = page->m_hWnd;
   HWND list = Item(page, kSoundDbPageSpec.listId);
@@ -684,13 +682,7 @@ TEST_F(DbPagesTest, AnEditsChangeReportAfterItsUpdateRunsNoPageStepsAgain) {
 // A character typed into the list moves to the next row after the caret that starts with it,
 // wrapping, as the plain list box's own search did, and the page shows that entry.
 TEST_F(DbPagesTest, TypingACharacterIntoTheListFindsTheRowAsBefore) {
-  Database.m_vSound.resize(1);
-  for (int i = 1; i <= 12; ++i) {
-    cEdSound s;
-    s.m_strName = "se" + std::to_string(i);
-    Database.m_vSound.push_back(s);
-  }
-  auto* page = Open<cSoundDbPage>(kDbPageSound);
+  auto* page = OpenSounds(12);
   ASSERT_NE(page, nullptr);
   HWND dlg = page->m_hWnd;
   HWND list = Item(page, kSoundDbPageSpec.listId);

@@ -13,6 +13,7 @@
 #include "editor/commands/win32/cmd_picker_dlg.h"
 #include "editor/commands/win32/db_combo.h"
 #include "editor/commands/win32/move_dlgs.h"
+#include "editor/controls/win32/data_binding.h"
 #include "foundation/fatal.h"
 #include "foundation/msgbox_layer.h"
 #include "foundation/win32/app.h"
