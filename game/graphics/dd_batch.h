@@ -22,6 +22,15 @@ struct DDSPRITE {
   DWORD dwVertexColor;
   int nColorOp, nAlphaOp;
   int nSpare;  // always 0; part of the run comparison
+  int bGroup;  // the key came from a cell group
+};
+
+// A draw-order group: sprites of the source (or of one cell of it) draw after ungrouped ones.
+struct DDBATCHGROUP {
+  DDSURFACEDATA* lpSrc;
+  int bCell;
+  int nCellX, nCellY;
+  int nKey;  // 100000 x (position + 1)
 };
 
 // One queued fill.
@@ -36,6 +45,9 @@ void DDBeginBatch(int bSort);
 // Suspends or resumes queueing in the current batch; a suspended batch lets blits draw at once.
 void DDSuspendBatch();
 void DDResumeBatch();
+// Registers a draw-order group in the current batch (only while it is active and sorting).
+void DDAddBatchGroupCell(DDSURFACEDATA* lpSrc, int nCellX, int nCellY);
+void DDAddBatchGroup(DDSURFACEDATA* lpSrc);
 // Draws and closes the newest batch. Does nothing while the fatal flag is set (the batch
 // stays open) or when no batch is open.
 void DDEndBatch();

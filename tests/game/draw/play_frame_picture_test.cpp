@@ -20,6 +20,7 @@
 #include "game/engine/combat.h"
 #include "game/engine/formation.h"
 #include "game/engine/shot.h"
+#include "game/graphics/dd_batch.h"
 #include "game/graphics/dd_device.h"
 #include "game/graphics/dd_palette.h"
 #include "game/graphics/dd_surface.h"
@@ -871,6 +872,111 @@ TEST_P(PlayFramePictureTest, DemoStageScreenColourCommandTintsThePlayScreen) {
   h.Restart();
   EXPECT_EQ(h.m_Play.m_ScreenTint.m_bActive, 0);
   Inputs = savedInputs;
+}
+
+// The characters of a layer under Direct3D with the drawing type "速度重視" go through one
+// sorted draw batch: the gauge cells of the accessory picture come after every character of
+// the layer, and the block picture before the character sheets, whatever the list order.
+// Drawn one by one ("互換性重視", and always under DirectDraw) a later character covers an
+// earlier one's gauge and cel. Nothing else of the frame changes.
+TEST_P(PlayFramePictureTest, DemoStageCharactersOfALayerDrawInOneSortedBatch) {
+  cEdStage demo;
+  LoadDemo(demo);
+  if (HasFatalFailure()) return;
+  cStageHarness h;
+  h.Load(demo);
+  ASSERT_FALSE(Players.empty());
+  ASSERT_FALSE(Charas.empty());
+  Charas.resize(1);
+  Charas.push_back(Charas.front());
+  cCharaPlayer& p = Players[0];
+  cCharaCom& a = Charas.front();
+  cCharaCom& b = Charas.back();
+  const auto place = [](cChara& c, double x, double y) {
+    c.m_dX = x, c.m_dY = y;
+    c.m_dRight = x + c.m_nW - 1, c.m_dBottom = y + c.m_nH - 1;
+    c.UpdateScreenPos();
+  };
+  const double ax = p.m_dX + 200, ay = p.m_dY, away = p.m_dX + 3000;
+  for (cChara* c : {static_cast<cChara*>(&a), static_cast<cChara*>(&b)}) {
+    c->m_HPGauge.m_nFrames = c->m_SPGauge.m_nFrames = 0;
+    c->m_CharaEffect.Start(0, 0, 0);
+  }
+  const int savedType = SystemData.m_nCharaDrawType;
+  cSurfaceTarget target(&BackBuffer);
+  cPlayScreenOptions o;
+  o.frozen = 1;
+  const auto draw = [&](int type) {
+    SystemData.m_nCharaDrawType = type;
+    Clear(kBlue);
+    DrawPlayScreen(h.m_Play, target, o);
+    EXPECT_EQ(DDBatchDepth(), 0) << "every batch is closed";
+    return ReadFrame();
+  };
+  // The pixels of a rectangle where two frames differ, as indices.
+  const auto differing = [](const std::vector<uint32_t>& f, const std::vector<uint32_t>& g,
+                            int x0, int y0, int w, int hgt) {
+    std::vector<int> out;
+    for (int y = std::max(0, y0); y < std::min(480, y0 + hgt); ++y)
+      for (int x = std::max(0, x0); x < std::min(640, x0 + w); ++x)
+        if (f[y * 640 + x] != g[y * 640 + x]) out.push_back(y * 640 + x);
+    return out;
+  };
+  struct Case {
+    const char* name;
+    bool gauge;  // a's gauge under b's cel; else b drawn from the block picture over a
+  };
+  for (const Case& k : {Case{"gauge", true}, Case{"block picture", false}}) {
+    SCOPED_TRACE(k.name);
+    b.m_Data.m_cGraphicKind = static_cast<int8_t>(k.gauge ? a.m_Data.m_cGraphicKind : 0);
+    b.m_Data.m_sGraphic = k.gauge ? a.m_Data.m_sGraphic : 1;
+    // The front pixels: those of a's gauge, or of a's cel where b's cel lies.
+    place(a, ax, ay);
+    place(b, away, ay);
+    std::vector<uint32_t> front, without;
+    int rx, ry, rw, rh;
+    if (k.gauge) {
+      a.m_HPGauge.m_nFrames = 1000, a.m_HPGauge.m_nLength = 50, a.m_HPGauge.m_dChange = 0;
+      front = draw(0);
+      a.m_HPGauge.m_nFrames = 0;
+      without = draw(0);
+      a.m_HPGauge.m_nFrames = 1000;
+      rx = a.m_nScrLeft + a.m_nPicW / 2 - 25, ry = a.m_nScrTop - 3, rw = 50, rh = 2;
+      place(b, ax, ay - 16);
+    } else {
+      front = draw(0);
+      place(a, away, ay);
+      without = draw(0);
+      place(a, ax, ay);
+      place(b, ax + 12, ay + 8);
+      rx = b.m_nScrLeft, ry = b.m_nScrTop, rw = b.m_nPicW, rh = b.m_nPicH;
+    }
+    const std::vector<int> shown = differing(front, without, rx, ry, rw, rh);
+    ASSERT_GT(shown.size(), 10u);
+    const std::vector<uint32_t> batched = draw(0), single = draw(1);
+    int covered = 0;
+    for (int i : shown)
+      if (single[i] != front[i]) ++covered;
+    EXPECT_GT(covered, 10) << "one by one the later character covers them";
+    int onTop = 0;
+    for (int i : shown)
+      if (batched[i] == front[i]) ++onTop;
+    if (UseD3D()) {
+      EXPECT_EQ(onTop, static_cast<int>(shown.size())) << "in the batch they lie on top";
+      EXPECT_EQ(differing(batched, single, 0, 0, 640, 480),
+                differing(batched, single, rx, ry, rw, rh))
+          << "only the order there changes";
+    } else {
+      EXPECT_TRUE(batched == single) << "DirectDraw draws one by one";
+    }
+    if (k.gauge) {
+      g_lpSaved = &batched;
+      WriteBitmap24(std::string("chara_batch_") + (UseD3D() ? "d3d" : "dd") + ".bmp", 640, 480,
+                    SavedPixel);
+    }
+    a.m_HPGauge.m_nFrames = 0;
+  }
+  SystemData.m_nCharaDrawType = savedType;
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, PlayFramePictureTest, testing::Bool(), BackendName);
