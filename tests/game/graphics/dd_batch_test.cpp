@@ -31,6 +31,7 @@ TEST_P(Direct3DTest, BatchDrawOrderFollowsSortingAndGroups) {
       {"sorted", 1, 0, {'A', 'B', 'A'}, {0, 2, 1}, kGreen},
       {"sorted, B grouped", 1, 1, {'B', 'A'}, {1, 0}, kGreen},
       {"sorted, no group", 1, 0, {'B', 'A'}, {0, 1}, kRed},
+      {"sorted, B again after A", 1, 0, {'B', 'A', 'B'}, {0, 2, 1}, kRed},
       {"sorted, B's cell grouped", 1, 2, {'B', 'A', 'B'}, {1, 0, 2}, kGreen},
       {"unsorted ignores groups", 0, 1, {'B', 'A'}, {0, 1}, kRed},
   };
