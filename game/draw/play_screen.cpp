@@ -64,7 +64,10 @@ void DrawLayer(cStagePlay& play, cDrawTarget& target, const cEdBgLayer& layer, i
 // Depth layer of a character or item: its Z when the stage uses Z coordinates, else 0.
 int DepthOf(int z) { return PlayStage.m_nUseZ ? z : 0; }
 
+// The items of layer z in one batch: under Direct3D alike draws in a row (the same picture)
+// go to the device as one.
 void DrawItems(cDrawTarget& target, int z, int frozen) {
+  DDBatchScope batch;
   for (cItem& item : Items) {
     if (DepthOf(item.m_Record.m_cZ) != z || !item.IsOnScreen()) continue;
     item.UpdateScreenPos();
@@ -72,12 +75,12 @@ void DrawItems(cDrawTarget& target, int z, int frozen) {
   }
 }
 
-// Opens the sorted draw batch of the characters of one layer. Draws gather by picture;
-// those of the block picture, the character sheets, the loaded dedicated bitmaps, the window
-// pictures and the gauge cells of the accessory picture (rows 208 to 216) come after every
-// other draw, in this order, so that the gauges lie over all the characters of the layer.
-void BeginCharaBatch() {
-  DDBeginBatch(1);
+// The draw-order groups of the sorted batch of the characters of one layer. Draws gather by
+// picture; those of the block picture, the character sheets, the loaded dedicated bitmaps,
+// the window pictures and the gauge cells of the accessory picture (rows 208 to 216) come
+// after every other draw, in this order, so that the gauges lie over all the characters of
+// the layer.
+void AddCharaBatchGroups() {
   const cDrawSheets sheets = GameDrawSheets();
   DDAddBatchGroup(sheets.Entry(kSurfBlock));
   for (int k = 0; k < 2 * kCharaSheetCount; ++k)
@@ -96,8 +99,8 @@ void BeginCharaBatch() {
 // The characters of layer z one by one; under speed priority their draws go through one
 // sorted batch (effects that draw into a work surface suspend it meanwhile).
 void DrawCharas(cDrawTarget& target, int z, int frozen) {
-  const bool batch = CharaSpeedPriority();
-  if (batch) BeginCharaBatch();
+  DDBatchScope batch(1, CharaSpeedPriority());
+  if (batch.IsOpen()) AddCharaBatchGroups();
   for (auto it = Charas.begin(); it != Charas.end();) {
     if (DepthOf(it->m_Data.m_cZ) != z) {
       ++it;
@@ -109,7 +112,6 @@ void DrawCharas(cDrawTarget& target, int z, int frozen) {
     }
     ++it;
   }
-  if (batch) DDEndBatch();
 }
 
 std::string Format(const char* format, int value) {
@@ -171,6 +173,7 @@ void DrawBackgroundLayers(cStagePlay& play, cDrawTarget& target, int front) {
 }
 
 void DrawBlocks(cStagePlay& play, cDrawTarget& target, int layer) {
+  DDBatchScope batch;
   const cDrawSheets sheets = GameDrawSheets();
   const int camX = static_cast<int>(play.m_Cam.x.m_dPos);
   const int camY = static_cast<int>(play.m_Cam.y.m_dPos);

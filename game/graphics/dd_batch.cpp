@@ -37,6 +37,7 @@ struct DDBATCH {
 std::vector<std::unique_ptr<DDBATCH>> g_batches;
 std::vector<DDFILLREC> g_fills;
 bool g_bFillQueue = false;
+int g_nSpriteDraws = 0;
 
 // Buffers shared by every run: a dynamic vertex buffer grown to the longest run drawn so far
 // and a fixed index buffer of kMaxQuadsPerDraw quads. They belong to the device in use.
@@ -143,6 +144,7 @@ void DrawSpriteRun(const DDSPRITE* s, int n) {
   d->SetFVF(kQuadFvf);
   // One list of the run's quads: the same triangles in the same order as one strip per quad.
   d->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4 * n, 0, 2 * n);
+  ++g_nSpriteDraws;
   DDSetRenderTarget(lpDTCon->lpDefaultTarget);
 }
 
@@ -296,6 +298,17 @@ void DDEndBatch() {
   g_batches.pop_back();
 }
 
+DDBatchScope::DDBatchScope(int bSort, bool bOpen) {
+  if (!bOpen) return;
+  const int depth = DDBatchDepth();
+  DDBeginBatch(bSort);
+  m_bOpen = DDBatchDepth() > depth;
+}
+
+DDBatchScope::~DDBatchScope() {
+  if (m_bOpen) DDEndBatch();
+}
+
 void DDBeginFillQueue() {
   if (!lpDTCon) return;
   g_fills.clear();
@@ -330,6 +343,10 @@ void DDReleaseBatches() {
 void DDReleaseBatchBuffers() { ReleaseBuffers(); }
 
 int DDBatchDepth() { return static_cast<int>(g_batches.size()); }
+
+int DDSpriteDrawCalls() { return g_nSpriteDraws; }
+
+void DDCountSpriteDraw() { ++g_nSpriteDraws; }
 
 std::vector<int> DDBatchDrawOrder() {
   std::vector<int> order;

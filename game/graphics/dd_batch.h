@@ -52,6 +52,21 @@ void DDAddBatchGroup(DDSURFACEDATA* lpSrc);
 // stays open) or when no batch is open.
 void DDEndBatch();
 
+// Opens a batch for the life of the scope and draws it at the scope's end; with bOpen false,
+// or when no batch could be opened (DirectDraw, or 100 already open), it does nothing.
+class DDBatchScope {
+ public:
+  explicit DDBatchScope(int bSort = 0, bool bOpen = true);
+  ~DDBatchScope();
+  DDBatchScope(const DDBatchScope&) = delete;
+  DDBatchScope& operator=(const DDBatchScope&) = delete;
+  // Whether this scope opened a batch (its draw-order groups may then be registered).
+  bool IsOpen() const { return m_bOpen; }
+
+ private:
+  bool m_bOpen = false;
+};
+
 // Switches the fill queue on (emptying it) / draws the queued fills and switches it off.
 void DDBeginFillQueue();
 void DDFlushFillQueue();
@@ -71,6 +86,11 @@ void DDReleaseBatchBuffers();
 
 // Number of open batches (for the callers' balance checks and tests).
 int DDBatchDepth();
+
+// Device draw calls that have drawn blits since start: one per blit drawn at once, one per
+// part of a run of a batch. CardBlt counts its own through DDCountSpriteDraw.
+int DDSpriteDrawCalls();
+void DDCountSpriteDraw();
 
 // The order in which the current batch would draw its sprites: their submission numbers,
 // sorted as DDEndBatch sorts them. Empty without a batch.

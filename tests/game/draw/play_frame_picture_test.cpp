@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <list>
 #include <utility>
 #include <string>
@@ -16,6 +17,7 @@
 #include "game/data/game_globals.h"
 #include "game/data/stage_bitmaps.h"
 #include "game/data/stage_data.h"
+#include "game/draw/effect_inst.h"
 #include "game/draw/play_screen.h"
 #include "game/engine/combat.h"
 #include "game/engine/formation.h"
@@ -976,6 +978,138 @@ TEST_P(PlayFramePictureTest, DemoStageCharactersOfALayerDrawInOneSortedBatch) {
     }
     a.m_HPGauge.m_nFrames = 0;
   }
+  SystemData.m_nCharaDrawType = savedType;
+}
+
+// Draws like cSurfaceTarget with every blit outside the open draw batch: the frame as it is
+// drawn blit by blit.
+class cUnbatchedTarget : public cSurfaceTarget {
+ public:
+  using cSurfaceTarget::cSurfaceTarget;
+  void Blt(DDSURFACEDATA* src, int x, int y, int w, int h, int sx, int sy, int sw, int sh,
+           int flags, const DDBLTCOLOR* colour) override {
+    DDSuspendBatch();
+    cSurfaceTarget::Blt(src, x, y, w, h, sx, sy, sw, sh, flags, colour);
+    DDResumeBatch();
+  }
+};
+
+// The blocks, the items and the shots of a layer and the effects are each drawn in one batch:
+// under Direct3D six more draws of one picture in a row join one device draw, and the frame's
+// pixels are those of the blits drawn one by one. DirectDraw has no device draws to count.
+TEST_P(PlayFramePictureTest, DemoStageBlocksItemsShotsAndEffectsDrawInBatches) {
+  cEdStage demo;
+  LoadDemo(demo);
+  if (HasFatalFailure()) return;
+  cStageHarness h;
+  h.Load(demo);
+  cStagePlay& play = h.m_Play;
+  ASSERT_FALSE(Players.empty());
+  ASSERT_FALSE(Items.empty());
+  LoadEffectBitmaps();
+  ASSERT_GT(Database.m_vEffect.size(), 1u);
+  ASSERT_GE(EffectSurfaces.size(), 2u);
+  Charas.clear();  // no characters between the items and the shots of the layer
+  const int savedType = SystemData.m_nCharaDrawType;
+  SystemData.m_nCharaDrawType = 1;
+  const cCharaPlayer& p = Players[0];
+  const double baseX = p.m_dX - 200, baseY = p.m_dY - 150;
+  const auto place = [](cObject& o, double x, double y) {
+    o.m_dX = x, o.m_dY = y;
+    o.m_dRight = x + o.m_nW - 1, o.m_dBottom = y + o.m_nH - 1;
+    o.UpdateScreenPos();
+  };
+  constexpr int kExtra = 6;
+  const auto addBlocks = [&] {
+    // Copies of a drawn block of layer 0 into a row of empty cells above the player.
+    const int camX = static_cast<int>(play.m_Cam.x.m_dPos);
+    const int camY = static_cast<int>(play.m_Cam.y.m_dPos);
+    const cBlockCell* shown = nullptr;
+    for (int r = 15; r >= 0 && !shown; --r) {
+      for (int c = 0; c < 20 && !shown; ++c) {
+        const int i = play.CellIndex(camX / 32 + c, camY / 32 + r);
+        if (i < 0 || i >= static_cast<int>(BlockTable.size())) continue;
+        cBlockCell& cell = BlockTable[i];
+        if (!cell.m_Block.m_cFront && cell.m_Block.m_cMark != 1 && HasPresentBlock(cell))
+          shown = &cell;
+      }
+    }
+    ASSERT_NE(shown, nullptr);
+    const cBlockCell copy = *shown;
+    for (int k = 0; k < kExtra; ++k)
+      BlockTable[play.CellIndex(camX / 32 + 2 + k, camY / 32 + 3)] = copy;
+  };
+  const auto addItems = [&] {
+    cItem item = Items.front();
+    item.m_Record.m_cMark = 0;
+    for (int k = 0; k < kExtra; ++k) {
+      place(item, baseX + 40 * k, baseY);
+      Items.push_back(item);
+    }
+  };
+  const auto addShots = [&] {
+    for (int k = 0; k < kExtra; ++k) {
+      cEdShot r;
+      r.m_sGraphic = 1;
+      cShotParam sp;
+      sp.m_dVX = 1;
+      cShot& s = SpawnShot(StageShots(), 0, Players[0], kCmdKindShot, r, sp);
+      place(s, baseX + 40 * k, baseY + 60);
+    }
+  };
+  const auto addEffects = [&] {
+    const cEdEffect& e = Database.m_vEffect[1];
+    for (int k = 0; k < kExtra; ++k) {
+      cEffectInst inst;
+      ASSERT_TRUE(inst.Setup(1, baseX + 40 * k, baseY + 120, e.m_nWidth, e.m_nHeight,
+                             kEffectLayerFront, 0));
+      play.m_lstEffect.push_back(inst);
+    }
+  };
+  cSurfaceTarget batched(&BackBuffer);
+  cUnbatchedTarget single(&BackBuffer);
+  cPlayScreenOptions o;
+  o.frozen = 1;
+  // The frame drawn through a target, with the device draws it took.
+  const auto draw = [&](cDrawTarget& target, int* calls) {
+    Clear(kBlue);
+    const int before = DDSpriteDrawCalls();
+    DrawPlayScreen(play, target, o);
+    *calls = DDSpriteDrawCalls() - before;
+    EXPECT_EQ(DDBatchDepth(), 0) << "every batch is closed";
+    return ReadFrame();
+  };
+  struct Case {
+    const char* name;
+    std::function<void()> add;
+  };
+  const Case cases[] = {{"blocks", addBlocks},
+                        {"items", addItems},
+                        {"shots", addShots},
+                        {"effects", addEffects}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    int before = 0, after = 0, oneByOne = 0;
+    const std::vector<uint32_t> without = draw(batched, &before);
+    k.add();
+    if (HasFatalFailure()) break;
+    const std::vector<uint32_t> frame = draw(batched, &after);
+    const std::vector<uint32_t> reference = draw(single, &oneByOne);
+    EXPECT_GT(Differing(without, frame, 0, 0, 640, 480), 100) << "the added draws show";
+    EXPECT_TRUE(frame == reference) << "the batch keeps the order of the draws";
+    if (UseD3D()) {
+      EXPECT_LE(after - before, 1) << "the added draws join one device draw";
+      EXPECT_GE(oneByOne - after, kExtra - 1) << "one by one each is a device draw";
+    } else {
+      EXPECT_EQ(after, 0);
+      EXPECT_EQ(oneByOne, 0);
+    }
+    std::printf("%s: %s device draws %d -> %d, one by one %d\n", UseD3D() ? "d3d" : "dd", k.name,
+                before, after, oneByOne);
+  }
+  StageShots().Clear();
+  play.m_lstEffect.clear();
+  ReleaseStageBitmaps();
   SystemData.m_nCharaDrawType = savedType;
 }
 
