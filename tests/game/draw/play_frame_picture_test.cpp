@@ -1013,7 +1013,8 @@ TEST_P(PlayFramePictureTest, DemoStageBlocksItemsShotsAndEffectsDrawInBatches) {
   const int savedType = SystemData.m_nCharaDrawType;
   SystemData.m_nCharaDrawType = 1;
   const cCharaPlayer& p = Players[0];
-  const double baseX = p.m_dX - 200, baseY = p.m_dY - 150;
+  // From (100, 60) on the screen: every added one is on screen.
+  const double baseX = p.m_dX - p.m_nScrLeft + 100, baseY = p.m_dY - p.m_nScrTop + 60;
   const auto place = [](cObject& o, double x, double y) {
     o.m_dX = x, o.m_dY = y;
     o.m_dRight = x + o.m_nW - 1, o.m_dBottom = y + o.m_nH - 1;
