@@ -1009,7 +1009,6 @@ TEST_P(PlayFramePictureTest, DemoStageBlocksItemsShotsAndEffectsDrawInBatches) {
   LoadEffectBitmaps();
   ASSERT_GT(Database.m_vEffect.size(), 1u);
   ASSERT_GE(EffectSurfaces.size(), 2u);
-  Charas.clear();  // no characters between the items and the shots of the layer
   const int savedType = SystemData.m_nCharaDrawType;
   SystemData.m_nCharaDrawType = 1;
   const cCharaPlayer& p = Players[0];
