@@ -116,6 +116,37 @@ TEST_P(Direct3DTest, BatchesNestUpToAHundred) {
   EXPECT_EQ(0, DDBatchDepth());
 }
 
+// A batch scope closes only the batch it opened: none when told not to open one, and none
+// when a hundred are already open (the outer batches keep their queued draws).
+TEST_P(Direct3DTest, ABatchScopeClosesOnlyTheBatchItOpened) {
+  ScopedSurface a;
+  MakeSolid(&a, Colour(kRed));
+  Clear(kBlue);
+  {
+    DDBatchScope scope;
+    EXPECT_TRUE(scope.IsOpen());
+    DDBltFast(&BackBuffer, 0, 0, 8, 8, &a, 0, 0, 0);
+    EXPECT_EQ(kBlue, PixelAt(&BackBuffer, 0, 0)) << "queued until the scope ends";
+  }
+  EXPECT_EQ(kRed, PixelAt(&BackBuffer, 0, 0));
+  EXPECT_EQ(0, DDBatchDepth());
+  DDBeginBatch(0);
+  {
+    DDBatchScope none(1, false);
+    EXPECT_FALSE(none.IsOpen());
+  }
+  EXPECT_EQ(1, DDBatchDepth());
+  for (int i = 1; i < 100; ++i) DDBeginBatch(0);
+  {
+    DDBatchScope full;
+    EXPECT_FALSE(full.IsOpen());
+    EXPECT_EQ(100, DDBatchDepth());
+  }
+  EXPECT_EQ(100, DDBatchDepth());
+  for (int i = 0; i < 100; ++i) DDEndBatch();
+  EXPECT_EQ(0, DDBatchDepth());
+}
+
 TEST_P(Direct3DTest, ARunWhoseTargetCannotBeSetIsSkippedAndTheNextDraws) {
   ScopedSurface a, b, target;
   MakeSolid(&a, Colour(kRed));
