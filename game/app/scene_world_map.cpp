@@ -357,6 +357,8 @@ void cSceneWorldMap::DrawFrame(bool details) {
       font.DrawFormat(&BackBuffer, x + 16, 19, "%d", lives);
     }
   }
+  // Every drawn frame of the map moves the flashing colours once, as on the other menus.
+  AnimateFlashColours();
   if (!details || !IsWorld()) return;
   const bool panel = StoryRankingOn() && Progress.m_bRankingPanel && !SceneSurfaces.empty();
   if (panel) {

@@ -58,9 +58,6 @@ struct cFx {
 
 int AtLeast1(int v) { return v < 1 ? 1 : v; }
 
-// Speed priority: the System data's character drawing type "速度重視" under Direct3D.
-bool SpeedPriority() { return lpDTCon && SystemData.m_nCharaDrawType == 0; }
-
 int FxNone(cFx& f) {
   if (f.Drawing()) DrawCelPlain(f.c, *f.target, *f.src);
   return 0;
@@ -217,7 +214,7 @@ int FxLens(cFx& f) {
 // secondary sheet.
 cSpriteFx PixelEffectSprite(cFx& f, int op) {
   cSpriteFx s = f.Sprite(op, f.src->m_lpSecondary);
-  if (SpeedPriority()) {
+  if (CharaSpeedPriority()) {
     s.viaWork = 1;
   } else {
     s.tintInWork = 1;
@@ -289,6 +286,8 @@ const CharaFx CharaFxTable[kCharaFxKinds] = {
 };
 
 }  // namespace
+
+bool CharaSpeedPriority() { return lpDTCon && SystemData.m_nCharaDrawType == 0; }
 
 void DrawCelPlain(const cChara& c, cDrawTarget& target, const cDrawSource& src) {
   if (!src.HasSheet()) return;

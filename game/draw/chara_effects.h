@@ -9,6 +9,11 @@ class cDrawSource;
 
 constexpr int kCharaFxKinds = 17;
 
+// Speed priority: the System data's character drawing type "速度重視" under Direct3D. The
+// play screen then draws the characters of a layer in one sorted draw batch, and every
+// effect that first draws into a work surface suspends that batch meanwhile.
+bool CharaSpeedPriority();
+
 // The plain draw of a character from its draw source: stretched onto its on-screen
 // rectangle when its scale differs from the sheet's, else a copy of its size.
 void DrawCelPlain(const cChara& c, cDrawTarget& target, const cDrawSource& src);

@@ -39,6 +39,7 @@ enum : int {
   kSurfItem = 40,          // and 41
   kSurfItemSmall = 42,
   kSurfMark = 43,          // and 44
+  kSurfWindow = 46,        // the text windows' picture
   kSurfStatusWindow = 47,
   kSurfAccessory = 50,
   kSurfWord = 52,

@@ -8,6 +8,7 @@
 #include "game/data/checked_access.h"
 #include "game/data/game_globals.h"
 #include "game/draw/draw_target.h"
+#include "game/graphics/dd_batch.h"
 #include "game/stage/collision.h"
 #include "game/stage/stage_play.h"
 #include "model/database_global.h"
@@ -116,6 +117,7 @@ bool StartContactEffect(cStagePlay& play, int effect, const cEffectRect& a,
 
 void DrawEffectLayer(cEffectInstList& list, int layer, cDrawTarget& dst, int paused,
                      double scrollX, double scrollY, const cEffectSheets& sheets) {
+  DDBatchScope batch;
   for (auto it = list.begin(); it != list.end();) {
     if (it->m_nLayer == layer && it->Draw(dst, paused, scrollX, scrollY, sheets)) {
       it = list.erase(it);

@@ -64,6 +64,7 @@ using cEffectInstList = std::list<cEffectInst>;
 bool StartContactEffect(cStagePlay& play, int effect, const cEffectRect& a,
                         const cEffectRect& b, int8_t scale);
 
-// Draws the instances of one layer in list order, removing the finished ones.
+// Draws the instances of one layer in list order, removing the finished ones; under
+// Direct3D in one draw batch (the order kept, alike draws in a row sent as one).
 void DrawEffectLayer(cEffectInstList& list, int layer, cDrawTarget& dst, int paused,
                      double scrollX, double scrollY, const cEffectSheets& sheets);

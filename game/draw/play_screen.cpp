@@ -11,11 +11,13 @@
 #include "game/data/game_globals.h"
 #include "game/data/system_text.h"
 #include "game/draw/chara_draw.h"
+#include "game/draw/chara_effects.h"
 #include "game/draw/draw_source.h"
 #include "game/draw/effect_inst.h"
 #include "game/draw/picture.h"
 #include "game/draw/range_draw.h"
 #include "game/draw/screen_effect.h"
+#include "game/graphics/dd_batch.h"
 #include "game/graphics/dd_device.h"
 #include "game/engine/chara.h"
 
@@ -62,7 +64,10 @@ void DrawLayer(cStagePlay& play, cDrawTarget& target, const cEdBgLayer& layer, i
 // Depth layer of a character or item: its Z when the stage uses Z coordinates, else 0.
 int DepthOf(int z) { return PlayStage.m_nUseZ ? z : 0; }
 
+// The items of layer z in one batch: under Direct3D alike draws in a row (the same picture)
+// go to the device as one.
 void DrawItems(cDrawTarget& target, int z, int frozen) {
+  DDBatchScope batch;
   for (cItem& item : Items) {
     if (DepthOf(item.m_Record.m_cZ) != z || !item.IsOnScreen()) continue;
     item.UpdateScreenPos();
@@ -70,7 +75,32 @@ void DrawItems(cDrawTarget& target, int z, int frozen) {
   }
 }
 
+// The draw-order groups of the sorted batch of the characters of one layer. Draws gather by
+// picture; those of the block picture, the character sheets, the loaded dedicated bitmaps,
+// the window pictures and the gauge cells of the accessory picture (rows 208 to 216) come
+// after every other draw, in this order, so that the gauges lie over all the characters of
+// the layer.
+void AddCharaBatchGroups() {
+  const cDrawSheets sheets = GameDrawSheets();
+  DDAddBatchGroup(sheets.Entry(kSurfBlock));
+  for (int k = 0; k < 2 * kCharaSheetCount; ++k)
+    DDAddBatchGroup(sheets.Entry(kSurfCharaFirst + k));
+  if (sheets.own) {
+    for (DDSURFACEDATA& s : *sheets.own)
+      if (HasPicture(&s)) DDAddBatchGroup(&s);
+  }
+  DDAddBatchGroup(sheets.Entry(kSurfWindow));
+  DDAddBatchGroup(sheets.Entry(kSurfStatusWindow));
+  DDSURFACEDATA* accessory = sheets.Entry(kSurfAccessory);
+  for (int row = 208; row <= 216; row += 2)
+    for (int column : {0, 64}) DDAddBatchGroupCell(accessory, column, row);
+}
+
+// The characters of layer z one by one; under speed priority their draws go through one
+// sorted batch (effects that draw into a work surface suspend it meanwhile).
 void DrawCharas(cDrawTarget& target, int z, int frozen) {
+  DDBatchScope batch(1, CharaSpeedPriority());
+  if (batch.IsOpen()) AddCharaBatchGroups();
   for (auto it = Charas.begin(); it != Charas.end();) {
     if (DepthOf(it->m_Data.m_cZ) != z) {
       ++it;
@@ -143,6 +173,7 @@ void DrawBackgroundLayers(cStagePlay& play, cDrawTarget& target, int front) {
 }
 
 void DrawBlocks(cStagePlay& play, cDrawTarget& target, int layer) {
+  DDBatchScope batch;
   const cDrawSheets sheets = GameDrawSheets();
   const int camX = static_cast<int>(play.m_Cam.x.m_dPos);
   const int camY = static_cast<int>(play.m_Cam.y.m_dPos);

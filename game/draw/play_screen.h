@@ -41,7 +41,8 @@ void DrawBackgroundLayers(cStagePlay& play, cDrawTarget& target, int front);
 // a graphic that names no sheet draws nothing.
 void DrawBlockTile(const cEdBlock& block, cDrawTarget& target, int x, int y,
                    const cDrawSheets& sheets);
-// The map blocks of `layer` (0 behind the objects, 1 in front) inside the screen.
+// The map blocks of `layer` (0 behind the objects, 1 in front) inside the screen, in one
+// draw batch under Direct3D (the order kept, alike draws in a row sent as one).
 void DrawBlocks(cStagePlay& play, cDrawTarget& target, int layer);
 // Player 1, placed by its own screen rule, with its hit boxes and gauges; 1 when its death
 // display ended.
@@ -49,7 +50,8 @@ int DrawPlayer(cDrawTarget& target, int frozen);
 // One character with its gauges and its carried item's icon; true when its death display
 // ended (the caller removes it).
 bool DrawChara(cCharaCom& chara, cDrawTarget& target, int frozen);
-// The stage's shots and swords of depth layer `z` (game/draw/shot_draw.cpp).
+// The stage's shots and swords of depth layer `z` (game/draw/shot_draw.cpp), in one draw
+// batch under Direct3D as the blocks.
 void DrawShots(cDrawTarget& target, int z, int frozen);
 // The status window with the shown items of the System data, when the stage shows it.
 void DrawStatusWindow(cStagePlay& play, cDrawTarget& target);

@@ -3,6 +3,7 @@
 #include "game/data/game_globals.h"
 #include "game/draw/play_screen.h"
 #include "game/engine/shot.h"
+#include "game/graphics/dd_batch.h"
 #include "model/database_global.h"
 
 namespace {
@@ -34,6 +35,7 @@ void cShot::Draw(cDrawTarget& target, int paused) {
 }
 
 void DrawShots(cDrawTarget& target, int z, int frozen) {
+  DDBatchScope batch;
   for (cShot& s : StageShots().m_lst) {
     const int depth = PlayStage.m_nUseZ ? s.m_Data.m_cZ : 0;
     if (depth == z) s.Draw(target, frozen);

@@ -75,6 +75,16 @@ class cChara : public cObject {
   // offset) - d x (cell height), without it by -d x (hit-box height), d = new - old; the
   // old positioning switches choose the formula. Then OnMovedY.
   void AdjustPosForScale(int newLevel, int oldLevel, int flag) override;
+  // Moves the character so that its picture's screen centre is at x (y): the screen
+  // rectangle is taken as it is (callers that need it current update it first); then
+  // OnMovedX (OnMovedY). SetCenter does x then y; the Stop forms then zero the speeds of
+  // the move's state.
+  void SetCenter(double x, double y) override;
+  void SetCenterStop(double x, double y, cRunCmd& state) override;
+  void SetCenterX(double x) override;
+  void SetCenterXStop(double x, cRunCmd& state) override;
+  void SetCenterY(double y) override;
+  void SetCenterYStop(double y, cRunCmd& state) override;
   // Called after a move on that axis; the kinds clamp and move the camera there.
   virtual int OnMovedX() { return 0; }
   virtual int OnMovedY() { return 0; }

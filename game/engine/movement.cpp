@@ -509,18 +509,38 @@ void cChara::IntegrateImpactY() {
 
 // ---- Aiming -------------------------------------------------------------------------------
 
-void CentreCharaX(cChara& c, double x) {
-  const double d = x - (c.m_nScrLeft + (c.m_nPicW >> 1));
-  c.m_dX += d;
-  c.m_dRight += d;
-  c.OnMovedX();
+void cChara::SetCenterX(double x) {
+  const double d = x - (m_nScrLeft + (m_nPicW >> 1));
+  m_dX += d;
+  m_dRight += d;
+  OnMovedX();
 }
 
-void CentreCharaY(cChara& c, double y) {
-  const double d = y - (c.m_nScrTop + (c.m_nPicH >> 1));
-  c.m_dY += d;
-  c.m_dBottom += d;
-  c.OnMovedY();
+void cChara::SetCenterY(double y) {
+  const double d = y - (m_nScrTop + (m_nPicH >> 1));
+  m_dY += d;
+  m_dBottom += d;
+  OnMovedY();
+}
+
+void cChara::SetCenter(double x, double y) {
+  SetCenterX(x);
+  SetCenterY(y);
+}
+
+void cChara::SetCenterStop(double x, double y, cRunCmd& state) {
+  SetCenter(x, y);
+  state.m_dSpeedX = state.m_dSpeedY = 0;
+}
+
+void cChara::SetCenterXStop(double x, cRunCmd& state) {
+  SetCenterX(x);
+  state.m_dSpeedX = state.m_dSpeedY = 0;
+}
+
+void cChara::SetCenterYStop(double y, cRunCmd& state) {
+  SetCenterY(y);
+  state.m_dSpeedX = state.m_dSpeedY = 0;
 }
 
 void AimVelocity(cChara& c, cRunCmd& st, const cEdMove& move, cChara* target, double aimX,
@@ -548,9 +568,13 @@ void AimVelocity(cChara& c, cRunCmd& st, const cEdMove& move, cChara* target, do
   // Within one step of the point: set the character on it instead of shaking around it.
   c.UpdateScreenPos();
   if (target) target->UpdateScreenPos();
-  if (!noX) CentreCharaX(c, SafeTrunc(aimX));
-  if (!noY) CentreCharaY(c, SafeTrunc(aimY));
-  st.m_dSpeedX = st.m_dSpeedY = 0;
+  if (noY) {
+    c.SetCenterXStop(SafeTrunc(aimX), st);
+  } else if (noX) {
+    c.SetCenterYStop(SafeTrunc(aimY), st);
+  } else {
+    c.SetCenterStop(SafeTrunc(aimX), SafeTrunc(aimY), st);
+  }
 }
 
 namespace {

@@ -107,9 +107,6 @@ double RealSetting(int16_t value);
 // set on it and its speeds become 0.
 void AimVelocity(cChara& c, cRunCmd& st, const cEdMove& move, cChara* target, double aimX,
                  double aimY);
-// Moves the character so that its screen centre is at x (y), as a warp or an arrival does.
-void CentreCharaX(cChara& c, double x);
-void CentreCharaY(cChara& c, double y);
 
 // ---- Impacts from other objects -------------------------------------------------------------
 // The knock-back of a hit by `attacker`: its data's impact strength with its x speed, and its

@@ -16,20 +16,28 @@
 namespace {
 
 constexpr int kMaxBatches = 100;
+constexpr int kGroupKeyStep = 100000;
+
+// Per source: the first ungrouped sprite and the cell-grouped sprites in submission order,
+// so that the key of the first earlier sprite of a source is found without a scan.
+struct SourceFirst {
+  int nFirstPlain = -1;
+  std::vector<int> grouped;
+};
 
 struct DDBATCH {
   int bActive = 1;
   std::vector<DDSPRITE> sprites;
   int nSequence = 0;
   int bSort = 0;
-  // Per source: its first sprite, whose key every later sprite of the source shares, so
-  // that a sorted batch draws each source's sprites together without a scan.
-  std::unordered_map<DDSURFACEDATA*, int> firsts;
+  std::vector<DDBATCHGROUP> groups;
+  std::unordered_map<DDSURFACEDATA*, SourceFirst> firsts;
 };
 
 std::vector<std::unique_ptr<DDBATCH>> g_batches;
 std::vector<DDFILLREC> g_fills;
 bool g_bFillQueue = false;
+int g_nSpriteDraws = 0;
 
 // Buffers shared by every run: a dynamic vertex buffer grown to the longest run drawn so far
 // and a fixed index buffer of kMaxQuadsPerDraw quads. They belong to the device in use.
@@ -136,6 +144,7 @@ void DrawSpriteRun(const DDSPRITE* s, int n) {
   d->SetFVF(kQuadFvf);
   // One list of the run's quads: the same triangles in the same order as one strip per quad.
   d->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4 * n, 0, 2 * n);
+  ++g_nSpriteDraws;
   DDSetRenderTarget(lpDTCon->lpDefaultTarget);
 }
 
@@ -181,6 +190,19 @@ void SortSprites(std::vector<DDSPRITE>* sprites) {
   });
 }
 
+void AddGroup(DDSURFACEDATA* lpSrc, int bCell, int nCellX, int nCellY) {
+  DDBATCH* b = Current();
+  if (!lpDTCon || !b || !b->bActive || !b->bSort || !lpSrc) return;
+  DDResolveAlias(&lpSrc);
+  for (const DDBATCHGROUP& g : b->groups) {
+    if (g.lpSrc != lpSrc) continue;
+    if (!g.bCell || !bCell) return;
+    if (g.nCellX == nCellX && g.nCellY == nCellY) return;
+  }
+  const int key = kGroupKeyStep * (static_cast<int>(b->groups.size()) + 1);
+  b->groups.push_back({lpSrc, bCell, nCellX, nCellY, key});
+}
+
 }  // namespace
 
 void DDBeginBatch(int bSort) {
@@ -198,6 +220,12 @@ void DDResumeBatch() {
   if (DDBATCH* b = Current()) b->bActive = 1;
 }
 
+void DDAddBatchGroupCell(DDSURFACEDATA* lpSrc, int nCellX, int nCellY) {
+  AddGroup(lpSrc, 1, nCellX, nCellY);
+}
+
+void DDAddBatchGroup(DDSURFACEDATA* lpSrc) { AddGroup(lpSrc, 0, 0, 0); }
+
 bool DDQueueBatchSprite(DDSURFACEDATA* lpDst, int x, int y, int w, int h, DDSURFACEDATA* lpSrc,
                         int sx, int sy, int sw, int sh, int nFlags) {
   DDBATCH* b = Current();
@@ -213,11 +241,44 @@ bool DDQueueBatchSprite(DDSURFACEDATA* lpDst, int x, int y, int w, int h, DDSURF
   s.dwVertexColor = lpDTCon->dwVertexColor;
   s.nColorOp = lpDTCon->nColorOp;
   s.nAlphaOp = lpDTCon->nAlphaOp;
+  bool keyed = false;
+  SourceFirst* first = nullptr;
   if (b->bSort) {
-    const auto first = b->firsts.emplace(lpSrc, s.nNumber);
-    s.nKey = first.second ? b->nSequence++ : b->sprites[first.first->second].nKey;
-  } else {
+    first = &b->firsts[lpSrc];
+    int found = first->nFirstPlain;
+    for (int g : first->grouped) {
+      if (found >= 0 && g > found) break;
+      const DDSPRITE& e = b->sprites[g];
+      if (e.sx == sx && e.sy == sy) {
+        found = g;
+        break;
+      }
+    }
+    if (found >= 0) {
+      s.nKey = b->sprites[found].nKey;
+      keyed = true;
+    }
+  }
+  if (!keyed) {
     s.nKey = b->nSequence++;
+    for (const DDBATCHGROUP& g : b->groups) {
+      if (g.lpSrc != lpSrc) continue;
+      if (g.bCell && g.nCellX == sx && g.nCellY == sy) {
+        s.nKey += g.nKey;
+        s.bGroup = 1;
+      } else if (!g.bCell) {
+        s.nKey += g.nKey;
+      }
+    }
+    if (first) {
+      if (s.bGroup) {
+        first->grouped.push_back(s.nNumber);
+      } else if (first->nFirstPlain < 0) {
+        first->nFirstPlain = s.nNumber;
+      }
+    }
+  } else if (first && first->nFirstPlain < 0) {
+    first->nFirstPlain = s.nNumber;
   }
   if (b->sprites.size() == b->sprites.capacity()) {
     b->sprites.reserve(b->sprites.size() + std::max<size_t>(b->sprites.size(), 1));
@@ -235,6 +296,17 @@ void DDEndBatch() {
     WalkRuns(b->sprites, SameRun, DrawSpriteRun);
   }
   g_batches.pop_back();
+}
+
+DDBatchScope::DDBatchScope(int bSort, bool bOpen) {
+  if (!bOpen) return;
+  const int depth = DDBatchDepth();
+  DDBeginBatch(bSort);
+  m_bOpen = DDBatchDepth() > depth;
+}
+
+DDBatchScope::~DDBatchScope() {
+  if (m_bOpen) DDEndBatch();
 }
 
 void DDBeginFillQueue() {
@@ -271,6 +343,10 @@ void DDReleaseBatches() {
 void DDReleaseBatchBuffers() { ReleaseBuffers(); }
 
 int DDBatchDepth() { return static_cast<int>(g_batches.size()); }
+
+int DDSpriteDrawCalls() { return g_nSpriteDraws; }
+
+void DDCountSpriteDraw() { ++g_nSpriteDraws; }
 
 std::vector<int> DDBatchDrawOrder() {
   std::vector<int> order;

@@ -22,6 +22,15 @@ struct DDSPRITE {
   DWORD dwVertexColor;
   int nColorOp, nAlphaOp;
   int nSpare;  // always 0; part of the run comparison
+  int bGroup;  // the key came from a cell group
+};
+
+// A draw-order group: sprites of the source (or of one cell of it) draw after ungrouped ones.
+struct DDBATCHGROUP {
+  DDSURFACEDATA* lpSrc;
+  int bCell;
+  int nCellX, nCellY;
+  int nKey;  // 100000 x (position + 1)
 };
 
 // One queued fill.
@@ -36,9 +45,27 @@ void DDBeginBatch(int bSort);
 // Suspends or resumes queueing in the current batch; a suspended batch lets blits draw at once.
 void DDSuspendBatch();
 void DDResumeBatch();
+// Registers a draw-order group in the current batch (only while it is active and sorting).
+void DDAddBatchGroupCell(DDSURFACEDATA* lpSrc, int nCellX, int nCellY);
+void DDAddBatchGroup(DDSURFACEDATA* lpSrc);
 // Draws and closes the newest batch. Does nothing while the fatal flag is set (the batch
 // stays open) or when no batch is open.
 void DDEndBatch();
+
+// Opens a batch for the life of the scope and draws it at the scope's end; with bOpen false,
+// or when no batch could be opened (DirectDraw, or 100 already open), it does nothing.
+class DDBatchScope {
+ public:
+  explicit DDBatchScope(int bSort = 0, bool bOpen = true);
+  ~DDBatchScope();
+  DDBatchScope(const DDBatchScope&) = delete;
+  DDBatchScope& operator=(const DDBatchScope&) = delete;
+  // Whether this scope opened a batch (its draw-order groups may then be registered).
+  bool IsOpen() const { return m_bOpen; }
+
+ private:
+  bool m_bOpen = false;
+};
 
 // Switches the fill queue on (emptying it) / draws the queued fills and switches it off.
 void DDBeginFillQueue();
@@ -59,6 +86,11 @@ void DDReleaseBatchBuffers();
 
 // Number of open batches (for the callers' balance checks and tests).
 int DDBatchDepth();
+
+// Device draw calls that have drawn blits since start: one per blit drawn at once, one per
+// part of a run of a batch. CardBlt counts its own through DDCountSpriteDraw.
+int DDSpriteDrawCalls();
+void DDCountSpriteDraw();
 
 // The order in which the current batch would draw its sprites: their submission numbers,
 // sorted as DDEndBatch sorts them. Empty without a batch.

@@ -58,6 +58,7 @@ int CardBlt(DDSURFACEDATA* dst, int x, int y, int w, int h, DDSURFACEDATA* src, 
   d->SetStreamSource(0, s->lpVB, 0, sizeof(QuadVertex));
   d->SetFVF(kQuadFvf);
   d->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2);
+  DDCountSpriteDraw();
   return DDSetRenderTarget(lpDTCon->lpDefaultTarget) ? 1 : 0;
 }
 

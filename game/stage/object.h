@@ -27,6 +27,8 @@ enum : int {
 
 constexpr int kNoLifeLimit = 2147483647;
 
+class cRunCmd;
+
 class cObject {
  public:
   cObject() = default;
@@ -44,13 +46,15 @@ class cObject {
   // Called by ClampX and ClampY after the right or bottom edge changed.
   virtual void UpdateRectX() {}
   virtual void UpdateRectY() {}
-  // Centring on a screen point; the base does nothing, characters override.
+  // Centring the picture on a screen point (x, y in screen pixels), as a move that arrives
+  // within one step of its point does; the Stop forms then zero the speeds of the move's
+  // state. The base does nothing; characters override (game/engine/movement.cpp).
   virtual void SetCenter(double, double) {}
-  virtual void SetCenterStop(double, double, int) {}
+  virtual void SetCenterStop(double, double, cRunCmd&) {}
   virtual void SetCenterX(double) {}
-  virtual void SetCenterXStop(double, int) {}
+  virtual void SetCenterXStop(double, cRunCmd&) {}
   virtual void SetCenterY(double) {}
-  virtual void SetCenterYStop(double, int) {}
+  virtual void SetCenterYStop(double, cRunCmd&) {}
 
   // The common set-up of every object kind. A null pattern table leaves the frame-sequence
   // player as it is.

@@ -18,6 +18,7 @@
 #include "game/app/system_ini_game.h"
 #include "game/data/game_globals.h"
 #include "game/data/save_slots.h"
+#include "game/draw/chara_draw.h"
 #include "game/graphics/dd_blit.h"
 #include "game/graphics/dd_device.h"
 #include "game/graphics/dd_fade.h"
@@ -69,7 +70,7 @@ class WorldMapSceneTest : public GraphicsTest {
     WriteBitmap24("bmp\\WorldMapChip.bmp", 160, 64, Checks);
     WriteBitmap24("bmp\\WorldEvent.bmp", 64, 64, Checks);
     DDRelease();
-    ASSERT_TRUE(DDInit(false, m_hWnd, 640, 480, 32, false, 1, 1, 60, false, SurfaceTable,
+    ASSERT_TRUE(DDInit(UseD3D(), m_hWnd, 640, 480, 32, false, 1, 1, 60, false, SurfaceTable,
                        BitmapTable, kBitmapCount));
     Fonts[1].Create("ＭＳ ゴシック", 0, 16, 16, 16, 1, 0, &SurfaceTable[46], 1, 3, nullptr, 0);
     WNDCLASSA wc = {};
@@ -501,6 +502,34 @@ TEST_P(WorldMapSceneTest, MapMenuTitleQuestionStartsOnNoAndBackReturnsToTheMap) 
   EXPECT_EQ(SceneManager.Scene(kSceneWorldMap)->m_nPhase, cSceneWorldMap::kPhaseMap);
 }
 
+// The flashing colours of the display effects pulse under Direct3D: the map moves them once
+// in every frame it draws, on the map and while it asks about a stage, as the other menus do.
+class WorldMapFlashTest : public WorldMapSceneTest {};
+
+TEST_P(WorldMapFlashTest, EveryFrameOfTheMapMovesTheFlashColoursOnce) {
+  const int savedSpeed = SystemData.m_nInvincibleEffectSpeed;
+  SystemData.m_nInvincibleEffectSpeed = 10;
+  cSceneWorldMap* map = OpenMap(3, 5, kSceneTitle);  // on the passable world 3
+  ASSERT_NE(map, nullptr);
+  ResetFlashColours();
+  // The grey of entry 1 is the pulse before each step: 0, 10, 20, ...
+  const auto grey = [] { return static_cast<int>(DisplayEffectColours[1].dwColour & 0xFF); };
+  for (int f = 0; f < 4; ++f) {
+    Frame();
+    EXPECT_EQ(grey(), 10 * f) << "map frame " << f;
+  }
+  Press('Z');
+  ASSERT_EQ(map->m_nPhase, cSceneWorldMap::kPhaseQuestion);
+  const int asked = grey();
+  for (int f = 1; f <= 3; ++f) {
+    Frame();
+    EXPECT_EQ(grey(), asked + 10 * f) << "question frame " << f;
+  }
+  SystemData.m_nInvincibleEffectSpeed = savedSpeed;
+  ResetFlashColours();
+}
+
 }  // namespace
 
 INSTANTIATE_TEST_SUITE_P(DirectDraw, WorldMapSceneTest, testing::Values(false), BackendName);
+INSTANTIATE_TEST_SUITE_P(Direct3D, WorldMapFlashTest, testing::Values(true), BackendName);

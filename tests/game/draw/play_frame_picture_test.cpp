@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <list>
 #include <utility>
 #include <string>
@@ -16,10 +17,12 @@
 #include "game/data/game_globals.h"
 #include "game/data/stage_bitmaps.h"
 #include "game/data/stage_data.h"
+#include "game/draw/effect_inst.h"
 #include "game/draw/play_screen.h"
 #include "game/engine/combat.h"
 #include "game/engine/formation.h"
 #include "game/engine/shot.h"
+#include "game/graphics/dd_batch.h"
 #include "game/graphics/dd_device.h"
 #include "game/graphics/dd_palette.h"
 #include "game/graphics/dd_surface.h"
@@ -871,6 +874,243 @@ TEST_P(PlayFramePictureTest, DemoStageScreenColourCommandTintsThePlayScreen) {
   h.Restart();
   EXPECT_EQ(h.m_Play.m_ScreenTint.m_bActive, 0);
   Inputs = savedInputs;
+}
+
+// The characters of a layer under Direct3D with the drawing type "速度重視" go through one
+// sorted draw batch: the gauge cells of the accessory picture come after every character of
+// the layer, and the block picture before the character sheets, whatever the list order.
+// Drawn one by one ("互換性重視", and always under DirectDraw) a later character covers an
+// earlier one's gauge and cel. Nothing else of the frame changes.
+TEST_P(PlayFramePictureTest, DemoStageCharactersOfALayerDrawInOneSortedBatch) {
+  cEdStage demo;
+  LoadDemo(demo);
+  if (HasFatalFailure()) return;
+  cStageHarness h;
+  h.Load(demo);
+  ASSERT_FALSE(Players.empty());
+  ASSERT_FALSE(Charas.empty());
+  Charas.resize(1);
+  Charas.push_back(Charas.front());
+  cCharaPlayer& p = Players[0];
+  cCharaCom& a = Charas.front();
+  cCharaCom& b = Charas.back();
+  const auto place = [](cChara& c, double x, double y) {
+    c.m_dX = x, c.m_dY = y;
+    c.m_dRight = x + c.m_nW - 1, c.m_dBottom = y + c.m_nH - 1;
+    c.UpdateScreenPos();
+  };
+  const double ax = p.m_dX + 200, ay = p.m_dY, away = p.m_dX + 3000;
+  for (cChara* c : {static_cast<cChara*>(&a), static_cast<cChara*>(&b)}) {
+    c->m_HPGauge.m_nFrames = c->m_SPGauge.m_nFrames = 0;
+    c->m_CharaEffect.Start(0, 0, 0);
+  }
+  const int savedType = SystemData.m_nCharaDrawType;
+  cSurfaceTarget target(&BackBuffer);
+  cPlayScreenOptions o;
+  o.frozen = 1;
+  const auto draw = [&](int type) {
+    SystemData.m_nCharaDrawType = type;
+    Clear(kBlue);
+    DrawPlayScreen(h.m_Play, target, o);
+    EXPECT_EQ(DDBatchDepth(), 0) << "every batch is closed";
+    return ReadFrame();
+  };
+  // The pixels of a rectangle where two frames differ, as indices.
+  const auto differing = [](const std::vector<uint32_t>& f, const std::vector<uint32_t>& g,
+                            int x0, int y0, int w, int hgt) {
+    std::vector<int> out;
+    for (int y = std::max(0, y0); y < std::min(480, y0 + hgt); ++y)
+      for (int x = std::max(0, x0); x < std::min(640, x0 + w); ++x)
+        if (f[y * 640 + x] != g[y * 640 + x]) out.push_back(y * 640 + x);
+    return out;
+  };
+  struct Case {
+    const char* name;
+    bool gauge;  // a's gauge under b's cel; else b drawn from the block picture over a
+  };
+  for (const Case& k : {Case{"gauge", true}, Case{"block picture", false}}) {
+    SCOPED_TRACE(k.name);
+    b.m_Data.m_cGraphicKind = static_cast<int8_t>(k.gauge ? a.m_Data.m_cGraphicKind : 0);
+    b.m_Data.m_sGraphic = k.gauge ? a.m_Data.m_sGraphic : 1;
+    // The front pixels: those of a's gauge, or of a's cel where b's cel lies.
+    place(a, ax, ay);
+    place(b, away, ay);
+    std::vector<uint32_t> front, without;
+    int rx, ry, rw, rh;
+    if (k.gauge) {
+      a.m_HPGauge.m_nFrames = 1000, a.m_HPGauge.m_nLength = 50, a.m_HPGauge.m_dChange = 0;
+      front = draw(0);
+      a.m_HPGauge.m_nFrames = 0;
+      without = draw(0);
+      a.m_HPGauge.m_nFrames = 1000;
+      rx = a.m_nScrLeft + a.m_nPicW / 2 - 25, ry = a.m_nScrTop - 3, rw = 50, rh = 2;
+      place(b, ax, ay - 16);
+    } else {
+      front = draw(0);
+      place(a, away, ay);
+      without = draw(0);
+      place(a, ax, ay);
+      place(b, ax + 12, ay + 8);
+      rx = b.m_nScrLeft, ry = b.m_nScrTop, rw = b.m_nPicW, rh = b.m_nPicH;
+    }
+    const std::vector<int> shown = differing(front, without, rx, ry, rw, rh);
+    ASSERT_GT(shown.size(), 10u);
+    const std::vector<uint32_t> batched = draw(0), single = draw(1);
+    int covered = 0;
+    for (int i : shown)
+      if (single[i] != front[i]) ++covered;
+    EXPECT_GT(covered, 10) << "one by one the later character covers them";
+    int onTop = 0;
+    for (int i : shown)
+      if (batched[i] == front[i]) ++onTop;
+    if (UseD3D()) {
+      EXPECT_EQ(onTop, static_cast<int>(shown.size())) << "in the batch they lie on top";
+      EXPECT_EQ(differing(batched, single, 0, 0, 640, 480),
+                differing(batched, single, rx, ry, rw, rh))
+          << "only the order there changes";
+    } else {
+      EXPECT_TRUE(batched == single) << "DirectDraw draws one by one";
+    }
+    if (k.gauge) {
+      g_lpSaved = &batched;
+      WriteBitmap24(std::string("chara_batch_") + (UseD3D() ? "d3d" : "dd") + ".bmp", 640, 480,
+                    SavedPixel);
+    }
+    a.m_HPGauge.m_nFrames = 0;
+  }
+  SystemData.m_nCharaDrawType = savedType;
+}
+
+// Draws like cSurfaceTarget with every blit outside the open draw batch: the frame as it is
+// drawn blit by blit.
+class cUnbatchedTarget : public cSurfaceTarget {
+ public:
+  using cSurfaceTarget::cSurfaceTarget;
+  void Blt(DDSURFACEDATA* src, int x, int y, int w, int h, int sx, int sy, int sw, int sh,
+           int flags, const DDBLTCOLOR* colour) override {
+    DDSuspendBatch();
+    cSurfaceTarget::Blt(src, x, y, w, h, sx, sy, sw, sh, flags, colour);
+    DDResumeBatch();
+  }
+};
+
+// The blocks, the items and the shots of a layer and the effects are each drawn in one batch:
+// under Direct3D six more draws of one picture in a row join one device draw, and the frame's
+// pixels are those of the blits drawn one by one. DirectDraw has no device draws to count.
+TEST_P(PlayFramePictureTest, DemoStageBlocksItemsShotsAndEffectsDrawInBatches) {
+  cEdStage demo;
+  LoadDemo(demo);
+  if (HasFatalFailure()) return;
+  cStageHarness h;
+  h.Load(demo);
+  cStagePlay& play = h.m_Play;
+  ASSERT_FALSE(Players.empty());
+  ASSERT_FALSE(Items.empty());
+  LoadEffectBitmaps();
+  ASSERT_GT(Database.m_vEffect.size(), 1u);
+  ASSERT_GE(EffectSurfaces.size(), 2u);
+  const int savedType = SystemData.m_nCharaDrawType;
+  SystemData.m_nCharaDrawType = 1;
+  const cCharaPlayer& p = Players[0];
+  // From (100, 60) on the screen: every added one is on screen.
+  const double baseX = p.m_dX - p.m_nScrLeft + 100, baseY = p.m_dY - p.m_nScrTop + 60;
+  const auto place = [](cObject& o, double x, double y) {
+    o.m_dX = x, o.m_dY = y;
+    o.m_dRight = x + o.m_nW - 1, o.m_dBottom = y + o.m_nH - 1;
+    o.UpdateScreenPos();
+  };
+  constexpr int kExtra = 6;
+  const auto addBlocks = [&] {
+    // Copies of a drawn block of layer 0 into a row of empty cells above the player.
+    const int camX = static_cast<int>(play.m_Cam.x.m_dPos);
+    const int camY = static_cast<int>(play.m_Cam.y.m_dPos);
+    const cBlockCell* shown = nullptr;
+    for (int r = 15; r >= 0 && !shown; --r) {
+      for (int c = 0; c < 20 && !shown; ++c) {
+        const int i = play.CellIndex(camX / 32 + c, camY / 32 + r);
+        if (i < 0 || i >= static_cast<int>(BlockTable.size())) continue;
+        cBlockCell& cell = BlockTable[i];
+        if (!cell.m_Block.m_cFront && cell.m_Block.m_cMark != 1 && HasPresentBlock(cell))
+          shown = &cell;
+      }
+    }
+    ASSERT_NE(shown, nullptr);
+    const cBlockCell copy = *shown;
+    for (int k = 0; k < kExtra; ++k)
+      BlockTable[play.CellIndex(camX / 32 + 2 + k, camY / 32 + 3)] = copy;
+  };
+  const auto addItems = [&] {
+    cItem item = Items.front();
+    item.m_Record.m_cMark = 0;
+    for (int k = 0; k < kExtra; ++k) {
+      place(item, baseX + 40 * k, baseY);
+      Items.push_back(item);
+    }
+  };
+  const auto addShots = [&] {
+    for (int k = 0; k < kExtra; ++k) {
+      cEdShot r;
+      r.m_sGraphic = 1;
+      cShotParam sp;
+      sp.m_dVX = 1;
+      cShot& s = SpawnShot(StageShots(), 0, Players[0], kCmdKindShot, r, sp);
+      place(s, baseX + 40 * k, baseY + 60);
+    }
+  };
+  const auto addEffects = [&] {
+    const cEdEffect& e = Database.m_vEffect[1];
+    for (int k = 0; k < kExtra; ++k) {
+      cEffectInst inst;
+      ASSERT_TRUE(inst.Setup(1, baseX + 40 * k, baseY + 120, e.m_nWidth, e.m_nHeight,
+                             kEffectLayerFront, 0));
+      play.m_lstEffect.push_back(inst);
+    }
+  };
+  cSurfaceTarget batched(&BackBuffer);
+  cUnbatchedTarget single(&BackBuffer);
+  cPlayScreenOptions o;
+  o.frozen = 1;
+  // The frame drawn through a target, with the device draws it took.
+  const auto draw = [&](cDrawTarget& target, int* calls) {
+    Clear(kBlue);
+    const int before = DDSpriteDrawCalls();
+    DrawPlayScreen(play, target, o);
+    *calls = DDSpriteDrawCalls() - before;
+    EXPECT_EQ(DDBatchDepth(), 0) << "every batch is closed";
+    return ReadFrame();
+  };
+  struct Case {
+    const char* name;
+    std::function<void()> add;
+  };
+  const Case cases[] = {{"blocks", addBlocks},
+                        {"items", addItems},
+                        {"shots", addShots},
+                        {"effects", addEffects}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    int before = 0, after = 0, oneByOne = 0;
+    const std::vector<uint32_t> without = draw(batched, &before);
+    k.add();
+    if (HasFatalFailure()) break;
+    const std::vector<uint32_t> frame = draw(batched, &after);
+    const std::vector<uint32_t> reference = draw(single, &oneByOne);
+    EXPECT_GT(Differing(without, frame, 0, 0, 640, 480), 100) << "the added draws show";
+    EXPECT_TRUE(frame == reference) << "the batch keeps the order of the draws";
+    if (UseD3D()) {
+      EXPECT_LE(after - before, 1) << "the added draws join one device draw";
+      EXPECT_GE(oneByOne - after, kExtra - 1) << "one by one each is a device draw";
+    } else {
+      EXPECT_EQ(after, 0);
+      EXPECT_EQ(oneByOne, 0);
+    }
+    std::printf("%s: %s device draws %d -> %d, one by one %d\n", UseD3D() ? "d3d" : "dd", k.name,
+                before, after, oneByOne);
+  }
+  StageShots().Clear();
+  play.m_lstEffect.clear();
+  ReleaseStageBitmaps();
+  SystemData.m_nCharaDrawType = savedType;
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, PlayFramePictureTest, testing::Bool(), BackendName);

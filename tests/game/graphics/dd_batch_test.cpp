@@ -14,27 +14,33 @@ void MakeSolid(DDSURFACEDATA* s, DWORD colour) {
 
 }  // namespace
 
-TEST_P(Direct3DTest, BatchDrawOrderFollowsSorting) {
+TEST_P(Direct3DTest, BatchDrawOrderFollowsSortingAndGroups) {
   ScopedSurface a, b;
   MakeSolid(&a, Colour(kRed));
   MakeSolid(&b, Colour(kGreen));
   struct Case {
     const char* name;
     int sort;
+    int groupB;  // 0 none, 1 whole surface, 2 its cell (0, 0)
     std::vector<char> sources;
     std::vector<int> order;
     uint32_t top;  // colour left at the shared spot
   };
   const Case cases[] = {
-      {"unsorted", 0, {'A', 'B', 'A'}, {0, 1, 2}, kRed},
-      {"sorted", 1, {'A', 'B', 'A'}, {0, 2, 1}, kGreen},
-      {"sorted, each source once", 1, {'B', 'A'}, {0, 1}, kRed},
-      {"sorted, B again after A", 1, {'B', 'A', 'B'}, {0, 2, 1}, kRed},
+      {"unsorted", 0, 0, {'A', 'B', 'A'}, {0, 1, 2}, kRed},
+      {"sorted", 1, 0, {'A', 'B', 'A'}, {0, 2, 1}, kGreen},
+      {"sorted, B grouped", 1, 1, {'B', 'A'}, {1, 0}, kGreen},
+      {"sorted, no group", 1, 0, {'B', 'A'}, {0, 1}, kRed},
+      {"sorted, B again after A", 1, 0, {'B', 'A', 'B'}, {0, 2, 1}, kRed},
+      {"sorted, B's cell grouped", 1, 2, {'B', 'A', 'B'}, {1, 0, 2}, kGreen},
+      {"unsorted ignores groups", 0, 1, {'B', 'A'}, {0, 1}, kRed},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Clear(kBlue);
     DDBeginBatch(c.sort);
+    if (c.groupB == 1) DDAddBatchGroup(&b);
+    if (c.groupB == 2) DDAddBatchGroupCell(&b, 0, 0);
     for (char s : c.sources) DDBltFast(&BackBuffer, 100, 100, 8, 8, s == 'A' ? &a : &b, 0, 0, 0);
     EXPECT_EQ(c.order, DDBatchDrawOrder());
     EXPECT_EQ(kBlue, PixelAt(&BackBuffer, 102, 102)) << "queued blits draw at the end";
@@ -42,6 +48,21 @@ TEST_P(Direct3DTest, BatchDrawOrderFollowsSorting) {
     EXPECT_EQ(0, DDBatchDepth());
     EXPECT_EQ(c.top, PixelAt(&BackBuffer, 102, 102));
   }
+}
+
+TEST_P(Direct3DTest, ACellGroupOrdersOnlyThatCell) {
+  ScopedSurface a;
+  MakeSolid(&a, Colour(kRed));
+  DDBeginBatch(1);
+  DDAddBatchGroupCell(&a, 4, 0);
+  DDAddBatchGroupCell(&a, 4, 0);  // registered once
+  DDAddBatchGroup(&a);            // a whole-surface group of the same source is not added
+  DDBltFast(&BackBuffer, 0, 0, 4, 4, &a, 4, 0, 0);  // grouped cell
+  DDBltFast(&BackBuffer, 0, 0, 4, 4, &a, 0, 0, 0);  // another cell: ungrouped, own key
+  DDBltFast(&BackBuffer, 0, 0, 4, 4, &a, 4, 0, 0);  // takes the grouped sprite's key
+  DDBltFast(&BackBuffer, 0, 0, 4, 4, &a, 0, 4, 0);  // takes the ungrouped sprite's key
+  EXPECT_EQ((std::vector<int>{1, 3, 0, 2}), DDBatchDrawOrder());
+  DDEndBatch();
 }
 
 TEST_P(GraphicsTest, WithoutAnOpenBatchOrUnderDirectDrawBlitsDrawAtOnce) {
@@ -92,6 +113,37 @@ TEST_P(Direct3DTest, BatchesNestUpToAHundred) {
   for (int i = 0; i < 101; ++i) DDBeginBatch(0);
   EXPECT_EQ(100, DDBatchDepth());
   for (int i = 0; i < 101; ++i) DDEndBatch();
+  EXPECT_EQ(0, DDBatchDepth());
+}
+
+// A batch scope closes only the batch it opened: none when told not to open one, and none
+// when a hundred are already open (the outer batches keep their queued draws).
+TEST_P(Direct3DTest, ABatchScopeClosesOnlyTheBatchItOpened) {
+  ScopedSurface a;
+  MakeSolid(&a, Colour(kRed));
+  Clear(kBlue);
+  {
+    DDBatchScope scope;
+    EXPECT_TRUE(scope.IsOpen());
+    DDBltFast(&BackBuffer, 0, 0, 8, 8, &a, 0, 0, 0);
+    EXPECT_EQ(kBlue, PixelAt(&BackBuffer, 0, 0)) << "queued until the scope ends";
+  }
+  EXPECT_EQ(kRed, PixelAt(&BackBuffer, 0, 0));
+  EXPECT_EQ(0, DDBatchDepth());
+  DDBeginBatch(0);
+  {
+    DDBatchScope none(1, false);
+    EXPECT_FALSE(none.IsOpen());
+  }
+  EXPECT_EQ(1, DDBatchDepth());
+  for (int i = 1; i < 100; ++i) DDBeginBatch(0);
+  {
+    DDBatchScope full;
+    EXPECT_FALSE(full.IsOpen());
+    EXPECT_EQ(100, DDBatchDepth());
+  }
+  EXPECT_EQ(100, DDBatchDepth());
+  for (int i = 0; i < 100; ++i) DDEndBatch();
   EXPECT_EQ(0, DDBatchDepth());
 }
 

@@ -1141,3 +1141,58 @@ TEST_F(PlayFrameTest, APlayerMadeFlyingHoldsBackJumpsForEightFrames) {
 }
 
 }  // namespace
+
+namespace {
+
+// A flying computer character homing on the player with prevent-jitter ("ブレを防止"): once
+// it is within one step of the player's centre it is set on that point in the axes it moves
+// in, and stays there frame after frame instead of shaking about it; a disabled axis keeps
+// its position.
+TEST_F(PlayFrameTest, AHomingFlyerWithPreventJitterArrivesExactlyOnItsTarget) {
+  struct Case {
+    int noMoveX, noMoveY;
+  } cases[] = {{0, 0}, {0, 1}, {1, 0}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::Message() << "no x " << k.noMoveX << ", no y " << k.noMoveY);
+    cEdStage s = FloorStage(30, 4);
+    cEdChara com = MakePlacedChara(9, 9, 1);
+    com.m_cFlight = 1;  // flies through blocks
+    com.m_nBodyPower = 0;
+    cEdMove move;
+    move.m_cAnime = 2;
+    move.m_cTarget = 0;  // the player
+    move.m_cNoJitter = 1;
+    move.m_cNoMoveX = static_cast<int8_t>(k.noMoveX);
+    move.m_cNoMoveY = static_cast<int8_t>(k.noMoveY);
+    move.m_sSpeed = 30;
+    move.m_sRadius = 0;
+    cFlowCmd homing;
+    homing.m_cKind = kCmdMoveHoming;
+    homing.m_sTime = 30000;
+    homing.m_spMove.reset(new cEdMove(move));
+    cFlow flow;
+    flow.m_vCmd.push_back(homing);
+    com.m_vFlow = {flow};
+    s.m_vChara.push_back(com);
+    cStageHarness h;
+    h.Load(s);
+    ASSERT_EQ(Charas.size(), 1u);
+    cCharaCom& c = Charas.front();
+    cCharaPlayer& p = Players[0];
+    const auto centre = [](cChara& o) {
+      o.UpdateScreenPos();
+      return std::make_pair(o.m_nScrLeft + (o.m_nPicW >> 1), o.m_nScrTop + (o.m_nPicH >> 1));
+    };
+    const auto start = centre(c);
+    Play(h, 120, Never);
+    const auto goal = centre(p);
+    for (int f = 0; f < 5; ++f) {
+      Play(h, 1, Never);
+      const auto at = centre(c);
+      EXPECT_EQ(at.first, k.noMoveX ? start.first : goal.first) << "frame " << f;
+      EXPECT_EQ(at.second, k.noMoveY ? start.second : goal.second) << "frame " << f;
+    }
+  }
+}
+
+}  // namespace
