@@ -16,7 +16,9 @@
 #include "foundation/fatal.h"
 #include "foundation/file_util.h"
 #include "foundation/msgbox_layer.h"
+#include "foundation/serial_record.h"
 #include "foundation/timing.h"
+#include "foundation/version.h"
 #include "game/app/game_dialogs.h"
 #include "game/app/game_run_fixture.h"
 #include "game/app/game_wnd.h"
@@ -348,6 +350,46 @@ TEST_F(GameStart, AnOpenDrawingModeIsAskedOrTakenFromTheBootFile) {
     EXPECT_EQ(g_bFatal, 0) << c.folder;
     TakeRecordedMessageBoxes();
     g_bStartedByEditor = 0;
+  }
+}
+
+// A System data file of an older version is brought up to date when the start loads it: the
+// compatibility switches that the file's version did not store take their old behaviour.
+TEST_F(GameStart, AnOlderSystemDataTakesTheOldBehavioursAtStart) {
+  struct Case {
+    const char* folder;
+    int version;  // the file's version
+    int flowVarRet, bmpWidth;  // switches 49 (from 981) and 50 (from 986) after the start
+  };
+  const Case cases[] = {
+      {"sysdata_current", kProgramVersion, 0, 0},
+      {"sysdata_982", 982, 0, 1},
+      {"sysdata_980", 980, 1, 1},
+  };
+  SetModelFatalStop(kStopDestroy);
+  for (const Case& c : cases) {
+    cShippedProject project(c.folder, kPlainSystemIni);
+    ASSERT_TRUE(project.Made()) << c.folder;
+    ASSERT_TRUE(project.MakeData()) << c.folder;
+    {
+      cEdSysData system;
+      ASSERT_EQ(system.LoadFile("data\\System.dat"), 1) << c.folder;
+      system.m_bCompat980FlowVarRet = 0;
+      system.m_bCompat985BmpWidth = 0;
+      SetSerialOptions(c.version, 1);
+      const int saved = system.SaveFile("data\\System.dat");
+      SetSerialOptions(kProgramVersion, 1);
+      ASSERT_EQ(saved, 1) << c.folder;
+    }
+    MessageBoxTestMode();
+    g_nTicks = 0;
+    g_nFpsSeen = 0;
+    EXPECT_EQ(RunGame(CloseLater, "", SW_SHOWNORMAL), 0) << c.folder;
+    EXPECT_GT(g_nFpsSeen, 0) << c.folder << ": the game ran";
+    EXPECT_EQ(g_bFatal, 0) << c.folder;
+    EXPECT_EQ(SystemData.m_bCompat980FlowVarRet, c.flowVarRet) << c.folder;
+    EXPECT_EQ(SystemData.m_bCompat985BmpWidth, c.bmpWidth) << c.folder;
+    TakeRecordedMessageBoxes();
   }
 }
 
