@@ -10,6 +10,9 @@ class cThread {
   typedef unsigned(__stdcall* ThreadFunction)(void* argument);
 
   cThread() = default;
+  // A thread still running when its object ends (the programs' thread objects end with the
+  // program) is stopped as Exit stops it.
+  ~cThread() { Exit(); }
   cThread(const cThread&) = delete;
   cThread& operator=(const cThread&) = delete;
 

@@ -41,6 +41,8 @@ unsigned __stdcall DeafWorker(void* argument) {
   }
 }
 
+using ThreadBody = cThread::ThreadFunction;
+
 unsigned __stdcall ShortWorker(void* argument) {
   Sleep(20);
   static_cast<Worker*>(argument)->steps = 1;
@@ -122,6 +124,29 @@ TEST(Thread, ExitTerminatesAWorkerThatIgnoresTheQuit) {
   EXPECT_EQ(w.steps.load(), stopped);
   std::printf("[thread] a deaf worker was terminated after %lu ms\n",
               static_cast<unsigned long>(took));
+}
+
+TEST(Thread, DestroyingTheObjectStopsItsThread) {
+  struct Case {
+    const char* name;
+    ThreadBody body;
+    DWORD code;  // 7: returned on WM_QUIT; 0: terminated
+  };
+  const Case cases[] = {{"pumping", &PumpingWorker, 7u}, {"deaf", &DeafWorker, 0u}};
+  for (const Case& c : cases) {
+    Worker w;
+    HANDLE watched = nullptr;
+    {
+      cThread t;
+      ASSERT_EQ(t.Start(c.body, &w), 1) << c.name;
+      watched = Watch(t);
+      ASSERT_TRUE(WaitForSteps(w, 0)) << c.name;
+    }
+    EXPECT_EQ(ExitCodeOf(watched), c.code) << c.name;
+    const int stopped = w.steps.load();
+    Sleep(20);
+    EXPECT_EQ(w.steps.load(), stopped) << c.name;
+  }
 }
 
 TEST(Thread, JoinWaitsForTheWorkerToReturn) {

@@ -16,7 +16,9 @@
 #include "foundation/fatal.h"
 #include "foundation/file_util.h"
 #include "foundation/msgbox_layer.h"
+#include "foundation/serial_record.h"
 #include "foundation/timing.h"
+#include "foundation/version.h"
 #include "game/app/game_dialogs.h"
 #include "game/app/game_run_fixture.h"
 #include "game/app/game_wnd.h"
@@ -24,6 +26,7 @@
 #include "game/app/scene_manager.h"
 #include "game/app/rank_draw.h"
 #include "game/app/scene_slots.h"
+#include "game/app/system_ini_game.h"
 #include "game/app/user_data.h"
 #include "game/data/game_globals.h"
 #include "game/graphics/dd_blit.h"
@@ -33,6 +36,7 @@
 #include "game/graphics/dd_text.h"
 #include "game/graphics/dd_types.h"
 #include "model/database_global.h"
+#include "model/system_data.h"
 #include "game/graphics/graphics_fixture.h"
 #include "support/bmp_writer.h"
 #include "support/byte_file.h"
@@ -237,6 +241,155 @@ TEST_F(GameStart, AStageFileOnTheCommandLineOrInSystemIniIsPlayed) {
     g_bStartedByEditor = 0;
     SceneManager.m_nCurrent = kSceneTitle;
     SceneManager.m_nPlayKind = 0;
+  }
+}
+
+// A "System.ini" that cannot be read to its "Exit" line is told, and the start goes on with
+// the System data's defaults alone: what the file set before its end is dropped.
+TEST_F(GameStart, AnUnreadableSystemIniIsToldAndTheSystemDataDefaultsRule) {
+  SetModelFatalStop(kStopDestroy);
+  cShippedProject project("ini_unreadable",
+                          "Direct3D=1\nWindowMode=0\nShowFps=0\nFreeStage=\n");  // no "Exit"
+  ASSERT_TRUE(project.Made());
+  ASSERT_TRUE(project.MakeData());
+  ASSERT_TRUE(EditSystemData([](cEdSysData& system) {
+    system.m_vIniKey[0].SetInt("Direct3D", 0);
+    system.m_vIniKey[1].SetInt("WindowMode", 1);
+    system.m_vIniKey[3].SetInt("VSync", 0);
+    system.m_vIniKey[7].SetInt("ShowFps", 2);
+    system.m_vIniKey[8].SetString("FreeStage", kDemoStageArg);
+    system.m_vIniKey[10].SetInt("Midi_DirectMusic", 0);
+  }));
+  MessageBoxTestMode();
+  g_nTicks = 0;
+  g_nSceneSeen = -1;
+  g_nPhaseSeen = -2;
+  g_nPlayFramesSeen = -1;
+  g_nSceneWanted = kSceneStage;
+  EXPECT_EQ(RunGame(CloseStageLater, "", SW_SHOWNORMAL), 0);
+  g_nSceneWanted = -1;
+  // The defaults' windowed DirectDraw and the stage they name, not the file's values.
+  EXPECT_EQ(g_nSceneSeen, kSceneStage);
+  EXPECT_EQ(g_DD.bUseD3D, 0);
+  EXPECT_EQ(g_bWindowed, 1);
+  EXPECT_EQ(SystemIni.ShowFps, 2);
+  EXPECT_EQ(g_bFatal, 0);
+  auto boxes = TakeRecordedMessageBoxes();
+  ASSERT_FALSE(boxes.empty());
+  EXPECT_EQ(boxes[0].text, "System.ini の読み込みに失敗しました！");
+  EXPECT_NE(ReadTestFile("Report_Game.txt").find("System.ini の読み込みに失敗しました！"),
+            std::string::npos);
+  g_bStartedByEditor = 0;
+  SceneManager.m_nCurrent = kSceneTitle;
+  SceneManager.m_nPlayKind = 0;
+}
+
+// "Direct3D" of 2 or more leaves the drawing mode to "user_data\Boot.dat" or to the start-up
+// question: its choice is what the start uses and stores; cancelling it ends the start.
+TEST_F(GameStart, AnOpenDrawingModeIsAskedOrTakenFromTheBootFile) {
+  struct Case {
+    const char* folder;
+    const char* direct3d;
+    int bootFile;  // -1: none; else the stored drawing mode, asked no more
+    int answer;    // the question's button: start or cancel (0: not asked)
+    bool d3d;      // the back end that runs
+  };
+  const Case cases[] = {
+      {"boot_file_d3d", "5", 1, 0, true},
+      {"boot_file_dd", "2", 0, 0, false},
+      {"boot_asked_dd", "2", -1, kBootStart, false},
+      {"boot_cancelled", "3", -1, kBootCancel, false},
+  };
+  SetModelFatalStop(kStopDestroy);
+  for (const Case& c : cases) {
+    cShippedProject project(c.folder, std::string("Direct3D=") + c.direct3d +
+                                          "\nWindowMode=1\nVSync=0\nMidi_DirectMusic=0\nExit\n");
+    ASSERT_TRUE(project.Made()) << c.folder;
+    ASSERT_TRUE(project.MakeData()) << c.folder;
+    CreateDirectoryA("user_data", nullptr);
+    if (c.bootFile >= 0) {
+      cBootData boot;
+      boot.m_nDrawMode = c.bootFile;
+      boot.m_bNoDialog = 1;
+      ASSERT_EQ(boot.SaveFile(kBootFile), 1) << c.folder;
+    }
+    MessageBoxTestMode();
+    cTestEditorWindow editor;
+    g_nTicks = 0;
+    g_nFpsSeen = 0;
+    int asked = 0;
+    cDialogDriver driver;
+    if (c.answer) {
+      driver.Then([&](HWND dlg) {
+        ++asked;
+        if (c.answer == kBootStart) {
+          SendMessageA(GetDlgItem(dlg, kBootDirectDraw), BM_CLICK, 0, 0);
+          SendMessageA(GetDlgItem(dlg, kBootNoDialog), BM_CLICK, 0, 0);
+        }
+        SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(c.answer, BN_CLICKED), 0);
+      });
+    }
+    EXPECT_EQ(RunGame(CloseLater, "", SW_SHOW), 0) << c.folder;
+    EXPECT_EQ(driver.Unexpected(), 0) << c.folder;
+    EXPECT_EQ(asked, c.answer ? 1 : 0) << c.folder;
+    ASSERT_EQ(cTestEditorWindow::s_Notices.size(), 2u) << c.folder;
+    if (c.answer == kBootCancel) {
+      EXPECT_EQ(cTestEditorWindow::s_Notices[1].value, 0) << c.folder << ": start failed";
+      EXPECT_EQ(FindWindowA(kGameWndClass, nullptr), nullptr) << c.folder;
+      EXPECT_FALSE(Exists(kBootFile)) << c.folder << ": nothing stored";
+      EXPECT_EQ(g_nFpsSeen, 0) << c.folder;
+    } else {
+      EXPECT_EQ(cTestEditorWindow::s_Notices[1].value, 1) << c.folder << ": ran and ended";
+      EXPECT_GT(g_nFpsSeen, 0) << c.folder;
+      EXPECT_EQ(g_DD.bUseD3D != 0, c.d3d) << c.folder;
+      cBootData stored;
+      ASSERT_EQ(stored.LoadFile(kBootFile), 1) << c.folder;
+      EXPECT_EQ(stored.m_nDrawMode, c.d3d ? 1 : 0) << c.folder;
+      EXPECT_EQ(stored.m_bNoDialog, 1) << c.folder;
+    }
+    EXPECT_EQ(g_bFatal, 0) << c.folder;
+    TakeRecordedMessageBoxes();
+    g_bStartedByEditor = 0;
+  }
+}
+
+// A System data file of an older version is brought up to date when the start loads it: the
+// compatibility switches that the file's version did not store take their old behaviour.
+TEST_F(GameStart, AnOlderSystemDataTakesTheOldBehavioursAtStart) {
+  struct Case {
+    const char* folder;
+    int version;  // the file's version
+    int flowVarRet, bmpWidth;  // switches 49 (from 981) and 50 (from 986) after the start
+  };
+  const Case cases[] = {
+      {"sysdata_current", kProgramVersion, 0, 0},
+      {"sysdata_982", 982, 0, 1},
+      {"sysdata_980", 980, 1, 1},
+  };
+  SetModelFatalStop(kStopDestroy);
+  for (const Case& c : cases) {
+    cShippedProject project(c.folder, kPlainSystemIni);
+    ASSERT_TRUE(project.Made()) << c.folder;
+    ASSERT_TRUE(project.MakeData()) << c.folder;
+    {
+      cEdSysData system;
+      ASSERT_EQ(system.LoadFile("data\\System.dat"), 1) << c.folder;
+      system.m_bCompat980FlowVarRet = 0;
+      system.m_bCompat985BmpWidth = 0;
+      SetSerialOptions(c.version, 1);
+      const int saved = system.SaveFile("data\\System.dat");
+      SetSerialOptions(kProgramVersion, 1);
+      ASSERT_EQ(saved, 1) << c.folder;
+    }
+    MessageBoxTestMode();
+    g_nTicks = 0;
+    g_nFpsSeen = 0;
+    EXPECT_EQ(RunGame(CloseLater, "", SW_SHOWNORMAL), 0) << c.folder;
+    EXPECT_GT(g_nFpsSeen, 0) << c.folder << ": the game ran";
+    EXPECT_EQ(g_bFatal, 0) << c.folder;
+    EXPECT_EQ(SystemData.m_bCompat980FlowVarRet, c.flowVarRet) << c.folder;
+    EXPECT_EQ(SystemData.m_bCompat985BmpWidth, c.bmpWidth) << c.folder;
+    TakeRecordedMessageBoxes();
   }
 }
 

@@ -1,0 +1,175 @@
+// The game player's input as the whole player, run in-process on a copy of the shipped
+// project, reads it: keys remapped by a "KeyConfig.dat" found at start-up walk the player on
+// the demo stage in place of the arrow keys, and the menus look for a joystick again after
+// four seconds without input while the gamepad option is on.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "foundation/fatal.h"
+#include "foundation/msgbox_layer.h"
+#include "game/app/game_main.h"
+#include "game/app/game_run_fixture.h"
+#include "game/app/input.h"
+#include "game/app/scene_manager.h"
+#include "game/app/user_data.h"
+#include "game/data/game_globals.h"
+#include "game/data/records/user_records.h"
+#include "game/stage/scene_stage.h"
+
+namespace {
+
+std::vector<cPlayerAt> g_Trace;  // written by the game thread, read after the run
+int g_nTicks = 0;
+bool g_bTimedOut = false;
+
+void TracingDrawer(cSceneStage& scene, int objectsInPause, int frozen, int warnSound,
+                   int hintLine) {
+  NotePlayer(scene, g_Trace);
+  DrawStageScreen(scene, objectsInPause, frozen, warnSound, hintLine);
+}
+
+// Sixty play frames each: the right arrow, then "L", then "J"; then the window is closed.
+void CALLBACK DriveKeys(HWND, UINT, UINT_PTR id, DWORD) {
+  g_bAppActive.store(1);
+  if (++g_nTicks > 600) {
+    g_bTimedOut = true;
+    return StopAndCloseGame(id);
+  }
+  cSceneStage* stage = StagePlay;
+  if (!stage || stage->m_nPhase != cSceneStage::kPhasePlay) return;
+  const int frame = stage->Play().m_nPlayFrame;
+  if (frame < 60) return HoldKey(VK_RIGHT);
+  if (frame < 120) return HoldKey('L');
+  if (frame < 180) return HoldKey('J');
+  ReleaseKeys();
+  StopAndCloseGame(id);
+}
+
+// How far the player went right between play frames `from` and `to`.
+double MovedRight(int from, int to) {
+  const cPlayerAt* first = nullptr;
+  const cPlayerAt* last = nullptr;
+  for (const cPlayerAt& at : g_Trace) {
+    if (at.frame < from || at.frame > to) continue;
+    if (!first) first = &at;
+    last = &at;
+  }
+  return first ? last->x - first->x : 0;
+}
+
+}  // namespace
+
+TEST(GameInputRun, KeysRemappedInKeyConfigDatWalkThePlayer) {
+  struct Case {
+    const char* folder;
+    int inUse;  // the file's switch: 0 keeps the fixed keyboard map
+  };
+  const Case cases[] = {{"keyconfig_in_use", 1}, {"keyconfig_unused", 0}};
+  for (const Case& c : cases) {
+    cShippedProject project(c.folder, std::string("Direct3D=0\nWindowMode=1\nVSync=0\nMidi_DirectMusic=0\n"
+                                          "FreeStage=") + kDemoStageArg + "\nExit\n");
+    ASSERT_TRUE(project.Made()) << c.folder;
+    ASSERT_TRUE(CreateDirectoryA("user_data", nullptr));
+    KEYCONFIGDATA config;
+    SetDefaultKeyConfig(config);
+    config.m_Entry[0].m_wCode = 'J';  // left
+    config.m_Entry[1].m_wCode = 'L';  // right
+    config.m_bInUse = c.inUse;
+    FILE* f = std::fopen("user_data\\KeyConfig.dat", "wb");
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(std::fwrite(&config, sizeof config, 1, f), 1u);
+    std::fclose(f);
+
+    cGameRunScope run;
+    MessageBoxTestMode({kIdYes});  // "data" is made from "default"
+    UseScriptedKeys();
+    SetPlayScreenDrawer(TracingDrawer);
+    g_Trace.clear();
+    g_nTicks = 0;
+    g_bTimedOut = false;
+    EXPECT_EQ(RunGame(DriveKeys, "", SW_SHOWNORMAL), 0) << c.folder;
+    SetPlayScreenDrawer(nullptr);
+    EXPECT_FALSE(g_bTimedOut) << c.folder;
+    EXPECT_EQ(g_bFatal, 0) << c.folder;
+    // The keys reach the game up to a tick (six frames) after the frame that asked for them.
+    if (c.inUse) {
+      EXPECT_LT(MovedRight(10, 59), 5) << c.folder << ": the arrow key is not configured";
+      EXPECT_TRUE(Walked(g_Trace, 70, 119, true)) << c.folder;
+      EXPECT_TRUE(Walked(g_Trace, 130, 179, false)) << c.folder;
+    } else {
+      EXPECT_TRUE(Walked(g_Trace, 10, 59, true)) << c.folder;
+      EXPECT_LT(MovedRight(70, 179), 5) << c.folder << ": letters walk nowhere";
+    }
+    // The defaults or the file, as the start read them.
+    EXPECT_EQ(KeyConfig.m_bInUse, c.inUse) << c.folder;
+  }
+  SetDefaultKeyConfig(KeyConfig);
+}
+
+namespace {
+
+int g_nKey = 0;            // the key held all along (0: none)
+int g_nFirstScanTick = -1;  // the tick the first look for a joystick was seen
+int g_nSecondScanTick = -1;
+
+// Stays on the title: with no key held until the second look (at most 15 seconds), else for
+// eight seconds.
+void CALLBACK WatchScans(HWND, UINT, UINT_PTR id, DWORD) {
+  g_bAppActive.store(1);
+  ++g_nTicks;
+  if (g_nKey) HoldKey(g_nKey);
+  const int scans = JoystickEnumerations();
+  if (scans >= 1 && g_nFirstScanTick < 0) g_nFirstScanTick = g_nTicks;
+  if (scans >= 2 && g_nSecondScanTick < 0) g_nSecondScanTick = g_nTicks;
+  const bool done = g_nKey || !OptionData.m_bGamepad ? g_nTicks >= 80
+                                                      : g_nSecondScanTick >= 0 || g_nTicks >= 150;
+  if (done) StopAndCloseGame(id);
+}
+
+}  // namespace
+
+TEST(GameInputRun, MenusLookForAJoystickAgainAfterFourSecondsWithoutInput) {
+  struct Case {
+    const char* folder;
+    int gamepad;  // the player's option
+    int key;      // held all along
+    bool again;   // a second look
+  };
+  const Case cases[] = {
+      {"joy_idle", 1, 0, true},
+      {"joy_key_held", 1, VK_DOWN, false},
+      {"joy_option_off", 0, 0, false},
+  };
+  for (const Case& c : cases) {
+    cShippedProject project(c.folder, kPlainSystemIni);
+    ASSERT_TRUE(project.Made()) << c.folder;
+    ASSERT_TRUE(CreateDirectoryA("user_data", nullptr));
+    cOption option;
+    option.m_bGamepad = c.gamepad;
+    ASSERT_EQ(option.SaveFile(kOptionFile), 1) << c.folder;
+
+    cGameRunScope run;
+    MessageBoxTestMode({kIdYes});  // "data" is made from "default"
+    UseScriptedKeys();
+    ResetJoystickScan();
+    g_nKey = c.key;
+    g_nTicks = 0;
+    g_nFirstScanTick = g_nSecondScanTick = -1;
+    EXPECT_EQ(RunGame(WatchScans, "", SW_SHOWNORMAL), 0) << c.folder;
+    EXPECT_EQ(g_bFatal, 0) << c.folder;
+    EXPECT_EQ(SceneManager.m_nCurrent, kSceneTitle) << c.folder;
+    EXPECT_GE(g_nFirstScanTick, 0) << c.folder << ": the first frame looks";
+    if (c.again) {
+      ASSERT_GE(g_nSecondScanTick, 0) << c.folder;
+      // Four seconds of frames: at 60 frames a second no sooner than 40 ticks later.
+      EXPECT_GE(g_nSecondScanTick - g_nFirstScanTick, 38) << c.folder;
+    } else {
+      EXPECT_EQ(JoystickEnumerations(), 1) << c.folder;
+    }
+  }
+  ResetJoystickScan();
+}
