@@ -6,6 +6,7 @@
 
 #include "game/app/replay_game.h"
 #include "game/data/game_globals.h"
+#include "game/engine/action_cmds.h"
 #include "game/stage/collision.h"
 #include "game/stage/stage_camera.h"
 #include "game/stage/stage_play.h"
@@ -13,9 +14,6 @@
 namespace {
 constexpr double kDegToRad = 0.017453292519943278;
 constexpr double kEps = 1e-8;
-// The sound slot of database sound 0: database sound n plays slot n + 16, after the System
-// data's own sounds.
-constexpr int kDatabaseSoundSlot = 16;
 
 CharaTriggerHook TriggerHook = nullptr;
 
@@ -604,13 +602,6 @@ void GroundHoming(cChara& c, cRunCmd& st, const cEdMove& move, cChara* target, d
   }
 }
 
-// A database sound effect of a command (0 plays nothing), through the live play state.
-void PlayCmdSound(int number) {
-  const int n = static_cast<int16_t>(number);
-  if (n == 0 || !LiveStagePlay) return;
-  LiveStagePlay->m_Services.PlaySystemSound(n + kDatabaseSoundSlot);
-}
-
 void ReleaseScreenLock(cChara& c) { c.m_bScreenLockX = c.m_bScreenLockY = 0; }
 }  // namespace
 
@@ -854,12 +845,12 @@ int CmdTurn(cChara& c, cRunCmd& st) {
       // slot is tried again on the next step.
       const cChara* t = MoveTarget(c, (option - 2) / 2);
       if (!t) return 0;
-      PlayCmdSound(st.m_lpCmd->m_sSe);
+      PlayCmdSound(c, st.m_lpCmd->m_sSe, false);
       const int greater = t->m_dX + t->m_nW * 0.5 > c.m_dX + c.m_nW * 0.5;
       const int towards = option % 2 == 0;
       c.m_nDir = greater == towards ? 1 : 0;
     } else {
-      PlayCmdSound(st.m_lpCmd->m_sSe);
+      PlayCmdSound(c, st.m_lpCmd->m_sSe, false);
       switch (option) {
         case 0: c.m_nDir = 0; break;
         case 1: c.m_nDir = 1; break;
