@@ -22,14 +22,6 @@ void StrFormat(std::string& s, const char* format, ...)
 #endif
     ;
 
-// The text; never null (an empty string gives a shared empty literal).
-inline const char* StrPtr(const std::string& s) { return s.empty() ? "" : s.c_str(); }
-
-inline bool StrIsEmpty(const std::string& s) { return s.empty(); }
-
-// Assignment; an empty source leaves the empty string.
-inline void StrCopy(std::string& s, const std::string& src) { s = src; }
-
 // Formats with printf rules and appends the result (never cut).
 void StrAppendFormat(std::string& out, const char* format, ...)
 #if defined(__GNUC__)

@@ -585,14 +585,8 @@ class cListModel : public cListState {
 
   // ---- text rows (T = std::string) ----
 
-  // Appends a text (not when the list holds it already, with `unique`); the rows are then
-  // read back, rebuilt and refreshed. Nothing while no vector is bound.
-  void AddItem(const std::string& text, int unique) {
-    if (!m_pWork) return;
-    if (unique) AddUnique(*m_pWork, text);
-    else m_pWork->push_back(text);
-    RefreshTexts();
-  }
+  // Appends texts (each not when the list holds it already, with `unique`); the rows are
+  // then read back, rebuilt and refreshed. Nothing while no vector is bound.
   template <class V>
   void AddItems(const V& texts, int unique) {
     if (!m_pWork) return;

@@ -50,7 +50,6 @@ class cSysPage : public cDlg {
 
   // The page's controls into the record, when the page has been shown; nothing otherwise.
   void Store();
-  bool WasShown() const { return m_bShown; }
 
   // Whether this page applies the sheet and runs the settings step on closing.
   bool HasSheetDuties() const;

@@ -86,8 +86,6 @@ class cWnd {
   void Move(int x, int y);
   void SetViewSize(int w, int h);
   void SetViewRect(int x, int y, int w, int h);
-  int GetOuterWidth() const { return m_szMax.w + m_Frame.viewW; }
-  int GetOuterHeight() const { return m_szMax.h + m_Frame.viewH; }
   void GetPos(int* xy) const;
   void AddStyle(DWORD bits);
   void RemoveStyle(DWORD bits);

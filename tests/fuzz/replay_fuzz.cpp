@@ -22,7 +22,7 @@ cReplay SeedReplay() {
   cReplay r;
   const uint16_t frames[][2] = {{1, 0}, {1, 0}, {1, 4}, {8, 4}, {0, 0}};
   for (const auto& f : frames) r.RecordFrame(f[0], f[1]);
-  r.AddChoice(1);
+  r.m_vChoice.push_back(1);
   r.m_nSeed = 77;
   r.m_bCleared = 1;
   return r;

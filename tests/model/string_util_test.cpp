@@ -7,17 +7,8 @@ TEST(StringUtil, NullAndEmptyTextsAreSafe) {
   std::string s = "old";
   StrSet(s, nullptr);
   EXPECT_EQ(s, "");
-  EXPECT_TRUE(StrIsEmpty(s));
-  ASSERT_NE(StrPtr(s), nullptr);
-  EXPECT_STREQ(StrPtr(s), "");
   StrSet(s, "ソ表");
-  EXPECT_STREQ(StrPtr(s), "ソ表");
-  EXPECT_FALSE(StrIsEmpty(s));
-  std::string copy = "x";
-  StrCopy(copy, std::string());
-  EXPECT_TRUE(copy.empty());
-  StrCopy(copy, s);
-  EXPECT_EQ(copy, s);
+  EXPECT_EQ(s, "ソ表");
 }
 
 TEST(StringUtil, FormatUsesPrintfRulesAndStopsAt5119Bytes) {

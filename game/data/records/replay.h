@@ -53,7 +53,6 @@ class cReplay : public cSerialRecord {
   void RecordFrame(uint16_t direction, uint16_t buttons);
   // Gives the next recorded frame's words; 1, words untouched, when either list is used up.
   int PlayFrame(uint16_t& direction, uint16_t& buttons);
-  void AddChoice(int32_t index) { m_vChoice.push_back(index); }
   bool HasHeldValue() const { return !m_vHeld.empty(); }
 
   // Writes a replay file: version word, the stage sections (`settings`' registered fields,

@@ -512,14 +512,14 @@ struct TextFixture {
 
 TEST(ListTextRows, AddKeepsOrRefusesDuplicatesAndAlwaysRefreshes) {
   TextFixture f;
-  f.list.AddItem("a.bmp", 1);
-  f.list.AddItem("a.bmp", 1);
-  f.list.AddItem("A.bmp", 1);  // letter case counts
+  f.list.AddItems(cVector<std::string>{"a.bmp"}, 1);
+  f.list.AddItems(cVector<std::string>{"a.bmp"}, 1);
+  f.list.AddItems(cVector<std::string>{"A.bmp"}, 1);  // letter case counts
   EXPECT_EQ((std::vector<std::string>{"a.bmp", "A.bmp"}), std::vector<std::string>(f.texts));
   const int resets = f.box.resets;
-  f.list.AddItem("a.bmp", 1);
+  f.list.AddItems(cVector<std::string>{"a.bmp"}, 1);
   EXPECT_GT(f.box.resets, resets);  // refused, still rebuilt
-  f.list.AddItem("a.bmp", 0);
+  f.list.AddItems(cVector<std::string>{"a.bmp"}, 0);
   EXPECT_EQ(3u, f.texts.size());
 
   cVector<std::string> more{"b", "b", "a.bmp"};
@@ -552,7 +552,7 @@ TEST(ListTextRows, UnboundListDoesNothing) {
   cFakeListBox box;
   cListModel<std::string> list;
   list.m_pPort = &box;
-  list.AddItem("a", 1);
+  list.AddItems(cVector<std::string>{"a"}, 1);
   list.AddItems(cVector<std::string>{"b"}, 0);
   EXPECT_EQ(0, box.resets);
   list.Clear();  // only refreshes the rows

@@ -130,7 +130,6 @@ TEST_F(LayoutTest, FrameExtrasOfThickFrameCaptionAndMenu) {
   w.OnGetMinMaxInfo(&mmi);
   EXPECT_EQ(mmi.ptMinTrackSize.x, 100 + w.m_Frame.frameW + w.m_Frame.viewW);
   EXPECT_EQ(mmi.ptMaxTrackSize.y, 600 + w.m_Frame.frameH + w.m_Frame.viewH);
-  EXPECT_EQ(w.GetOuterHeight(), 600 + w.m_Frame.viewH);
   DestroyWindow(h);
 }
 

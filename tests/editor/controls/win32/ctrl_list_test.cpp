@@ -384,7 +384,7 @@ TEST_F(CtrlListTest, TextRowsOnAMultipleSelectionListBox) {
   cListTestDlg dlg(&app);
   Open(dlg);
   auto& texts = dlg.texts.ctrl;
-  texts.AddItem("a.bmp", 1);
+  texts.AddItems(cVector<std::string>{"a.bmp"}, 1);
   texts.AddItems(cVector<std::string>{"b.bmp", "a.bmp"}, 1);
   EXPECT_EQ((std::vector<std::string>{"a.bmp", "b.bmp", ListTailText()}),
             dlg.Rows(IDC_LT_MULTI));

@@ -56,8 +56,8 @@ cReplay SampleReplay() {
   cReplay r = Recorded({{1, 0}, {1, 0}, {1, 4}, {8, 4}, {8, 4}, {0, 0}});
   r.m_nSeed = 123456;
   r.m_bCleared = 1;
-  r.AddChoice(2);
-  r.AddChoice(0);
+  r.m_vChoice.push_back(2);
+  r.m_vChoice.push_back(0);
   return r;
 }
 
