@@ -1,7 +1,6 @@
 // The display page of the character data window.
 #include "editor/chara/win32/chara_display_page.h"
 
-#include <algorithm>
 
 #include "editor/app/graphic_picker.h"
 #include "editor/commands/db_item_texts.h"
@@ -29,7 +28,6 @@ const CharaInheritGroup kDisplayGroups[kDispGroupCount] = {
 
 namespace {
 enum : int { kGroupGraphic = 0, kGroupBlock = 10, kGroupView = 13 };
-constexpr int kKindChara = 1, kKindOwnBitmap = 4;
 }  // namespace
 
 cCharaDisplayPage::cCharaDisplayPage(cApp* app)
@@ -112,40 +110,13 @@ bool cCharaDisplayPage::RunChangeHandler(WPARAM wp) {
 void cCharaDisplayPage::RunChangeHandlers() { RunNonButtonHandlers(m_Handlers, this); }
 
 void cCharaDisplayPage::OnGraphicKindChanged() {
-  if (Inherited(kDisplayGroups[kGroupGraphic].check)) {
+  // The offset shifts the character's graphic either way.
+  static constexpr FrameRanges kOffsets = {-19, 19, -239, 239};
+  if (Inherited(kDisplayGroups[kGroupGraphic].check) ||
+      ApplyGraphicKindRanges(kDispGraphicKind, kDispGraphic, kDispOffset, kDispGraphicList,
+                             kOffsets)) {
     DrawPreview();
-    return;
   }
-  auto* kind = static_cast<cCtrlCombo<int8_t>*>(Item(kDispGraphicKind));
-  if (!kind->IsEnabled()) return;
-  auto* number = static_cast<cCtrlEditVal<int16_t>*>(Item(kDispGraphic));
-  auto* offset = static_cast<cCtrlEditVal<int16_t>*>(Item(kDispOffset));
-  cCtrl* list = Item(kDispGraphicList);
-  switch (kind->GetCurValue()) {
-    case kKindChara:
-      offset->Enable(TRUE);
-      offset->SetMinMax(-19, 19);
-      number->SetMinMax(1, 119);
-      list->Enable(TRUE);
-      break;
-    case kKindOwnBitmap: {
-      offset->Enable(TRUE);
-      offset->SetMinMax(-239, 239);
-      // Entry 0 of the list is no bitmap; a list without further entries allows 1 only.
-      const int last = std::max(1, int(Database.m_vBmpCharaExc.size()) - 1);
-      number->SetMinMax(1, int16_t(std::min(last, 999)));
-      list->Enable(FALSE);
-      break;
-    }
-    default:
-      offset->Enable(FALSE);
-      number->SetMinMax(1, 119);
-      list->Enable(TRUE);
-      break;
-  }
-  ShowClamped(number);
-  ShowClamped(offset);
-  DrawPreview();
 }
 
 void cCharaDisplayPage::OnGraphicList() {

@@ -38,23 +38,24 @@ void cDataPageBase::ShowEntryNumber(bool paletteMode, int entry) {
   if (paletteMode) Item(kDataPageNumber)->SetTextF("No.%d", entry);
 }
 
-void cDataPageBase::ApplyGraphicKindRanges(int kindId, int numberId, int frameId, int listId) {
+bool cDataPageBase::ApplyGraphicKindRanges(int kindId, int numberId, int frameId, int listId,
+                                           const FrameRanges& frames) {
   constexpr int kKindChara = 1, kKindOwnBitmap = 4;
   auto* kind = static_cast<cCtrlCombo<int8_t>*>(Item(kindId));
-  if (!kind->IsEnabled()) return;
+  if (!kind->IsEnabled()) return false;
   auto* number = static_cast<cCtrlEditVal<int16_t>*>(Item(numberId));
   auto* frame = static_cast<cCtrlEditVal<int16_t>*>(Item(frameId));
   cCtrl* list = Item(listId);
   switch (kind->GetCurValue()) {
     case kKindChara:
       frame->Enable(TRUE);
-      frame->SetMinMax(0, 39);
+      frame->SetMinMax(frames.charaMin, frames.charaMax);
       number->SetMinMax(1, 119);
       list->Enable(TRUE);
       break;
     case kKindOwnBitmap: {
       frame->Enable(TRUE);
-      frame->SetMinMax(0, 239);
+      frame->SetMinMax(frames.ownMin, frames.ownMax);
       // Entry 0 of the list is no bitmap; a list without further entries allows 1 only.
       const int last = std::max(1, int(Database.m_vBmpCharaExc.size()) - 1);
       number->SetMinMax(1, int16_t(std::min(last, 999)));
@@ -69,6 +70,7 @@ void cDataPageBase::ApplyGraphicKindRanges(int kindId, int numberId, int frameId
   }
   ShowClamped(number);
   ShowClamped(frame);
+  return true;
 }
 
 void cDataPageBase::NotifySheetChanged() {

@@ -62,11 +62,19 @@ class cDataPageBase : public cDlg {
   void InitEntryNumber(bool paletteMode, int entry);
   // When the page becomes active again: the number of the entry now shown.
   void ShowEntryNumber(bool paletteMode, int entry);
+  // What the frame edit allows for the character sheet and for the own bitmaps: blocks and
+  // items pick a frame, characters shift theirs either way.
+  struct FrameRanges {
+    int16_t charaMin, charaMax, ownMin, ownMax;
+  };
+  static constexpr FrameRanges kFrameRanges = {0, 39, 0, 239};
   // The graphic kind combo `kindId` sets the ranges of the graphic number and the frame and
-  // the picker button: characters frames 0 to 39, the own bitmaps frames 0 to 239 and
-  // numbers up to the last entry of their list (no picker), the other kinds no frame; the
-  // shown values are clamped. Nothing while the combo is disabled (its group inherited).
-  void ApplyGraphicKindRanges(int kindId, int numberId, int frameId, int listId);
+  // the picker button: the character sheet takes numbers 1 to 119 and its frame range, the
+  // own bitmaps take numbers up to the last entry of their list (no picker) and their frame
+  // range, the other kinds numbers 1 to 119 and no frame; the shown values are clamped.
+  // Nothing while the combo is disabled (its group inherited): the result is then false.
+  bool ApplyGraphicKindRanges(int kindId, int numberId, int frameId, int listId,
+                              const FrameRanges& frames = kFrameRanges);
   // Tells the sheet that the page changed (Apply becomes available).
   void NotifySheetChanged();
   // After the window wrote its record back: the stage editor window shows the undo and redo
