@@ -23,6 +23,7 @@
 #include "foundation/fatal.h"
 #include "foundation/msgbox_layer.h"
 #include "foundation/win32/app.h"
+#include "model/condition.h"
 #include "model/database.h"
 #include "model/database_global.h"
 #include "model/palette.h"
@@ -178,6 +179,8 @@ TEST_F(CharaPagesTest, GraphicKindSetsTheRangesOfNumberAndOffset) {
   Choose(page, kDispGraphicKind, 1);  // "キャラ"
   EXPECT_TRUE(Enabled(page, kDispOffset));
   EXPECT_EQ(TextOf(Item(page, kDispOffset)), "19");
+  Type(page, kDispOffset, "-30");  // the offset shifts either way
+  EXPECT_EQ(TextOf(Item(page, kDispOffset)), "-19");
   Type(page, kDispGraphic, "5");
   Choose(page, kDispGraphicKind, 4);  // "専用bmp": numbers 1 .. entries - 1
   EXPECT_EQ(TextOf(Item(page, kDispGraphic)), "1");
@@ -665,6 +668,101 @@ TEST_F(CharaPagesTest, AbilityCombosGroupRuleAndStepping) {
   EXPECT_EQ(c.m_cHoldsItem, 0);
   EXPECT_EQ(c.m_cHasGroup, 1);
   EXPECT_EQ(c.m_sGroupNo, 0);
+}
+
+// The three ways to a new appearance condition: the "挿入" button, the popup's "新規挿入"
+// and Ctrl+I on the list (through the application's accelerators). Each opens the chooser
+// on a blank condition at the current row; after OK the row after it is current. At 99
+// conditions each is refused: no chooser, no condition.
+TEST_F(CharaPagesTest, ConditionInsertByButtonPopupAndKeyStopsAt99) {
+  auto condWith = [](int value) {
+    cCond c;
+    c.StartNew(kCondStatus3);
+    c.m_nValue = value;
+    return c;
+  };
+  struct Route {
+    const char* name;
+    void (*run)(cCharaDataSheet* sheet, cApp& app);
+  } routes[] = {
+      {"button", [](cCharaDataSheet* sheet, cApp&) { Click(sheet->m_pBasic, kBasicCondInsert); }},
+      {"popup", [](cCharaDataSheet* sheet, cApp&) {
+         SendMessageA(sheet->m_pBasic->m_hWnd, WM_COMMAND, WPARAM(kCondInsertPopup), 0);
+       }},
+      {"Ctrl+I", [](cCharaDataSheet* sheet, cApp& app) {
+         HWND list = Item(sheet->m_pBasic, kBasicCondList);
+         SetForegroundWindow(sheet->m_hSheet);
+         SetActiveWindow(sheet->m_hSheet);
+         SetFocus(list);
+         BYTE keys[256];
+         GetKeyboardState(keys);
+         const BYTE saved = keys[VK_CONTROL];
+         keys[VK_CONTROL] = 0x80;
+         SetKeyboardState(keys);
+         MSG key{};
+         key.hwnd = list;
+         key.message = WM_KEYDOWN;
+         key.wParam = 'I';
+         key.lParam = 1;
+         const int translated = app.PreTranslateMessage(&key);
+         keys[VK_CONTROL] = saved;
+         SetKeyboardState(keys);
+         EXPECT_EQ(translated, 1) << "the accelerator did not reach the page";
+       }},
+  };
+
+  Placed().m_vCond.clear();
+  Placed().m_vCond.push_back(condWith(1));
+  Placed().m_vCond.push_back(condWith(2));
+  cCharaDataSheet* sheet = Open(kCharaPageBasic);
+  ASSERT_TRUE(sheet);
+  cCharaBasicPage* page = sheet->m_pBasic;
+  HWND list = Item(page, kBasicCondList);
+  for (const Route& r : routes) {
+    SCOPED_TRACE(r.name);
+    const size_t before = page->m_Work.m_vCond.size();
+    // Row 1 alone selected and current.
+    SendMessageA(list, LB_SETSEL, FALSE, -1);
+    SendMessageA(list, LB_SETSEL, TRUE, 1);
+    SendMessageA(list, LB_SETCARETINDEX, 1, FALSE);
+    SendMessageA(page->m_hWnd, WM_COMMAND, MAKEWPARAM(kBasicCondList, LBN_SELCHANGE),
+                 LPARAM(list));
+    cDialogDriver driver;
+    int rowsSeen = -1, blankSeen = -1;
+    driver.Then([&](HWND chooser) {
+      rowsSeen = int(page->m_Work.m_vCond.size());
+      blankSeen = page->m_Work.m_vCond[1].m_nValue == 0 ? 1 : 0;
+      PostMessageA(chooser, WM_COMMAND, WPARAM(kCondKindButton0 + kCondStatus3), 0);
+    });
+    driver.Then([](HWND editor) { PostMessageA(editor, WM_COMMAND, 1000, 0); });
+    r.run(sheet, app);
+    EXPECT_EQ(driver.Seen().size(), 2u);
+    EXPECT_EQ(driver.Unexpected(), 0);
+    EXPECT_EQ(rowsSeen, int(before) + 1);
+    EXPECT_EQ(blankSeen, 1);
+    ASSERT_EQ(page->m_Work.m_vCond.size(), before + 1);
+    EXPECT_EQ(page->m_Work.m_vCond[1].m_cKind, kCondStatus3);
+    EXPECT_EQ(page->m_Work.m_vCond[0].m_nValue, 1);
+    EXPECT_EQ(page->m_Work.m_vCond.back().m_nValue, 2);
+    EXPECT_EQ(page->m_CondList.ctrl.GetCurDataIndex(), 2);
+  }
+  Press(sheet, PSBTN_OK);
+  EXPECT_EQ(Placed().m_vCond.size(), 5u);
+
+  Placed().m_vCond.assign(99, condWith(7));
+  sheet = Open(kCharaPageBasic);
+  ASSERT_TRUE(sheet);
+  page = sheet->m_pBasic;
+  for (const Route& r : routes) {
+    SCOPED_TRACE(r.name);
+    SendMessageA(Item(page, kBasicCondList), LB_SETCARETINDEX, 0, FALSE);
+    cDialogDriver driver;
+    r.run(sheet, app);
+    EXPECT_TRUE(driver.Seen().empty());
+    EXPECT_EQ(page->m_Work.m_vCond.size(), 99u);
+  }
+  Press(sheet, PSBTN_OK);
+  EXPECT_EQ(Placed().m_vCond.size(), 99u);
 }
 
 }  // namespace
