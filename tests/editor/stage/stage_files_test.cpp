@@ -23,7 +23,11 @@
 #include "foundation/msgbox_layer.h"
 #include "foundation/platform.h"
 #include "foundation/serial_record.h"
+#include "foundation/version.h"
+#include "model/command_kinds.h"
 #include "model/edit_config.h"
+#include "model/flow.h"
+#include "model/move.h"
 #include "model/palette.h"
 #include "model/prj_option.h"
 #include "model/stage.h"
@@ -415,6 +419,112 @@ TEST_F(StageFilesTest, AnOpenedStageKeepsItsLeadingDotAndItsOlderFileIsStillHand
   EXPECT_EQ(StageDoc.m_strPath, "data\\stg4\\A.stg4_987");
   EXPECT_TRUE(Exists("data\\stg4\\A.stg4_987"));
   EXPECT_FALSE(Exists("data\\stg4\\A.stg4_986")) << "the older file goes by the option";
+}
+
+// Stages saved by older programs open through the open command with their commands in
+// today's layout (the command rows of the load): the kind inserted at version 734, the
+// status operation's slot opened at 973 and its defaults of 985, a warp's enlarged-character
+// position from 892 in a character's flow and in an item's command list, and the charge
+// move's angle settings from 514.
+TEST_F(StageFilesTest, AnOlderStagesCommandsOpenInTodaysLayout) {
+  auto command = [](int item, int kind, std::vector<int32_t> params) {
+    cFlowCmd c;
+    c.m_cItemCmd = int8_t(item);
+    c.m_cKind = int8_t(kind);
+    c.m_vParam.assign(params.begin(), params.end());
+    return c;
+  };
+  auto withMove = [](cFlowCmd c, void (*set)(cEdMove&)) {
+    c.m_spMove.reset(new cEdMove());
+    set(*c.m_spMove);
+    return c;
+  };
+  struct Case {
+    int version;
+    std::vector<cFlowCmd> flow;    // the placed character's flow as that program held it
+    std::vector<cFlowCmd> taken;   // the placed item's commands
+    void (*check)(const cVector<cFlowCmd>& flow, const cVector<cFlowCmd>& taken);
+  };
+  std::vector<int32_t> status(25, 0);
+  status[6] = 7;  // p0 0, p5 0, p6 7
+  const Case cases[] = {
+      {733,
+       {command(0, 30, {0, 0, 0}), command(0, kCmdStatus2, {1, 0, 0, 0, 0, 0})},
+       {},
+       [](const cVector<cFlowCmd>& flow, const cVector<cFlowCmd>&) {
+         ASSERT_EQ(flow.size(), 2u);
+         EXPECT_EQ(flow[0].m_cKind, kCmdScrEffect);
+         EXPECT_EQ(flow[1].m_cKind, kCmdStatus2);
+       }},
+      {972,
+       {command(0, kCmdStatus, status)},
+       {},
+       [](const cVector<cFlowCmd>& flow, const cVector<cFlowCmd>&) {
+         ASSERT_EQ(flow.size(), 1u);
+         ASSERT_EQ(flow[0].m_vParam.size(), 25u);
+         EXPECT_EQ(flow[0].m_vParam[5], 1);
+         EXPECT_EQ(flow[0].m_vParam[6], 0);
+         EXPECT_EQ(flow[0].m_vParam[7], 7);
+       }},
+      {891,
+       {withMove(command(0, kCmdWarp, {0}), [](cEdMove& m) { m.m_cGiantPos = 0; })},
+       {withMove(command(1, 5, {0}), [](cEdMove& m) { m.m_cGiantPos = 0; })},
+       [](const cVector<cFlowCmd>& flow, const cVector<cFlowCmd>& taken) {
+         ASSERT_EQ(flow.size(), 1u);
+         ASSERT_TRUE(flow[0].m_spMove);
+         EXPECT_EQ(flow[0].m_spMove->m_cGiantPos, 2);
+         EXPECT_EQ(flow[0].m_vParam.size(), 1u);
+         ASSERT_EQ(taken.size(), 1u);
+         ASSERT_TRUE(taken[0].m_spMove);
+         EXPECT_EQ(taken[0].m_cKind, 5);
+         EXPECT_EQ(taken[0].m_spMove->m_cGiantPos, 2);
+       }},
+      {513,
+       {withMove(command(0, kCmdMoveCharge, {}),
+                 [](cEdMove& m) {
+                   m.m_sAngle = 45;
+                   m.m_sAngleClone = 3;
+                   m.m_cAngleReverse = 0;
+                 })},
+       {},
+       [](const cVector<cFlowCmd>& flow, const cVector<cFlowCmd>&) {
+         ASSERT_EQ(flow.size(), 1u);
+         ASSERT_TRUE(flow[0].m_spMove);
+         EXPECT_EQ(flow[0].m_spMove->m_sAngle, 0);
+         EXPECT_EQ(flow[0].m_spMove->m_sAngleClone, 0);
+         EXPECT_EQ(flow[0].m_spMove->m_cAngleReverse, 1);
+       }},
+  };
+  Create();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.version);
+    const std::string path = "data\\stg4\\Old.stg4_" + std::to_string(c.version);
+    {
+      cEdStage older;
+      ASSERT_EQ(older.SetSize(20, 15, 0, 0), 1);
+      cEdChara chara = Player();
+      chara.m_cOperator = 1;
+      chara.m_vFlow.assign(1, cFlow());
+      for (const cFlowCmd& cmd : c.flow) chara.m_vFlow[0].m_vCmd.push_back(cmd);
+      older.m_vChara[older.CellIndex(2, 10)] = chara;
+      cEdItem item;
+      item.m_sGraphic = 1;
+      for (const cFlowCmd& cmd : c.taken) item.m_vCmd.push_back(cmd);
+      older.m_vItem[older.CellIndex(4, 10)] = item;
+      SetSerialOptions(c.version, 0);
+      const int saved = older.SaveFile(path.c_str());
+      SetSerialOptions(kProgramVersion, 0);
+      ASSERT_EQ(saved, 1);
+    }
+    g_Dialog.answer = true;
+    g_Dialog.chosen = path;
+    SendMessageA(wnd_->m_hWnd, WM_COMMAND, kCmdOpenStageKey, 0);
+    EXPECT_TRUE(TakeRecordedMessageBoxes().empty());
+    EXPECT_EQ(StageDoc.m_strPath, path);
+    const cEdChara& chara = EdStage.m_vChara.Get(EdStage.CellIndex(2, 10));
+    ASSERT_EQ(chara.m_vFlow.size(), 1u);
+    c.check(chara.m_vFlow[0].m_vCmd, EdStage.m_vItem.Get(EdStage.CellIndex(4, 10)).m_vCmd);
+  }
 }
 
 TEST_F(StageFilesTest, TheDialogsFilterTheirFilesAndCancelChangesNothing) {
