@@ -7,7 +7,7 @@
 #include "game/data/records/progress.h"
 #include "model/stage_file.h"
 #include "model/world_map.h"
-#include "script/word_tables.h"
+#include "script/status_arith.h"
 
 namespace {
 
@@ -38,8 +38,8 @@ bool WorldEntryHolds(const cEdWorldEventEntry& entry, const cProgress& progress)
   if (entry.m_nRequiredWorld > 0 && !ListValue(progress.m_vnWorldFlags, entry.m_nRequiredWorld))
     return false;
   if (entry.m_nCondVar != 0 &&
-      !CompareHolds(entry.m_nCondCompare, ListValue(progress.m_vnCommonVars, entry.m_nCondVar),
-                    entry.m_nCondValue))
+      !CompareStatus32(ListValue(progress.m_vnCommonVars, entry.m_nCondVar),
+                       entry.m_nCondValue, entry.m_nCondCompare))
     return false;
   return progress.m_nTotalScore >= entry.m_nRequiredScore;
 }
