@@ -17,6 +17,7 @@
 #include "game/app/scene_slots.h"
 #include "game/app/system_ini_game.h"
 #include "game/data/game_globals.h"
+#include "game/data/records/course_rules.h"
 #include "game/data/save_slots.h"
 #include "game/draw/chara_draw.h"
 #include "game/graphics/dd_blit.h"
@@ -311,6 +312,41 @@ TEST_P(WorldMapSceneTest, TheMarkerWalksStopsAtBlockedCellsAndAsksOnDecide) {
   EXPECT_EQ(map->m_nPhase, cSceneWorldMap::kPhaseFadeOut);
   EXPECT_EQ(SceneManager.m_nNext, kSceneMapMenu);
   EXPECT_EQ(Progress.m_nMapY, 3);
+  EXPECT_TRUE(Boxes().empty());
+}
+
+// A wall stands on the map while its page's condition on a common variable holds, by the
+// comparison codes: "の倍数である" tests the absolute value and holds for 0, "の倍数でない"
+// never holds for 0.
+TEST_P(WorldMapSceneTest, AWallStandsWhileItsVariableConditionHolds) {
+  struct Case {
+    const char* name;
+    int compare, value, var;
+    bool blocked;
+  } cases[] = {
+      {"-6 の倍数である 3", 6, 3, -6, true},
+      {"7 の倍数である 3", 6, 3, 7, false},
+      {"7 の倍数である 0", 6, 0, 7, true},
+      {"7 の倍数でない 0", 7, 0, 7, false},
+      {"7 より上 6", 4, 6, 7, true},
+      {"6 より上 6", 4, 6, 6, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BuildMap();
+    cEdWorldEvent wall;
+    cEdWorldEventEntry& e = wall.m_Pages[0];
+    e.m_nType = kWorldEntryWall;
+    e.m_nCondVar = 12;
+    e.m_nCondCompare = c.compare;
+    e.m_nCondValue = c.value;
+    WorldMap.PutEvent(wall, 4, 6);
+    Progress.m_vnCommonVars[12] = c.var;
+    cSceneWorldMap* map = OpenMap(4, 5, kSceneTitle);
+    ASSERT_NE(map, nullptr);
+    Press(VK_DOWN);
+    EXPECT_EQ(map->MarkerRow(), c.blocked ? 5 : 6);
+  }
   EXPECT_TRUE(Boxes().empty());
 }
 
