@@ -25,10 +25,12 @@ class cSearchFolder {
     SetCurrentDirectoryA(folder.c_str());
   }
   ~cSearchFolder() { SetCurrentDirectoryA(previous_.c_str()); }
-  // Copies a file of the test program's folder here under `as`.
-  static bool Bring(const char* built, const char* as) {
+  // Copies a file of the test program's folder here under `as`; a failure names the system's
+  // error (a full disk, a missing build output).
+  static ::testing::AssertionResult Bring(const char* built, const char* as) {
     const std::string from = TestProgramFolder() + "\\" + built;
-    return CopyFileA(from.c_str(), as, FALSE) != 0;
+    if (CopyFileA(from.c_str(), as, FALSE)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "copying " << from << ": error " << GetLastError();
   }
 
  private:

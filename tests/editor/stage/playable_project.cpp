@@ -42,7 +42,7 @@
   WriteToolbarStrips();
   const std::string game = TestProgramFolder() + "\\Marrowlantern_Game.exe";
   if (!CopyFileA(game.c_str(), "Marrowlantern_Game.exe", FALSE)) {
-    return ::testing::AssertionFailure() << "copying " << game;
+    return ::testing::AssertionFailure() << "copying " << game << ": error " << GetLastError();
   }
   return ::testing::AssertionSuccess();
 }
