@@ -7,13 +7,12 @@
 // there): tools/winrun build/win64/bin/play_screen_bench.exe
 #include <windows.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <functional>
 #include <string>
 
+#include "bench/win32game/graphics_bench.h"
 #include "game/app/input.h"
 #include "game/data/database_load.h"
 #include "game/data/game_globals.h"
@@ -35,48 +34,6 @@
 #include "tools/gen/project.h"
 
 namespace {
-
-constexpr double kBudgetMs = 1000.0 / 60;
-
-LRESULT CALLBACK WindowProc(HWND h, UINT m, WPARAM w, LPARAM l) {
-  return DefWindowProcA(h, m, w, l);
-}
-
-HWND MakeWindow() {
-  WNDCLASSA wc = {};
-  wc.lpfnWndProc = WindowProc;
-  wc.hInstance = GetModuleHandleA(nullptr);
-  wc.lpszClassName = "MLPlayScreenBench";
-  RegisterClassA(&wc);
-  return CreateWindowExA(0, "MLPlayScreenBench", "bench", WS_POPUP | WS_VISIBLE, 0, 0, 640,
-                         480, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
-}
-
-// Waits until the drawing has reached the back buffer.
-void Flush() {
-  DDLockScope lock;
-  lock.Lock(&BackBuffer);
-}
-
-// Milliseconds per frame: the best of five batches of at least 200 ms each.
-double Measure(const std::function<void()>& fn) {
-  using clock = std::chrono::steady_clock;
-  double best = 0;
-  for (int batch = 0; batch < 5; ++batch) {
-    int calls = 0;
-    const auto start = clock::now();
-    double seconds = 0;
-    do {
-      fn();
-      Flush();
-      ++calls;
-      seconds = std::chrono::duration<double>(clock::now() - start).count();
-    } while (seconds < 0.2);
-    const double ms = 1000.0 * seconds / calls;
-    if (batch == 0 || ms < best) best = ms;
-  }
-  return best;
-}
 
 bool LoadDemo(cEdStage* demo) {
   std::string failed;
@@ -157,7 +114,7 @@ void MakeBusy(cStagePlay& play) {
 }  // namespace
 
 int main() {
-  HWND wnd = MakeWindow();
+  HWND wnd = MakeBenchWindow("MLPlayScreenBench");
   if (!DDInit(true, wnd, 640, 480, 32, false, 1, 1, 60, false, nullptr, nullptr, 0)) {
     std::printf("D3D: the back end does not start\n");
     return 0;
@@ -183,10 +140,10 @@ int main() {
       const int before = DDSpriteDrawCalls();
       frame();
       const int draws = DDSpriteDrawCalls() - before;
-      const double ms = Measure(frame);
+      const double ms = MeasureDrawMs(frame, 0.2);
       std::printf("D3D %-5s chara type %d: %8.3f ms a frame  %6.1f %% of a frame  %4d device "
                   "draws of blits\n",
-                  screen, type, ms, 100.0 * ms / kBudgetMs, draws);
+                  screen, type, ms, 100.0 * ms / kBenchBudgetMs, draws);
     }
   }
   DDEndScene();

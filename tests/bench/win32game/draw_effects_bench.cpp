@@ -3,10 +3,8 @@
 // of the 16.7 ms frame budget. Run by hand under Wine: tools/winrun build/win/bin/draw_effects_bench.exe
 #include <windows.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <functional>
 
 #include "game/data/game_globals.h"
 #include "game/draw/draw_source.h"
@@ -15,60 +13,22 @@
 #include "game/graphics/dd_device.h"
 #include "game/graphics/dd_palette.h"
 #include "game/graphics/dd_surface.h"
+#include "graphics_bench.h"
 
 namespace {
 
-constexpr double kBudgetMs = 1000.0 / 60;
-
-LRESULT CALLBACK WindowProc(HWND h, UINT m, WPARAM w, LPARAM l) {
-  return DefWindowProcA(h, m, w, l);
-}
-
-HWND MakeWindow() {
-  WNDCLASSA wc = {};
-  wc.lpfnWndProc = WindowProc;
-  wc.hInstance = GetModuleHandleA(nullptr);
-  wc.lpszClassName = "MLDrawEffectsBench";
-  RegisterClassA(&wc);
-  return CreateWindowExA(0, "MLDrawEffectsBench", "bench", WS_POPUP | WS_VISIBLE, 0, 0, 640,
-                         480, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
-}
-
-// Waits until the drawing has reached the back buffer.
-void Flush() {
-  DDLockScope lock;
-  lock.Lock(&BackBuffer);
-}
-
-// Milliseconds per call: the best of five batches of at least 40 ms each.
-double Measure(const std::function<void()>& fn) {
-  using clock = std::chrono::steady_clock;
-  double best = 0;
-  for (int batch = 0; batch < 5; ++batch) {
-    int calls = 0;
-    const auto start = clock::now();
-    double seconds = 0;
-    do {
-      fn();
-      Flush();
-      ++calls;
-      seconds = std::chrono::duration<double>(clock::now() - start).count();
-    } while (seconds < 0.04);
-    const double ms = 1000.0 * seconds / calls;
-    if (batch == 0 || ms < best) best = ms;
-  }
-  return best;
-}
+// Each timed batch lasts at least 40 ms.
+constexpr double kBatchSeconds = 0.04;
 
 void Print(const char* backEnd, const char* what, double ms) {
   std::printf("%-4s %-28s %8.3f ms  %6.1f %% of a frame\n", backEnd, what, ms,
-              100.0 * ms / kBudgetMs);
+              100.0 * ms / kBenchBudgetMs);
 }
 
 }  // namespace
 
 int main() {
-  HWND wnd = MakeWindow();
+  HWND wnd = MakeBenchWindow("MLDrawEffectsBench");
   for (bool d3d : {false, true}) {
     const char* name = d3d ? "D3D" : "DD";
     DDRelease();
@@ -119,12 +79,12 @@ int main() {
         {"15 mosaic", kSpriteMosaic, &secondary, 8, 0, 0},
         {"16 blur", kSpriteBlur, &secondary, 3, 0, 0},
     };
-    Print(name, "0 plain (6 too)", Measure([&] {
+    Print(name, "0 plain (6 too)", MeasureDrawMs([&] {
             target.Blt(&primary, 160, 80, 320, 320, 0, 0, 320, 320, 1, nullptr);
-          }));
-    Print(name, "11 enlarge to 400", Measure([&] {
+          }, 0.04));
+    Print(name, "11 enlarge to 400", MeasureDrawMs([&] {
             target.Blt(&secondary, 120, 40, 400, 400, 0, 0, 320, 320, 1, nullptr);
-          }));
+          }, 0.04));
     for (const Kind& k : kinds) {
       cSpriteFx f;
       f.op = k.op;
@@ -135,7 +95,7 @@ int main() {
       f.a = k.a, f.b = k.b, f.amount = k.amount;
       f.column = std::strstr(k.name, "down") != nullptr;
       f.viaWork = k.viaWork;
-      Print(name, k.name, Measure([&] { target.SpriteEffect(f); }));
+      Print(name, k.name, MeasureDrawMs([&] { target.SpriteEffect(f); }, kBatchSeconds));
     }
 
     struct Screen {
@@ -158,7 +118,8 @@ int main() {
     screens[6].t.op = kFrameLens, screens[6].t.x = 320, screens[6].t.y = 240,
     screens[6].t.count = 452, screens[6].t.amount = 30;
     screens[7].t.op = kFrameMosaic, screens[7].t.band = 8;
-    for (const Screen& s : screens) Print(name, s.name, Measure([&] { target.TransformFrame(s.t); }));
+    for (const Screen& s : screens)
+      Print(name, s.name, MeasureDrawMs([&] { target.TransformFrame(s.t); }, kBatchSeconds));
 
     if (d3d) DDEndScene();
     for (DDSURFACEDATA* s : {&primary, &secondary, &other}) DDReleaseSurface(s);
