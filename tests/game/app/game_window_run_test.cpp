@@ -107,7 +107,8 @@ void CALLBACK Drive(HWND, UINT, UINT_PTR id, DWORD) {
       s.activeAfterOn = g_bAppActive.load();
       return Next();
     case 3: {
-      if (g_nTicks - g_nStepTick < 5) return;
+      // Resumed: the screens go on being drawn (waited for, up to 10 s, on a loaded machine).
+      if (g_nDrawn.load() - s.frameHeld <= 10 && g_nTicks - g_nStepTick < 100) return;
       s.frameResumed = g_nDrawn.load();
       // The system's own values stand where the window gives none.
       s.limits = MINMAXINFO{};
