@@ -179,7 +179,14 @@ void CALLBACK Drive(HWND, UINT, UINT_PTR, DWORD) {
 
 }  // namespace
 
+// Full screen starts only on a screen of the game's own 640 x 480 here; elsewhere (the other
+// test entries' larger screen) the runs are skipped, and their own entry fails on a skip.
+bool ScreenIsGameSized() {
+  return GetSystemMetrics(SM_CXSCREEN) == 640 && GetSystemMetrics(SM_CYSCREEN) == 480;
+}
+
 TEST(GameFullScreenRun, BoxesOverTheGameScreenAndThePaletteMessages) {
+  if (!ScreenIsGameSized()) GTEST_SKIP() << "needs a screen of 640 x 480";
   struct Case {
     const char* folder;
     int direct3d;
