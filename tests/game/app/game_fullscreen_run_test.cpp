@@ -7,20 +7,24 @@
 #include <windows.h>
 #include <ddraw.h>
 
+#include <cstdio>
 #include <string>
 
 #include "foundation/fatal.h"
 #include "foundation/msgbox_layer.h"
 #include "game/app/game_main.h"
 #include "game/app/game_run_fixture.h"
+#include "game/app/replay_dialogs.h"
 #include "game/app/scene_manager.h"
 #include "game/data/game_globals.h"
+#include "game/data/records/replay.h"
 #include "game/draw/picture.h"
 #include "game/graphics/dd_types.h"
 #include "game/stage/scene_stage.h"
 #include "model/command_kinds.h"
 #include "model/database.h"
 #include "model/stage.h"
+#include "model/system_data.h"
 
 namespace {
 
@@ -40,20 +44,33 @@ bool CursorShowing() {
   return GetCursorInfo(&info) && (info.flags & CURSOR_SHOWING) != 0;
 }
 
-// A shown message box (dialog class) of this process; null when there is none.
-HWND FindOwnBox() {
+// Sets this thread's cursor display count to 0, where a program starts: the runs share the
+// test's main thread.
+void FreshCursorCount() {
+  int n = ShowCursor(FALSE);
+  while (n > 0) n = ShowCursor(FALSE);
+  while (n < 0) n = ShowCursor(TRUE);
+}
+
+// A shown dialog or message box of this process, with `caption` when one is given; null when
+// there is none.
+HWND FindOwnBox(const char* caption = nullptr) {
   struct Search {
+    const char* caption;
     HWND found = nullptr;
-  } search;
+  } search{caption};
   EnumWindows(
       [](HWND wnd, LPARAM lp) -> BOOL {
+        Search& s = *reinterpret_cast<Search*>(lp);
         DWORD pid = 0;
         GetWindowThreadProcessId(wnd, &pid);
-        char cls[16] = {};
+        char cls[16] = {}, text[256] = {};
         GetClassNameA(wnd, cls, sizeof cls);
-        if (pid != GetCurrentProcessId() || std::string(cls) != "#32770" || !IsWindowVisible(wnd))
+        GetWindowTextA(wnd, text, sizeof text);
+        if (pid != GetCurrentProcessId() || std::string(cls) != "#32770" ||
+            !IsWindowVisible(wnd) || (s.caption && std::string(text) != s.caption))
           return TRUE;
-        reinterpret_cast<Search*>(lp)->found = wnd;
+        s.found = wnd;
         return FALSE;
       },
       reinterpret_cast<LPARAM>(&search));
@@ -224,6 +241,7 @@ TEST(GameFullScreenRun, BoxesOverTheGameScreenAndThePaletteMessages) {
     }));
 
     cGameRunScope run;
+    FreshCursorCount();
     MessageBoxNormalMode();  // real boxes: the driver answers them
     UseScriptedKeys();
     g_Seen = Seen{};
@@ -257,5 +275,158 @@ TEST(GameFullScreenRun, BoxesOverTheGameScreenAndThePaletteMessages) {
       EXPECT_TRUE(s.afterOtherChanged) << "WM_PALETTECHANGED from another window";
       EXPECT_FALSE(s.afterOwnChanged) << "WM_PALETTECHANGED from the game window";
     }
+  }
+}
+
+namespace {
+
+constexpr char kSaveCaption[] = "今回のプレイを保存";
+constexpr char kErrorCaption[] = "エラー";
+
+// What the driver of the replay-save runs saw.
+struct SaveSeen {
+  bool hiddenInPlay = false;
+  HWND dialogOwner = nullptr, gameWindow = nullptr;
+  bool showingWithDialog = false;
+  std::string takenName;  // the file name the dialog offered, made taken before the answer
+  HWND box = nullptr, boxOwner = nullptr;
+  std::string boxText;
+  bool showingWithBox = false;
+  bool hiddenAfter = false;                 // once the dialog and its box have closed
+  bool showingWithSecondDialog = false;     // the next save dialog
+  bool hiddenAfterSecond = false;
+  int unexpected = 0;  // other boxes, answered at once
+  bool closeAsked = false;
+};
+SaveSeen g_Save;
+
+// F1 asks to save the current play: the dialog opens on the main thread; its file name is
+// made taken, so that saving shows the error box inside the dialog's frame. After both have
+// closed the cursor is hidden; F1 again opens the dialog once more, with the cursor shown.
+void CALLBACK DriveSave(HWND, UINT, UINT_PTR, DWORD) {
+  SaveSeen& s = g_Save;
+  ++g_nTicks;
+  if (g_nTicks > 600 && !s.closeAsked) {
+    g_bTimedOut = true;
+    s.closeAsked = true;
+    if (HWND any = FindOwnBox()) PostMessageA(any, WM_COMMAND, IDCANCEL, 0);
+    return CloseGame();
+  }
+  if (s.closeAsked) {
+    if (HWND any = FindOwnBox()) {
+      ++s.unexpected;
+      PostMessageA(any, WM_COMMAND, IDOK, 0);
+    }
+    return;
+  }
+  if (!Main()) return;
+  HWND dialog = FindOwnBox(kSaveCaption);
+  switch (g_nStep) {
+    case 0:
+      g_bAppActive.store(1);
+      if (PlayFrame() > 10) {
+        s.hiddenInPlay = !CursorShowing();
+        Next();
+      }
+      return;
+    case 1: {
+      if (!dialog) return PressKey(VK_F1);
+      ReleaseKeys();
+      s.dialogOwner = GetWindow(dialog, GW_OWNER);
+      s.gameWindow = Main();
+      s.showingWithDialog = CursorShowing();
+      // "...ファイル名： NAME" on the not-cleared button: that name is taken now.
+      char text[512] = {};
+      GetDlgItemTextA(dialog, kReplaySaveNotCleared, text, sizeof text);
+      const std::string label = text, mark = "ファイル名： ";
+      const size_t at = label.find(mark);
+      if (at != std::string::npos) s.takenName = label.substr(at + mark.size());
+      if (FILE* f = std::fopen(("user_data\\rpl4\\" + s.takenName).c_str(), "wb")) {
+        std::fputs("taken", f);
+        std::fclose(f);
+      }
+      PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(kReplaySaveNotCleared, BN_CLICKED), 0);
+      return Next();
+    }
+    case 2: {  // the box saying the name is taken, shown while the dialog's frame stands
+      HWND box = FindOwnBox(kErrorCaption);
+      if (!box) return;
+      s.box = box;
+      s.boxOwner = GetWindow(box, GW_OWNER);
+      char text[512] = {};
+      GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
+      s.boxText = text;
+      s.showingWithBox = CursorShowing();
+      PostMessageA(box, WM_COMMAND, IDOK, 0);
+      return Next();
+    }
+    case 3:
+      if (IsWindow(s.box) || dialog) return;
+      if (g_nTicks - g_nStepTick < 5) return;
+      s.hiddenAfter = !CursorShowing();
+      return Next();
+    case 4:
+      if (!dialog) return PressKey(VK_F1);
+      ReleaseKeys();
+      s.showingWithSecondDialog = CursorShowing();
+      PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(kReplaySaveCancel, BN_CLICKED), 0);
+      return Next();
+    case 5:
+      if (dialog || g_nTicks - g_nStepTick < 5) return;
+      s.hiddenAfterSecond = !CursorShowing();
+      s.closeAsked = true;
+      return CloseGame();
+    default:
+      return;
+  }
+}
+
+}  // namespace
+
+TEST(GameFullScreenRun, TheReplaySaveDialogAndTheBoxInsideItShowTheCursorEachTime) {
+  if (!ScreenIsGameSized()) GTEST_SKIP() << "needs a screen of 640 x 480";
+  struct Case {
+    const char* folder;
+    int direct3d;
+  };
+  const Case cases[] = {{"fullscreen_save_dd", 0}, {"fullscreen_save_d3d", 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.folder);
+    cShippedProject project(c.folder, "Direct3D=" + std::to_string(c.direct3d) +
+                                          "\nWindowMode=0\nVSync=0\nBpp=32\nMidi_DirectMusic=0\n"
+                                          "Replay_On=2\nFreeStage=" + kDemoStageArg + "\nExit\n");
+    ASSERT_TRUE(project.Made());
+    ASSERT_TRUE(project.MakeData());
+    // Replays are recorded and saved by key, through the game's own save dialog.
+    ASSERT_TRUE(EditSystemData([](cEdSysData& system) {
+      system.m_bReplaySave = 1;
+      system.m_bReplayManualSave = 1;
+      system.m_bOldFileDialog = 0;
+    }));
+
+    cGameRunScope run;
+    FreshCursorCount();
+    MessageBoxNormalMode();  // real boxes: the driver answers them
+    UseScriptedKeys();
+    g_Save = SaveSeen{};
+    g_nTicks = g_nStep = g_nStepTick = 0;
+    g_bTimedOut = false;
+    EXPECT_EQ(RunGame(DriveSave, "", SW_SHOWNORMAL), 0);
+    MessageBoxTestMode();
+    EXPECT_FALSE(g_bTimedOut) << "stopped at step " << g_nStep;
+    EXPECT_EQ(g_bFatal, 0);
+    const SaveSeen& s = g_Save;
+    EXPECT_TRUE(s.hiddenInPlay);
+    EXPECT_EQ(s.dialogOwner, s.gameWindow);
+    EXPECT_TRUE(s.showingWithDialog);
+    ASSERT_FALSE(s.takenName.empty());
+    ASSERT_NE(s.box, nullptr) << "no box for the taken name";
+    EXPECT_EQ(s.boxOwner, s.gameWindow);
+    EXPECT_EQ(s.boxText, kReplayNamesTakenText);
+    EXPECT_TRUE(s.showingWithBox);
+    EXPECT_TRUE(s.hiddenAfter);
+    EXPECT_TRUE(s.showingWithSecondDialog) << "the cursor over the next dialog";
+    EXPECT_TRUE(s.hiddenAfterSecond);
+    EXPECT_EQ(s.unexpected, 0);
   }
 }
