@@ -2,7 +2,8 @@
 // of exactly 640 x 480, which the test entry of their own gives them): an error box the
 // player shows from a key's flow command appears over the game screen, owned by the game
 // window, and the cursor is hidden again once it closes; at 8 bits under DirectDraw the
-// window's palette messages put the game's palette back on the primary surface.
+// window's palette messages put the game's palette back on the primary surface; the replay
+// save dialog of F1, and the error box shown inside its frame, show the cursor each time.
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <ddraw.h>
