@@ -9,6 +9,9 @@ export LANG=ja_JP.UTF-8
 export LC_ALL=ja_JP.UTF-8
 # Sound goes to ALSA's null device: DirectSound and wave audio work on a machine with no card.
 export ALSA_CONFIG_PATH=$ML_BUILD/asound.conf
+# The screen of the Xvfb display that tools/winrun and tools/test start when there is no
+# display (WIDTHxHEIGHTxDEPTH): the full-screen tests ask for exactly 640x480x24.
+ML_XVFB_SCREEN=${ML_XVFB_SCREEN:-1024x768x24}
 
 # Whether this machine runs 32-bit programs, found by starting one (the 32-bit dynamic
 # loader that 32-bit Wine needs). Some kernels refuse every 32-bit program; ML_NO32=1 makes

@@ -54,11 +54,6 @@ const DialogScreenRoute kFileDialogScreen = {DialogFullScreen, BeforeFileDialog,
 bool g_bForceDeviceLost = false;
 std::vector<const DDSURFACEDATA*> g_ForcedLostSurfaces;
 
-void ShowCursorAlways() {
-  while (ShowCursor(TRUE) < 0) {
-  }
-}
-
 bool DDCheckInitResult(int code) {
   static const struct { int code; const char* text; } kLines[] = {
       {kCreateExErr, "CREATEEX_ERR"},         {kSetCoopLevelErr, "SETCOOPLEVEL_ERR"},
@@ -557,6 +552,11 @@ void DDSetDefaultRenderStates() {
 
 void HideCursor() {
   while (ShowCursor(FALSE) >= 0) {
+  }
+}
+
+void ShowCursorAlways() {
+  while (ShowCursor(TRUE) < 0) {
   }
 }
 

@@ -42,6 +42,8 @@ void DDGetPixelFormat(PixelFormat* lpFormat);
 
 // Hides the mouse cursor until its display count is negative.
 void HideCursor();
+// Shows the mouse cursor until its display count is not negative.
+void ShowCursorAlways();
 
 // True when the surface is BackBuffer and the display is full screen.
 bool DDIsFullScreenBackBuffer(const DDSURFACEDATA* lpSD);

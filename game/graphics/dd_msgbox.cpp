@@ -5,6 +5,8 @@
 #include "foundation/report_log.h"
 #include "game/graphics/dd_device.h"
 
+// On, the cursor is shown whatever its count: a box may open inside a dialog's frame, and
+// each of the two ends hides the cursor once more.
 int DDSetDialogBoxMode(bool bOn) {
   if (g_DD.nWindowMode != 0) return 1;
   if (lpDTCon) {
@@ -15,7 +17,7 @@ int DDSetDialogBoxMode(bool bOn) {
         TraceLog("D3D_OK != lpDevice->SetDialogBoxMode(TRUE)");
         return 0;
       }
-      ShowCursor(TRUE);
+      ShowCursorAlways();
       return 1;
     }
     HideCursor();
@@ -24,7 +26,7 @@ int DDSetDialogBoxMode(bool bOn) {
   if (lpDDCon) {
     if (bOn) {
       if (!g_DD.lpDirectDraw || FAILED(g_DD.lpDirectDraw->FlipToGDISurface())) return 0;
-      ShowCursor(TRUE);
+      ShowCursorAlways();
       return 1;
     }
     HideCursor();

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Checks the scripts' choice of Windows build and Wine: the 32-bit detection, its forced
-# "no 32-bit" setting, the program kind read from PE headers, and the Wine of each kind.
+# "no 32-bit" setting, the program kind read from PE headers, the Wine of each kind and the
+# Xvfb screen.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 work=$(mktemp -d)
@@ -26,6 +27,10 @@ if /lib/ld-linux.so.2 --version >/dev/null 2>&1; then want="$work/build/win 32";
 check "detected: build" "$want" "$(env_of 'echo $ML_WIN $ML_WIN_BITS')"
 check "32-bit wine" "win32 $work/build/wineprefix /usr/lib/wine/wine /usr/lib/wine/wineserver32" \
   "$(env_of 'ml_use_wine 32; echo $WINEARCH $WINEPREFIX $ML_WINE $ML_WINESERVER')"
+
+# The Xvfb screen of runs without a display, and the one a test entry asks for.
+check "xvfb screen" "1024x768x24" "$(env_of 'echo $ML_XVFB_SCREEN')"
+check "xvfb screen asked" "640x480x24" "$(env_of 'echo $ML_XVFB_SCREEN' ML_XVFB_SCREEN=640x480x24)"
 
 # Program kinds from PE headers: the machine field after "PE\0\0" at the offset at 60.
 pe() {  # file, machine bytes (octal escapes)

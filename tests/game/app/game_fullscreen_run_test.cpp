@@ -1,0 +1,433 @@
+// The whole game player run in-process in full screen on the demo stage (they need a screen
+// of exactly 640 x 480, which the test entry of their own gives them): an error box the
+// player shows from a key's flow command appears over the game screen, owned by the game
+// window, and the cursor is hidden again once it closes; at 8 bits under DirectDraw the
+// window's palette messages put the game's palette back on the primary surface; the replay
+// save dialog of F1, and the error box shown inside its frame, show the cursor each time.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <ddraw.h>
+
+#include <cstdio>
+#include <string>
+
+#include "foundation/fatal.h"
+#include "foundation/msgbox_layer.h"
+#include "game/app/game_main.h"
+#include "game/app/game_run_fixture.h"
+#include "game/app/replay_dialogs.h"
+#include "game/app/scene_manager.h"
+#include "game/data/game_globals.h"
+#include "game/data/records/replay.h"
+#include "game/draw/picture.h"
+#include "game/graphics/dd_types.h"
+#include "game/stage/scene_stage.h"
+#include "model/command_kinds.h"
+#include "model/database.h"
+#include "model/stage.h"
+#include "model/system_data.h"
+
+namespace {
+
+constexpr int kKeyC = 13;  // "C" among a key condition's keys
+constexpr char kMissingPicture[] = "bmp\\NoSuchPicture.bmp";
+
+HWND Main() { return static_cast<HWND>(g_hMainWnd); }
+
+int PlayFrame() {
+  cSceneStage* stage = StagePlay;
+  return stage && stage->m_nPhase == cSceneStage::kPhasePlay ? stage->Play().m_nPlayFrame : -1;
+}
+
+bool CursorShowing() {
+  CURSORINFO info{};
+  info.cbSize = sizeof info;
+  return GetCursorInfo(&info) && (info.flags & CURSOR_SHOWING) != 0;
+}
+
+// Sets this thread's cursor display count to 0, where a program starts: the runs share the
+// test's main thread.
+void FreshCursorCount() {
+  int n = ShowCursor(FALSE);
+  while (n > 0) n = ShowCursor(FALSE);
+  while (n < 0) n = ShowCursor(TRUE);
+}
+
+// A shown dialog or message box of this process, with `caption` when one is given; null when
+// there is none.
+HWND FindOwnBox(const char* caption = nullptr) {
+  struct Search {
+    const char* caption;
+    HWND found = nullptr;
+  } search{caption};
+  EnumWindows(
+      [](HWND wnd, LPARAM lp) -> BOOL {
+        Search& s = *reinterpret_cast<Search*>(lp);
+        DWORD pid = 0;
+        GetWindowThreadProcessId(wnd, &pid);
+        char cls[16] = {}, text[256] = {};
+        GetClassNameA(wnd, cls, sizeof cls);
+        GetWindowTextA(wnd, text, sizeof text);
+        if (pid != GetCurrentProcessId() || std::string(cls) != "#32770" ||
+            !IsWindowVisible(wnd) || (s.caption && std::string(text) != s.caption))
+          return TRUE;
+        s.found = wnd;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+// Whether the primary surface has the game's palette attached.
+bool PrimaryHasGamePalette() {
+  IDirectDrawSurface7* primary = PrimarySD.lpDD ? PrimarySD.lpDD->lpSurface : nullptr;
+  if (!primary) return false;
+  IDirectDrawPalette* attached = nullptr;
+  if (FAILED(primary->GetPalette(&attached)) || !attached) return false;
+  const bool same = attached == g_DD.lpPalette;
+  attached->Release();
+  return same;
+}
+
+// Takes the palette off the primary surface; whether it is off.
+bool TakePaletteAway() {
+  IDirectDrawSurface7* primary = PrimarySD.lpDD ? PrimarySD.lpDD->lpSurface : nullptr;
+  return primary && SUCCEEDED(primary->SetPalette(nullptr)) && !PrimaryHasGamePalette();
+}
+
+// What the driver saw, read after the run.
+struct Seen {
+  int windowMode = -1, depth = -1;
+  bool hiddenInPlay = false;  // the cursor, before the box
+  // The palette: taken away, then after each message.
+  bool paletteAtStart = false, takenAway = false;
+  bool afterQuery = false, afterOtherChanged = false, afterOwnChanged = true;
+  // The box.
+  HWND box = nullptr, owner = nullptr, gameWindow = nullptr;
+  std::string text, caption;
+  bool showingWithBox = false;
+  bool hiddenAfterBox = false;
+  int framesAfterBox = -1;  // play frames drawn after the box closed
+  int boxes = 0;            // boxes seen in all
+  bool closeAsked = false;
+};
+Seen g_Seen;
+int g_nTicks = 0, g_nStep = 0, g_nStepTick = 0, g_nFrameAtClose = 0;
+bool g_bTimedOut = false, g_bPaletteCase = false;
+
+void Next() {
+  ++g_nStep;
+  g_nStepTick = g_nTicks;
+}
+
+void CALLBACK Drive(HWND, UINT, UINT_PTR, DWORD) {
+  Seen& s = g_Seen;
+  ++g_nTicks;
+  HWND box = FindOwnBox();
+  if (box && box != s.box) {
+    // The first box is the one under test; any other is answered at once.
+    ++s.boxes;
+    if (s.box) PostMessageA(box, WM_COMMAND, IDOK, 0);
+  }
+  if (g_nTicks > 600 && !s.closeAsked) {
+    g_bTimedOut = true;
+    s.closeAsked = true;
+    return CloseGame();
+  }
+  if (s.closeAsked || !Main()) return;
+  switch (g_nStep) {
+    case 0:  // the program under test may not be the active application in a test process
+      g_bAppActive.store(1);
+      if (PlayFrame() > 10) {
+        s.windowMode = g_DD.nWindowMode;
+        s.depth = g_DD.nBpp;
+        s.hiddenInPlay = !CursorShowing();
+        Next();
+      }
+      return;
+    case 1:  // the palette messages, at 8 bits only
+      if (g_bPaletteCase) {
+        HWND wnd = Main();
+        s.paletteAtStart = PrimaryHasGamePalette();
+        s.takenAway = TakePaletteAway();
+        SendMessageA(wnd, WM_QUERYNEWPALETTE, 0, 0);
+        s.afterQuery = PrimaryHasGamePalette();
+        TakePaletteAway();
+        // Another window of the desktop changed the system palette.
+        SendMessageA(wnd, WM_PALETTECHANGED, reinterpret_cast<WPARAM>(GetDesktopWindow()), 0);
+        s.afterOtherChanged = PrimaryHasGamePalette();
+        TakePaletteAway();
+        // The game window's own change is not answered.
+        SendMessageA(wnd, WM_PALETTECHANGED, reinterpret_cast<WPARAM>(wnd), 0);
+        s.afterOwnChanged = PrimaryHasGamePalette();
+        SendMessageA(wnd, WM_QUERYNEWPALETTE, 0, 0);  // the game's colours back for the rest
+      }
+      return Next();
+    case 2:  // "C" runs the flow whose picture cannot be loaded: the error box
+      if (!box) return PressKey('C');
+      ReleaseKeys();
+      s.box = box;
+      s.owner = GetWindow(box, GW_OWNER);
+      s.gameWindow = Main();
+      {
+        char text[256] = {};
+        GetWindowTextA(box, text, sizeof text);
+        s.caption = text;
+        GetDlgItemTextA(box, 0xFFFF, text, sizeof text);  // the box's text control
+        s.text = text;
+      }
+      s.showingWithBox = CursorShowing();
+      PostMessageA(box, WM_COMMAND, IDOK, 0);
+      return Next();
+    case 3:  // the box gone, play goes on
+      if (IsWindow(s.box)) return;
+      g_nFrameAtClose = PlayFrame();
+      return Next();
+    case 4:
+      if (g_nTicks - g_nStepTick < 10) return;
+      s.hiddenAfterBox = !CursorShowing();
+      s.framesAfterBox = PlayFrame() - g_nFrameAtClose;
+      s.closeAsked = true;
+      // The timer stays until the player has ended: a box shown while it closes is answered.
+      return CloseGame();
+    default:
+      return;
+  }
+}
+
+}  // namespace
+
+// Full screen starts only on a screen of the game's own 640 x 480 here; elsewhere (the other
+// test entries' larger screen) the runs are skipped, and their own entry fails on a skip.
+bool ScreenIsGameSized() {
+  return GetSystemMetrics(SM_CXSCREEN) == 640 && GetSystemMetrics(SM_CYSCREEN) == 480;
+}
+
+TEST(GameFullScreenRun, BoxesOverTheGameScreenAndThePaletteMessages) {
+  if (!ScreenIsGameSized()) GTEST_SKIP() << "needs a screen of 640 x 480";
+  struct Case {
+    const char* folder;
+    int direct3d;
+    int bpp;
+  };
+  const Case cases[] = {{"fullscreen_dd", 0, 32}, {"fullscreen_d3d", 1, 32},
+                        {"fullscreen_dd8", 0, 8}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.folder);
+    cShippedProject project(c.folder, "Direct3D=" + std::to_string(c.direct3d) +
+                                          "\nWindowMode=0\nVSync=0\nBpp=" +
+                                          std::to_string(c.bpp) +
+                                          "\nMidi_DirectMusic=0\nFreeStage=" + kDemoStageArg +
+                                          "\nExit\n");
+    ASSERT_TRUE(project.Made());
+    ASSERT_TRUE(project.MakeData());
+    // Picture 1 of the database names a file that does not exist; "C" shows it.
+    {
+      cDatabase database;
+      ASSERT_EQ(database.Load(), 1);
+      database.m_vPicture.resize(2);
+      database.m_vPicture.At(1).m_strName = "missing";
+      database.m_vPicture.At(1).m_strPath = kMissingPicture;
+      ASSERT_EQ(database.Save(0), 1);
+    }
+    ASSERT_TRUE(EditDemoStage([](cEdStage& stage, int player) {
+      cFlowCmd picture;
+      picture.m_cKind = kCmdPicture;
+      picture.m_vParam.assign(16, 0);
+      picture.m_vParam[0] = 1;
+      picture.m_vParam[1] = kPicScreenTopLeft;
+      picture.m_vParam[7] = 100;
+      picture.m_vParam[8] = kPicUntilStageEnd;
+      AddKeyFlow(stage, player, kKeyC, picture);
+    }));
+
+    cGameRunScope run;
+    FreshCursorCount();
+    MessageBoxNormalMode();  // real boxes: the driver answers them
+    UseScriptedKeys();
+    g_Seen = Seen{};
+    g_nTicks = g_nStep = g_nStepTick = g_nFrameAtClose = 0;
+    g_bTimedOut = false;
+    g_bPaletteCase = c.bpp == 8;
+    EXPECT_EQ(RunGame(Drive, "", SW_SHOWNORMAL), 0);
+    MessageBoxTestMode();
+    EXPECT_FALSE(g_bTimedOut) << "stopped at step " << g_nStep;
+    EXPECT_EQ(g_bFatal, 0);
+    const Seen& s = g_Seen;
+    ASSERT_EQ(s.windowMode, 0) << "the layer did not start in full screen";
+    EXPECT_EQ(s.depth, c.bpp);
+    EXPECT_TRUE(s.hiddenInPlay) << "full screen hides the cursor";
+
+    // The error box: over the game screen through the layer, owned by the game window, with
+    // the cursor shown while it is up and hidden again once it has closed.
+    ASSERT_NE(s.box, nullptr) << "no box was shown";
+    EXPECT_EQ(s.boxes, 1);
+    EXPECT_EQ(s.caption, "エラー");
+    EXPECT_EQ(s.text, std::string(kMissingPicture) + " 読み込み失敗！");
+    EXPECT_EQ(s.owner, s.gameWindow);
+    EXPECT_TRUE(s.showingWithBox);
+    EXPECT_TRUE(s.hiddenAfterBox);
+    EXPECT_GT(s.framesAfterBox, 10) << "play went on after the box";
+
+    if (g_bPaletteCase) {
+      EXPECT_TRUE(s.paletteAtStart);
+      ASSERT_TRUE(s.takenAway);
+      EXPECT_TRUE(s.afterQuery) << "WM_QUERYNEWPALETTE";
+      EXPECT_TRUE(s.afterOtherChanged) << "WM_PALETTECHANGED from another window";
+      EXPECT_FALSE(s.afterOwnChanged) << "WM_PALETTECHANGED from the game window";
+    }
+  }
+}
+
+namespace {
+
+constexpr char kSaveCaption[] = "今回のプレイを保存";
+constexpr char kErrorCaption[] = "エラー";
+
+// What the driver of the replay-save runs saw.
+struct SaveSeen {
+  bool hiddenInPlay = false;
+  HWND dialogOwner = nullptr, gameWindow = nullptr;
+  bool showingWithDialog = false;
+  std::string takenName;  // the file name the dialog offered, made taken before the answer
+  HWND box = nullptr, boxOwner = nullptr;
+  std::string boxText;
+  bool showingWithBox = false;
+  bool hiddenAfter = false;                 // once the dialog and its box have closed
+  bool showingWithSecondDialog = false;     // the next save dialog
+  bool hiddenAfterSecond = false;
+  int unexpected = 0;  // other boxes, answered at once
+  bool closeAsked = false;
+};
+SaveSeen g_Save;
+
+// F1 asks to save the current play: the dialog opens on the main thread; its file name is
+// made taken, so that saving shows the error box inside the dialog's frame. After both have
+// closed the cursor is hidden; F1 again opens the dialog once more, with the cursor shown.
+void CALLBACK DriveSave(HWND, UINT, UINT_PTR, DWORD) {
+  SaveSeen& s = g_Save;
+  ++g_nTicks;
+  if (g_nTicks > 600 && !s.closeAsked) {
+    g_bTimedOut = true;
+    s.closeAsked = true;
+    if (HWND any = FindOwnBox()) PostMessageA(any, WM_COMMAND, IDCANCEL, 0);
+    return CloseGame();
+  }
+  if (s.closeAsked) {
+    if (HWND any = FindOwnBox()) {
+      ++s.unexpected;
+      PostMessageA(any, WM_COMMAND, IDOK, 0);
+    }
+    return;
+  }
+  if (!Main()) return;
+  HWND dialog = FindOwnBox(kSaveCaption);
+  switch (g_nStep) {
+    case 0:
+      g_bAppActive.store(1);
+      if (PlayFrame() > 10) {
+        s.hiddenInPlay = !CursorShowing();
+        Next();
+      }
+      return;
+    case 1: {
+      if (!dialog) return PressKey(VK_F1);
+      ReleaseKeys();
+      s.dialogOwner = GetWindow(dialog, GW_OWNER);
+      s.gameWindow = Main();
+      s.showingWithDialog = CursorShowing();
+      // "...ファイル名： NAME" on the not-cleared button: that name is taken now.
+      char text[512] = {};
+      GetDlgItemTextA(dialog, kReplaySaveNotCleared, text, sizeof text);
+      const std::string label = text, mark = "ファイル名： ";
+      const size_t at = label.find(mark);
+      if (at != std::string::npos) s.takenName = label.substr(at + mark.size());
+      if (FILE* f = std::fopen(("user_data\\rpl4\\" + s.takenName).c_str(), "wb")) {
+        std::fputs("taken", f);
+        std::fclose(f);
+      }
+      PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(kReplaySaveNotCleared, BN_CLICKED), 0);
+      return Next();
+    }
+    case 2: {  // the box saying the name is taken, shown while the dialog's frame stands
+      HWND box = FindOwnBox(kErrorCaption);
+      if (!box) return;
+      s.box = box;
+      s.boxOwner = GetWindow(box, GW_OWNER);
+      char text[512] = {};
+      GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
+      s.boxText = text;
+      s.showingWithBox = CursorShowing();
+      PostMessageA(box, WM_COMMAND, IDOK, 0);
+      return Next();
+    }
+    case 3:
+      if (IsWindow(s.box) || dialog) return;
+      if (g_nTicks - g_nStepTick < 5) return;
+      s.hiddenAfter = !CursorShowing();
+      return Next();
+    case 4:
+      if (!dialog) return PressKey(VK_F1);
+      ReleaseKeys();
+      s.showingWithSecondDialog = CursorShowing();
+      PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(kReplaySaveCancel, BN_CLICKED), 0);
+      return Next();
+    case 5:
+      if (dialog || g_nTicks - g_nStepTick < 5) return;
+      s.hiddenAfterSecond = !CursorShowing();
+      s.closeAsked = true;
+      return CloseGame();
+    default:
+      return;
+  }
+}
+
+}  // namespace
+
+TEST(GameFullScreenRun, TheReplaySaveDialogAndTheBoxInsideItShowTheCursorEachTime) {
+  if (!ScreenIsGameSized()) GTEST_SKIP() << "needs a screen of 640 x 480";
+  struct Case {
+    const char* folder;
+    int direct3d;
+  };
+  const Case cases[] = {{"fullscreen_save_dd", 0}, {"fullscreen_save_d3d", 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.folder);
+    cShippedProject project(c.folder, "Direct3D=" + std::to_string(c.direct3d) +
+                                          "\nWindowMode=0\nVSync=0\nBpp=32\nMidi_DirectMusic=0\n"
+                                          "Replay_On=2\nFreeStage=" + kDemoStageArg + "\nExit\n");
+    ASSERT_TRUE(project.Made());
+    ASSERT_TRUE(project.MakeData());
+    // Replays are recorded and saved by key, through the game's own save dialog.
+    ASSERT_TRUE(EditSystemData([](cEdSysData& system) {
+      system.m_bReplaySave = 1;
+      system.m_bReplayManualSave = 1;
+      system.m_bOldFileDialog = 0;
+    }));
+
+    cGameRunScope run;
+    FreshCursorCount();
+    MessageBoxNormalMode();  // real boxes: the driver answers them
+    UseScriptedKeys();
+    g_Save = SaveSeen{};
+    g_nTicks = g_nStep = g_nStepTick = 0;
+    g_bTimedOut = false;
+    EXPECT_EQ(RunGame(DriveSave, "", SW_SHOWNORMAL), 0);
+    MessageBoxTestMode();
+    EXPECT_FALSE(g_bTimedOut) << "stopped at step " << g_nStep;
+    EXPECT_EQ(g_bFatal, 0);
+    const SaveSeen& s = g_Save;
+    EXPECT_TRUE(s.hiddenInPlay);
+    EXPECT_EQ(s.dialogOwner, s.gameWindow);
+    EXPECT_TRUE(s.showingWithDialog);
+    ASSERT_FALSE(s.takenName.empty());
+    ASSERT_NE(s.box, nullptr) << "no box for the taken name";
+    EXPECT_EQ(s.boxOwner, s.gameWindow);
+    EXPECT_EQ(s.boxText, kReplayNamesTakenText);
+    EXPECT_TRUE(s.showingWithBox);
+    EXPECT_TRUE(s.hiddenAfter);
+    EXPECT_TRUE(s.showingWithSecondDialog) << "the cursor over the next dialog";
+    EXPECT_TRUE(s.hiddenAfterSecond);
+    EXPECT_EQ(s.unexpected, 0);
+  }
+}
