@@ -44,6 +44,30 @@ ml_pe_bits() {
   case $machine in 8664) echo 64 ;; 014c) echo 32 ;; esac
 }
 
+# Runs a command, copies its standard output and error to this shell's while it runs and gives
+# its exit code; what it leaves running holds only the copies' files, not this shell's output.
+# Wine's desktop and service processes, started by whichever program first needs them, inherit
+# that program's output and outlive it while other programs of the prefix run: a reader of the
+# output (ctest) would otherwise wait for them long after the program ended.
+ml_run_until_exit() {
+  local dir pid errTail rc
+  dir=$(mktemp -d) || return 1
+  : >"$dir/out"
+  : >"$dir/err"
+  "$@" 0<&0 >"$dir/out" 2>"$dir/err" &
+  pid=$!
+  trap 'kill "$pid" 2>/dev/null' INT TERM HUP
+  tail -q -n +1 -f --pid="$pid" "$dir/err" >&2 &
+  errTail=$!
+  tail -q -n +1 -f --pid="$pid" "$dir/out"
+  wait "$pid"
+  rc=$?
+  wait "$errTail"
+  trap - INT TERM HUP
+  rm -rf "$dir"
+  return "$rc"
+}
+
 # Selects the Wine of one kind (32 or 64) with its own prefix: exports WINEARCH, WINEPREFIX
 # and WINESERVER, and sets ML_WINE and ML_WINESERVER. Debian's wrappers prefer the 64-bit
 # server whenever it is installed, which a 32-bit prefix cannot use, so both are named by path.

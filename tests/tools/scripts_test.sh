@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks the scripts' choice of Windows build and Wine: the 32-bit detection, its forced
 # "no 32-bit" setting, the program kind read from PE headers, the Wine of each kind and the
-# Xvfb screen.
+# Xvfb screen, and the copy of a program's output.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 work=$(mktemp -d)
@@ -31,6 +31,13 @@ check "32-bit wine" "win32 $work/build/wineprefix /usr/lib/wine/wine /usr/lib/wi
 # The Xvfb screen of runs without a display, and the one a test entry asks for.
 check "xvfb screen" "1024x768x24" "$(env_of 'echo $ML_XVFB_SCREEN')"
 check "xvfb screen asked" "640x480x24" "$(env_of 'echo $ML_XVFB_SCREEN' ML_XVFB_SCREEN=640x480x24)"
+
+# A program's output is copied until it ends, with its exit code; a process it leaves behind
+# holding the same output keeps no reader waiting.
+t0=$SECONDS
+check "output until the end" "printed rc=3" \
+  "$(echo $(env_of "ml_run_until_exit bash -c '(sleep 15) & echo printed; exit 3'; echo rc=\$?"))"
+check "no wait for a leftover process" yes "$([ $((SECONDS - t0)) -lt 10 ] && echo yes || echo no)"
 
 # Program kinds from PE headers: the machine field after "PE\0\0" at the offset at 60.
 pe() {  # file, machine bytes (octal escapes)
