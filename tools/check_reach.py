@@ -1,44 +1,55 @@
 #!/usr/bin/env python3
 """check_reach.py: fails when a product function is reached by neither program.
 
-    check_reach.py --nm NM --allow LIST --libs A.a... --programs P.exe... [--foreign NAME...]
-    check_reach.py --locate A.a --objdump OBJDUMP --source-root DIR --build-root DIR
-    check_reach.py --self-test --cxx CXX --nm NM --objcopy OBJCOPY --objdump OBJDUMP
+    check_reach.py --nm NM --allow LIST --libs A.a... --headers H.a... --programs P.exe...
+                   [--foreign NAME...]
+    check_reach.py --locate H.a --objdump OBJDUMP --source-root DIR --build-root DIR
+    check_reach.py --self-test --cxx CXX --nm NM --objcopy OBJCOPY [--objdump OBJDUMP]
 
 The build compiles the product libraries a second time without optimisation (so that no
-call disappears into an inlined copy), one section per function, with every inline function
-emitted (-fkeep-inline-functions: those defined in the project's headers are otherwise made
-only where something calls them) and line information (-g1). Each library's build step runs
---locate, which writes beside it (A.a.own) the symbols of the functions whose definitions
-lie in the project's own source files, read from that line information: the system's,
-Direct3D's and third-party functions (boost, stb) are defined elsewhere. The step then
-removes the debug information and the unwind tables (which refer to every function), and
-each program is linked from the libraries with unreferenced sections dropped (CMakeLists.txt,
-the "reach" libraries and programs, with Vox.dll). An own function that no link kept is
-called only by tests, or by nothing: it is listed, unless the allow list names it. Archive
-members named by --foreign are left out as well.
+call disappears into an inlined copy), one section per function, removes their unwind
+tables (which refer to every function), and links each program from them with unreferenced
+sections dropped (CMakeLists.txt, the "reach" libraries and programs, with Vox.dll). A
+function defined in the product libraries that no link kept is called only by tests, or by
+nothing: it is listed, unless the allow list names it. Archive members named by --foreign
+hold third-party code and are left out, and so are the standard library's and Boost's
+functions.
 
-Functions are compared by their demangled name with template arguments taken out, so that
-one kept instantiation of a class or function template counts for all of them; lambdas,
-thunks and the compiler's static initialisers are left out.
+An inline function defined in a header is compiled only where something calls it, so one
+the product never calls is missing from the libraries. The build therefore compiles, for
+each library, one file that includes all its headers with every inline function emitted
+(-fkeep-inline-functions) and line information (-g1), and --locate writes beside that
+archive (H.a.own) the names of the functions defined in the project's own files, told by
+the source file their line information names: the system's, Direct3D's and third-party
+headers lie elsewhere. These (--headers) count as defined too.
+
+Functions are compared by their demangled name with template arguments taken out (and the
+array bounds that a function template's parameters take from them), so that one kept
+instantiation of a class or function template counts for all of them; lambdas, thunks and
+the compiler's static initialisers are left out.
 
 The allow list has one function a line, as the check prints it, then "#" and the reason it
 is kept although the programs never call it (a test seam). Lines that match no unreached
 function are reported too, so that the list cannot go stale.
 """
 import argparse
+import concurrent.futures
 import os
+import re
 import shutil
 import subprocess
 import sys
 import tempfile
 
+FOREIGN = ("std::", "__gnu_cxx::", "__cxxabiv1::", "boost::", "__gnu_debug::")
 SKIPPED = ("_GLOBAL__sub_I", "__static_initialization_and_destruction", "non-virtual thunk",
            "virtual thunk", "covariant return thunk", "construction vtable", "__tcf_")
 
 
 def strip_templates(name):
     """The name with every template argument list emptied: "a<b<c>>::f<d>(x)" -> "a<>::f<>(x)"."""
+    if "<" not in name:
+        return name
     out = []
     depth = 0
     for i, ch in enumerate(name):
@@ -88,50 +99,39 @@ def qualified_name(name):
     return head
 
 
-def own_function(name):
+def own_function(name, foreign=True):
     """The comparable form of a demangled function name, or None for the functions that are
-    not written as such: lambdas, thunks, clones and static initialisers."""
+    not written as such (lambdas, thunks, clones and static initialisers) and, with
+    `foreign`, for the standard library's and Boost's."""
     if any(s in name for s in SKIPPED) or "{lambda" in name or "[clone" in name:
         return None
+    if foreign and name.startswith(FOREIGN):
+        return None  # quickly: most of the names in a program are the standard library's
     norm = strip_templates(name)
-    return norm if qualified_name(norm) else None
+    q = qualified_name(norm)
+    if not q:
+        return None
+    if foreign and (q.startswith(FOREIGN) or q.startswith("operator new")
+                    or q.startswith("operator delete") or q.startswith("_")):
+        return None
+    if "<>" in q:
+        # An array parameter's bound comes from the template arguments: "f<>(int (&) [3ull])".
+        norm = re.sub(r"\[[0-9]+[ul]*\]", "[]", norm)
+    return norm
 
 
-def text_symbols(nm, path, foreign=(), demangle=True):
-    """The functions defined in an archive or program, in nm's order (-p), leaving out the
+def text_symbols(nm, path, foreign=()):
+    """Demangled names of the functions defined in an archive or program, leaving out the
     archive members whose names contain one of `foreign`."""
-    args = [nm, "-p", "--defined-only", path]
-    out = subprocess.run(args[:1] + (["-C"] if demangle else []) + args[1:], check=True,
-                         capture_output=True, text=True).stdout
-    names = []
-    skip = False
-    for line in out.splitlines():
-        if line.endswith(":") and " " not in line:  # an archive member's heading
-            skip = any(f in line for f in foreign)
-            continue
-        if skip:
-            continue
-        parts = line.split(" ", 2)
-        if len(parts) == 3 and parts[1] in ("T", "t", "W", "w"):
-            if parts[2].startswith("."):
-                continue  # section symbols (".text$...")
-            names.append(parts[2])
-    return names
+    return [name for member, names in member_symbols(nm, path, True).items()
+            if not (member and any(f in member for f in foreign)) for name in names]
 
 
-def library_functions(nm, path, foreign=()):
-    """Demangled names of the project's own functions defined in a library: those whose
-    symbols its .own file (written by --locate) lists."""
+def library_functions(path):
+    """Demangled names of the project's own functions defined in a library: its .own file,
+    written by --locate, one a line."""
     with open(path + ".own", encoding="utf-8") as f:
-        own = set(f.read().split())
-    symbols = [s for s in text_symbols(nm, path, foreign, demangle=False) if s in own]
-    filt = nm[:-2] + "c++filt" if nm.endswith("nm") else "c++filt"  # the toolchain's own
-    out = subprocess.run([filt], input="".join(f"{s}\n" for s in symbols), check=True,
-                         capture_output=True, text=True).stdout
-    names = out.splitlines()
-    if len(names) != len(symbols):
-        raise SystemExit(f"{path}: {len(symbols)} symbols, {len(names)} demangled")
-    return set(names)
+        return set(line for line in f.read().splitlines() if line)
 
 
 # ---- where functions are defined ------------------------------------------------------------
@@ -144,15 +144,15 @@ def _value(text):
     return text.strip()
 
 
-def defined_in(objdump, path):
+def defined_in(objdump, path, out=None):
     """{object: ({symbol: source file as recorded}, {plain name: {source files}})} for the
     functions each object of an archive defines,
     from its DWARF: each subprogram's linkage name (or plain name, for C functions) and its
     declaring file, followed through DW_AT_specification and DW_AT_abstract_origin where a
     definition leaves them to its declaration. A definition's own file wins over a
     declaration's."""
-    out = subprocess.run([objdump, "--dwarf=info,rawline", path], check=True,
-                         capture_output=True, text=True, errors="replace").stdout
+    if out is None:
+        out = dwarf_text(objdump, path)
     members = {}
     member = [None]
     dies, tables = {}, {}  # of one object: DIE offset -> attributes; line table offset -> table
@@ -269,10 +269,21 @@ class SourceRoot:
         return self.cache[source]
 
 
-def member_symbols(nm, lib, demangle):
-    """{object: [symbols in nm's order]} of the functions an archive's objects define."""
-    out = subprocess.run([nm, "-p", "--defined-only"] + (["-C"] if demangle else []) + [lib],
-                         check=True, capture_output=True, text=True).stdout
+def dwarf_text(objdump, path):
+    return subprocess.run([objdump, "--dwarf=info,rawline", path], check=True,
+                          capture_output=True, text=True, errors="replace").stdout
+
+
+def nm_text(nm, path, demangle):
+    return subprocess.run([nm, "-p", "--defined-only"] + (["-C"] if demangle else []) + [path],
+                          check=True, capture_output=True, text=True).stdout
+
+
+def member_symbols(nm, lib, demangle, out=None):
+    """{object: [symbols in nm's order]} of the functions an archive's objects (or a
+    program, as object None) define."""
+    if out is None:
+        out = nm_text(nm, lib, demangle)
     members = {}
     current = members.setdefault(None, [])
     for line in out.splitlines():
@@ -285,14 +296,19 @@ def member_symbols(nm, lib, demangle):
     return members
 
 
-def own_symbols(nm, objdump, lib, source_root, build_root):
-    """The symbols of the functions a library defines in the project's own source files. A
+def own_functions(nm, objdump, lib, source_root, build_root):
+    """Demangled names of the functions a library defines in the project's own files. A
     function with internal linkage, which DWARF names without its symbol, is matched by its
     plain name within its object, and is own when every function of that name there is."""
-    where = defined_in(objdump, lib)
+    # The three dumps of a large archive take seconds each: made side by side.
+    with concurrent.futures.ThreadPoolExecutor(3) as pool:
+        dumps = [pool.submit(dwarf_text, objdump, lib), pool.submit(nm_text, nm, lib, False),
+                 pool.submit(nm_text, nm, lib, True)]
+        dwarf, mangled, demangled = (d.result() for d in dumps)
+    where = defined_in(objdump, lib, dwarf)
     roots = SourceRoot(source_root, build_root)
-    symbols = member_symbols(nm, lib, False)
-    names = member_symbols(nm, lib, True)
+    symbols = member_symbols(nm, lib, False, mangled)
+    names = member_symbols(nm, lib, True, demangled)
     if list(symbols) == [None] and len(where) == 1:
         where = {None: next(iter(where.values()))}  # a lone object: nm names no member
     own = set()
@@ -301,46 +317,20 @@ def own_symbols(nm, objdump, lib, source_root, build_root):
         for symbol, name in zip(listed, names.get(member, [])):
             if symbol in linked:
                 if roots.own(linked[symbol]):
-                    own.add(symbol)
+                    own.add(name)
                 continue
             plain_name = qualified_name(strip_templates(name)).split("::")[-1]
             sources = plain.get(plain_name, ())
             if sources and all(roots.own(s) for s in sources):
-                own.add(symbol)
+                own.add(name)
     return own
 
 
 def locate(nm, objdump, lib, source_root, build_root):
-    """Writes LIB.own: the symbols of the project's own functions the library or object
-    defines."""
-    own = own_symbols(nm, objdump, lib, source_root, build_root)
+    """Writes LIB.own: the demangled names of the project's own functions the library
+    defines, one a line."""
+    own = own_functions(nm, objdump, lib, source_root, build_root)
     with open(lib + ".own", "w", encoding="utf-8") as f:
-        f.write("".join(f"{s}\n" for s in sorted(own)))
-    return 0
-
-
-def compile_and_locate(nm, objdump, objcopy, source_root, build_root, command):
-    """The reach libraries' compiler launcher: runs the compile `command`, writes the
-    object's .own file, then strips the object's debug information and unwind tables, so
-    that the archives and links stay small."""
-    code = subprocess.run(command).returncode
-    if code:
-        return code
-    obj = command[command.index("-o") + 1]
-    obj = obj if os.path.isabs(obj) else os.path.join(os.getcwd(), obj)
-    locate(nm, objdump, obj, source_root, build_root)
-    subprocess.run([objcopy, "--strip-debug", "--wildcard", "-R", ".eh_frame*", "-R", ".pdata*",
-                    "-R", ".xdata*", obj], check=True)
-    return 0
-
-
-def merge(out, objects):
-    """Writes OUT: the symbols of every object's .own file."""
-    own = set()
-    for obj in objects:
-        with open(obj + ".own", encoding="utf-8") as f:
-            own.update(f.read().split())
-    with open(out, "w", encoding="utf-8") as f:
         f.write("".join(f"{s}\n" for s in sorted(own)))
     return 0
 
@@ -360,25 +350,24 @@ def read_allow(path):
     return allowed
 
 
-def unreached(nm, libs, programs, foreign=()):
-    defined = {}
+def unreached(nm, libs, headers, programs, foreign=()):
+    def comparable(names, foreign=True):
+        return {n for n in map(lambda name: own_function(name, foreign), set(names)) if n}
+
+    defined = set()
     for lib in libs:
-        for name in library_functions(nm, lib, foreign):
-            norm = own_function(name)
-            if norm:
-                defined.setdefault(norm, name)
+        defined |= comparable(text_symbols(nm, lib, foreign))
+    for lib in headers:
+        defined |= comparable(library_functions(lib), foreign=False)
     kept = set()
     for program in programs:
-        for name in text_symbols(nm, program):
-            norm = own_function(name)
-            if norm:
-                kept.add(norm)
-    return sorted(set(defined) - kept)
+        kept |= comparable(text_symbols(nm, program))
+    return sorted(defined - kept)
 
 
-def check(nm, libs, programs, allow_path, foreign=()):
+def check(nm, libs, headers, programs, allow_path, foreign=()):
     allowed = read_allow(allow_path)
-    names = unreached(nm, libs, programs, foreign)
+    names = unreached(nm, libs, headers, programs, foreign)
     bad = [n for n in names if n not in allowed]
     stale = sorted((line, n) for n, line in allowed.items() if n not in names)
     for n in bad:
@@ -394,6 +383,7 @@ def check(nm, libs, programs, allow_path, foreign=()):
 
 HEADER = r"""
 struct cPoint { int m_x; int X() const { return m_x; } int TestOnlyX() const { return m_x * 3; } };
+template <int N> int WordTotal(const char* const (&words)[N]) { return N; }
 """
 SYSTEM_HEADER = r"""
 struct tVec { float x; float Length() const { return x; } };
@@ -412,6 +402,10 @@ cShape* MakeShape() { return new cSquare; }
 static int LocalOnlyFromDead(int x) { return x * 7; }
 int DeadToo(int x) { return LocalOnlyFromDead(x); }
 int TestOnly(int x) { cBox<long> b{x}; return static_cast<int>(b.Twice()); }
+static const char* const g_Two[] = {"a", "b"};
+static const char* const g_Three[] = {"a", "b", "c"};
+int Words() { return WordTotal(g_Two); }
+int TestWords() { return WordTotal(g_Three); }
 int Registered(int x) { return x - 1; }
 using Fn = int (*)(int);
 Fn g_Table[1];
@@ -425,7 +419,8 @@ struct cShape { virtual ~cShape() {} virtual int Area() const = 0; };
 int Used(int); cShape* MakeShape();
 using Fn = int (*)(int);
 extern Fn g_Table[1];
-int main() { cShape* s = MakeShape(); int r = Used(1) + s->Area() + g_Table[0](3); delete s; return r; }
+int Words();
+int main() { cShape* s = MakeShape(); int r = Used(1) + s->Area() + g_Table[0](3) + Words(); delete s; return r; }
 """
 
 
@@ -447,33 +442,41 @@ def self_test(cxx, nm, objcopy, objdump=None):
 
         tool = nm[:-2] if nm.endswith("nm") else ""  # the toolchain's own ar and objdump
         objdump = objdump or tool + "objdump"
+        ar = tool + "ar" if tool else "ar"
         write("point.h", HEADER)
         write("third.h", SYSTEM_HEADER, system)
-        flags = ["-O0", "-g1", "-fkeep-inline-functions", "-ffunction-sections",
-                 "-fdata-sections", "-isystem", system, "-c"]
+        flags = ["-O0", "-g0", "-ffunction-sections", "-fdata-sections", "-isystem", system,
+                 "-c"]
         run(cxx, *flags, write("lib.cpp", LIB), "-o", "lib.o")
         run(cxx, *flags, write("program.cpp", PROGRAM), "-o", "program.o")
         run(cxx, *flags, write("third_party.cpp", THIRD_PARTY), "-o", "third_party.o")
-        run(tool + "ar" if tool else "ar", "rcs", "liblib.a", "lib.o", "third_party.o")
-        locate(nm, objdump, os.path.join(build, "liblib.a"), src, build)
-        run(objcopy, "--strip-debug", "--wildcard", "-R", ".eh_frame*", "-R", ".pdata*",
-            "-R", ".xdata*", "liblib.a")
+        run(ar, "rcs", "liblib.a", "lib.o", "third_party.o")
+        run(objcopy, "--wildcard", "-R", ".eh_frame*", "-R", ".pdata*", "-R", ".xdata*",
+            "liblib.a")
+        # The library's headers, as the build compiles them (the system's header included).
+        run(cxx, "-O0", "-g1", "-fkeep-inline-functions", "-ffunction-sections", "-isystem",
+            system, "-c", write("headers.cpp", '#include "point.h"\n#include <third.h>\n'),
+            "-o", "headers.o")
+        run(ar, "rcs", "libheaders.a", "headers.o")
+        headers = os.path.join(build, "libheaders.a")
+        locate(nm, objdump, headers, src, build)
         run(cxx, "-static", "program.o", "liblib.a", "-o", "program.exe",
             "-Wl,--gc-sections")
         lib, program = os.path.join(build, "liblib.a"), os.path.join(build, "program.exe")
-        found = unreached(nm, [lib], [program], ["third_party"])
+        found = unreached(nm, [lib], [headers], [program], ["third_party"])
         # Called by nothing, by dead code only, by a test only; a class template's member
-        # that no kept instantiation uses; a member defined in a project header that only a
-        # test would call. Virtual overrides, functions a static initialiser registers,
-        # template members of a kept instantiation and the header's member that the program
-        # calls are reached; the functions of a header outside the source tree (the system's
-        # or a third party's) are not the project's.
-        wanted = ["DeadToo(int)", "LocalOnlyFromDead(int)", "TestOnly(int)",
+        # that no kept instantiation uses; a member defined in a project header that nothing
+        # in the library calls. Virtual overrides, functions a static initialiser registers,
+        # template members of a kept instantiation, a function template kept for another
+        # array size and the header's member that the program calls are reached; the
+        # functions of a header outside the source tree (the system's or a third party's)
+        # are not the project's.
+        wanted = ["DeadToo(int)", "LocalOnlyFromDead(int)", "TestOnly(int)", "TestWords()",
                   "cBox<>::Twice() const", "cPoint::TestOnlyX() const"]
         failures = []
         if found != wanted:
             failures.append(f"found {found}, wanted {wanted}")
-        if "third_party_unused(int)" not in unreached(nm, [lib], [program]):
+        if "third_party_unused(int)" not in unreached(nm, [lib], [headers], [program]):
             failures.append("a member not named foreign was left out")
         # The list: the bad tree fails, the same tree with the test-only and dead functions
         # allowed (with reasons) passes, and a stale entry fails.
@@ -485,7 +488,8 @@ def self_test(cxx, nm, objcopy, objdump=None):
         old = sys.stdout
         sys.stdout = quiet
         try:
-            codes = [check(nm, [lib], [program], p, ["third_party"]) for p in (bad, good, stale)]
+            codes = [check(nm, [lib], [headers], [program], p, ["third_party"])
+                     for p in (bad, good, stale)]
         finally:
             sys.stdout = old
             quiet.close()
@@ -504,14 +508,12 @@ def main():
     p.add_argument("--nm", required=True)
     p.add_argument("--allow")
     p.add_argument("--libs", nargs="*", default=[])
+    p.add_argument("--headers", nargs="*", default=[],
+                   help="the libraries' header files' archives, located (see above)")
     p.add_argument("--programs", nargs="*", default=[])
     p.add_argument("--foreign", nargs="*", default=[],
                    help="archive members holding third-party code (part of their names)")
     p.add_argument("--locate", metavar="LIB", help="write LIB.own (see above) and stop")
-    p.add_argument("--merge", metavar="OUT", help="write OUT from the --objects' .own files")
-    p.add_argument("--objects", nargs="*", default=[])
-    p.add_argument("--compile", nargs=argparse.REMAINDER,
-                   help="the compile command: run it, locate and strip its object")
     p.add_argument("--objdump")
     p.add_argument("--source-root")
     p.add_argument("--build-root")
@@ -519,18 +521,13 @@ def main():
     p.add_argument("--cxx")
     p.add_argument("--objcopy")
     a = p.parse_args()
-    if a.compile:
-        return compile_and_locate(a.nm, a.objdump, a.objcopy, a.source_root, a.build_root,
-                                  a.compile)
-    if a.merge:
-        return merge(a.merge, a.objects)
     if a.locate:
         return locate(a.nm, a.objdump, a.locate, a.source_root, a.build_root)
     if a.self_test:
         return self_test(a.cxx, a.nm, a.objcopy, a.objdump)
     if not (a.allow and a.libs and a.programs):
         p.error("--allow, --libs and --programs are needed")
-    return check(a.nm, a.libs, a.programs, a.allow, a.foreign)
+    return check(a.nm, a.libs, a.headers, a.programs, a.allow, a.foreign)
 
 
 if __name__ == "__main__":
