@@ -74,7 +74,6 @@ class cDataFile {
   // Marks the file failed: a load from it fails, a write to it is thrown away at CloseFile.
   void Fail() { failed_ = true; }
   bool Failed() const { return failed_; }
-  bool IsWriting() const { return writing_; }
 
  private:
   friend cDataFile* OpenReadFile(const char* path);
