@@ -232,7 +232,7 @@ class cSerialRecord {
 
 // 1 when every registered field (1, 2 and 4 bytes as integers, 8 bytes as doubles compared
 // as numbers) and every registered string of a equals b's; else 0. The record classes'
-// operator== and operator!= are built on it.
+// operator== are built on it.
 int IsSameRecord(const cSerialRecord& a, const cSerialRecord& b);
 
 // ---- reading whole files -----------------------------------------------------------------
