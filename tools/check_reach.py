@@ -269,14 +269,19 @@ class SourceRoot:
         return self.cache[source]
 
 
+# The tools' headings are read as printed in English: the test runs set a Japanese locale,
+# which binutils' messages follow.
+TOOL_ENV = dict(os.environ, LC_ALL="C")
+
+
 def dwarf_text(objdump, path):
     return subprocess.run([objdump, "--dwarf=info,rawline", path], check=True,
-                          capture_output=True, text=True, errors="replace").stdout
+                          capture_output=True, text=True, errors="replace", env=TOOL_ENV).stdout
 
 
 def nm_text(nm, path, demangle):
     return subprocess.run([nm, "-p", "--defined-only"] + (["-C"] if demangle else []) + [path],
-                          check=True, capture_output=True, text=True).stdout
+                          check=True, capture_output=True, text=True, env=TOOL_ENV).stdout
 
 
 def member_symbols(nm, lib, demangle, out=None):
