@@ -56,7 +56,6 @@ class cOggPlayer {
   bool Play(int channel, const OggSlot& slot, int loop, int volume);
   void Stop();
   void Release();
-  int PlayingChannel() const { return m_Playing; }
 
  private:
   void* m_Module = nullptr;

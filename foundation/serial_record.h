@@ -74,7 +74,6 @@ class cDataFile {
   // Marks the file failed: a load from it fails, a write to it is thrown away at CloseFile.
   void Fail() { failed_ = true; }
   bool Failed() const { return failed_; }
-  bool IsWriting() const { return writing_; }
 
  private:
   friend cDataFile* OpenReadFile(const char* path);
@@ -233,7 +232,7 @@ class cSerialRecord {
 
 // 1 when every registered field (1, 2 and 4 bytes as integers, 8 bytes as doubles compared
 // as numbers) and every registered string of a equals b's; else 0. The record classes'
-// operator== and operator!= are built on it.
+// operator== are built on it.
 int IsSameRecord(const cSerialRecord& a, const cSerialRecord& b);
 
 // ---- reading whole files -----------------------------------------------------------------

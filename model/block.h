@@ -47,7 +47,6 @@ class cEdBlock : public cSerialRecord {
 
   // Two empty cells are equal whatever else they hold.
   bool operator==(const cEdBlock& other) const;
-  bool operator!=(const cEdBlock& other) const { return !(*this == other); }
 
   int8_t m_cLinkKind;     // kLink*
   int16_t m_sLinkIndex;   // entry of the linked palette; 0 no link

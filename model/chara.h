@@ -50,7 +50,6 @@ class cEdChara : public cSerialRecord {
 
   // Two empty cells are equal whatever else they hold.
   bool operator==(const cEdChara& other) const;
-  bool operator!=(const cEdChara& other) const { return !(*this == other); }
 
   int8_t m_cLinkKind;       // kLink* (model/block.h)
   int16_t m_sLinkIndex;     // entry of the linked palette; 0 no link

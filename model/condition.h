@@ -88,7 +88,6 @@ class cCondList : public cSerialRecord {
 
   // Equal when the settings are equal and the conditions are equal one by one.
   bool operator==(const cCondList& other) const;
-  bool operator!=(const cCondList& other) const { return !(*this == other); }
 
   int8_t m_cUse;        // "条件あり"
   int8_t m_cJudgeType;  // 0 all must hold, 1 one or more must hold

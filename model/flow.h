@@ -74,7 +74,6 @@ class cKeyCond : public cSerialRecord {
   void Validate() {}
 
   bool operator==(const cKeyCond& other) const;
-  bool operator!=(const cKeyCond& other) const { return !(*this == other); }
 
   // Per key (KeyStateNames): 0 not looked at, 1 pressed, 2 released. Index 0 direction keys
   // neutral, 1..8 the eight directions, 9 any direction, 10 action keys neutral, 11..18 the
@@ -108,7 +107,6 @@ class cFlow : public cSerialRecord {
   void ValidatePaletteRefs(const cPaletteCounts& palettes);
 
   bool operator==(const cFlow& other) const;
-  bool operator!=(const cFlow& other) const { return !(*this == other); }
 
   std::string m_strMemo;
   int8_t m_cId = 0;               // FlowIdNames: 0 none, 1..26 A..Z
@@ -152,7 +150,6 @@ class cFlowCmd : public cSerialRecord {
   void ValidatePaletteRefs(const cPaletteCounts& palettes);
 
   bool operator==(const cFlowCmd& other) const;
-  bool operator!=(const cFlowCmd& other) const { return !(*this == other); }
 
   int8_t m_cItemCmd = 0;     // 1: item numbering of m_cKind
   int8_t m_cKind = 0;        // command kind; 0 empty

@@ -45,7 +45,6 @@ class cEdItem : public cSerialRecord {
 
   // Two empty cells are equal whatever else they hold.
   bool operator==(const cEdItem& other) const;
-  bool operator!=(const cEdItem& other) const { return !(*this == other); }
 
   int8_t m_cLinkKind;     // kLink* (model/block.h)
   int16_t m_sLinkIndex;   // entry of the linked palette; 0 no link

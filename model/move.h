@@ -39,7 +39,6 @@ class cEdMove : public cSerialRecord {
   void Validate() {}
 
   bool operator==(const cEdMove& other) const;
-  bool operator!=(const cEdMove& other) const { return !(*this == other); }
 
   int8_t m_cSetType;        // MoveSetTypeNames; warp: WarpSetTypeNames
   int8_t m_cDirection;      // MoveDirectionNames; circular move: RotationNames

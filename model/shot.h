@@ -52,7 +52,6 @@ class cEdShot : public cSerialRecord {
   void Validate();
 
   bool operator==(const cEdShot& other) const;
-  bool operator!=(const cEdShot& other) const { return !(*this == other); }
 
   int8_t m_cCount;             // shots fired; summons: number
   int8_t m_cFormation;         // ShotFormationTable

@@ -50,7 +50,6 @@ class cEdVanishArea : public cSerialRecord {
   // The left flag; from version 125 the right, top and bottom flags; the four distances.
   void RegisterFields(int version) override;
   bool operator==(const cEdVanishArea& o) const { return IsSameRecord(*this, o) != 0; }
-  bool operator!=(const cEdVanishArea& o) const { return !(*this == o); }
 
   int32_t m_nOn[4];        // vanish beyond the left, right, top, bottom edge
   int32_t m_nDistance[4];  // blocks beyond that edge
@@ -73,7 +72,6 @@ class cEdBgLayer : public cSerialRecord {
   void RegisterFields(int version) override;
   void SetDefault();
   bool operator==(const cEdBgLayer& o) const { return IsSameRecord(*this, o) != 0; }
-  bool operator!=(const cEdBgLayer& o) const { return !(*this == o); }
 
   int32_t m_nShown;        // shown from the start (from version 62)
   int32_t m_nUseColor;     // filled with a colour instead of an image

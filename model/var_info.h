@@ -13,7 +13,6 @@ class cEdVarInfo : public cSerialRecord {
   void RegisterFields(int version) override;
 
   bool operator==(const cEdVarInfo& other) const;
-  bool operator!=(const cEdVarInfo& other) const { return !(*this == other); }
 
   std::string m_strName;
 };

@@ -175,7 +175,7 @@ class cStageMouseEdit {
   bool IdleDrag(int column, int row, const Buttons& b, bool shift);
 
   bool Dragging() const { return drag_; }
-  // Ends the drag without acting (a new press outside the view).
+  // Ends the drag without acting; the tests end a case's drag with it.
   void CancelDrag() { drag_ = false; }
   // The rectangle pen's size while it is dragged, for the view.
   int RectWidth() const { return rectW_; }

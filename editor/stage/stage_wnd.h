@@ -146,8 +146,6 @@ class cStageWnd : public cDlg, public cStageDocView, public cStageEditHost {
   void OpenCellData(int column, int row) override;
   void CopyCellToBuffer(int column, int row) override;
 
-  cStageMouseEdit& MouseEdit() { return m_Edit; }
-
   cPaletteWnd* Palette(int slot) const { return m_pPalettes[slot]; }
   cGroupWnd* GroupWnd() const { return m_pGroupWnd; }
   // The view origin, in cells.

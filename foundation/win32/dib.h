@@ -97,7 +97,6 @@ class cDib {
 
   // ---- State ----------------------------------------------------------------------------
   HDC DC() const { return m_hDC; }
-  HDC MaskDC() const { return m_hMaskDC; }
   bool HasMask() const { return m_hMaskDC != nullptr; }
   int Width() const { return m_nWidth; }
   int Height() const { return m_nHeight; }

@@ -116,8 +116,6 @@ class cWnd {
   void AddToolbarButtons(ToolbarButton* buttons, int count, const char* bitmapFile);
   void AddTooltip(ToolbarButton* button, int index);
 
-  HWND GetHandle() const { return m_hWnd; }
-
   // Fields, in the order of the window record.
   int m_nKind = kWndCreated;
   HWND m_hWnd = nullptr;

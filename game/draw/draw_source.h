@@ -76,8 +76,6 @@ class cDrawSource {
              const cDrawSheets& sheets);
   // Whether there is a sheet to draw from.
   bool HasSheet() const { return m_lpPrimary != nullptr; }
-  // The side of one cell on the sheet in pixels (32, or 32 x the native scale).
-  int CellSize() const { return 32 * m_cScale; }
 
   DDSURFACEDATA* m_lpPrimary = nullptr;
   DDSURFACEDATA* m_lpSecondary = nullptr;

@@ -58,7 +58,6 @@ class DDLockScope {
   // Locks the surface (after alias and back-buffer redirection); false when it cannot.
   bool Lock(DDSURFACEDATA* lpSD);
   void Unlock();
-  bool IsLocked() const { return m_lpSD != nullptr; }
 
   DDSURFACEDATA* m_lpSD = nullptr;
   BYTE* m_lpBits = nullptr;

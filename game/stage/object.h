@@ -78,7 +78,6 @@ class cObject {
   int IsPastVanishLine(const cEdVanishArea& settings) const;
   // 1 when a block under a corner of the collision box is solid or deadly for the faction.
   int TouchesActiveBlock() const;
-  int TouchesActiveBlock(int) const { return TouchesActiveBlock(); }
 
   int MoveBySpeedX(int mode);
   int MoveBySpeedY(int mode);

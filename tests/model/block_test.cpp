@@ -239,13 +239,13 @@ TEST_F(BlockTest, EmptyCellsAreEqualWhateverTheyHold) {
   b.m_bbInherit[3] = 1;
   EXPECT_TRUE(a == b);
   a.m_sGraphic = b.m_sGraphic = 3;
-  EXPECT_TRUE(a != b);
+  EXPECT_FALSE(a == b);
   a.m_strName = "";
-  EXPECT_TRUE(a != b);  // the flags differ
+  EXPECT_FALSE(a == b);  // the flags differ
   b.m_bbInherit[3] = 0;
   EXPECT_TRUE(a == b);
   a.m_vCond.push_back(cCond());
-  EXPECT_TRUE(a != b);
+  EXPECT_FALSE(a == b);
 }
 
 TEST_F(BlockTest, NumberedNamesListPaletteBlocks) {

@@ -111,7 +111,7 @@ TEST_F(CharaTest, RoundTripWithConditionsAndFlows) {
   EXPECT_EQ(back.m_nHeldItem, -1);
   EXPECT_EQ(SavedBody(back), SavedBody(c));
   back.m_vFlow[1].m_strMemo = "run";
-  EXPECT_TRUE(back != c);
+  EXPECT_FALSE(back == c);
 }
 
 // The game player outside test play reads a character without its flows for test play only,
@@ -376,7 +376,7 @@ TEST_F(CharaTest, EmptyCellsAreEqualAndFlowsTakePartInEquality) {
   a.m_vFlow.push_back(FlowWithMemo("x"));
   EXPECT_TRUE(a == b);
   a.m_sGraphic = b.m_sGraphic = 1;
-  EXPECT_TRUE(a != b);
+  EXPECT_FALSE(a == b);
   b.m_vFlow = a.m_vFlow;
   EXPECT_TRUE(a == b);
 }

@@ -215,13 +215,13 @@ TEST(CondList, RoundTripAndEquality) {
   cCondList copy = list;
   EXPECT_TRUE(copy == list);
   copy.m_vCond[1].m_cDirection = 2;
-  EXPECT_TRUE(copy != list);
+  EXPECT_FALSE(copy == list);
   copy = list;
   copy.m_vCond.pop_back();
-  EXPECT_TRUE(copy != list);
+  EXPECT_FALSE(copy == list);
   copy = list;
   copy.m_cJudgeType = 1;
-  EXPECT_TRUE(copy != list);
+  EXPECT_FALSE(copy == list);
 }
 
 TEST(Condition, NewConditionsStartWithTheirKindsFirstChoices) {

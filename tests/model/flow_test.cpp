@@ -273,7 +273,6 @@ TEST(Flow, RoundTripOfEveryCommandKindKeepsEveryMemberAndBytes) {
   ASSERT_TRUE(LoadRecordFile(back, "flow.dat"));
   EXPECT_TRUE(f == before);  // nothing needed normalising
   EXPECT_TRUE(back == f);
-  EXPECT_FALSE(back != f);
   ASSERT_EQ(back.m_vCmd.size(), static_cast<size_t>(kFlowKindCount + kItemKindCount));
   const cFlowCmd& change = back.m_vCmd[kFlowKindCount + kItemCmdFlowChange];
   ASSERT_EQ(change.m_vSubFlow.size(), 2u);
@@ -319,7 +318,7 @@ TEST(Flow, CopiesOwnTheirRecords) {
   ASSERT_NE(copy.m_spMove.get(), move.m_spMove.get());
   copy.m_spMove->m_sSpeed = 77;
   EXPECT_EQ(move.m_spMove->m_sSpeed, kCmdMoveCharge * 3);
-  EXPECT_TRUE(copy != move);
+  EXPECT_FALSE(copy == move);
 
   cFlowCmd shot = CommandOf(0, kCmdShot);
   cFlowCmd assigned = CommandOf(0, kCmdMoveStraight);  // holds a move the source lacks
@@ -346,7 +345,7 @@ TEST(Flow, CopiesOwnTheirRecords) {
                 .m_vCmd[kCmdMoveHoming]
                 .m_spMove->m_sSpeed,
             kCmdMoveHoming * 3);
-  EXPECT_TRUE(fc != f);
+  EXPECT_FALSE(fc == f);
 
   cFlowCmd self = CommandOf(0, kCmdWarp);
   cFlowCmd& alias = self;
@@ -375,29 +374,29 @@ TEST(Flow, EqualityLooksAtEveryPart) {
     cFlowCmd other = base;
     ASSERT_TRUE(other == base);
     c.change(other);
-    EXPECT_TRUE(other != base) << c.name;
+    EXPECT_FALSE(other == base) << c.name;
     EXPECT_FALSE(other == base) << c.name;
   }
 
   cFlowCmd a, b;
   CreateShared(a.m_spShot);
-  EXPECT_TRUE(a != b);  // one empty and one default shot
+  EXPECT_FALSE(a == b);  // one empty and one default shot
   CreateShared(b.m_spShot);
   EXPECT_TRUE(a == b);
 
   const cFlow flow = FullFlow(false);
   cFlow g = flow;
   g.m_vKeyCond[1].m_vKey[18] = 0;
-  EXPECT_TRUE(g != flow);
+  EXPECT_FALSE(g == flow);
   g = flow;
   g.m_vCond[0].m_nValue += 1;
-  EXPECT_TRUE(g != flow);
+  EXPECT_FALSE(g == flow);
   g = flow;
   g.m_vCmd[kCmdWait].m_sTime += 1;
-  EXPECT_TRUE(g != flow);
+  EXPECT_FALSE(g == flow);
   g = flow;
   g.m_strMemo.clear();
-  EXPECT_TRUE(g != flow);
+  EXPECT_FALSE(g == flow);
 }
 
 TEST(Flow, DropTestPlayFlowsKeepsTheOthersInOrder) {

@@ -99,7 +99,7 @@ TEST_F(ItemTest, RoundTripWithConditionsAndCommands) {
   EXPECT_EQ(back.m_vCmd[0].m_vParam[1], 26);
   EXPECT_EQ(SavedBody(back), SavedBody(i));
   back.m_vCmd[0].m_vParam[1] = 3;
-  EXPECT_TRUE(back != i);
+  EXPECT_FALSE(back == i);
 }
 
 TEST_F(ItemTest, SoundPastTheDatabaseIsSavedAsNone) {

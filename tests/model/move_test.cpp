@@ -88,10 +88,10 @@ TEST(Move, RoundTripKeepsEveryMemberAndBytes) {
   cEdMove copy = m;
   EXPECT_TRUE(copy == m);
   copy.m_dTurnCorrection = 9.8;
-  EXPECT_TRUE(copy != m);
+  EXPECT_FALSE(copy == m);
   copy = m;
   copy.m_cTarget = 0;
-  EXPECT_TRUE(copy != m);
+  EXPECT_FALSE(copy == m);
 }
 
 TEST(Move, OlderFilesAreUpgraded) {

@@ -138,10 +138,10 @@ TEST(Shot, RoundTripKeepsEveryMemberAndBytes) {
   cEdShot copy = s;
   EXPECT_TRUE(copy == s);
   copy.m_sFormParam[2] = 38;  // the third value of a three-value member
-  EXPECT_TRUE(copy != s);
+  EXPECT_FALSE(copy == s);
   copy = s;
   copy.m_cReserved2 = 0;
-  EXPECT_TRUE(copy != s);
+  EXPECT_FALSE(copy == s);
 }
 
 TEST(Shot, OlderFilesAreUpgraded) {
