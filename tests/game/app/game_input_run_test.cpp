@@ -22,38 +22,11 @@
 
 namespace {
 
-std::vector<cPlayerAt> g_Trace;  // written by the game thread, read after the run
-int g_nTicks = 0;
-bool g_bTimedOut = false;
-
-void TracingDrawer(cSceneStage& scene, int objectsInPause, int frozen, int warnSound,
-                   int hintLine) {
-  NotePlayer(scene, g_Trace);
-  DrawStageScreen(scene, objectsInPause, frozen, warnSound, hintLine);
-}
-
-// Sixty play frames each: the right arrow, then "L", then "J"; then the window is closed.
-void CALLBACK DriveKeys(HWND, UINT, UINT_PTR id, DWORD) {
-  g_bAppActive.store(1);
-  if (++g_nTicks > 600) {
-    g_bTimedOut = true;
-    return StopAndCloseGame(id);
-  }
-  cSceneStage* stage = StagePlay;
-  if (!stage || stage->m_nPhase != cSceneStage::kPhasePlay) return;
-  const int frame = stage->Play().m_nPlayFrame;
-  if (frame < 60) return HoldKey(VK_RIGHT);
-  if (frame < 120) return HoldKey('L');
-  if (frame < 180) return HoldKey('J');
-  ReleaseKeys();
-  StopAndCloseGame(id);
-}
-
 // How far the player went right between play frames `from` and `to`.
-double MovedRight(int from, int to) {
+double MovedRight(const std::vector<cPlayerAt>& trace, int from, int to) {
   const cPlayerAt* first = nullptr;
   const cPlayerAt* last = nullptr;
-  for (const cPlayerAt& at : g_Trace) {
+  for (const cPlayerAt& at : trace) {
     if (at.frame < from || at.frame > to) continue;
     if (!first) first = &at;
     last = &at;
@@ -86,23 +59,21 @@ TEST(GameInputRun, KeysRemappedInKeyConfigDatWalkThePlayer) {
 
     cGameRunScope run;
     MessageBoxTestMode({kIdYes});  // "data" is made from "default"
-    UseScriptedKeys();
-    SetPlayScreenDrawer(TracingDrawer);
-    g_Trace.clear();
-    g_nTicks = 0;
-    g_bTimedOut = false;
-    EXPECT_EQ(RunGame(DriveKeys, "", SW_SHOWNORMAL), 0) << c.folder;
-    SetPlayScreenDrawer(nullptr);
-    EXPECT_FALSE(g_bTimedOut) << c.folder;
+    // Sixty play frames each: the right arrow, then "L", then "J".
+    const cKeyPlanRun walk =
+        RunKeyPlan({{60, VK_RIGHT}, {120, 'L'}, {180, 'J'}}, "", SW_SHOWNORMAL);
+    EXPECT_EQ(walk.code, 0) << c.folder;
+    EXPECT_FALSE(walk.timedOut) << c.folder;
     EXPECT_EQ(g_bFatal, 0) << c.folder;
     // The keys reach the game up to a tick (six frames) after the frame that asked for them.
     if (c.inUse) {
-      EXPECT_LT(MovedRight(10, 59), 5) << c.folder << ": the arrow key is not configured";
-      EXPECT_TRUE(Walked(g_Trace, 70, 119, true)) << c.folder;
-      EXPECT_TRUE(Walked(g_Trace, 130, 179, false)) << c.folder;
+      EXPECT_LT(MovedRight(walk.trace, 10, 59), 5)
+          << c.folder << ": the arrow key is not configured";
+      EXPECT_TRUE(Walked(walk.trace, 70, 119, true)) << c.folder;
+      EXPECT_TRUE(Walked(walk.trace, 130, 179, false)) << c.folder;
     } else {
-      EXPECT_TRUE(Walked(g_Trace, 10, 59, true)) << c.folder;
-      EXPECT_LT(MovedRight(70, 179), 5) << c.folder << ": letters walk nowhere";
+      EXPECT_TRUE(Walked(walk.trace, 10, 59, true)) << c.folder;
+      EXPECT_LT(MovedRight(walk.trace, 70, 179), 5) << c.folder << ": letters walk nowhere";
     }
     // The defaults or the file, as the start read them.
     EXPECT_EQ(KeyConfig.m_bInUse, c.inUse) << c.folder;
@@ -112,6 +83,7 @@ TEST(GameInputRun, KeysRemappedInKeyConfigDatWalkThePlayer) {
 
 namespace {
 
+int g_nTicks = 0;
 int g_nKey = 0;            // the key held all along (0: none)
 int g_nFirstScanTick = -1;  // the tick the first look for a joystick was seen
 int g_nSecondScanTick = -1;

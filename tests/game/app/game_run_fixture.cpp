@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdint>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "foundation/fatal.h"
@@ -247,6 +248,52 @@ void NotePlayer(cSceneStage& scene, std::vector<cPlayerAt>& trace) {
   return ::testing::AssertionFailure()
          << "frames " << first->frame << " to " << last->frame << ": x " << first->x << " -> "
          << last->x << ", facing " << last->dir << ", wanted a walk " << (right ? "right" : "left");
+}
+
+namespace {
+
+std::vector<cKeyStep> g_KeyPlan;
+std::vector<cPlayerAt> g_KeyPlanTrace;  // written by the game thread, read after the run
+int g_nKeyPlanTicks = 0;
+bool g_bKeyPlanTimedOut = false;
+
+void KeyPlanDrawer(cSceneStage& scene, int objectsInPause, int frozen, int warnSound,
+                   int hintLine) {
+  NotePlayer(scene, g_KeyPlanTrace);
+  DrawStageScreen(scene, objectsInPause, frozen, warnSound, hintLine);
+}
+
+void CALLBACK DriveKeyPlan(HWND, UINT, UINT_PTR id, DWORD) {
+  g_bAppActive.store(1);
+  if (++g_nKeyPlanTicks > 600) {
+    g_bKeyPlanTimedOut = true;
+    return StopAndCloseGame(id);
+  }
+  cSceneStage* stage = StagePlay;
+  if (!stage || stage->m_nPhase != cSceneStage::kPhasePlay) return;
+  const int frame = stage->Play().m_nPlayFrame;
+  for (const cKeyStep& step : g_KeyPlan)
+    if (frame < step.until) return HoldKey(step.vk);
+  ReleaseKeys();
+  StopAndCloseGame(id);
+}
+
+}  // namespace
+
+cKeyPlanRun RunKeyPlan(const std::vector<cKeyStep>& plan, const char* commandLine,
+                       int showCommand) {
+  g_KeyPlan = plan;
+  g_KeyPlanTrace.clear();
+  g_nKeyPlanTicks = 0;
+  g_bKeyPlanTimedOut = false;
+  UseScriptedKeys();
+  SetPlayScreenDrawer(KeyPlanDrawer);
+  cKeyPlanRun run;
+  run.code = RunGame(DriveKeyPlan, commandLine, showCommand);
+  SetPlayScreenDrawer(nullptr);
+  run.timedOut = g_bKeyPlanTimedOut;
+  run.trace = std::move(g_KeyPlanTrace);
+  return run;
 }
 
 int FreeListRow(const char* name) {

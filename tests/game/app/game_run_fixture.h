@@ -145,6 +145,23 @@ void NotePlayer(cSceneStage& scene, std::vector<cPlayerAt>& trace);
 ::testing::AssertionResult Walked(const std::vector<cPlayerAt>& trace, int from, int to,
                                   bool right);
 
+// A key held over the play frames of a run: `vk` (0: none) until play frame `until`.
+struct cKeyStep {
+  int until;
+  int vk;
+};
+// What a run under a plan of keys saw.
+struct cKeyPlanRun {
+  int code = -1;                 // GameMain's code
+  bool timedOut = false;         // the plan did not end within 60 s
+  std::vector<cPlayerAt> trace;  // the first player in each play frame drawn
+};
+// Runs the player (RunGame with `commandLine` and `showCommand`) with the scripted keys
+// following `plan` from the first play frame on; after its last step the keys are released
+// and the window is closed.
+cKeyPlanRun RunKeyPlan(const std::vector<cKeyStep>& plan, const char* commandLine,
+                       int showCommand);
+
 // The row of the free-play list whose file name starts with `name` (0 when none does).
 int FreeListRow(const char* name);
 

@@ -16,36 +16,6 @@
 #include "game/stage/scene_stage.h"
 #include "support/win32/editor_window_fixture.h"
 
-namespace {
-
-std::vector<cPlayerAt> g_Trace;  // written by the game thread, read after the run
-int g_nTicks = 0;
-bool g_bTimedOut = false;
-
-void TracingDrawer(cSceneStage& scene, int objectsInPause, int frozen, int warnSound,
-                   int hintLine) {
-  NotePlayer(scene, g_Trace);
-  DrawStageScreen(scene, objectsInPause, frozen, warnSound, hintLine);
-}
-
-// Right for the first 60 play frames, left for the next 60, then the window is closed.
-void CALLBACK Drive(HWND, UINT, UINT_PTR id, DWORD) {
-  g_bAppActive.store(1);
-  if (++g_nTicks > 600) {
-    g_bTimedOut = true;
-    return StopAndCloseGame(id);
-  }
-  cSceneStage* stage = StagePlay;
-  if (!stage || stage->m_nPhase != cSceneStage::kPhasePlay) return;
-  const int frame = stage->Play().m_nPlayFrame;
-  if (frame < 60) return HoldKey(VK_RIGHT);
-  if (frame < 120) return HoldKey(VK_LEFT);
-  ReleaseKeys();
-  StopAndCloseGame(id);
-}
-
-}  // namespace
-
 TEST(WalkRoad, HeldArrowKeysWalkThePlayerInTestPlayAndInTheNamedStage) {
   struct Case {
     const char* folder;
@@ -65,17 +35,14 @@ TEST(WalkRoad, HeldArrowKeysWalkThePlayerInTestPlayAndInTheNamedStage) {
     cGameRunScope run;
     MessageBoxTestMode({kIdYes});  // "data" is made from "default"
     cTestEditorWindow editor;
-    UseScriptedKeys();
-    SetPlayScreenDrawer(TracingDrawer);
-    g_Trace.clear();
-    g_nTicks = 0;
-    g_bTimedOut = false;
-    EXPECT_EQ(RunGame(Drive, c.commandLine, c.showCommand), 0) << c.folder;
-    SetPlayScreenDrawer(nullptr);
-    EXPECT_FALSE(g_bTimedOut) << c.folder;
+    // Right for the first 60 play frames, left for the next 60.
+    const cKeyPlanRun walk =
+        RunKeyPlan({{60, VK_RIGHT}, {120, VK_LEFT}}, c.commandLine, c.showCommand);
+    EXPECT_EQ(walk.code, 0) << c.folder;
+    EXPECT_FALSE(walk.timedOut) << c.folder;
     EXPECT_EQ(g_bFatal, 0) << c.folder;
     // The keys reach the game up to a tick (six frames) after the frame that asked for them.
-    EXPECT_TRUE(Walked(g_Trace, 10, 59, true)) << c.folder;
-    EXPECT_TRUE(Walked(g_Trace, 70, 119, false)) << c.folder;
+    EXPECT_TRUE(Walked(walk.trace, 10, 59, true)) << c.folder;
+    EXPECT_TRUE(Walked(walk.trace, 70, 119, false)) << c.folder;
   }
 }
