@@ -1,6 +1,5 @@
 // Prints what each per-pixel effect costs over a whole 640 x 480 screen in every layout, as
 // milliseconds per frame and as a multiple of one memcpy of a 32-bit frame in the same run.
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -8,6 +7,7 @@
 #include <random>
 #include <vector>
 
+#include "bench_timing.h"
 #include "foundation/pixel_effects.h"
 
 namespace {
@@ -23,25 +23,8 @@ struct Frame {
   }
 };
 
-// Milliseconds per call: the best of five batches of at least 40 ms each, so that other work
-// on the machine disturbs the figure less.
-double Measure(const std::function<void()>& fn) {
-  using clock = std::chrono::steady_clock;
-  double best = 0;
-  for (int batch = 0; batch < 5; ++batch) {
-    int calls = 0;
-    const auto start = clock::now();
-    double seconds = 0;
-    do {
-      fn();
-      ++calls;
-      seconds = std::chrono::duration<double>(clock::now() - start).count();
-    } while (seconds < 0.04);
-    const double ms = 1000.0 * seconds / calls;
-    if (batch == 0 || ms < best) best = ms;
-  }
-  return best;
-}
+// Milliseconds per call, in batches of at least 40 ms.
+double Measure(const std::function<void()>& fn) { return BestMsPerCall(fn, 0.04); }
 
 }  // namespace
 

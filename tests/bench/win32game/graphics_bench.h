@@ -4,9 +4,9 @@
 
 #include <windows.h>
 
-#include <chrono>
 #include <functional>
 
+#include "../bench_timing.h"
 #include "game/graphics/dd_blit.h"
 #include "game/graphics/dd_types.h"
 
@@ -27,21 +27,11 @@ inline HWND MakeBenchWindow(const char* className) {
 // Milliseconds per call of `fn`, each followed by a lock of the back buffer so that the device
 // has finished it: the best of five batches of at least `batchSeconds` each.
 inline double MeasureDrawMs(const std::function<void()>& fn, double batchSeconds) {
-  using clock = std::chrono::steady_clock;
-  double best = 0;
-  for (int batch = 0; batch < 5; ++batch) {
-    int calls = 0;
-    const auto start = clock::now();
-    double seconds = 0;
-    do {
-      fn();
-      DDLockScope lock;
-      lock.Lock(&BackBuffer);
-      ++calls;
-      seconds = std::chrono::duration<double>(clock::now() - start).count();
-    } while (seconds < batchSeconds);
-    const double ms = 1000.0 * seconds / calls;
-    if (batch == 0 || ms < best) best = ms;
-  }
-  return best;
+  return BestMsPerCall(
+      [&] {
+        fn();
+        DDLockScope lock;
+        lock.Lock(&BackBuffer);
+      },
+      batchSeconds);
 }
