@@ -687,6 +687,13 @@ TEST_F(StageWndTest, AnEntryEditedInItsWindowIsThePenItPlacesLinkedToTheEntry) {
   EXPECT_EQ(g_bFatal, 0);
 }
 
+// Timer callbacks are stdcall on i686: a named CALLBACK function, not a lambda.
+int g_popupMenus = 0;
+void CALLBACK CountAndEndMenu(HWND, UINT, UINT_PTR, DWORD) {
+  ++g_popupMenus;
+  EndMenu();
+}
+
 TEST_F(StageWndTest, MenuModeRightClickPicksTheEntryAndOpensThePopupOnRelease) {
   OpenStage(20, 15);
   CommonPalette.m_vBlock.resize(4);
@@ -699,21 +706,17 @@ TEST_F(StageWndTest, MenuModeRightClickPicksTheEntryAndOpensThePopupOnRelease) {
   ClientToScreen(palette->m_hWnd, &at);
   ASSERT_TRUE(SetCursorPos(at.x, at.y));
   // A popup menu's own loop runs the timer, which counts the menu and closes it.
-  static int menus = 0;
-  menus = 0;
-  const UINT_PTR timer = SetTimer(nullptr, 0, 30, [](HWND, UINT, UINT_PTR, DWORD) {
-    ++menus;
-    EndMenu();
-  });
+  g_popupMenus = 0;
+  const UINT_PTR timer = SetTimer(nullptr, 0, 30, CountAndEndMenu);
   // The press selects nothing yet and opens no menu.
   SendMessageA(palette->m_hWnd, WM_RBUTTONDOWN, MK_RBUTTON, 0);
-  EXPECT_EQ(menus, 0);
+  EXPECT_EQ(g_popupMenus, 0);
   EXPECT_EQ(StageDoc.m_nSelectedEntry, 0);
   EXPECT_EQ(StageDoc.m_bCommonPaletteChanged, 1) << "the menu may change the common palette";
   // The release picks entry 3 as the pen and opens the popup.
   SendMessageA(palette->m_hWnd, WM_RBUTTONUP, 0, 0);
   KillTimer(nullptr, timer);
-  EXPECT_GE(menus, 1) << "the popup opened";
+  EXPECT_GE(g_popupMenus, 1) << "the popup opened";
   EXPECT_EQ(StageDoc.m_nSelectedPalette, 0);
   EXPECT_EQ(StageDoc.m_nSelectedEntry, 3);
   EXPECT_EQ(StageDoc.m_vBrushBlock.At(0).m_sGraphic, 8);

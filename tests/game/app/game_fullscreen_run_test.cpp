@@ -53,28 +53,31 @@ void FreshCursorCount() {
   while (n < 0) n = ShowCursor(TRUE);
 }
 
+struct BoxSearch {
+  const char* caption;
+  HWND found = nullptr;
+};
+
+// Window enumeration callbacks are stdcall on i686: a named CALLBACK function, not a lambda.
+BOOL CALLBACK MatchOwnBox(HWND wnd, LPARAM lp) {
+  BoxSearch& s = *reinterpret_cast<BoxSearch*>(lp);
+  DWORD pid = 0;
+  GetWindowThreadProcessId(wnd, &pid);
+  char cls[16] = {}, text[256] = {};
+  GetClassNameA(wnd, cls, sizeof cls);
+  GetWindowTextA(wnd, text, sizeof text);
+  if (pid != GetCurrentProcessId() || std::string(cls) != "#32770" || !IsWindowVisible(wnd) ||
+      (s.caption && std::string(text) != s.caption))
+    return TRUE;
+  s.found = wnd;
+  return FALSE;
+}
+
 // A shown dialog or message box of this process, with `caption` when one is given; null when
 // there is none.
 HWND FindOwnBox(const char* caption = nullptr) {
-  struct Search {
-    const char* caption;
-    HWND found = nullptr;
-  } search{caption};
-  EnumWindows(
-      [](HWND wnd, LPARAM lp) -> BOOL {
-        Search& s = *reinterpret_cast<Search*>(lp);
-        DWORD pid = 0;
-        GetWindowThreadProcessId(wnd, &pid);
-        char cls[16] = {}, text[256] = {};
-        GetClassNameA(wnd, cls, sizeof cls);
-        GetWindowTextA(wnd, text, sizeof text);
-        if (pid != GetCurrentProcessId() || std::string(cls) != "#32770" ||
-            !IsWindowVisible(wnd) || (s.caption && std::string(text) != s.caption))
-          return TRUE;
-        s.found = wnd;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&search));
+  BoxSearch search{caption};
+  EnumWindows(MatchOwnBox, reinterpret_cast<LPARAM>(&search));
   return search.found;
 }
 
