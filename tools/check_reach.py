@@ -301,6 +301,19 @@ def member_symbols(nm, lib, demangle, out=None):
     return members
 
 
+def linkage_name(symbol, linked):
+    """The name DWARF gives the function of an object's symbol: i686 Windows objects put an
+    underscore before every symbol, and stdcall functions end theirs in "@" and the size of
+    their arguments. The symbol itself where DWARF knows neither form."""
+    if symbol in linked:
+        return symbol
+    candidates = []
+    if symbol.startswith("_"):
+        candidates.append(symbol[1:])
+    candidates += [re.sub(r"@[0-9]+$", "", c) for c in [symbol] + candidates]
+    return next((c for c in candidates if c in linked), symbol)
+
+
 def own_functions(nm, objdump, lib, source_root, build_root):
     """Demangled names of the functions a library defines in the project's own files. A
     function with internal linkage, which DWARF names without its symbol, is matched by its
@@ -320,6 +333,7 @@ def own_functions(nm, objdump, lib, source_root, build_root):
     for member, listed in symbols.items():
         linked, plain = where.get(member, ({}, {}))
         for symbol, name in zip(listed, names.get(member, [])):
+            symbol = linkage_name(symbol, linked)
             if symbol in linked:
                 if roots.own(linked[symbol]):
                     own.add(name)
