@@ -411,6 +411,9 @@ bool InitGame(const char* commandLine, int showCommand) {
   }
   if (!started) {
     TraceText("DDInit失敗");
+    // Without a word the game would just vanish: the player is told, and the layer's own
+    // report lines above name the step that failed.
+    LogReportError(kScreenStartFailed);
     return false;
   }
   if (lpDTCon) {

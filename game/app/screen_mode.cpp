@@ -4,6 +4,8 @@
 const char kScreenModeWindowError[] =
     "画面モードが不正です！\nウインドウモードではSystem.iniの設定と画面の色の設定を合わせて下さい！";
 const char kScreenModeError[] = "画面モードが不正です！\nSystem.iniと画面の設定を見直して下さい！";
+const char kScreenStartFailed[] =
+    "画面の初期化に失敗しました！\nSystem.iniと画面の設定を見直して下さい！";
 
 ScreenModeResult ChooseScreenMode(const ScreenModeInput& in) {
   ScreenModeResult r;

@@ -25,5 +25,7 @@ struct ScreenModeResult {
 
 extern const char kScreenModeWindowError[];
 extern const char kScreenModeError[];
+// A valid mode that the graphics layer could not start (the display refused it).
+extern const char kScreenStartFailed[];
 
 ScreenModeResult ChooseScreenMode(const ScreenModeInput& in);

@@ -17,6 +17,7 @@
 #include "game/app/game_run_fixture.h"
 #include "game/app/replay_dialogs.h"
 #include "game/app/scene_manager.h"
+#include "game/app/screen_mode.h"
 #include "game/data/game_globals.h"
 #include "game/data/records/replay.h"
 #include "game/draw/picture.h"
@@ -26,6 +27,7 @@
 #include "model/database.h"
 #include "model/stage.h"
 #include "model/system_data.h"
+#include "support/file_fixture.h"
 
 namespace {
 
@@ -81,6 +83,26 @@ HWND FindOwnBox(const char* caption = nullptr) {
   return search.found;
 }
 
+// Whether DirectDraw can switch this display to 640 x 480 at `bpp` bits in full screen, as the
+// game's layer asks (32-bit Wine cannot switch to 8 bits).
+bool FullScreenModeSettable(int bpp) {
+  HWND wnd = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 640, 480, nullptr, nullptr,
+                             nullptr, nullptr);
+  IDirectDraw7* dd = nullptr;
+  bool settable = false;
+  if (wnd && SUCCEEDED(DirectDrawCreateEx(nullptr, reinterpret_cast<void**>(&dd),
+                                          IID_IDirectDraw7, nullptr))) {
+    if (SUCCEEDED(dd->SetCooperativeLevel(wnd, DDSCL_FULLSCREEN | DDSCL_EXCLUSIVE))) {
+      settable = SUCCEEDED(dd->SetDisplayMode(640, 480, bpp, 0, 0));
+      dd->RestoreDisplayMode();
+      dd->SetCooperativeLevel(wnd, DDSCL_NORMAL);
+    }
+    dd->Release();
+  }
+  if (wnd) DestroyWindow(wnd);
+  return settable;
+}
+
 // Whether the primary surface has the game's palette attached.
 bool PrimaryHasGamePalette() {
   IDirectDrawSurface7* primary = PrimarySD.lpDD ? PrimarySD.lpDD->lpSurface : nullptr;
@@ -113,6 +135,8 @@ struct Seen {
   int framesAfterBox = -1;  // play frames drawn after the box closed
   int boxes = 0;            // boxes seen in all
   bool closeAsked = false;
+  // A box shown before play began (the screen could not be started): its caption and text.
+  std::string startCaption, startText;
 };
 Seen g_Seen;
 int g_nTicks = 0, g_nStep = 0, g_nStepTick = 0, g_nFrameAtClose = 0;
@@ -140,6 +164,16 @@ void CALLBACK Drive(HWND, UINT, UINT_PTR, DWORD) {
   if (s.closeAsked || !Main()) return;
   switch (g_nStep) {
     case 0:  // the program under test may not be the active application in a test process
+      if (box && PlayFrame() < 0) {  // the start failed and says so: answered, the game ends
+        char text[256] = {};
+        GetWindowTextA(box, text, sizeof text);
+        s.startCaption = text;
+        GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
+        s.startText = text;
+        s.closeAsked = true;
+        PostMessageA(box, WM_COMMAND, IDOK, 0);
+        return;
+      }
       g_bAppActive.store(1);
       if (PlayFrame() > 10) {
         s.windowMode = g_DD.nWindowMode;
@@ -257,6 +291,19 @@ TEST(GameFullScreenRun, BoxesOverTheGameScreenAndThePaletteMessages) {
     EXPECT_FALSE(g_bTimedOut) << "stopped at step " << g_nStep;
     EXPECT_EQ(g_bFatal, 0);
     const Seen& s = g_Seen;
+    if (c.bpp == 8 && !FullScreenModeSettable(8)) {
+      // A display that cannot show the mode: the player is told why the game ends, and the
+      // report names the step that failed.
+      EXPECT_EQ(s.windowMode, -1) << "play began although the mode cannot be set";
+      EXPECT_EQ(s.startCaption, "エラー");
+      EXPECT_EQ(s.startText, kScreenStartFailed);
+      const std::string report = ReadTestFile("Report_Game.txt");
+      const std::string message = kScreenStartFailed;
+      const std::string firstLine = message.substr(0, message.find('\n'));
+      EXPECT_NE(report.find("SetDisplayMode Err\r\n" + firstLine + "\r\n"), std::string::npos);
+      continue;
+    }
+    EXPECT_TRUE(s.startText.empty()) << s.startText;
     ASSERT_EQ(s.windowMode, 0) << "the layer did not start in full screen";
     EXPECT_EQ(s.depth, c.bpp);
     EXPECT_TRUE(s.hiddenInPlay) << "full screen hides the cursor";
