@@ -130,5 +130,27 @@ ml_wine_prefix_settings() {
   "$ML_WINE" regedit /S "$reg" >/dev/null 2>&1 && touch "$stamp"
 }
 
+# Starts an Xvfb server with one screen of the given size (WIDTHxHEIGHTxDEPTH) on a free
+# display, and prints "NUMBER:PID" once it takes connections.
+ml_start_xvfb() {
+  local file pid number=
+  file=$(mktemp)
+  Xvfb -displayfd 3 -nolisten tcp -screen 0 "$1" 3>"$file" </dev/null >/dev/null 2>&1 &
+  pid=$!
+  for _ in $(seq 200); do
+    number=$(tr -dc 0-9 <"$file")
+    [ -n "$number" ] && break
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.05
+  done
+  rm -f "$file"
+  if [ -z "$number" ]; then
+    kill "$pid" 2>/dev/null
+    echo "tools: Xvfb did not start" >&2
+    return 1
+  fi
+  echo "$number:$pid"
+}
+
 # The Windows builds a script works on: the one this machine runs, or both with --both.
 ml_win_kinds() { if [ "${1:-}" = --both ]; then echo "32 64"; else echo "$ML_WIN_BITS"; fi; }

@@ -32,6 +32,13 @@ check "32-bit wine" "win32 $work/build/wineprefix /usr/lib/wine/wine /usr/lib/wi
 check "xvfb screen" "1024x768x24" "$(env_of 'echo $ML_XVFB_SCREEN')"
 check "xvfb screen asked" "640x480x24" "$(env_of 'echo $ML_XVFB_SCREEN' ML_XVFB_SCREEN=640x480x24)"
 
+# Screens started side by side (the two builds' test runs) get displays of their own.
+a=$(env_of 'ml_start_xvfb 640x480x24')
+b=$(env_of 'ml_start_xvfb 640x480x24')
+check "two screens started" yes "$([ -n "$a" ] && [ -n "$b" ] && kill -0 "${a#*:}" "${b#*:}" && echo yes)"
+check "displays of their own" yes "$([ -n "$a" ] && [ "${a%%:*}" != "${b%%:*}" ] && echo yes)"
+kill "${a#*:}" "${b#*:}" 2>/dev/null
+
 # A program's output is copied until it ends, with its exit code; a process it leaves behind
 # holding the same output keeps no reader waiting.
 t0=$SECONDS
