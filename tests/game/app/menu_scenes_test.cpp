@@ -256,6 +256,12 @@ TEST_P(MenuSceneTest, SaveSlotListsRefuseWithTheBuzzerAndContinueWhereTheGameWas
   WriteSlot(2, 0);
   // The version word, then less than a progress record.
   WriteTestFile("user_data\\story\\Story04.dat", std::string("\xdb\x03\0\0\x05", 5));
+  // A whole save whose field count was raised past the fields a progress record holds.
+  WriteSlot(4, 0);
+  std::string raised = ReadTestFile("user_data\\story\\Story05.dat");
+  ASSERT_GT(raised.size(), 8u);
+  raised[4] = static_cast<char>(raised[4] + 1);
+  WriteTestFile("user_data\\story\\Story05.dat", raised);
   cSceneTitle* title = Open<cSceneTitle>(kSceneTitle);
   ASSERT_NE(title, nullptr);
 
@@ -295,16 +301,29 @@ TEST_P(MenuSceneTest, SaveSlotListsRefuseWithTheBuzzerAndContinueWhereTheGameWas
   Press('Z');
   EXPECT_EQ(Sounds(), std::vector<int>{3});
   EXPECT_EQ(title->m_nPhase, cSceneTitle::kPhaseContinue);
-  // Slot 3 holds a damaged save: it shows as used, cannot be read, and the buzzer keeps the
-  // progress as it was.
+  // Slots 3 and 4 hold damaged saves: they show as used and cannot be read; the player is
+  // told which file is damaged, and the buzzer keeps the progress as it was.
   const int scoreBefore = Progress.m_nScore;
-  EXPECT_EQ(SaveHeaders[3].m_bUsed, 1);
-  for (int i = 0; i < 2; ++i) Press(VK_DOWN);
-  Press('Z');
-  EXPECT_EQ(Sounds(), std::vector<int>{3});
-  EXPECT_EQ(title->m_nPhase, cSceneTitle::kPhaseContinue);
-  EXPECT_EQ(Progress.m_nScore, scoreBefore);
-  for (int i = 0; i < 3; ++i) Press(VK_UP);
+  struct Damaged {
+    int row;
+    const char* text;
+  };
+  TakeRecordedMessageBoxes();
+  for (const Damaged& d : {Damaged{3, "user_data\\story\\Story04.dat の読み込みに失敗しました！"},
+                           Damaged{4, "user_data\\story\\Story05.dat の読み込みに失敗しました！"}}) {
+    SCOPED_TRACE(d.row);
+    EXPECT_EQ(SaveHeaders[d.row].m_bUsed, 1);
+    while (Row() < d.row) Press(VK_DOWN);
+    Press('Z');
+    EXPECT_EQ(Sounds(), std::vector<int>{3});
+    EXPECT_EQ(title->m_nPhase, cSceneTitle::kPhaseContinue);
+    EXPECT_EQ(Progress.m_nScore, scoreBefore);
+    const auto boxes = TakeRecordedMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, "エラー");
+    EXPECT_EQ(boxes[0].text, d.text);
+  }
+  for (int i = 0; i < 4; ++i) Press(VK_UP);
   // Slot 0 was saved inside a stage: stage play goes on.
   Press(VK_UP);
   Press('Z');
