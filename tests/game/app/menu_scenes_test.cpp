@@ -937,6 +937,26 @@ class ReplaySelectTest : public MenuSceneTest {
   cProgress m_SavedProgress, m_SavedStart;
 };
 
+// What a save cut short left beside a stage ("<file>.tmp", beside its stage or alone) is no
+// stage: the free-play list leaves it out, and so does the replay list for replays.
+TEST_P(ReplaySelectTest, ListsLeaveOutTheFilesASaveCutShortLeft) {
+  WriteStages({"A.stg4_987", "A.stg4_987.tmp", "B.stg4_986.tmp", "C.stg4_987.TMP", "N.tmp"});
+  cSceneFreeSelect* free = Open<cSceneFreeSelect>(kSceneFreeSelect);
+  ASSERT_NE(free, nullptr);
+  EXPECT_EQ(free->m_nCount, 1);
+  ASSERT_EQ(FreeStageList.size(), 1u);
+  EXPECT_EQ(FreeStageList[0].strName, "A.stg4_987");
+  SceneManager.DeleteAll();
+  WriteReplay("a.rpl4_987", 1, 1);
+  WriteReplay("a.rpl4_987.tmp", 1, 2);
+  WriteReplay("b.rpl4_987.tmp", 1, 3);
+  cSceneReplaySelect* list = Open<cSceneReplaySelect>(kSceneReplaySelect);
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->m_nCount, 1);
+  EXPECT_EQ(Names(), "a");
+  EXPECT_EQ(g_bFatal, 0);
+}
+
 TEST_P(ReplaySelectTest, FourSortSwitchesReturnToTheFirstOrderEachFromRowZero) {
   WriteReplay("b.rpl4_987", 2, 10);
   WriteReplay("a.rpl4_987", 3, 9);
