@@ -137,6 +137,16 @@ bool WildcardMatch(const char* pattern, const char* name) {
   return WildcardMatch(pattern + 1, name + 1);
 }
 
+// Whether `name` is the temporary file of a replacing write ("<target>.tmp",
+// ReplacingTempPath) to a file that `pattern` matches: a save cut short leaves it behind, and
+// it is no file of that kind ("Stage.stg4_987.tmp" beside "Stage.stg4_987").
+bool IsSaveTempOf(const std::string& pattern, const std::string& name) {
+  static const char kTemp[] = ".tmp";
+  const size_t n = sizeof kTemp - 1;
+  if (name.size() <= n || !SameNoCase(name.substr(name.size() - n), kTemp)) return false;
+  return WildcardMatch(pattern.c_str(), name.substr(0, name.size() - n).c_str());
+}
+
 void NoteDeleteFailure(const std::string& path) {
   if (plat::PathExists(path.c_str()) && !DeleteFolder(path.c_str())) DebugErrorBox("削除失敗！");
 }
@@ -316,6 +326,7 @@ int ListFiles(std::vector<std::string>& list, const char* folder, const char* ex
   bool any = false;
   for (const plat::FolderEntry& e : entries) {
     if (e.folder || !WildcardMatch(pattern.c_str(), e.name.c_str())) continue;
+    if (IsSaveTempOf(pattern, e.name)) continue;
     list.push_back(dir + e.name);
     any = true;
   }

@@ -62,7 +62,8 @@ int GetExtension(char* out, const char* path);
 bool HasExtension(const char* path, const char* extension);
 
 // Appends "folder\name" for every file of the folder matching "*.extension" (letters
-// compared without case, as Windows does). 0 when nothing matches.
+// compared without case, as Windows does), except the temporary file a save cut short left
+// beside such a file ("<name>.tmp", ReplacingTempPath). 0 when nothing matches.
 int ListFiles(std::vector<std::string>& list, const char* folder, const char* extension);
 
 // Numbered versions of a file are named "<base>_NNN", base being `path` with its extension

@@ -131,7 +131,7 @@ void cNewStageDlg::OnCommand(WPARAM wp, LPARAM lp) {
     case kNewPaletteBrowse: {
       if (code != BN_CLICKED) break;
       const bool stage = id == kNewTemplateBrowse;
-      const std::string filter = stage ? DialogFilter("StageFile ( *.stg4_* )", "*.stg4_*")
+      const std::string filter = stage ? DialogFilter("StageFile ( *.stg4_* )", "*.stg4_???")
                                        : DialogFilter("PaletteFile ( *.plt4 )", "*.plt4");
       std::string path;
       if (ChooseRelativeFile(m_hWnd, stage ? "data\\stg4\\" : "data\\plt4\\",

@@ -174,7 +174,9 @@ bool cStageWnd::Save(int overwrite) {
 
 bool cStageWnd::OpenStage() {
   char chosen[MAX_PATH] = "";
-  const std::string filter = DialogFilter("StageFile ( *.stg4_ )", "*.stg4_*");
+  // Stored versions end in three digits; the file a save cut short left beside one
+  // ("<name>.tmp") is not offered.
+  const std::string filter = DialogFilter("StageFile ( *.stg4_ )", "*.stg4_???");
   if (!g_pDialogs->open(m_hWnd, chosen, MAX_PATH, FolderOf(kStageFolder).c_str(), kChooseToRead,
                         filter.c_str(), nullptr, 0, nullptr)) {
     CheckStagePath();

@@ -182,7 +182,7 @@ void cWorldEventDlg::OnPaint() { DrawPreview(); }
 void cWorldEventDlg::ChooseStartStage() {
   char buffer[kPathLength] = "";
   if (!FileDialog(m_hWnd, buffer, int(sizeof buffer), "data\\stg4", "ステージファイルの選択",
-                  "StageFile ( *.stg4_* )\0*.stg4_*\0", "stg4_*", 0, nullptr)) {
+                  "StageFile ( *.stg4_* )\0*.stg4_???\0", "stg4_*", 0, nullptr)) {
     return;
   }
   std::string path = buffer;

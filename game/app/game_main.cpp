@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "foundation/fatal.h"
 #include "foundation/file_util.h"
@@ -567,9 +568,14 @@ int RunGamePump() {
 
 void ShutdownGame() {
   if (g_bGameRunning && !g_bFatal) {
-    ReplayData.SaveFile(kReplayListFile);
-    FreeData.SaveFile(kFreeFile);
+    // The files written at the close are told together, once, when any could not be.
+    std::vector<std::string> unsaved;
+    if (MainWnd.m_bWindowDataUnsaved) unsaved.push_back(kWindowFile);
+    if (!ReplayData.SaveFile(kReplayListFile)) unsaved.push_back(kReplayListFile);
+    if (!FreeData.SaveFile(kFreeFile)) unsaved.push_back(kFreeFile);
+    ReportSaveFailures(unsaved);
   }
+  MainWnd.m_bWindowDataUnsaved = 0;
   if (g_bTimerRaised) timeEndPeriod(1);
   g_bTimerRaised = false;
   DSRelease();

@@ -359,7 +359,7 @@ LRESULT cGameWnd::OnClose(HWND wnd) {
     data.m_nWidth = cr.right - cr.left;
     data.m_nHeight = cr.bottom - cr.top;
     data.m_bMaximized = IsZoomed(wnd) ? 1 : 0;
-    data.SaveFile(kWindowFile);
+    m_bWindowDataUnsaved = data.SaveFile(kWindowFile) ? 0 : 1;
   }
   if (thPause.m_hThread) {
     // The pause loop ends first; stage play then closes the window again. The game thread

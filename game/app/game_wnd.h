@@ -91,6 +91,9 @@ class cGameWnd : public cWnd {
 
   int m_bFirstMessage = 0;  // set on the first message
   int m_bCreated = 0;       // set on WM_CREATE
+  // Set when the close could not write "Window.dat"; shut-down tells it with the other
+  // files it writes, in one message.
+  int m_bWindowDataUnsaved = 0;
 
  private:
   void AddZoomEntries(HWND wnd);

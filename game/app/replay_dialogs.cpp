@@ -115,19 +115,21 @@ LRESULT cReplaySaveDlg::WindowProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
 FileSelectTexts FileSelectTextsFor(int mode) {
   const bool english = SystemIni.English != 0;
   FileSelectTexts t;
+  // Stored versions end in three digits: the file a save cut short left beside one
+  // ("<name>.tmp") is not offered.
   std::string pattern;
   switch (mode) {
     case kFileSelectStage:
       t.title = english ? "load stage file" : "ステージファイルの読み込み";
       t.folder = kStageFolder;
       t.filter = "StageFile ( *.stg4_* )";
-      pattern = "*.stg4_*";
+      pattern = "*.stg4_???";
       break;
     case kFileSelectReplay:
       t.title = english ? "load replay file" : "リプレイファイルの読み込み";
       t.folder = kReplayFolder;
       t.filter = "ReplayFile ( *.rpl4_* )";
-      pattern = "*.rpl4_*";
+      pattern = "*.rpl4_???";
       break;
     default: {
       const std::string extension = ReplayExtension();

@@ -6,12 +6,14 @@
 #include <algorithm>
 
 #include "foundation/file_util.h"
+#include "foundation/serial_record.h"
 #include "game/app/game_main.h"
 #include "game/app/game_wnd.h"
 #include "game/app/input.h"
 #include "game/app/replay_game.h"
 #include "game/app/scene_manager.h"
 #include "game/app/user_data.h"
+#include "game/data/database_load.h"
 #include "game/data/game_globals.h"
 #include "game/data/records/list_rows.h"
 #include "game/graphics/dd_blit.h"
@@ -163,20 +165,23 @@ void cSceneReplaySelect::PhaseList() {
   const bool rowExists = m_nCount > 0 && row >= 0 && row < m_nCount &&
                          FileExists(ReplayList[static_cast<size_t>(row)].path.c_str());
   if (input.m_wButtons & kButtonDecide) {
-    if (rowExists) {
+    if (!rowExists) {
+      PlaySe(3);
+    } else {
       PlaySe(1);
       const cReplayListEntry entry = ReplayList[static_cast<size_t>(row)];
-      if (!ReadReplayForPlayback(entry.path.c_str())) {
-        SceneFatalStop();
+      g_bNewerFile = 0;  // a file too short for its version word leaves the flag as it was
+      if (ReadReplayForPlayback(entry.path.c_str())) {
+        SceneManager.m_nPrevious = kSceneReplaySelect;
+        Leave(kSceneStage, 3);
+        ReplayData.m_nListPos = row;
+        ReplayData.m_strFileName = entry.name;
         return;
       }
-      SceneManager.m_nPrevious = kSceneReplaySelect;
-      Leave(kSceneStage, 3);
-      ReplayData.m_nListPos = row;
-      ReplayData.m_strFileName = entry.name;
-      return;
+      // A damaged or newer replay is named to the player and the list stays, so that the
+      // other replays can still be played.
+      ReportGameLoadFailure(entry.path.c_str());
     }
-    PlaySe(3);
   } else if (input.m_wButtons & kButtonCancel) {
     PlaySe(2);
     SceneManager.m_nPrevious = kSceneReplaySelect;

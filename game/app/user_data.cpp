@@ -22,11 +22,20 @@ cFreeData FreeData;
 cReplayListData ReplayData;
 
 void ReportSaveFailure(const char* path) {
-  if (g_bFatal) return;
-  char text[kMessageBoxTextSize];
-  std::snprintf(text, sizeof text,
-                SystemIni.English ? "Could not save %s." : "%s の保存に失敗しました！",
-                path ? path : "");
-  LogReportText(text);
-  ErrorBoxText(text);
+  ReportSaveFailures({path ? path : ""});
+}
+
+void ReportSaveFailures(const std::vector<std::string>& paths) {
+  if (g_bFatal || paths.empty()) return;
+  std::string box;
+  for (const std::string& path : paths) {
+    char line[kMessageBoxTextSize];
+    std::snprintf(line, sizeof line,
+                  SystemIni.English ? "Could not save %s." : "%s の保存に失敗しました！",
+                  path.c_str());
+    LogReportText(line);
+    if (!box.empty()) box += '\n';
+    box += line;
+  }
+  ErrorBoxText(box.c_str());
 }

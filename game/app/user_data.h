@@ -2,6 +2,9 @@
 // and the message of a save of the player's data that failed.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "game/data/records/user_records.h"
 
 extern cOption OptionData;
@@ -23,3 +26,6 @@ extern const char kBootFile[];
 // same text in the report log. Play goes on. Nothing is said after a fatal stop, when no file
 // is written by design and the program is closing. Any thread.
 void ReportSaveFailure(const char* path);
+// The same for several files at once: one line per file in the report log and in a single
+// error box; nothing when `paths` is empty.
+void ReportSaveFailures(const std::vector<std::string>& paths);

@@ -5,8 +5,10 @@
 
 #include <string>
 
+#include "foundation/serial_record.h"
 #include "game/app/game_wnd.h"
 #include "game/app/user_data.h"
+#include "game/data/database_load.h"
 #include "game/graphics/dd_blit.h"
 
 namespace {
@@ -29,7 +31,15 @@ int SaveStorySlot(int slot) {
   return 0;
 }
 
-int LoadStorySlot(int slot) { return Progress.LoadStorySlot(slot, SystemData); }
+int LoadStorySlot(int slot) {
+  g_bNewerFile = 0;  // a file too short for its version word leaves the flag as it was
+  if (Progress.LoadStorySlot(slot, SystemData)) return 1;
+  // The list shows the slot as used; the player is told which file holds the damaged save.
+  std::string path;
+  MakeSlotFileName(path, slot);
+  ReportGameLoadFailure(path.c_str());
+  return 0;
+}
 
 int LoadChallenge() { return Progress.LoadChallenge(SystemData); }
 

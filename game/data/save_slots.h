@@ -11,7 +11,8 @@
 // could not be written (ReportSaveFailure) and the result is 0. Game thread.
 int SaveStorySlot(int slot);
 // Loads story slot `slot` or "user_data\challenge\Challenge.dat" into Progress with the
-// mode's life rule; 0 (Progress unchanged) when the file cannot be read whole.
+// mode's life rule; 0 (Progress unchanged) when the file cannot be read whole. A story slot
+// that cannot be read is told to the player with its file name (ReportGameLoadFailure).
 int LoadStorySlot(int slot);
 int LoadChallenge();
 

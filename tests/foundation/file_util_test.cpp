@@ -231,6 +231,33 @@ TEST(FileUtil, ListFilesMatchesTheExtensionWithoutCase) {
   EXPECT_TRUE(none.empty());
 }
 
+// The file a replacing write leaves when it is cut short ("<target>.tmp") is listed only by
+// a pattern that matches it as it is, never as the kind of file its target is.
+TEST(FileUtil, ListFilesLeavesOutTheTemporaryFileOfASaveCutShort) {
+  ResetTestFolder("lt");
+  for (const char* name : {"lt\\a.stg4_987", "lt\\a.stg4_987.tmp", "lt\\b.stg4_986.TMP",
+                           "lt\\表.stg4_987.tmp", "lt\\n.tmp", "lt\\~ml_save.tmp"}) {
+    ASSERT_TRUE(WriteTestFile(name, "x"));
+  }
+  const struct {
+    const char* extension;
+    std::vector<std::string> listed;
+  } cases[] = {
+      {"stg4*", {"lt\\a.stg4_987"}},
+      {"stg4_987", {"lt\\a.stg4_987"}},
+      {"tmp", {"lt\\a.stg4_987.tmp", "lt\\b.stg4_986.TMP", "lt\\n.tmp", "lt\\~ml_save.tmp",
+               "lt\\表.stg4_987.tmp"}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> list;
+    ListFiles(list, "lt", c.extension);
+    std::sort(list.begin(), list.end());
+    std::vector<std::string> expected = c.listed;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(list, expected) << c.extension;
+  }
+}
+
 TEST(FileUtil, DeleteFolderRemovesATreeWithDoubleByteNames) {
   ResetTestFolder("df");
   ASSERT_TRUE(plat::MakeFolder("df\\表"));

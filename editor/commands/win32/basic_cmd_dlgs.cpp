@@ -157,7 +157,7 @@ bool cCmdStageClearDlg::BrowseStage() {
   char chosen[MAX_PATH] = "";
   std::string filter = "StageFile ( *.stg4_* )";
   filter += '\0';
-  filter += "*.stg4_*";
+  filter += "*.stg4_???";
   filter += '\0';
   StageFileChooser choose = g_pStageChooser ? g_pStageChooser : &FileDialog;
   if (!choose(m_hWnd, chosen, MAX_PATH, "data\\stg4", "ステージファイルの選択", filter.c_str(),

@@ -204,7 +204,7 @@ TEST_F(NewStageDlgTest, ThePaletteFileIsOnlyForChoiceThreeAndTheBrowseFiltersMat
   EXPECT_EQ(shown[1], "data\\plt4\\Chosen.plt4");
   EXPECT_EQ(folders[0], "data\\stg4\\");
   EXPECT_EQ(folders[1], "data\\plt4\\");
-  EXPECT_EQ(filters[0], std::string("StageFile ( *.stg4_* )\0*.stg4_*\0", 32));
+  EXPECT_EQ(filters[0], std::string("StageFile ( *.stg4_* )\0*.stg4_???\0", 34));
   EXPECT_EQ(filters[1], std::string("PaletteFile ( *.plt4 )\0*.plt4\0", 30));
   ExpectOpenStageKept("browsing only");
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <commctrl.h>
+#include <shlwapi.h>
 
 #include <cstring>
 #include <string>
@@ -185,6 +186,9 @@ TEST_F(StageFilesTest, SavingInPlaceWritesAWholeStageAndLeavesNoBackup) {
   CreateDirectoryA("data\\work", nullptr);
   const std::string backup = StageBackupPath(path);
   ASSERT_TRUE(WriteTestFile(backup.c_str(), "a stale backup"));
+  // What an earlier save cut short while writing left beside the stage: the next save of the
+  // stage takes its place and leaves nothing of it.
+  ASSERT_TRUE(WriteTestFile("data\\stg4\\Test.stg4_987.tmp", "cut short"));
   Create();
   SendMessageA(wnd_->m_hWnd, WM_COMMAND, MAKEWPARAM(kCmdSaveAllKey, 1), 0);
   EXPECT_TRUE(TakeRecordedMessageBoxes().empty());
@@ -538,12 +542,13 @@ TEST_F(StageFilesTest, TheDialogsFilterTheirFilesAndCancelChangesNothing) {
     const char* defaultExtension;
   } cases[] = {
       {"open stage", &cStageWnd::OpenStage, "data\\stg4",
-       DialogFilter("StageFile ( *.stg4_ )", "*.stg4_*"), ""},
+       DialogFilter("StageFile ( *.stg4_ )", "*.stg4_???"), ""},
       {"load stage palette", &cStageWnd::LoadStagePalette, "data\\plt4",
        DialogFilter("StagePaletteFile ( *.plt4 )", "*.plt4"), ""},
       {"save stage palette", &cStageWnd::SaveStagePalette, "data\\plt4\\",
        DialogFilter("StagePaletteFile ( *.plt4 )", "*.plt4"), "plt4"},
   };
+  std::string openFilter;
   for (const Case& c : cases) {
     g_Dialog = DialogRecord{};
     EXPECT_FALSE((wnd_->*c.run)()) << c.name;
@@ -551,7 +556,16 @@ TEST_F(StageFilesTest, TheDialogsFilterTheirFilesAndCancelChangesNothing) {
     EXPECT_EQ(g_Dialog.folder, c.folder) << c.name;
     EXPECT_EQ(g_Dialog.filter, c.filter) << c.name;
     EXPECT_EQ(g_Dialog.defaultExtension, c.defaultExtension) << c.name;
+    if (c.run == &cStageWnd::OpenStage) openFilter = g_Dialog.filter;
   }
+  // The open dialog offers every stored version of a stage, but not the file a save cut
+  // short left beside one: its pattern as the system's dialog matches it.
+  ASSERT_FALSE(openFilter.empty());
+  const std::string pattern = openFilter.c_str() + std::strlen(openFilter.c_str()) + 1;
+  for (const char* name : {"Demo-1.stg4_987", "Demo-1.stg4_986", "DEMO-1.STG4_001"})
+    EXPECT_TRUE(PathMatchSpecA(name, pattern.c_str())) << name;
+  for (const char* name : {"Demo-1.stg4_987.tmp", "~ml_save.tmp", "Demo-1.stg4"})
+    EXPECT_FALSE(PathMatchSpecA(name, pattern.c_str())) << name;
   EXPECT_EQ(StageDoc.m_strPath, "data\\stg4\\Test.stg4_987");
   EXPECT_EQ(StageDoc.m_bStageChanged, 1);
   // The cancelled open warned that the open stage's file is gone.

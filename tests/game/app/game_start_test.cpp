@@ -500,6 +500,67 @@ TEST_F(GameStart, MissingProjectFileEndsTheStartAndTellsTheEditor) {
   }
 }
 
+// The files written at the close ("Window.dat" when the window closes, "Replay.dat" and
+// "Free.dat" at shut-down) that cannot be written (a folder stands in their place) are told
+// once, in one error box naming each and in the report log; the program still ends normally
+// and the files that could be written are.
+TEST_F(GameStart, FilesThatCannotBeWrittenAtTheCloseAreToldOnce) {
+  struct Case {
+    const char* folder;
+    std::vector<const char*> blocked;  // a folder stands in each of these files' place
+    const char* text;
+  };
+  const Case cases[] = {
+      {"close_saves_all",
+       {"user_data\\Window.dat", "user_data\\Replay.dat", "user_data\\Free.dat"},
+       "user_data\\Window.dat の保存に失敗しました！\n"
+       "user_data\\Replay.dat の保存に失敗しました！\n"
+       "user_data\\Free.dat の保存に失敗しました！"},
+      {"close_saves_free", {"user_data\\Free.dat"}, "user_data\\Free.dat の保存に失敗しました！"},
+      {"close_saves_window", {"user_data\\Window.dat"},
+       "user_data\\Window.dat の保存に失敗しました！"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.folder);
+    cShippedProject project(c.folder, kPlainSystemIni);
+    ASSERT_TRUE(project.Made());
+    ASSERT_TRUE(CreateDirectoryA("user_data", nullptr));
+    for (const char* file : c.blocked) ASSERT_TRUE(CreateDirectoryA(file, nullptr));
+    MessageBoxTestMode({kIdYes});  // "data" is made from "default"
+    g_nTicks = 0;
+    EXPECT_EQ(RunGame(CloseLater, "", SW_SHOW), 0);
+    EXPECT_EQ(g_bFatal, 0);
+    std::vector<std::string> errors;
+    for (const RecordedMessageBox& box : TakeRecordedMessageBoxes())
+      if (box.caption == "エラー") errors.push_back(box.text);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], c.text);
+    const std::string report = ReadTestFile("Report_Game.txt");
+    for (const char* file : c.blocked) {
+      EXPECT_NE(report.find(std::string(file) + " の保存に失敗しました！"), std::string::npos)
+          << file;
+      EXPECT_EQ(GetFileAttributesA(file) & FILE_ATTRIBUTE_DIRECTORY,
+                static_cast<DWORD>(FILE_ATTRIBUTE_DIRECTORY))
+          << file << " stays as it was";
+    }
+    // The files that could be written were.
+    for (const char* file :
+         {"user_data\\Window.dat", "user_data\\Replay.dat", "user_data\\Free.dat"}) {
+      bool blocked = false;
+      for (const char* b : c.blocked) blocked = blocked || std::strcmp(b, file) == 0;
+      if (!blocked) EXPECT_GT(ReadTestFile(file).size(), 4u) << file;
+    }
+  }
+  // With nothing in the way, nothing is said.
+  cShippedProject project("close_saves_clear", kPlainSystemIni);
+  ASSERT_TRUE(project.Made());
+  MessageBoxTestMode({kIdYes});
+  g_nTicks = 0;
+  EXPECT_EQ(RunGame(CloseLater, "", SW_SHOW), 0);
+  for (const RecordedMessageBox& box : TakeRecordedMessageBoxes())
+    EXPECT_NE(box.caption, "エラー") << box.text;
+}
+
 namespace {
 
 // The field count of the world map's first chip.

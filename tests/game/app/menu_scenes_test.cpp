@@ -15,6 +15,7 @@
 #include "game/app/game_main.h"
 #include "game/app/game_wnd.h"
 #include "foundation/msgbox_layer.h"
+#include "foundation/report_log.h"
 #include "game/app/input.h"
 #include "game/app/rank_draw.h"
 #include "game/app/replay_game.h"
@@ -255,6 +256,12 @@ TEST_P(MenuSceneTest, SaveSlotListsRefuseWithTheBuzzerAndContinueWhereTheGameWas
   WriteSlot(2, 0);
   // The version word, then less than a progress record.
   WriteTestFile("user_data\\story\\Story04.dat", std::string("\xdb\x03\0\0\x05", 5));
+  // A whole save whose field count was raised past the fields a progress record holds.
+  WriteSlot(4, 0);
+  std::string raised = ReadTestFile("user_data\\story\\Story05.dat");
+  ASSERT_GT(raised.size(), 8u);
+  raised[4] = static_cast<char>(raised[4] + 1);
+  WriteTestFile("user_data\\story\\Story05.dat", raised);
   cSceneTitle* title = Open<cSceneTitle>(kSceneTitle);
   ASSERT_NE(title, nullptr);
 
@@ -294,16 +301,29 @@ TEST_P(MenuSceneTest, SaveSlotListsRefuseWithTheBuzzerAndContinueWhereTheGameWas
   Press('Z');
   EXPECT_EQ(Sounds(), std::vector<int>{3});
   EXPECT_EQ(title->m_nPhase, cSceneTitle::kPhaseContinue);
-  // Slot 3 holds a damaged save: it shows as used, cannot be read, and the buzzer keeps the
-  // progress as it was.
+  // Slots 3 and 4 hold damaged saves: they show as used and cannot be read; the player is
+  // told which file is damaged, and the buzzer keeps the progress as it was.
   const int scoreBefore = Progress.m_nScore;
-  EXPECT_EQ(SaveHeaders[3].m_bUsed, 1);
-  for (int i = 0; i < 2; ++i) Press(VK_DOWN);
-  Press('Z');
-  EXPECT_EQ(Sounds(), std::vector<int>{3});
-  EXPECT_EQ(title->m_nPhase, cSceneTitle::kPhaseContinue);
-  EXPECT_EQ(Progress.m_nScore, scoreBefore);
-  for (int i = 0; i < 3; ++i) Press(VK_UP);
+  struct Damaged {
+    int row;
+    const char* text;
+  };
+  TakeRecordedMessageBoxes();
+  for (const Damaged& d : {Damaged{3, "user_data\\story\\Story04.dat の読み込みに失敗しました！"},
+                           Damaged{4, "user_data\\story\\Story05.dat の読み込みに失敗しました！"}}) {
+    SCOPED_TRACE(d.row);
+    EXPECT_EQ(SaveHeaders[d.row].m_bUsed, 1);
+    while (Row() < d.row) Press(VK_DOWN);
+    Press('Z');
+    EXPECT_EQ(Sounds(), std::vector<int>{3});
+    EXPECT_EQ(title->m_nPhase, cSceneTitle::kPhaseContinue);
+    EXPECT_EQ(Progress.m_nScore, scoreBefore);
+    const auto boxes = TakeRecordedMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, "エラー");
+    EXPECT_EQ(boxes[0].text, d.text);
+  }
+  for (int i = 0; i < 4; ++i) Press(VK_UP);
   // Slot 0 was saved inside a stage: stage play goes on.
   Press(VK_UP);
   Press('Z');
@@ -917,6 +937,26 @@ class ReplaySelectTest : public MenuSceneTest {
   cProgress m_SavedProgress, m_SavedStart;
 };
 
+// What a save cut short left beside a stage ("<file>.tmp", beside its stage or alone) is no
+// stage: the free-play list leaves it out, and so does the replay list for replays.
+TEST_P(ReplaySelectTest, ListsLeaveOutTheFilesASaveCutShortLeft) {
+  WriteStages({"A.stg4_987", "A.stg4_987.tmp", "B.stg4_986.tmp", "C.stg4_987.TMP", "N.tmp"});
+  cSceneFreeSelect* free = Open<cSceneFreeSelect>(kSceneFreeSelect);
+  ASSERT_NE(free, nullptr);
+  EXPECT_EQ(free->m_nCount, 1);
+  ASSERT_EQ(FreeStageList.size(), 1u);
+  EXPECT_EQ(FreeStageList[0].strName, "A.stg4_987");
+  SceneManager.DeleteAll();
+  WriteReplay("a.rpl4_987", 1, 1);
+  WriteReplay("a.rpl4_987.tmp", 1, 2);
+  WriteReplay("b.rpl4_987.tmp", 1, 3);
+  cSceneReplaySelect* list = Open<cSceneReplaySelect>(kSceneReplaySelect);
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->m_nCount, 1);
+  EXPECT_EQ(Names(), "a");
+  EXPECT_EQ(g_bFatal, 0);
+}
+
 TEST_P(ReplaySelectTest, FourSortSwitchesReturnToTheFirstOrderEachFromRowZero) {
   WriteReplay("b.rpl4_987", 2, 10);
   WriteReplay("a.rpl4_987", 3, 9);
@@ -1045,14 +1085,73 @@ TEST_P(ReplaySelectTest, DecideReadsTheReplayAndStartsItsPlayback) {
   EXPECT_EQ(PlayStage.m_strLoadPath, "user_data\\rpl4\\b.rpl4_987");
   ASSERT_EQ(PlayStage.m_vChara.size(), 1u);
   EXPECT_EQ(g_bFatal, 0);
-  // A file that cannot be read as a replay stops the program.
-  SceneManager.DeleteAll();
-  list = Open<cSceneReplaySelect>(kSceneReplaySelect);
-  ASSERT_NE(list, nullptr);
-  Press(VK_UP);
-  EXPECT_EQ(Row(), 0);
-  Press('Z');
-  EXPECT_EQ(g_bFatal, 1);
+  Replay.Empty();
+}
+
+// A replay that cannot be read is named in the game's error box and in the report log; the
+// list stays, and another replay of it still plays.
+TEST_P(ReplaySelectTest, AReplayThatCannotBeReadIsNamedAndTheListStays) {
+  cEdStage editor;
+  editor.m_vChara[editor.CellIndex(2, 3)].m_sGraphic = 1;
+  editor.m_vChara[editor.CellIndex(2, 3)].m_cOperator = 0;  // the player
+  ASSERT_EQ(editor.SaveFile("s.stg4_987"), 1);
+  cEdStage stage(kStageBare);
+  ASSERT_EQ(ReadGameStageFile(stage, "s.stg4_987"), 1);
+  cEdStage settings = stage;
+  cReplay r;
+  r.RecordFrame(2, 1);
+  r.m_nSeed = 77;
+  cProgress start;
+  ASSERT_EQ(r.WriteFile("user_data\\rpl4\\z.rpl4_987", settings, stage, start), 1);
+  const std::string whole = ReadTestFile("user_data\\rpl4\\z.rpl4_987");
+  ASSERT_GT(whole.size(), 64u);
+  struct Case {
+    const char* what;
+    std::string content;
+  };
+  const Case cases[] = {
+      {"a real replay cut short", whole.substr(0, whole.size() / 2)},
+      {"a real replay without its last byte", whole.substr(0, whole.size() - 1)},
+      {"shorter than a version word", "x"},
+      {"this version's word, then no replay",
+       std::string("\xdb\x03\0\0", 4) + std::string(40, 'x')},
+  };
+  ReplayData.m_nSortOrder = 2;  // by name: a, z
+  ASSERT_EQ(ReportLogCreate("menu_report.txt"), 1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(WriteTestFile("user_data\\rpl4\\a.rpl4_987", c.content));
+    ReplayData.m_nListPos = 0;
+    ReplayData.m_strFileName = "";
+    Replay.Empty();
+    TakeRecordedMessageBoxes();
+    SceneManager.DeleteAll();
+    cSceneReplaySelect* list = Open<cSceneReplaySelect>(kSceneReplaySelect);
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(Row(), 0);
+    Sounds();
+    Press('Z');
+    EXPECT_EQ(g_bFatal, 0);
+    const auto boxes = TakeRecordedMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, "エラー");
+    EXPECT_EQ(boxes[0].text, "user_data\\rpl4\\a.rpl4_987 の読み込みに失敗しました！");
+    EXPECT_NE(ReadTestFile("menu_report.txt").find(boxes[0].text), std::string::npos);
+    EXPECT_EQ(Replay.m_nSeed, 0) << "nothing of the damaged file is taken";
+    // The list stays and goes on: the next replay plays.
+    for (int i = 0; i < 3; ++i) Frame();
+    EXPECT_EQ(list->m_nPhase, cSceneReplaySelect::kPhaseList);
+    EXPECT_EQ(SceneManager.m_nCurrent, kSceneReplaySelect);
+    Press(VK_DOWN);
+    Sounds();
+    Press('Z');
+    EXPECT_EQ(Sounds(), std::vector<int>{1});
+    EXPECT_EQ(list->m_nPhase, cSceneReplaySelect::kPhaseFadeOut);
+    EXPECT_EQ(SceneManager.m_nNext, kSceneStage);
+    EXPECT_EQ(Replay.m_nSeed, 77);
+    EXPECT_EQ(ReplayData.m_strFileName, "z.rpl4_987");
+    EXPECT_TRUE(TakeRecordedMessageBoxes().empty());
+  }
   Replay.Empty();
 }
 

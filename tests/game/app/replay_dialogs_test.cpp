@@ -248,9 +248,9 @@ TEST_F(ReplayDialogTest, TheFileDialogsTextsFollowTheMode) {
   };
   const Case cases[] = {
       {kFileSelectStage, 0, "ステージファイルの読み込み", "data\\stg4\\",
-       Bytes("StageFile ( *.stg4_* )\0*.stg4_*\0\0")},
+       Bytes("StageFile ( *.stg4_* )\0*.stg4_???\0\0")},
       {kFileSelectReplay, 1, "load replay file", "user_data\\rpl4\\",
-       Bytes("ReplayFile ( *.rpl4_* )\0*.rpl4_*\0\0")},
+       Bytes("ReplayFile ( *.rpl4_* )\0*.rpl4_???\0\0")},
       {kFileSelectSaveReplay, 0, "リプレイファイルの保存", "user_data\\rpl4\\",
        Bytes("ReplayFile ( *.rpl4_987 )\0*.rpl4_987\0\0")},
       {kFileSelectSaveReplay, 1, "save replay file", "user_data\\rpl4\\",
