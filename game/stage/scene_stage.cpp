@@ -157,7 +157,7 @@ void cSceneStage::Enter() {
   m_pPlay->m_bShowRanges = g_bStartedByEditor ? 1 : 0;
   // The option, which start-up overrides from "System.ini" when that gives it.
   m_pPlay->m_nReplayAutoProgress = OptionData.m_nReplayMessageWait;
-  m_pPlay->SetupStage(again ? 1 : 0, 1);
+  SetupStage(again ? 1 : 0, 1);
   if (!Players.empty() && Players[0].m_cSight != 0 &&
       !BuildSightMask(&SurfaceTable[kBmpSightMask], &SurfaceTable[kBmpSightMask + 1],
                       Players[0].m_nSightRadius, Players[0].m_cSight))
@@ -287,10 +287,14 @@ void cSceneStage::AddStageTotals() {
   GrantScoreLives(oldTotal);
 }
 
+void cSceneStage::SetupStage(int restart, int newMusic) {
+  m_pPlay->SetupStage(restart, newMusic);
+  m_nBanner = m_nBanner2 = 0;
+}
+
 void cSceneStage::PlayNextReplay() {
   StepReplayList(0, 0);
-  m_pPlay->SetupStage(1, 1);
-  m_nBanner = 0;
+  SetupStage(1, 1);
   m_nStep = 0;
   m_nPhase = kPhaseReady;
 }
@@ -309,14 +313,13 @@ void cSceneStage::PlayerDeathShown() {
   }
   if (PlayStage.m_nStatusFromStock) Progress.ForgetStockAfterDeath(SystemData);
   Progress.RestoreBackup(0, SceneManager.m_nPlayKind, OneStagePlay(), SystemData);
-  m_nBanner = 0;
   m_nStep = 0;
   if (SceneManager.m_nPlayKind == 0 && SystemData.m_bMapOnDeath) {
     // Story play asks whether to retry or go back to the map.
     m_nPhase = kPhaseContinue;
     return;
   }
-  m_pPlay->SetupStage(1, 0);
+  SetupStage(1, 0);
   m_nPhase = kPhaseReady;
 }
 

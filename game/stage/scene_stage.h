@@ -64,6 +64,9 @@ class cSceneStage : public cScene {
   // Player 1's death display has ended: the stage starts again while a life remains, else
   // the game is over. A replay being played back goes on with the next one instead.
   void PlayerDeathShown();
+  // Stage set-up of the play state (cStagePlay::SetupStage) with the scene's own per-stage
+  // state: both banner counters start again, so every attempt shows its banners.
+  void SetupStage(int restart, int newMusic);
   // The stage is cleared: the clear sound, the result phase.
   void ClearStage();
   // Whether another life may be played (one-stage play and infinite lives always may); a
