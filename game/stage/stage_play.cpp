@@ -250,6 +250,10 @@ void cStagePlay::SetupStage(int restart, int newMusic) {
     p.m_dBottom += dy;
     if (s.m_nStatusFromStock) Progress.GetStockHpSp(0, &p.m_nHP, &p.m_nSP, SystemData);
     p.m_Anime.SetAnime(p.m_bFlying ? 2 : 0, true);  // standing
+    // The player's own first target is itself, as every character's is player 1 (which
+    // spawning links): its flows read "tg" from the start. Linked before the characters, so
+    // that it comes first among the characters linked to player 1.
+    p.LinkDefaults(nullptr);
   }
 
   // Camera on the player.

@@ -4,11 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "game/app/game_main.h"
 #include "game/app/replay_game.h"
 #include "game/app/scene_manager.h"
 #include "game/data/game_globals.h"
 #include "game/stage/stage_harness.h"
+#include "model/command_kinds.h"
+#include "script/run_flow.h"
 
 namespace {
 
@@ -211,6 +215,43 @@ TEST(StageSetupTest, MusicIsRequestedByTheKeepRule) {
     h.m_Services.m_nLastMusic = c.last;
     h.Load(s, c.newMusic);
     EXPECT_EQ(static_cast<int>(h.m_Services.m_vMusicRequests.size()), c.asked) << c.name;
+  }
+}
+
+// Player 1 and every placed character start with player 1 as their first target, so that
+// their flows read "tg" from the first play frame on, also after a retry.
+TEST(StageSetupTest, EveryCharacterStartsTargetingPlayerOne) {
+  struct Case {
+    const char* name;
+    int oper, var;
+  };
+  const Case cases[] = {{"player", 0, 1}, {"computer character", 1, 2}};
+  cEdStage s = MakeTestStage(20, 15);
+  s.m_vChara[0].m_nHp = 70;
+  s.m_vChara.push_back(MakePlacedChara(8, 4, 1));
+  for (const Case& c : cases) {
+    cFlowCmd code;
+    code.m_cKind = kCmdCode;
+    code.m_strText = "C" + std::to_string(c.var) + " = tg.hp";
+    cFlow flow;
+    flow.m_cTiming = kTimingAlways;
+    flow.m_vCmd.push_back(code);
+    s.m_vChara[c.oper ? 1 : 0].m_vFlow.push_back(flow);
+  }
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    cStageHarness h;
+    Progress.m_vnCommonVars.assign(kProgressCommonVars, 0);
+    h.Load(s);
+    if (attempt) {
+      Progress.m_vnCommonVars.assign(kProgressCommonVars, 0);
+      h.Restart();
+    }
+    ASSERT_EQ(Charas.size(), 1u);
+    EXPECT_EQ(Players[0].TargetSlot(0), &Players[0]);
+    EXPECT_EQ(Charas.front().TargetSlot(0), &Players[0]);
+    h.Run({cStageInput()}, PlayFrameStep);
+    for (const Case& c : cases)
+      EXPECT_EQ(Progress.m_vnCommonVars.At(c.var), 70) << c.name << " attempt " << attempt;
   }
 }
 
