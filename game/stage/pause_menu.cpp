@@ -216,10 +216,10 @@ void cSceneStage::PhasePause() {
       case kPauseNextReplay:
       case kPausePrevReplay:
         play.m_bHeldSuppress = 1;
-        StepReplayList(1, cCmd::GetCmdNum(MenuCursor.m_lpTop->nRow, m_vPauseCmds) ==
-                                  kPauseNextReplay
-                              ? 1
-                              : -1);
+        StepReplay(1, cCmd::GetCmdNum(MenuCursor.m_lpTop->nRow, m_vPauseCmds) ==
+                              kPauseNextReplay
+                          ? 1
+                          : -1);
         SetupStage(1, 1);
         m_nPhase = kPhaseReady;
         m_nStep = 0;

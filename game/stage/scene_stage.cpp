@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <cstring>
 #include <iterator>
 #include <string>
 
@@ -39,6 +40,7 @@ constexpr int kResultFrames = 200;
 constexpr int kSoundDecide = 1;
 constexpr int kSoundStageClear = 14;
 constexpr int kClearColour = 16;
+constexpr int kBackgroundSurfaces = 8;  // from kBmpBackground
 
 // Surfaces of the system table that stage play does not use: the palette, the debug
 // picture, the loading picture, the game-mode picture, the symbol picture and the three
@@ -157,11 +159,7 @@ void cSceneStage::Enter() {
   m_pPlay->m_bShowRanges = g_bStartedByEditor ? 1 : 0;
   // The option, which start-up overrides from "System.ini" when that gives it.
   m_pPlay->m_nReplayAutoProgress = OptionData.m_nReplayMessageWait;
-  SetupStage(again ? 1 : 0, 1);
-  if (!Players.empty() && Players[0].m_cSight != 0 &&
-      !BuildSightMask(&SurfaceTable[kBmpSightMask], &SurfaceTable[kBmpSightMask + 1],
-                      Players[0].m_nSightRadius, Players[0].m_cSight))
-    return;
+  if (!SetupStage(again ? 1 : 0, 1)) return;
   MenuCursor.Reset();
   m_nStep = 0;
 }
@@ -287,13 +285,36 @@ void cSceneStage::AddStageTotals() {
   GrantScoreLives(oldTotal);
 }
 
-void cSceneStage::SetupStage(int restart, int newMusic) {
+bool cSceneStage::SetupStage(int restart, int newMusic) {
   m_pPlay->SetupStage(restart, newMusic);
   m_nBanner = m_nBanner2 = 0;
+  // The sight mask of the player as set up: a status operation of the attempt before may
+  // have rebuilt it for another range.
+  return Players.empty() || Players[0].m_cSight == 0 ||
+         BuildSightMask(&SurfaceTable[kBmpSightMask], &SurfaceTable[kBmpSightMask + 1],
+                        Players[0].m_nSightRadius, Players[0].m_cSight);
+}
+
+void cSceneStage::StepReplay(int manual, int step) {
+  StepReplayList(manual, step);
+  // The replay read may be of another stage: the background pictures it names differently
+  // are loaded in place of the others.
+  DDBMPDATA before[kBackgroundSurfaces];
+  std::memcpy(before, &BitmapTable[kBmpBackground], sizeof before);
+  PrepareBackgroundBitmaps(PlayStage.m_vBgLayer, BitmapTable);
+  int numbers[kBackgroundSurfaces];
+  int count = 0;
+  for (int j = 0; j < kBackgroundSurfaces; ++j) {
+    const DDBMPDATA& now = BitmapTable[kBmpBackground + j];
+    if (std::strcmp(now.szFileName, before[j].szFileName) != 0 ||
+        now.nDDMemory != before[j].nDDMemory)
+      numbers[count++] = kBmpBackground + j;
+  }
+  if (count > 0 && !DDLoadSurfaces(SurfaceTable, numbers, count)) FailAndClose();
 }
 
 void cSceneStage::PlayNextReplay() {
-  StepReplayList(0, 0);
+  StepReplay(0, 0);
   SetupStage(1, 1);
   m_nStep = 0;
   m_nPhase = kPhaseReady;
