@@ -345,12 +345,13 @@ void cSceneStage::PlayerDeathShown() {
 }
 
 void cSceneStage::PhaseResult() {
+  // A stage that leaves its result without waiting takes no keys meanwhile.
   const int noWait = PlayStage.m_nNoWaitAfterClear;
   if (!noWait && CheckPauseKey()) {
     OpenPauseMenu();
     return;
   }
-  if (CheckReplaySaveKeys(*m_pPlay)) return;
+  if (!noWait && CheckReplaySaveKeys(*m_pPlay)) return;
   const int entry = OptionData.m_nRankingEntry;
   if (!noWait && (entry == 0 || entry == 1) && VirtualKeyHeld(VK_F3)) RegisterRanking();
   if (m_nStep == 0) {
@@ -370,8 +371,10 @@ void cSceneStage::PhaseResult() {
     m_nPhase = kPhaseFadeOut;
     return;
   }
-  // A result that can be registered by hand shows how instead of the hint line.
-  const bool registerHint = !noWait && m_bRankEligible && (entry == 0 || entry == 1);
+  // A result that can be registered by hand shows how instead of the hint line; the opening
+  // play keeps its hint line.
+  const bool registerHint =
+      !OpeningPlay() && !noWait && m_bRankEligible && (entry == 0 || entry == 1);
   DrawPlayScreen(1, 1, 0, registerHint ? 0 : 1);
   if (registerHint) DrawRegisterHint();
   if (m_nBanner >= kResultFrames && SceneManager.m_nRankingWord && !noWait)
