@@ -9,6 +9,7 @@
 #include "game/app/scene_manager.h"
 #include "game/data/checked_access.h"
 #include "game/data/game_globals.h"
+#include "game/data/stage_bitmaps.h"
 #include "game/data/system_text.h"
 #include "game/draw/chara_draw.h"
 #include "game/draw/chara_effects.h"
@@ -344,6 +345,13 @@ void DrawTimer(cStagePlay& play, cDrawTarget& target, int warnSound) {
 }
 
 int DrawPlayScreen(cStagePlay& play, cDrawTarget& target, const cPlayScreenOptions& o) {
+  // A restore after a lost surface or device leaves the two re-laid shot sheets blank: they
+  // are laid out again from the shot sheets before anything draws from them.
+  DDSURFACEDATA* const relaid = &SurfaceTable[kBmpShotRelaid];
+  if (relaid[0].bRestored || relaid[1].bRestored) {
+    RelayShotSheet();
+    relaid[0].bRestored = relaid[1].bRestored = 0;
+  }
   // Under Direct3D a screen effect and the screen tint read back the frame, so it is drawn
   // off the real back buffer meanwhile (DirectDraw has no virtual back buffer).
   if (ScreenEffectRuns(play.m_ScrEffect) || (play.m_ScreenTint.m_bActive && lpDTCon))
@@ -370,9 +378,10 @@ int DrawPlayScreen(cStagePlay& play, cDrawTarget& target, const cPlayScreenOptio
     DrawCharas(target, z, o.frozen);
     DrawShots(target, z, o.frozen);
   }
-  DrawDistanceRanges(play, target);
   DrawBlocks(play, target, 1);
   DrawBackgroundLayers(play, target, 1);
+  // The ranges show over the front blocks and layers, under the sight.
+  DrawDistanceRanges(play, target);
   DrawSight(target);
   DrawPictures(play.m_lstPicture, 1, target, o.frozen, play.m_Cam);
   DrawEffectLayer(play.m_lstEffect, kEffectLayerFront, target, o.frozen, scrollX, scrollY,

@@ -213,6 +213,7 @@ void cCharaPlayer::Setup(int id, const cEdChara& data, double x, double y) {
   m_nBlockAction = 0;
   m_dBlockActionAmount = 0;
   m_nBlockActionTimer = 0;
+  m_bBlockActionActed = 0;
   BuildHitBoxView();
   m_vTouchedItems.clear();
   AddFlows(m_Data.m_vFlow, false, -1);
@@ -479,7 +480,7 @@ int cCharaPlayer::MoveX() {
     m_dSpeedX = m_dImpactX;
   } else if (m_dInertiaX != 0) {
     ApplyFriction(m_dInertiaX, m_bFrictionX);
-    if (m_nBlockActionTimer != 0 && m_nBlockAction == 3) {
+    if (m_bBlockActionActed && m_nBlockAction == 3) {
       // A speed-change block also brakes (below 100 %) or drives (above) the inertia, never
       // past 0.
       const double k = ToFrameSpeed(m_dBlockEffectBase) * (m_dBlockActionAmount - 1.0);

@@ -174,6 +174,9 @@ class cCharaPlayer : public cChara {
   // Per second, the speed a speed-change block adds to or takes from the inertia per unit of
   // its factor away from 1 (4 / time scale).
   double m_dBlockEffectBase = 4.0;
+  // The block action ran in this sub-step, before the move (RunBlockAction): a speed-change
+  // block's effect on the inertia lasts every sub-step its timer covers, the last one too.
+  int m_bBlockActionActed = 0;
   // A jump to start only at the last sub-step of the frame. Nothing in the game sets it yet:
   // the jump honours and clears it.
   int m_bPendingStart = 0;

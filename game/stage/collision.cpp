@@ -488,7 +488,8 @@ int CornersCoveredByBlockCharas(const cChara& o, double l, double t, double r, d
 
 // ---- Blocks under the player --------------------------------------------------------------
 
-int RunBlockAction(cChara& p) {
+int RunBlockAction(cChara& p, int* acted) {
+  if (acted) *acted = 0;
   if (Flies(p)) return 0;
   const int l = PlayStage.m_nSubSteps > 0 ? PlayStage.m_nSubSteps : 1;
   int result = 0;
@@ -525,6 +526,7 @@ int RunBlockAction(cChara& p) {
     if (b.m_cAction != 2) p.m_bJumpHoldBlocked = 0;
   }
   if (p.m_nBlockActionTimer > 0) {
+    if (acted) *acted = 1;
     switch (p.m_nBlockAction) {
       case 3:
         p.m_dSpeedX *= p.m_dBlockActionAmount;

@@ -40,7 +40,10 @@ int KeepInScreenY(cChara& o);
 // The action of the solid or deadly block the player stands on (1 jump, 2 no jumping,
 // 3 speed change, 4 and 5 conveyors), then one sub-step of a running action. The result of
 // the item a jump block gives (1 the stage is cleared, 2 the hit points are gone), else 0.
-int RunBlockAction(cChara& player);
+// `acted`, when given, becomes 1 when a running action acted in this sub-step (also in the
+// sub-step its timer runs out in, which at one sub-step a frame is the one it starts in),
+// else 0: the player's move of the sub-step follows it.
+int RunBlockAction(cChara& player, int* acted = nullptr);
 // After an action: a walker about to step onto a floor is pulled down onto it.
 void StickToFloor(cChara& o);
 // The item of the block the player stands on, at most once a second while it keeps

@@ -200,7 +200,7 @@ void cSceneStage::PhasePause() {
         AutoSaveReplay(play);
         play.m_bHeldSuppress = 1;
         Progress.RestoreBackup(1, context.playKind, OneStagePlay(), SystemData);
-        play.SetupStage(1, 0);
+        SetupStage(1, 0);
         m_nPhase = kPhaseReady;
         m_nStep = 0;
         return;
@@ -216,11 +216,11 @@ void cSceneStage::PhasePause() {
       case kPauseNextReplay:
       case kPausePrevReplay:
         play.m_bHeldSuppress = 1;
-        StepReplayList(1, cCmd::GetCmdNum(MenuCursor.m_lpTop->nRow, m_vPauseCmds) ==
-                                  kPauseNextReplay
-                              ? 1
-                              : -1);
-        play.SetupStage(1, 1);
+        StepReplay(1, cCmd::GetCmdNum(MenuCursor.m_lpTop->nRow, m_vPauseCmds) ==
+                              kPauseNextReplay
+                          ? 1
+                          : -1);
+        SetupStage(1, 1);
         m_nPhase = kPhaseReady;
         m_nStep = 0;
         return;
@@ -268,7 +268,7 @@ void cSceneStage::PhaseContinue() {
   if (in.m_wButtons & 1) {
     play.m_Services.PlaySystemSound(kSoundDecide);
     if (MenuCursor.m_lpTop->nRow == 0) {
-      play.SetupStage(1, 1);
+      SetupStage(1, 1);
       m_nPhase = kPhaseReady;
     } else {
       Progress.m_bBackToMap = 1;

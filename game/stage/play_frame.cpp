@@ -142,7 +142,7 @@ int StepPlayer(cStagePlay& play, cCharaPlayer& p) {
     if (r != kFrameGoOn) return r;
   }
   // A jump block's item may clear the stage (1) or leave the player without hit points (2).
-  const int action = RunBlockAction(p);
+  const int action = RunBlockAction(p, &p.m_bBlockActionActed);
   if (action == 1) return kFrameCleared;
   if (action == 2) return PlayerDies(play, p);
   if (p.m_lpRideChara) RideBlockChara(p, Charas);

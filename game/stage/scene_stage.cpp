@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <cstring>
 #include <iterator>
 #include <string>
 
@@ -39,6 +40,7 @@ constexpr int kResultFrames = 200;
 constexpr int kSoundDecide = 1;
 constexpr int kSoundStageClear = 14;
 constexpr int kClearColour = 16;
+constexpr int kBackgroundSurfaces = 8;  // from kBmpBackground
 
 // Surfaces of the system table that stage play does not use: the palette, the debug
 // picture, the loading picture, the game-mode picture, the symbol picture and the three
@@ -157,11 +159,7 @@ void cSceneStage::Enter() {
   m_pPlay->m_bShowRanges = g_bStartedByEditor ? 1 : 0;
   // The option, which start-up overrides from "System.ini" when that gives it.
   m_pPlay->m_nReplayAutoProgress = OptionData.m_nReplayMessageWait;
-  m_pPlay->SetupStage(again ? 1 : 0, 1);
-  if (!Players.empty() && Players[0].m_cSight != 0 &&
-      !BuildSightMask(&SurfaceTable[kBmpSightMask], &SurfaceTable[kBmpSightMask + 1],
-                      Players[0].m_nSightRadius, Players[0].m_cSight))
-    return;
+  if (!SetupStage(again ? 1 : 0, 1)) return;
   MenuCursor.Reset();
   m_nStep = 0;
 }
@@ -287,10 +285,37 @@ void cSceneStage::AddStageTotals() {
   GrantScoreLives(oldTotal);
 }
 
+bool cSceneStage::SetupStage(int restart, int newMusic) {
+  m_pPlay->SetupStage(restart, newMusic);
+  m_nBanner = m_nBanner2 = 0;
+  // The sight mask of the player as set up: a status operation of the attempt before may
+  // have rebuilt it for another range.
+  return Players.empty() || Players[0].m_cSight == 0 ||
+         BuildSightMask(&SurfaceTable[kBmpSightMask], &SurfaceTable[kBmpSightMask + 1],
+                        Players[0].m_nSightRadius, Players[0].m_cSight);
+}
+
+void cSceneStage::StepReplay(int manual, int step) {
+  StepReplayList(manual, step);
+  // The replay read may be of another stage: the background pictures it names differently
+  // are loaded in place of the others.
+  DDBMPDATA before[kBackgroundSurfaces];
+  std::memcpy(before, &BitmapTable[kBmpBackground], sizeof before);
+  PrepareBackgroundBitmaps(PlayStage.m_vBgLayer, BitmapTable);
+  int numbers[kBackgroundSurfaces];
+  int count = 0;
+  for (int j = 0; j < kBackgroundSurfaces; ++j) {
+    const DDBMPDATA& now = BitmapTable[kBmpBackground + j];
+    if (std::strcmp(now.szFileName, before[j].szFileName) != 0 ||
+        now.nDDMemory != before[j].nDDMemory)
+      numbers[count++] = kBmpBackground + j;
+  }
+  if (count > 0 && !DDLoadSurfaces(SurfaceTable, numbers, count)) FailAndClose();
+}
+
 void cSceneStage::PlayNextReplay() {
-  StepReplayList(0, 0);
-  m_pPlay->SetupStage(1, 1);
-  m_nBanner = 0;
+  StepReplay(0, 0);
+  SetupStage(1, 1);
   m_nStep = 0;
   m_nPhase = kPhaseReady;
 }
@@ -309,24 +334,24 @@ void cSceneStage::PlayerDeathShown() {
   }
   if (PlayStage.m_nStatusFromStock) Progress.ForgetStockAfterDeath(SystemData);
   Progress.RestoreBackup(0, SceneManager.m_nPlayKind, OneStagePlay(), SystemData);
-  m_nBanner = 0;
   m_nStep = 0;
   if (SceneManager.m_nPlayKind == 0 && SystemData.m_bMapOnDeath) {
     // Story play asks whether to retry or go back to the map.
     m_nPhase = kPhaseContinue;
     return;
   }
-  m_pPlay->SetupStage(1, 0);
+  SetupStage(1, 0);
   m_nPhase = kPhaseReady;
 }
 
 void cSceneStage::PhaseResult() {
+  // A stage that leaves its result without waiting takes no keys meanwhile.
   const int noWait = PlayStage.m_nNoWaitAfterClear;
   if (!noWait && CheckPauseKey()) {
     OpenPauseMenu();
     return;
   }
-  if (CheckReplaySaveKeys(*m_pPlay)) return;
+  if (!noWait && CheckReplaySaveKeys(*m_pPlay)) return;
   const int entry = OptionData.m_nRankingEntry;
   if (!noWait && (entry == 0 || entry == 1) && VirtualKeyHeld(VK_F3)) RegisterRanking();
   if (m_nStep == 0) {
@@ -346,8 +371,10 @@ void cSceneStage::PhaseResult() {
     m_nPhase = kPhaseFadeOut;
     return;
   }
-  // A result that can be registered by hand shows how instead of the hint line.
-  const bool registerHint = !noWait && m_bRankEligible && (entry == 0 || entry == 1);
+  // A result that can be registered by hand shows how instead of the hint line; the opening
+  // play keeps its hint line.
+  const bool registerHint =
+      !OpeningPlay() && !noWait && m_bRankEligible && (entry == 0 || entry == 1);
   DrawPlayScreen(1, 1, 0, registerHint ? 0 : 1);
   if (registerHint) DrawRegisterHint();
   if (m_nBanner >= kResultFrames && SceneManager.m_nRankingWord && !noWait)

@@ -64,6 +64,15 @@ class cSceneStage : public cScene {
   // Player 1's death display has ended: the stage starts again while a life remains, else
   // the game is over. A replay being played back goes on with the next one instead.
   void PlayerDeathShown();
+  // Stage set-up of the play state (cStagePlay::SetupStage) with the scene's own per-stage
+  // state: both banner counters start again, so every attempt shows its banners, and player
+  // 1's sight mask is built for its sight as set up. False, after the out-of-memory stop,
+  // when the mask cannot be made.
+  bool SetupStage(int restart, int newMusic);
+  // The replay that follows (StepReplayList: `manual` 0 by the playback order, 1 the pause
+  // menu's `step` +1 or -1) with the background pictures of its stage loaded; a picture that
+  // cannot be loaded stops the program (fatal flag, WM_CLOSE).
+  void StepReplay(int manual, int step);
   // The stage is cleared: the clear sound, the result phase.
   void ClearStage();
   // Whether another life may be played (one-stage play and infinite lives always may); a

@@ -1,6 +1,7 @@
 // Stage set-up: the play state built from PlayStage.
 #include "game/stage/stage_play.h"
 
+#include <algorithm>
 #include <exception>
 
 #include "foundation/clock.h"
@@ -21,6 +22,8 @@
 #include "game/engine/flow_frame.h"
 #include "game/engine/items.h"
 #include "game/engine/shot.h"
+#include "game/graphics/dd_colour.h"
+#include "game/graphics/dd_types.h"
 #include "game/stage/conditions.h"
 #include "game/stage/play_frame.h"
 #include "game/stage/spawn.h"
@@ -183,8 +186,10 @@ void cStagePlay::SetupStage(int restart, int newMusic) {
     Progress.ApplyStock(0, GameAt(s.m_vChara, FindPlayerCharacter(s)), &s.m_nTimeLimit,
                         &s.m_nBgm, SystemData);
 
+  // A replay always starts its stage's music, whatever plays.
   const int last = m_Services.LastMusic();
-  if (newMusic ? !(s.m_nBgmKeep && s.m_nBgm == last) || s.m_nBgm == 0 : s.m_nBgm != last)
+  if (m_bReplayPlayback ||
+      (newMusic ? !(s.m_nBgmKeep && s.m_nBgm == last) || s.m_nBgm == 0 : s.m_nBgm != last))
     m_Services.RequestMusic(s.m_nBgm, s.m_nBgmLoop);
 
   m_nCharaCounter = m_nItemCounter = m_nShotCounter = 0;
@@ -250,6 +255,10 @@ void cStagePlay::SetupStage(int restart, int newMusic) {
     p.m_dBottom += dy;
     if (s.m_nStatusFromStock) Progress.GetStockHpSp(0, &p.m_nHP, &p.m_nSP, SystemData);
     p.m_Anime.SetAnime(p.m_bFlying ? 2 : 0, true);  // standing
+    // The player's own first target is itself, as every character's is player 1 (which
+    // spawning links): its flows read "tg" from the start. Linked before the characters, so
+    // that it comes first among the characters linked to player 1.
+    p.LinkDefaults(nullptr);
   }
 
   // Camera on the player.
@@ -343,6 +352,12 @@ void cStagePlay::SetupStage(int restart, int newMusic) {
     in.ClearButtons();
   }
   MenuCursor.Reset();
+  // A screen colour of the attempt before may have faded the 256-colour palette: the stage
+  // starts with the loaded one on the screen.
+  if (!lpDTCon && g_DD.nBpp == 8) {
+    std::copy(PaletteTable, PaletteTable + 256, ScreenPalette);
+    if (g_DD.lpPalette) g_DD.lpPalette->SetEntries(0, 0, 256, ScreenPalette);
+  }
   m_Services.SetFrameRate(s.m_nFrameRate);
   m_bShowStatus = s.m_nShowStatus;
   RunBeforeStageFlows(*this);

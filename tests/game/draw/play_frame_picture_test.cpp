@@ -24,6 +24,7 @@
 #include "game/engine/shot.h"
 #include "game/graphics/dd_batch.h"
 #include "game/graphics/dd_device.h"
+#include "game/graphics/dd_fade.h"
 #include "game/graphics/dd_palette.h"
 #include "game/graphics/dd_surface.h"
 #include "game/graphics/graphics_fixture.h"
@@ -158,6 +159,52 @@ TEST_P(PlayFramePictureTest, DemoStageFrame) {
   const cCharaPlayer& p = Players[0];
   EXPECT_GT(Differing(backOnly, frame, p.m_nScrLeft, p.m_nScrTop, 32, 32), 100) << "the player";
   EXPECT_GT(Differing(backOnly, frame, 0, 416, 640, 64), 640 * 32) << "the ground blocks";
+}
+
+// The reset after a lost Direct3D device makes the two re-laid shot sheets again, blank; the
+// next play screen lays them out again from the shot sheets. (DirectDraw keeps them in
+// system memory, which is never lost.)
+TEST_P(PlayFramePictureTest, DemoStageShotSheetsAreLaidAgainAfterADeviceReset) {
+  if (!UseD3D()) GTEST_SKIP() << "DirectDraw never loses the system-memory sheets";
+  cEdStage demo;
+  LoadDemo(demo);
+  if (HasFatalFailure()) return;
+  cStageHarness h;
+  h.Load(demo);
+  RelayShotSheet();  // as the stage scene's entry lays them
+  // The first three rows of cells of both re-laid sheets.
+  const auto cells = [] {
+    std::vector<uint32_t> v;
+    for (int side = 0; side < 2; ++side) {
+      DDLockScope lock;
+      if (!lock.Lock(&SurfaceTable[kBmpShotRelaid + side]) || lock.m_nBytesPerPixel != 4)
+        return std::vector<uint32_t>();
+      for (int y = 0; y < 96; ++y) {
+        const uint32_t* row =
+            reinterpret_cast<const uint32_t*>(lock.m_lpBits + y * lock.m_nPitch);
+        for (int x = 0; x < 256; ++x) v.push_back(row[x] & 0xFFFFFF);
+      }
+    }
+    return v;
+  };
+  const std::vector<uint32_t> laid = cells();
+  ASSERT_FALSE(laid.empty());
+  ASSERT_NE(std::count(laid.begin(), laid.end(), laid.front()), static_cast<long>(laid.size()))
+      << "the shot frames show in the re-laid sheets";
+  DDForceDeviceLost(true);
+  EXPECT_EQ(DDRestoreSurface(), 0);
+  DDForceDeviceLost(false);
+  ASSERT_EQ(DDRestoreSurface(), 1);  // the textures are made again, blank
+  for (int side = 0; side < 2; ++side)
+    ASSERT_EQ(SurfaceTable[kBmpShotRelaid + side].bRestored, 1) << side;
+  ASSERT_NE(cells(), laid) << "the restore left the sheets blank";
+  cSurfaceTarget target(&BackBuffer);
+  cPlayScreenOptions o;
+  o.frozen = 1;
+  DrawPlayScreen(h.m_Play, target, o);
+  EXPECT_EQ(cells(), laid);
+  for (int side = 0; side < 2; ++side)
+    EXPECT_EQ(SurfaceTable[kBmpShotRelaid + side].bRestored, 0) << side;
 }
 
 // Player 1's sight mask built as the stage scene builds it and drawn over the frame: black

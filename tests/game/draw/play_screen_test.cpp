@@ -11,9 +11,11 @@
 
 #include "game/data/database_load.h"
 #include "game/data/game_globals.h"
+#include "game/draw/range_draw.h"
 #include "game/draw/recording_target.h"
 #include "game/engine/shot_cmds.h"
 #include "game/stage/stage_harness.h"
+#include "model/condition.h"
 #include "model/database_global.h"
 
 namespace {
@@ -106,6 +108,50 @@ TEST_F(PlayScreenTest, RecordedFrame) {
       "blt T2 (120,310 32x32) <- (32,32 32x32) f1",
   };
   EXPECT_EQ(t.Lines(), expected);
+}
+
+// The distance ranges of test play show over everything of the stage in front of the
+// objects: the front blocks and the front background layers are drawn before them.
+TEST_F(PlayScreenTest, RangesDrawOverTheFrontBlocksAndLayers) {
+  cEdStage s = SmallStage();
+  s.m_vBgLayer[1].m_nShown = 1;
+  s.m_vBgLayer[1].m_nUseColor = 0;
+  s.m_vBgLayer[1].m_nFront = 1;
+  cStageHarness h;
+  h.Load(s);
+  m_Sizes.Set(56, 256, 128);
+  m_Sizes.Set(57, 640, 480);
+  cStagePlay& play = h.m_Play;
+  play.m_bTimerStopped = 1;
+  play.m_Cam.x.m_dPos = 360;
+  play.m_Cam.y.m_dPos = 330;
+  ASSERT_EQ(Charas.size(), 1u);
+  cCharaCom& enemy = Charas.front();
+  enemy.m_bActive = 1;
+  cCond range;
+  range.m_cKind = kCondDistance;
+  range.m_nValue = 3;
+  range.m_sRightVar = 8;
+  range.m_cOpt1 = 1;  // always shown
+  range.m_cDirection = 3;
+  enemy.m_Data.m_vCond.push_back(range);
+  cRecordingTarget t;
+  DrawPlayScreen(play, t, cPlayScreenOptions());
+  int frontBlock = -1, frontLayer = -1, firstRange = -1, ranges = 0;
+  for (int i = 0; i < static_cast<int>(t.ops.size()); ++i) {
+    const cDrawOp& op = t.ops[i];
+    if (op.what == "blt" && op.src == "T2" && op.x == 120 && op.y == 310) frontBlock = i;
+    if (op.what == "blt" && op.src == "T57") frontLayer = i;
+    if (op.what == "fill" && op.flags >= kRangeColourBase && op.flags < kRangeColourBase + 32) {
+      if (firstRange < 0) firstRange = i;
+      ++ranges;
+    }
+  }
+  ASSERT_GE(frontBlock, 0);
+  ASSERT_GE(frontLayer, 0);
+  EXPECT_EQ(ranges, 4) << "the band's outline";
+  EXPECT_GT(firstRange, frontBlock);
+  EXPECT_GT(firstRange, frontLayer);
 }
 
 TEST_F(PlayScreenTest, BackgroundLayers) {

@@ -118,7 +118,8 @@ TEST_F(FlowFrameTest, BeforeStageFlowsRunAtSetUpAndCharactersTargetThePlayer) {
                {Flow(kTimingBeforeStage, {Cmd(22, 4, 1), Cmd(22, 5, 0)})}, {}));
   EXPECT_EQ(Ran, "PE");
   for (cCharaCom& c : Charas) EXPECT_EQ(c.TargetSlot(0), &Players[0]);
-  EXPECT_EQ(Players[0].m_vLinkedBy.size(), 2u);
+  EXPECT_EQ(Players[0].TargetSlot(0), &Players[0]);
+  EXPECT_EQ(Players[0].m_vLinkedBy.size(), 3u) << "the player itself and the two characters";
 }
 
 TEST_F(FlowFrameTest, BeforeStageFlowsRunForPresentCharactersAndTheirRemovalsTakeEffect) {
@@ -160,7 +161,9 @@ TEST_F(FlowFrameTest, BeforeStageFlowsRunForPresentCharactersAndTheirRemovalsTak
                {Flow(kTimingBeforeStage, {Cmd(24, 1, 1)}), Flow(kTimingDeath, {Cmd(1, 5)})}));
   EXPECT_EQ(Ran, "KBD") << "the flows, then the defeat; no death flow of the removed one";
   EXPECT_TRUE(Charas.empty());
-  EXPECT_TRUE(Players[0].m_vLinkedBy.empty()) << "their links to the player are gone";
+  // Their links to the player are gone; the player's own stays.
+  ASSERT_EQ(Players[0].m_vLinkedBy.size(), 1u);
+  EXPECT_EQ(Players[0].m_vLinkedBy[0].other, &Players[0]);
   for (const cVector<cChara*>& list : h.m_Play.m_vFactionCharas)
     for (const cChara* c : list) EXPECT_EQ(c, &Players[0]);
 }
@@ -184,7 +187,7 @@ TEST_F(FlowFrameTest, ADeathKillsTheCharacterAndRunsItsDeathFlows) {
     } else {
       EXPECT_EQ(Charas.front().m_Data.m_cActsAsBlock, 1);
     }
-    EXPECT_EQ(Players[0].m_vLinkedBy.size(), 1u) << "only the block character is left";
+    EXPECT_EQ(Players[0].m_vLinkedBy.size(), 2u) << "the player itself and the block character";
   }
   SystemData = saved;
 }

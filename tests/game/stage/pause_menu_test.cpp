@@ -21,6 +21,7 @@
 #include "game/app/scene_manager.h"
 #include "game/data/database_load.h"
 #include "game/data/game_globals.h"
+#include "game/data/stage_bitmaps.h"
 #include "game/data/stage_data.h"
 #include "game/draw/play_screen.h"
 #include "game/engine/flow_engine.h"
@@ -34,7 +35,9 @@
 #include "game/stage/stage_harness.h"
 #include "model/command_kinds.h"
 #include "model/database_global.h"
+#include "model/game_stage.h"
 #include "model/stage_file.h"
+#include "script/pause_rules.h"
 #include "tools/gen/art.h"
 #include "tools/gen/project.h"
 
@@ -304,6 +307,47 @@ TEST_P(PauseLoopTest, EachMessageOwnsItsSurfaceThroughReplacementRemovalAndWaits
   EXPECT_EQ(g_nFrames.load(), 6);
   EXPECT_EQ(TextPictureSurfaces.size(), 1u);
   EXPECT_EQ(list.size(), 1u);
+}
+
+// Every attempt at the stage builds player 1's sight mask for the sight it is set up with: a
+// retry from the pause menu after a status operation rebuilt the mask for a wider range
+// gives the placed range back.
+TEST_P(PauseLoopTest, ARetryBuildsTheSightMaskOfThePlayerAsSetUp) {
+  StartDemo();
+  if (HasFatalFailure()) return;
+  const int savedKind = SceneManager.m_nPlayKind;
+  const cGameVector<cInput> savedInputs = Inputs;
+  SceneManager.m_nPlayKind = kPlayFree;
+  Inputs.assign(1, cInput());
+  PlayerCharaData = LoadedStage.m_vChara.Get(FindPlayerCharacter(LoadedStage));
+  PlayerCharaData.m_cViewShape = 1;
+  PlayerCharaData.m_cViewRange = 5;  // half blocks: a radius of 80
+  cSceneStage& scene = *m_pScene;
+  const auto retry = [&] {
+    scene.m_nSavedPhase = cSceneStage::kPhasePlay;
+    scene.OpenPauseMenu();
+    const uint16_t steps[][2] = {{0, 0}, {0, kInDown}, {1, 0}};  // continue -> retry
+    for (const auto& s : steps) {
+      Inputs[0].m_wButtons = s[0];
+      Inputs[0].m_wDirection = s[1];
+      scene.Frame();
+    }
+  };
+  retry();
+  ASSERT_EQ(scene.m_nPhase, cSceneStage::kPhaseReady);
+  EXPECT_EQ(Players[0].m_nSightRadius, 80);
+  EXPECT_EQ(SurfaceTable[kBmpSightMask].nWidth, 1280 + 2 * 80);
+  EXPECT_EQ(SurfaceTable[kBmpSightMask].nHeight, 960 + 2 * 80);
+  // A status operation's rebuild for a range of 20 half blocks.
+  ASSERT_TRUE(BuildSightMask(&SurfaceTable[kBmpSightMask], &SurfaceTable[kBmpSightMask + 1],
+                             320, 1));
+  scene.m_nPhase = cSceneStage::kPhasePlay;
+  retry();
+  ASSERT_EQ(scene.m_nPhase, cSceneStage::kPhaseReady);
+  EXPECT_EQ(SurfaceTable[kBmpSightMask].nWidth, 1280 + 2 * 80);
+  EXPECT_EQ(g_bFatal, 0);
+  Inputs = savedInputs;
+  SceneManager.m_nPlayKind = savedKind;
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, PauseLoopTest, testing::Bool(), BackendName);

@@ -66,6 +66,30 @@ class PlayFrameTest : public ::testing::Test {
   CmdHandler m_SavedJump = CmdHandlerTable[10];
 };
 
+// A speed-change block of 50 % under the player brakes its inertia in the play frame at
+// every hit-check level, one sub-step a frame included.
+TEST_F(PlayFrameTest, ASpeedChangeBlockBrakesTheInertiaAtEveryLevel) {
+  for (int level : {1, 2, 10}) {
+    double inertia[2] = {};
+    for (int speedBlock : {0, 1}) {
+      cEdStage s = FloorStage(30, 4);
+      s.m_nHitLevel = level;
+      for (cEdBlock& b : s.m_vBlock) {
+        b.m_cAction = static_cast<int8_t>(speedBlock ? 3 : 0);
+        b.m_nActionX = 50;
+      }
+      cStageHarness h;
+      h.Load(s);
+      Play(h, 2, Never);  // the player lands on the floor
+      Players[0].m_dInertiaX = 1.0;
+      Play(h, 1, Never);
+      inertia[speedBlock] = Players[0].m_dInertiaX;
+    }
+    EXPECT_GT(inertia[0], 0) << "level " << level;
+    EXPECT_LT(inertia[1], inertia[0]) << "level " << level;
+  }
+}
+
 TEST_F(PlayFrameTest, ThePlayerStandsOnAFloorForSixHundredFramesWithoutDrifting) {
   for (int level : {1, 5, 10}) {  // 1, 5 and 10 sub-steps a frame
     cEdStage s = FloorStage(30, 4);

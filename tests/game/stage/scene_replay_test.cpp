@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "game/app/scene_manager.h"
 #include "game/app/user_data.h"
 #include "game/data/game_globals.h"
+#include "game/data/stage_bitmaps.h"
 #include "game/stage/scene_stage.h"
 #include "game/stage/stage_harness.h"
 #include "model/command_kinds.h"
@@ -69,6 +71,7 @@ class SceneReplayTest : public ::testing::Test {
     m_SavedList = ReplayData;
     m_nSavedKind = SceneManager.m_nPlayKind;
     m_nSavedEditor = g_bStartedByEditor;
+    std::memcpy(m_SavedBackDefs, &BitmapTable[kBmpBackground], sizeof m_SavedBackDefs);
     Inputs.assign(1, cInput());
     g_bStartedByEditor = 0;
     g_bFatal = 0;
@@ -110,6 +113,7 @@ class SceneReplayTest : public ::testing::Test {
     ReplayData = m_SavedList;
     SceneManager.m_nPlayKind = m_nSavedKind;
     g_bStartedByEditor = m_nSavedEditor;
+    std::memcpy(&BitmapTable[kBmpBackground], m_SavedBackDefs, sizeof m_SavedBackDefs);
     Replay.Empty();
     PrevReplay.Empty();
     ReplayList.clear();
@@ -131,6 +135,7 @@ class SceneReplayTest : public ::testing::Test {
     m_pScene.reset();
     m_pScene.reset(new cSceneStage(m_Services));
     m_pScene->Play().m_bReplayPlayback = SceneManager.m_nPlayKind == kPlayReplay ? 1 : 0;
+    PrepareBackgroundBitmaps(PlayStage.m_vBgLayer, BitmapTable);
     m_pScene->Play().SetupStage(0, 1);
     m_pScene->m_nPhase = phase;
     return *m_pScene;
@@ -157,12 +162,13 @@ class SceneReplayTest : public ::testing::Test {
   cOption m_SavedOption;
   cReplayListData m_SavedList;
   int m_nSavedKind = 0, m_nSavedEditor = 0;
+  DDBMPDATA m_SavedBackDefs[8];
 };
 
 // Replay files of the floor stage, 300 frames without keys, each with its seed and 2 lives
 // at its start.
-void WriteFloorReplays(const std::vector<int>& seeds) {
-  PlayStage = FloorStage();
+void WriteFloorReplays(const std::vector<int>& seeds, const cEdStage& stage = FloorStage()) {
+  PlayStage = stage;
   LoadedStage = PlayStage;
   for (int seed : seeds) {
     Replay.Empty();
@@ -177,6 +183,39 @@ void WriteFloorReplays(const std::vector<int>& seeds) {
     ReplayList.push_back(e);
   }
   Replay.Empty();
+}
+
+// The replay that follows may be of another stage: the background pictures are its stage's,
+// not the ones of the stage played before.
+TEST_F(SceneReplayTest, TheNextReplayOfAnotherStageTakesItsBackgrounds) {
+  cEdStage other = FloorStage();
+  other.m_vBgLayer.resize(8);
+  other.m_vBgLayer[0].m_nShown = 1;
+  other.m_vBgLayer[0].m_nUseColor = 0;
+  other.m_vBgLayer[0].m_strImage = "bmp\\OtherBack.bmp";
+  WriteFloorReplays({41});
+  WriteFloorReplays({43}, other);
+  ASSERT_EQ(ReplayList.size(), 2u);
+  // The surface table as the game has it (no device here: the pictures stay empty).
+  const DDSTATE saved = g_DD;
+  g_DD.lpBmpTable = BitmapTable;
+  g_DD.lpSurfaceTable = SurfaceTable;
+  g_DD.nBmpCount = kBitmapCount;
+  ReplayData.m_nListPos = 0;
+  OptionData.m_nReplayOrder = 0;
+  SceneManager.m_nPlayKind = kPlayReplay;
+  ASSERT_EQ(ReadReplayForPlayback(ReplayList[0].path.c_str()), 1);
+  cSceneStage& scene = Enter(cSceneStage::kPhasePlay);
+  EXPECT_STREQ(BitmapTable[kBmpBackground].szFileName, "");
+  SetPlayScreenDrawer(nullptr);
+  Players[0].m_bDead = 1;
+  FramesIn(cSceneStage::kPhasePlay, 200);
+  SetPlayScreenDrawer(CountDraw);
+  g_DD = saved;
+  ASSERT_EQ(scene.m_nPhase, cSceneStage::kPhaseReady);
+  EXPECT_EQ(Replay.m_nSeed, 43);
+  EXPECT_STREQ(BitmapTable[kBmpBackground].szFileName, "bmp\\OtherBack.bmp");
+  EXPECT_EQ(g_bFatal, 0);
 }
 
 TEST_F(SceneReplayTest, ADeathInAReplayGoesOnWithTheReplayAndUsesNoLife) {

@@ -424,6 +424,60 @@ TEST_F(SceneStageTest, PauseMenuQuitRetryAndCancel) {
   SystemData.m_bSpacePause = savedSpace;
 }
 
+// Every new attempt at the stage shows its banners again: a retry from the pause menu, a
+// restart after the death display (drawn by the play screen), and a retry from the story's
+// continue menu.
+TEST_F(SceneStageTest, EveryAttemptShowsTheReadyBannerAgain) {
+  const int savedSpace = SystemData.m_bSpacePause, savedMap = SystemData.m_bMapOnDeath;
+  SystemData.m_bSpacePause = 1;
+  struct Case {
+    const char* name;
+    int kind, mapOnDeath;
+    void (*attempt)(cSceneStage& scene);
+  };
+  const Case cases[] = {
+      {"pause menu retry", kPlayFree, 0,
+       [](cSceneStage& scene) {
+         scene.m_nSavedPhase = cSceneStage::kPhasePlay;
+         scene.OpenPauseMenu();
+         FrameWith(scene, 0);
+         FrameWith(scene, 0, kInDown);  // continue -> retry
+         FrameWith(scene, 1);
+       }},
+      {"death display ended", kPlayFree, 0,
+       [](cSceneStage& scene) {
+         SetPlayScreenDrawer(nullptr);
+         Players[0].m_bDead = 1;
+         for (int i = 0; i < 200 && scene.m_nPhase == cSceneStage::kPhasePlay; ++i)
+           FrameWith(scene, 0);
+         SetPlayScreenDrawer(RecordDraw);
+       }},
+      {"continue menu retry", kPlayStory, 1,
+       [](cSceneStage& scene) {
+         scene.PlayerDeathShown();
+         FrameWith(scene, 0);
+         FrameWith(scene, 1);
+       }},
+  };
+  for (const Case& c : cases) {
+    SceneManager.m_nPlayKind = c.kind;
+    SystemData.m_bMapOnDeath = c.mapOnDeath;
+    for (int stageX : {0, 1}) {
+      Progress.m_nLives = 3;
+      cSceneStage& scene = Start(Banners(stageX, 1), cSceneStage::kPhaseReady);
+      const int first = FramesIn(cSceneStage::kPhaseReady, 400);
+      EXPECT_EQ(first, stageX ? 159 : 80) << c.name;
+      FrameWith(scene, 0);
+      ASSERT_EQ(scene.m_nPhase, cSceneStage::kPhasePlay) << c.name;
+      c.attempt(scene);
+      ASSERT_EQ(scene.m_nPhase, cSceneStage::kPhaseReady) << c.name;
+      EXPECT_EQ(FramesIn(cSceneStage::kPhaseReady, 400), first) << c.name << " " << stageX;
+    }
+  }
+  SystemData.m_bSpacePause = savedSpace;
+  SystemData.m_bMapOnDeath = savedMap;
+}
+
 TEST_F(SceneStageTest, AStoryDeathOffersRetryOrTheMap) {
   const int saved = SystemData.m_bMapOnDeath;
   SystemData.m_bMapOnDeath = 1;

@@ -4,11 +4,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 #include "game/app/game_main.h"
 #include "game/app/replay_game.h"
 #include "game/app/scene_manager.h"
 #include "game/data/game_globals.h"
+#include "game/draw/recording_target.h"
+#include "game/graphics/dd_colour.h"
+#include "game/graphics/graphics_fixture.h"
 #include "game/stage/stage_harness.h"
+#include "model/command_kinds.h"
+#include "script/run_flow.h"
 
 namespace {
 
@@ -193,25 +201,88 @@ TEST(StageSetupTest, AGridTooLargeToAllocateStopsSetUpWithTheMemoryError) {
 
 TEST(StageSetupTest, MusicIsRequestedByTheKeepRule) {
   struct Case {
-    int bgm, keep, last, newMusic, asked;
+    int bgm, keep, last, newMusic, replay, asked;
     const char* name;
   } cases[] = {
-      {3, 1, 3, 1, 0, "kept music goes on"},
-      {3, 0, 3, 1, 1, "new music restarts the same music"},
-      {3, 1, 2, 1, 1, "kept but different"},
-      {0, 1, 0, 1, 1, "silence is asked for again"},
-      {3, 0, 3, 0, 0, "no new music: same is not asked"},
-      {4, 0, 3, 0, 1, "no new music: different is asked"},
+      {3, 1, 3, 1, 0, 0, "kept music goes on"},
+      {3, 0, 3, 1, 0, 1, "new music restarts the same music"},
+      {3, 1, 2, 1, 0, 1, "kept but different"},
+      {0, 1, 0, 1, 0, 1, "silence is asked for again"},
+      {3, 0, 3, 0, 0, 0, "no new music: same is not asked"},
+      {4, 0, 3, 0, 0, 1, "no new music: different is asked"},
+      {3, 1, 3, 1, 1, 1, "a replay asks for kept music"},
+      {3, 0, 3, 0, 1, 1, "a replay asks for the same music"},
   };
   for (const Case& c : cases) {
     cEdStage s = MakeTestStage(20, 15);
     s.m_nBgm = c.bgm;
     s.m_nBgmKeep = c.keep;
     cStageHarness h;
+    h.m_Play.m_bReplayPlayback = c.replay;
     h.m_Services.m_nLastMusic = c.last;
     h.Load(s, c.newMusic);
     EXPECT_EQ(static_cast<int>(h.m_Services.m_vMusicRequests.size()), c.asked) << c.name;
   }
+}
+
+// Player 1 and every placed character start with player 1 as their first target, so that
+// their flows read "tg" from the first play frame on, also after a retry.
+TEST(StageSetupTest, EveryCharacterStartsTargetingPlayerOne) {
+  struct Case {
+    const char* name;
+    int oper, var;
+  };
+  const Case cases[] = {{"player", 0, 1}, {"computer character", 1, 2}};
+  cEdStage s = MakeTestStage(20, 15);
+  s.m_vChara[0].m_nHp = 70;
+  s.m_vChara.push_back(MakePlacedChara(8, 4, 1));
+  for (const Case& c : cases) {
+    cFlowCmd code;
+    code.m_cKind = kCmdCode;
+    code.m_strText = "C" + std::to_string(c.var) + " = tg.hp";
+    cFlow flow;
+    flow.m_cTiming = kTimingAlways;
+    flow.m_vCmd.push_back(code);
+    s.m_vChara[c.oper ? 1 : 0].m_vFlow.push_back(flow);
+  }
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    cStageHarness h;
+    Progress.m_vnCommonVars.assign(kProgressCommonVars, 0);
+    h.Load(s);
+    if (attempt) {
+      Progress.m_vnCommonVars.assign(kProgressCommonVars, 0);
+      h.Restart();
+    }
+    ASSERT_EQ(Charas.size(), 1u);
+    EXPECT_EQ(Players[0].TargetSlot(0), &Players[0]);
+    EXPECT_EQ(Charas.front().TargetSlot(0), &Players[0]);
+    h.Run({cStageInput()}, PlayFrameStep);
+    for (const Case& c : cases)
+      EXPECT_EQ(Progress.m_vnCommonVars.At(c.var), 70) << c.name << " attempt " << attempt;
+  }
+}
+
+// A screen colour fades the 256-colour palette of DirectDraw; the stage set up again starts
+// with the loaded palette on the screen.
+TEST(StageSetupTest, ARestartPutsTheLoadedPaletteBackInEightBitColour) {
+  FakeBackEnd dd(false, 8, g_SurfaceFormat);
+  PALETTEENTRY saved[256];
+  std::copy(PaletteTable, PaletteTable + 256, saved);
+  for (int i = 0; i < 256; ++i) PaletteTable[i] = {200, 100, 0, 0};
+  std::copy(PaletteTable, PaletteTable + 256, ScreenPalette);
+  cStageHarness h;
+  h.Load(MakeTestStage(20, 15));
+  h.m_Play.m_ScreenTint.Set(0, 0, 200, 100, 0, 10, 0, 0);  // towards blue, held
+  cRecordingTarget t;
+  for (int f = 0; f < 30; ++f) h.m_Play.m_ScreenTint.Draw(t, 0);
+  ASSERT_NE(ScreenPalette[40].peBlue, 0) << "the tint faded the palette";
+  h.Restart();
+  EXPECT_EQ(h.m_Play.m_ScreenTint.m_bActive, 0);
+  for (int i = 0; i < 256; ++i) {
+    EXPECT_EQ(ScreenPalette[i].peRed, 200) << i;
+    EXPECT_EQ(ScreenPalette[i].peBlue, 0) << i;
+  }
+  std::copy(saved, saved + 256, PaletteTable);
 }
 
 TEST(StageSetupTest, RestartGivesBackTheLoadedSettings) {

@@ -320,6 +320,29 @@ TEST_F(StageRankingTest, ResultScreenRegistersByF3OrOnLeaving) {
   EXPECT_EQ(g_bFatal, 0);
 }
 
+// The opening play keeps its hint line on the result screen even where a manual registration
+// would show the F3 hint.
+TEST_F(StageRankingTest, TheOpeningPlaysResultKeepsItsHintLine) {
+  SystemData.m_vRanking.At(1).m_vbFlags = {1, 0, 1, 0, 0};
+  PlayStage.m_vRankItem.assign(5, 1);
+  PlayStage.m_nNoWaitAfterClear = 0;
+  OptionData.m_nRankingEntry = 1;
+  const int savedSingle = g_bSingleStage, savedReset = g_bTitleResetCursor;
+  for (int opening : {0, 1}) {
+    g_bSingleStage = g_bTitleResetCursor = opening;
+    RankingFile.Reset();
+    m_pScene->FindRankPlaces();
+    ASSERT_EQ(m_pScene->m_bRankEligible, 1) << opening;
+    m_pScene->m_nPhase = cSceneStage::kPhaseResult;
+    m_pScene->m_nStep = 0;
+    g_nLastHint.store(-1);
+    m_pScene->Frame();
+    EXPECT_EQ(g_nLastHint.load(), opening) << "opening play " << opening;
+  }
+  g_bSingleStage = savedSingle;
+  g_bTitleResetCursor = savedReset;
+}
+
 // Leaving the result of a challenge stage writes its ranking file and the challenge progress.
 // A file that cannot be written is told to the player once, by the game's error box naming it;
 // the other file is written all the same and the scene goes on to its fade-out.
@@ -384,6 +407,35 @@ TEST_F(StageRankingTest, AFailedRankingOrChallengeSaveIsToldOnceAndTheOtherIsWri
 
 // F1 and F2 are served in the result, game-over, pause and continue phases too; a served
 // request skips the rest of that frame (nothing is drawn, the phase stays).
+// A result that leaves without waiting takes no keys: F1 is not served there.
+TEST_F(StageRankingTest, AResultThatLeavesWithoutWaitingTakesNoReplaySaveKey) {
+  const int savedSwitch = SystemData.m_bReplaySave, savedManual = SystemData.m_bReplayManualSave;
+  const int savedOldDialog = SystemData.m_bOldFileDialog;
+  SystemData.m_bReplaySave = 1;
+  SystemData.m_bReplayManualSave = 1;
+  SystemData.m_bOldFileDialog = 0;
+  PlayStage.m_nAllowReplay = 1;
+  PlayStage.m_nShowClear = 1;  // 50 frames before the result leaves
+  Replay.RecordFrame(1, 1);
+  for (int noWait : {0, 1}) {
+    PlayStage.m_nNoWaitAfterClear = noWait;
+    m_pScene->m_nPhase = cSceneStage::kPhaseResult;
+    m_pScene->m_nStep = 0;
+    Inputs[0].m_wButtons = 0;
+    g_nDrawn.store(0);
+    g_bF1.store(1);
+    m_pScene->Frame();
+    g_bF1.store(0);
+    EXPECT_EQ(g_nDrawn.load(), noWait) << "served (no frame drawn) only while waiting";
+    EXPECT_EQ(m_pScene->m_nPhase, cSceneStage::kPhaseResult) << noWait;
+  }
+  Replay.Empty();
+  SystemData.m_bReplaySave = savedSwitch;
+  SystemData.m_bReplayManualSave = savedManual;
+  SystemData.m_bOldFileDialog = savedOldDialog;
+  EXPECT_EQ(g_bFatal, 0);
+}
+
 TEST_F(StageRankingTest, ReplaySaveKeysAreServedOutsidePlayToo) {
   const int savedSwitch = SystemData.m_bReplaySave, savedManual = SystemData.m_bReplayManualSave;
   const int savedOldDialog = SystemData.m_bOldFileDialog;
