@@ -1311,3 +1311,72 @@ TEST_F(PlayFrameTest, APlayerFallingOffALedgeIsInTheAirAfterEightFrames) {
 }
 
 }  // namespace
+
+namespace {
+
+// A computer character whose always-flow jumps `level` half blocks and then waits `wait`
+// tenths of a second, run for `frames` frames at hit-check level `hitLevel` after twenty frames
+// of settling. Its highest rise above the lowest place it reached (its floor), its jumps, and
+// the frames that begin and end with it standing between two jumps.
+struct cJumpRun {
+  double rise = 0;
+  int jumps = 0;
+  int idle = 0;
+};
+cJumpRun RunRepeatedComputerJump(int hitLevel, int level, int wait, int frames) {
+  cEdStage s = ComputerJumpStage(10, 13, level);
+  s.m_nHitLevel = hitLevel;
+  s.DeriveHitLevel();
+  cFlow flow = RepeatedJumpFlow(level);
+  flow.m_vCmd[1].m_sTime = static_cast<int16_t>(wait);
+  s.m_vChara.back().m_vFlow = {flow};
+  cStageHarness h;
+  h.Load(s);
+  Play(h, 20, Never);
+  const cCharaCom& c = Charas.front();
+  double ground = c.m_dY, top = c.m_dY;
+  cJumpRun run;
+  for (int f = 0; f < frames; ++f) {
+    const double speed = c.m_dSpeedY;
+    const bool standing = !c.m_bJumping;
+    Play(h, 1, Never);
+    ground = std::max(ground, c.m_dY);
+    top = std::min(top, c.m_dY);
+    if (speed >= 0 && c.m_dSpeedY < 0) ++run.jumps;
+    if (run.jumps > 0 && standing && !c.m_bJumping) ++run.idle;
+  }
+  run.rise = ground - top;
+  return run;
+}
+
+// The computer characters' jump rule of 8.44 and earlier, kept by a System data switch: a jump
+// waits while the floor collision last found no ground under the character, which after a
+// landing it often does for a step while the feet settle onto the floor line. A jump followed
+// by a very short command and run over and over then pauses now and then between landing and
+// the next jump; the current rule jumps again at once. With a tenth of a second's wait after
+// the jump, as with no wait, neither rule starts a jump in the air: the jumps keep their height.
+TEST_F(PlayFrameTest, TheOlderComputerJumpRulePausesBetweenLandingAndTheNextJump) {
+  struct Case {
+    int hitLevel, wait, enemyJump;
+    bool pauses;
+  } cases[] = {
+      {2, 0, 0, false}, {2, 0, 1, true}, {5, 0, 0, false}, {5, 0, 1, true},
+      {1, 1, 0, true},  {1, 1, 1, true},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::Message() << "level " << k.hitLevel << ", wait " << k.wait
+                                    << ", older rule " << k.enemyJump);
+    SystemData.m_bCompat844EnemyJump = k.enemyJump;
+    const cJumpRun run = RunRepeatedComputerJump(k.hitLevel, 2, k.wait, 600);
+    EXPECT_NEAR(run.rise, 2 * 16, 2) << "no jump starts in the air";
+    EXPECT_GE(run.jumps, 18) << "it lands and jumps again";
+    if (k.pauses) {
+      EXPECT_GT(run.idle, 0);
+    } else {
+      EXPECT_EQ(run.idle, 0);
+    }
+  }
+  SystemData.m_bCompat844EnemyJump = 0;
+}
+
+}  // namespace
