@@ -590,12 +590,10 @@ class cEvaluation {
     return host_.Read(w.token.slot, &r->value, &r->minimum, &r->maximum);
   }
 
-  // In the check an operator without an operand on either side is reported; the game player
-  // fails the command without a message (a checked text never has one).
+  // An operator without an operand on either side fails the text with its message, in the
+  // check and in the game alike (the editor refuses such a text, but a file may hold one).
   bool MisusedOperator(int op) {
-    if (mode_ == kExprCheck)
-      return Fail(std::string("演算子 \"") + kExprOperators[op] + "\" の使い方が不正です！");
-    return false;
+    return Fail(std::string("演算子 \"") + kExprOperators[op] + "\" の使い方が不正です！");
   }
 
   // The message of a division by zero: the node's text as it stands after its groups and

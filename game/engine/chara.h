@@ -297,8 +297,8 @@ class cChara : public cObject {
   // go or a frame passes without a jump command).
   int32_t m_bHeadBump = 0;
   // The second jump-blocking state: set to 8 x the sub-steps per frame when the player is
-  // made flying, counted down once per update (per sub-step). Under the older enemy-jump
-  // rule it, instead of the jumping flag, holds back a computer character's jump.
+  // made flying, counted down once per update (per sub-step). Under the oldest computer-jump
+  // rule (7.47) it holds back a computer character's jump as well.
   int32_t m_nJumpBlockSteps = 0;
   // The running jump command has started its jump (or, for a computer character, given up).
   // A jump command that begins clears it.

@@ -461,8 +461,10 @@ void cCharaCom::UpdateJump(cRunCmd* st) {
     if (JumpFinished(*this)) finish();
     return;
   }
-  // The older enemy-jump rule lets a jump start while the previous one still runs.
-  const bool held = SystemData.m_bCompat844EnemyJump ? m_nJumpBlockSteps != 0 : m_bJumping != 0;
+  // The older enemy-jump rule holds a jump back while the floor collision last found no
+  // ground, which after a landing it often does for a step or more (the feet settle onto
+  // the floor line): the next jump can wait a little after the landing.
+  const bool held = SystemData.m_bCompat844EnemyJump ? m_nNoGround != 0 : m_bJumping != 0;
   if (!m_bInAir && !m_bHeadBump && !m_bImpacted && !held) {
     start(st->m_lpCmd && st->m_lpCmd->m_cSeOnScreen != 0);
     return;

@@ -169,16 +169,38 @@ TEST(Expression, OperatorBesideAnotherIsAnOperandOfValueZero) {
     EXPECT_EQ(r.value, c.value) << c.text;
   }
   // An operator as the left side of "=" has no target; one at either end has no operand.
-  const char* const refused[][2] = {
-      {"C1 = = = 5", "代入先が不正です！"},
-      {"C1 = 5 *", "演算子 \"*\" の使い方が不正です！"},
+  // The check refuses both, and the game fails the text with the same message, in an error
+  // box, keeping what was assigned before.
+  struct Refused {
+    const char* text;
+    const char* message;
+    int32_t c1;  // C1 starts at 9
   };
-  for (const auto& r : refused) {
+  const Refused refused[] = {
+      {"C1 = = = 5", "代入先が不正です！", 0},  // C1 took the second "=" (0) first
+      {"C1 = 5 *", "演算子 \"*\" の使い方が不正です！", 9},
+      {"hp =", "演算子 \"=\" の使い方が不正です！", 9},
+      {"= 5", "演算子 \"=\" の使い方が不正です！", 9},
+      {"C1 = 2 + 3 -", "演算子 \"-\" の使い方が不正です！", 9},
+      {"(C1 = 4) + 1 *", "演算子 \"*\" の使い方が不正です！", 4},
+  };
+  for (const Refused& r : refused) {
     MessageBoxTestMode();
-    EXPECT_EQ(CheckExpression(r[0], false), 0) << r[0];
+    EXPECT_EQ(CheckExpression(r.text, false), 0) << r.text;
     std::vector<RecordedMessageBox> boxes = TakeRecordedMessageBoxes();
-    ASSERT_EQ(boxes.size(), 1u) << r[0];
-    EXPECT_EQ(boxes[0].text, r[1]) << r[0];
+    ASSERT_EQ(boxes.size(), 1u) << r.text;
+    EXPECT_EQ(boxes[0].text, r.message) << r.text;
+    for (bool oldOrder : {false, true}) {
+      cFakeStage stage;
+      stage.common[1] = 9;
+      EXPECT_FALSE(RunExpression(r.text, stage, oldOrder)) << r.text;
+      boxes = TakeRecordedMessageBoxes();
+      ASSERT_EQ(boxes.size(), 1u) << r.text;
+      EXPECT_EQ(boxes[0].text, r.message) << r.text;
+      EXPECT_EQ(boxes[0].caption, "エラー");
+      EXPECT_EQ(stage.common[1], r.c1) << r.text;
+      EXPECT_EQ(stage.hp, 50) << r.text;
+    }
   }
 }
 
@@ -221,7 +243,8 @@ TEST(Expression, GameGoesOnAfterAFailingGroupOrArgument) {
       // Silent failures stay silent inside a group.
       {"C1 = (tg.v1) + 3", {}, 3, 9, {}},
       {"C1 = (tg.v1 = 2) + (C2 = 5)", {}, 5, 5, {}},
-      {"C1 = (+) + 2", {}, 2, 9, {}},
+      // An operator without an operand is reported in the game too.
+      {"C1 = (+) + 2", {"演算子 \"+\" の使い方が不正です！"}, 2, 9, {}},
       // Several failures, each with its message, in order.
       {"C1 = (1 / 0) + (C2 = 2) + (3 % 0)", {div + "(1 / 0)", div + "(3 % 0)"}, 2, 2, {}},
       {"C1 = (5 = 1) + (x.hp) + (C2 = 7)",
@@ -420,15 +443,15 @@ TEST(ExpressionParsed, SubstitutionsNextToTextMatchTheTextEvaluator) {
   EXPECT_GT(coverage.severalMessages, 0);
 }
 
-// Random texts from fragments that reach every rule: words of every kind, objects, operators,
-// groups, calls, stray parentheses, commas and periods.
+// Random texts from fragments that reach every rule: words of every kind, objects (a missing
+// target too), operators, groups, calls, stray parentheses, commas and periods.
 TEST(ExpressionParsed, RandomTextsMatchTheTextEvaluator) {
   const char* const fragments[] = {
       "C1", "S12", "C", "Cq", "fA", "rB", "fB", "hp", "sp", "v3", "cid", "mark", "time",
       "score", "my.", "tg.", "tg4.", "pl.", "sys.", "xx.", "tg2.", ".", "12", "-3", "+4", "0",
       "2147483648", "-2147483648", "abc", "5x", "=", "=", "+", "-", "*", "/", "%", "(", ")",
       "rand(", "rand", ",", "(1)", "(C1 = 3)", "rand(1,5)", "rand(-2,2)", "(hp = 7)", "((",
-      "))", "(0)", "(fA + 1)",
+      "))", "(0)", "(fA + 1)", "tg4.hp", "(tg4.v1)",
   };
   const size_t count = sizeof(fragments) / sizeof(fragments[0]);
   uint32_t seed = 12345;

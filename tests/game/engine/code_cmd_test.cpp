@@ -147,6 +147,9 @@ TEST_F(CodeCmdTest, FailuresShowTheirMessageAndKeepEarlierAssignments) {
       {"C1 = rand(1)", {"関数 rand の引数が不正です！"}, 4},
       {"C1 = (1 + 2", {"\")\"が見つかりません！"}, 4},
       {"foo.hp = 1", {"オブジェクト \"foo.\" が認識できません！"}, 4},
+      {"C1 = 5 *", {"演算子 \"*\" の使い方が不正です！"}, 4},
+      {"hp =", {"演算子 \"=\" の使い方が不正です！"}, 4},
+      {"(C1 = 7) + 2 -", {"演算子 \"-\" の使い方が不正です！"}, 7},
   };
   for (const Case& k : cases) {
     EXPECT_EQ(RunCode(k.text, p), 0) << k.text;
@@ -383,6 +386,12 @@ TEST_F(CodeCmdTest, TheCommandRunsThroughTheHandlerTable) {
   cScrollAxis expected = h.m_Play.m_Cam.x;
   expected.SetAutoScroll(PlayStage.m_nScrollKindX, 480, PlayStage.m_nSubSteps);
   EXPECT_EQ(h.m_Play.m_Cam.x.m_dAutoSpeed, expected.m_dAutoSpeed);
+  // An operator without an operand fails the command with its message in an error box.
+  TakeRecordedMessageBoxes();
+  cmd.m_strText = "C4 = 12 +";
+  CmdHandlerTable[kCmdCode](Player(), state);
+  EXPECT_EQ(Boxes(), std::vector<std::string>{"演算子 \"+\" の使い方が不正です！"});
+  EXPECT_EQ(Progress.m_vnCommonVars[4], 42);
 }
 
 }  // namespace

@@ -179,7 +179,7 @@ TEST_F(CollisionTest, ExemptFactionAndFlyTypes) {
   EXPECT_EQ(ResolveBlocksX(o), 2) << "dies on blocks";
 }
 
-TEST_F(CollisionTest, FallFlagAfterEightFramesWithoutGround) {
+TEST_F(CollisionTest, FallingAndInTheAirAfterEightFramesWithoutGround) {
   PlayStage.m_nHitLevel = 2;
   PlayStage.DeriveHitLevel();
   cCharaCom o = At(Px(4), Px(2));
@@ -187,6 +187,7 @@ TEST_F(CollisionTest, FallFlagAfterEightFramesWithoutGround) {
   for (int i = 1; i <= 16; ++i) {
     ResolveBlocksY(o);
     EXPECT_EQ(o.m_bFalling, i >= 16 ? 1 : 0) << i;
+    EXPECT_EQ(o.m_bInAir, i >= 16 ? 1 : 0) << i;
   }
   EXPECT_EQ(o.m_nStandCell, -1);
 }

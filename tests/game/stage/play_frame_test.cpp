@@ -1073,8 +1073,8 @@ cFlow RepeatedJumpFlow(int level) {
 
 // How jumps start, from the stage's blocks and the System data's jump rules: the player on a
 // block that forbids jumping does not jump; a jump run over and over rises to its set height
-// each time unless the older rule for the player (8.44) or for computer characters (8.44) lets
-// a new jump start while the last one still rises.
+// each time unless the older rule for the player (8.44) lets a new jump start while the last
+// one still rises. The computer characters' older rule (8.44) starts no jump in the air.
 TEST_F(PlayFrameTest, JumpsStartAsTheBlocksAndTheJumpRulesSay) {
   enum Want { kNone, kAsSet, kHigher };
   struct Case {
@@ -1092,7 +1092,7 @@ TEST_F(PlayFrameTest, JumpsStartAsTheBlocksAndTheJumpRulesSay) {
       {"player's repeated jump, older rule", 0, 0, true, 1, 0, kHigher},
       {"player's repeated jump, the enemies' older rule only", 0, 0, true, 0, 1, kAsSet},
       {"computer's repeated jump", 1, 0, true, 0, 0, kAsSet},
-      {"computer's repeated jump, older rule", 1, 0, true, 0, 1, kHigher},
+      {"computer's repeated jump, older rule", 1, 0, true, 0, 1, kAsSet},
       {"computer's repeated jump, the player's older rule only", 1, 0, true, 1, 0, kAsSet},
       {"a block that forbids jumping is the player's only", 1, 2, true, 0, 0, kAsSet},
   };
@@ -1217,6 +1217,190 @@ TEST_F(PlayFrameTest, AHomingFlyerWithPreventJitterArrivesExactlyOnItsTarget) {
       EXPECT_EQ(at.second, k.noMoveY ? start.second : goal.second) << "frame " << f;
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A player on a ledge with the flows of the shipped project's hero: walk right while → is
+// held, jump at a press of Z (height by the key, 2 to 8 half blocks), and an always-flow under
+// the condition "on a block" that counts in character variable 1 the frames it ran. The ledge
+// ends at column 4 of row 10; the ground is row 39.
+cEdStage LedgeStage(int level) {
+  cEdStage s = MakeTestStage(30, 40);
+  s.m_nHitLevel = level;
+  s.DeriveHitLevel();
+  s.m_vChara[0].m_sCellX = 3;
+  s.m_vChara[0].m_sCellY = 9;
+  for (int c = 0; c <= 4; ++c) s.m_vBlock.push_back(MakePlacedBlock(c, 10, 1));
+  for (int c = 0; c < 30; ++c) s.m_vBlock.push_back(MakePlacedBlock(c, 39, 1));
+  cFlow walk;
+  walk.m_cKeyRepeat = 1;
+  cKeyCond right;
+  right.SetDefault();
+  right.m_vKey[2] = 1;
+  right.m_sPressMin = right.m_sPressMax = 1;
+  right.m_cPressOpen = 1;
+  walk.m_vKeyCond.push_back(right);
+  cFlowCmd step;
+  step.m_cKind = kCmdMoveStraight;
+  step.m_sTime = 1;
+  cEdMove move;
+  move.m_cDirection = 3;  // right
+  move.m_sSpeed = 30;     // 3 dots a frame
+  move.m_cInertia = 0;
+  step.m_spMove.reset(new cEdMove(move));
+  walk.m_vCmd.push_back(step);
+  cFlow jump = JumpStage(1, 8, 2, true).m_vChara[0].m_vFlow[0];
+  cFlow onBlock;
+  cCond cond;
+  cond.StartNew(kCondStatus3);
+  cond.m_cSubject = 0;
+  cond.m_cItem = 2;  // "ブロックに乗っている(ブロックキャラも含む)"
+  cond.m_cCompare = 0;
+  onBlock.m_vCond.push_back(cond);
+  cFlowCmd count;
+  count.m_cKind = kCmdCode;
+  count.m_sTime = 0;
+  count.m_strText = "v1 = v1 + 1";
+  onBlock.m_vCmd.push_back(count);
+  s.m_vChara[0].m_vFlow = {walk, jump, onBlock};
+  return s;
+}
+
+// A player that walks off a ledge counts as in the air once it has had no ground under it for
+// eight frames: from then on Z starts no jump and "on a block" does not hold, until it lands.
+TEST_F(PlayFrameTest, APlayerFallingOffALedgeIsInTheAirAfterEightFrames) {
+  for (int level : {1, 5, 10}) {
+    SCOPED_TRACE(testing::Message() << "hit-check level " << level);
+    cStageHarness h;
+    h.Load(LedgeStage(level));
+    cCharaPlayer& p = Players[0];
+    Play(h, 10, Never);
+    ASSERT_EQ(p.m_bInAir, 0) << "standing on the ledge";
+    // Walk right until the feet have left the ledge (the ledge's last pixel is 479).
+    const double ledgeEnd = (4 + kStageMargin) * kCellPixels + 31;
+    int walked = 0;
+    auto frame = [&h](int dir, int buttons) {
+      h.Run({cStageInput{dir, buttons}}, [](cStagePlay& play, const cStageInput& in) {
+        PlayFrameStep(play, in);
+      });
+    };
+    while (p.m_dX <= ledgeEnd && walked < 60) {
+      frame(kInRight, 0);
+      ++walked;
+    }
+    ASSERT_LT(walked, 60) << "walked off the ledge";
+    // Falling to the ground, Z pressed in the fifteenth frame of the fall.
+    const double groundTop = (39 + kStageMargin) * kCellPixels;
+    const int before = p.m_vCharaVar[1];
+    int fell = 0, onBlockLate = 0, counted = 0, notInAir = 0;
+    double y = p.m_dY;
+    bool rose = false;
+    while (fell < 200) {
+      ++fell;
+      const int v1 = p.m_vCharaVar[1];
+      frame(0, fell == 15 ? 1 : 0);
+      if (p.m_dBottom >= groundTop - 2) break;  // landed in this frame
+      rose = rose || p.m_dY < y;
+      y = p.m_dY;
+      if (p.m_vCharaVar[1] != v1) {
+        ++counted;
+        if (fell >= 9) ++onBlockLate;
+      }
+      if (fell >= 9 && !p.m_bInAir) ++notInAir;
+    }
+    ASSERT_GT(fell, 20) << "a long fall";
+    ASSERT_LT(fell, 200) << "landed on the ground";
+    EXPECT_EQ(notInAir, 0) << "in the air from the ninth frame of the fall";
+    EXPECT_FALSE(rose) << "Z in the air starts no jump";
+    EXPECT_GT(counted, 0) << "\"on a block\" holds in the first frames of the fall";
+    EXPECT_EQ(onBlockLate, 0) << "\"on a block\" holds no more after eight frames";
+    EXPECT_GT(p.m_vCharaVar[1], before);
+    // Landed: on a block again, and Z jumps.
+    Play(h, 5, Never);
+    EXPECT_EQ(p.m_bInAir, 0);
+    const int v1 = p.m_vCharaVar[1];
+    Play(h, 1, Never);
+    EXPECT_GT(p.m_vCharaVar[1], v1) << "on a block after landing";
+    const double ground = p.m_dY;
+    double top = ground;
+    for (int f = 0; f < 30; ++f) {
+      Play(h, 1, [f](int) { return f == 0; });
+      top = std::min(top, p.m_dY);
+    }
+    EXPECT_GT(ground - top, 4) << "a jump from the ground";
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A computer character whose always-flow jumps `level` half blocks and then waits `wait`
+// tenths of a second, run for `frames` frames at hit-check level `hitLevel` after twenty frames
+// of settling. Its highest rise above the lowest place it reached (its floor), its jumps, and
+// the frames that begin and end with it standing between two jumps.
+struct cJumpRun {
+  double rise = 0;
+  int jumps = 0;
+  int idle = 0;
+};
+cJumpRun RunRepeatedComputerJump(int hitLevel, int level, int wait, int frames) {
+  cEdStage s = ComputerJumpStage(10, 13, level);
+  s.m_nHitLevel = hitLevel;
+  s.DeriveHitLevel();
+  cFlow flow = RepeatedJumpFlow(level);
+  flow.m_vCmd[1].m_sTime = static_cast<int16_t>(wait);
+  s.m_vChara.back().m_vFlow = {flow};
+  cStageHarness h;
+  h.Load(s);
+  Play(h, 20, Never);
+  const cCharaCom& c = Charas.front();
+  double ground = c.m_dY, top = c.m_dY;
+  cJumpRun run;
+  for (int f = 0; f < frames; ++f) {
+    const double speed = c.m_dSpeedY;
+    const bool standing = !c.m_bJumping;
+    Play(h, 1, Never);
+    ground = std::max(ground, c.m_dY);
+    top = std::min(top, c.m_dY);
+    if (speed >= 0 && c.m_dSpeedY < 0) ++run.jumps;
+    if (run.jumps > 0 && standing && !c.m_bJumping) ++run.idle;
+  }
+  run.rise = ground - top;
+  return run;
+}
+
+// The computer characters' jump rule of 8.44 and earlier, kept by a System data switch: a jump
+// waits while the floor collision last found no ground under the character, which after a
+// landing it often does for a step while the feet settle onto the floor line. A jump followed
+// by a very short command and run over and over then pauses now and then between landing and
+// the next jump; the current rule jumps again at once. With a tenth of a second's wait after
+// the jump, as with no wait, neither rule starts a jump in the air: the jumps keep their height.
+TEST_F(PlayFrameTest, TheOlderComputerJumpRulePausesBetweenLandingAndTheNextJump) {
+  struct Case {
+    int hitLevel, wait, enemyJump;
+    bool pauses;
+  } cases[] = {
+      {2, 0, 0, false}, {2, 0, 1, true}, {5, 0, 0, false}, {5, 0, 1, true},
+      {1, 1, 0, true},  {1, 1, 1, true},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::Message() << "level " << k.hitLevel << ", wait " << k.wait
+                                    << ", older rule " << k.enemyJump);
+    SystemData.m_bCompat844EnemyJump = k.enemyJump;
+    const cJumpRun run = RunRepeatedComputerJump(k.hitLevel, 2, k.wait, 600);
+    EXPECT_NEAR(run.rise, 2 * 16, 2) << "no jump starts in the air";
+    EXPECT_GE(run.jumps, 18) << "it lands and jumps again";
+    if (k.pauses) {
+      EXPECT_GT(run.idle, 0);
+    } else {
+      EXPECT_EQ(run.idle, 0);
+    }
+  }
+  SystemData.m_bCompat844EnemyJump = 0;
 }
 
 }  // namespace
