@@ -1052,8 +1052,9 @@ TEST_P(ReplaySelectTest, TheRememberedFileCountsOnlyAtItsPosition) {
   EXPECT_EQ(g_bFatal, 0);
 }
 
-TEST_P(ReplaySelectTest, DecideReadsTheReplayAndStartsItsPlayback) {
-  // A replay of a small stage with a player.
+// Writes "user_data\rpl4\`name`": a replay of one recorded frame with `seed` and a start
+// score of `score`, of "s.stg4_987", a small stage with a player written beside it.
+void WritePlayableReplay(const char* name, int seed, int score) {
   cEdStage editor;
   editor.m_vChara[editor.CellIndex(2, 3)].m_sGraphic = 1;
   editor.m_vChara[editor.CellIndex(2, 3)].m_cOperator = 0;  // the player
@@ -1063,10 +1064,15 @@ TEST_P(ReplaySelectTest, DecideReadsTheReplayAndStartsItsPlayback) {
   cEdStage settings = stage;
   cReplay r;
   r.RecordFrame(2, 1);
-  r.m_nSeed = 4242;
+  r.m_nSeed = seed;
   cProgress start;
-  start.m_nScore = 9;
-  ASSERT_EQ(r.WriteFile("user_data\\rpl4\\b.rpl4_987", settings, stage, start), 1);
+  start.m_nScore = score;
+  ASSERT_EQ(r.WriteFile(("user_data\\rpl4\\" + std::string(name)).c_str(), settings, stage, start),
+            1);
+}
+
+TEST_P(ReplaySelectTest, DecideReadsTheReplayAndStartsItsPlayback) {
+  ASSERT_NO_FATAL_FAILURE(WritePlayableReplay("b.rpl4_987", 4242, 9));
   WriteReplay("a.rpl4_987", 1, 1);  // not a replay file at all
   ReplayData.m_nSortOrder = 2;      // by name: a, b
   Replay.Empty();
@@ -1091,18 +1097,7 @@ TEST_P(ReplaySelectTest, DecideReadsTheReplayAndStartsItsPlayback) {
 // A replay that cannot be read is named in the game's error box and in the report log; the
 // list stays, and another replay of it still plays.
 TEST_P(ReplaySelectTest, AReplayThatCannotBeReadIsNamedAndTheListStays) {
-  cEdStage editor;
-  editor.m_vChara[editor.CellIndex(2, 3)].m_sGraphic = 1;
-  editor.m_vChara[editor.CellIndex(2, 3)].m_cOperator = 0;  // the player
-  ASSERT_EQ(editor.SaveFile("s.stg4_987"), 1);
-  cEdStage stage(kStageBare);
-  ASSERT_EQ(ReadGameStageFile(stage, "s.stg4_987"), 1);
-  cEdStage settings = stage;
-  cReplay r;
-  r.RecordFrame(2, 1);
-  r.m_nSeed = 77;
-  cProgress start;
-  ASSERT_EQ(r.WriteFile("user_data\\rpl4\\z.rpl4_987", settings, stage, start), 1);
+  ASSERT_NO_FATAL_FAILURE(WritePlayableReplay("z.rpl4_987", 77, 0));
   const std::string whole = ReadTestFile("user_data\\rpl4\\z.rpl4_987");
   ASSERT_GT(whole.size(), 64u);
   struct Case {

@@ -405,8 +405,6 @@ TEST_F(StageRankingTest, AFailedRankingOrChallengeSaveIsToldOnceAndTheOtherIsWri
   }
 }
 
-// F1 and F2 are served in the result, game-over, pause and continue phases too; a served
-// request skips the rest of that frame (nothing is drawn, the phase stays).
 // A result that leaves without waiting takes no keys: F1 is not served there.
 TEST_F(StageRankingTest, AResultThatLeavesWithoutWaitingTakesNoReplaySaveKey) {
   const int savedSwitch = SystemData.m_bReplaySave, savedManual = SystemData.m_bReplayManualSave;
@@ -436,6 +434,8 @@ TEST_F(StageRankingTest, AResultThatLeavesWithoutWaitingTakesNoReplaySaveKey) {
   EXPECT_EQ(g_bFatal, 0);
 }
 
+// F1 and F2 are served in the result, game-over, pause and continue phases too; a served
+// request skips the rest of that frame (nothing is drawn, the phase stays).
 TEST_F(StageRankingTest, ReplaySaveKeysAreServedOutsidePlayToo) {
   const int savedSwitch = SystemData.m_bReplaySave, savedManual = SystemData.m_bReplayManualSave;
   const int savedOldDialog = SystemData.m_bOldFileDialog;
