@@ -16,7 +16,7 @@ void StrFormat(std::string& s, const char* format, ...) {
   s.assign(buffer);
 }
 
-void StrAppendFormat(std::string& out, const char* format, ...) {
+std::string& StrAppendFormat(std::string& out, const char* format, ...) {
   va_list args;
   va_start(args, format);
   va_list again;
@@ -26,7 +26,7 @@ void StrAppendFormat(std::string& out, const char* format, ...) {
   va_end(args);
   if (n < 0) {
     va_end(again);
-    return;
+    return out;
   }
   if (static_cast<size_t>(n) < sizeof small) {
     out.append(small, static_cast<size_t>(n));
@@ -37,6 +37,7 @@ void StrAppendFormat(std::string& out, const char* format, ...) {
     out.resize(at + static_cast<size_t>(n));
   }
   va_end(again);
+  return out;
 }
 
 std::string FormatZeroPadded(int n, int width) {

@@ -22,8 +22,9 @@ void StrFormat(std::string& s, const char* format, ...)
 #endif
     ;
 
-// Formats with printf rules and appends the result (never cut).
-void StrAppendFormat(std::string& out, const char* format, ...)
+// Formats with printf rules and appends the result (never cut); returns `out`, so that a
+// summary can be built one piece after another.
+std::string& StrAppendFormat(std::string& out, const char* format, ...)
 #if defined(__GNUC__)
     __attribute__((format(printf, 2, 3)))
 #endif

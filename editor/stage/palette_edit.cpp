@@ -252,7 +252,9 @@ bool ApplyDataMove(int side, int kind, int from, int to, int dest, int op) {
     else if (kind == 1) EdStage.ReapplyPlacedCharaInheritance();
     else EdStage.ReapplyPlacedItemInheritance();
   }
-  // The copy buffer stays as it was.
+  // A held copy names its source entry by number, and the entries have moved: inserting a
+  // held cut would delete whichever entry now has that number. The copy is given up.
+  StageDoc.ClearHeld();
   MarkChanged(side);
   return true;
 }

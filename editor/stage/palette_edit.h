@@ -63,8 +63,8 @@ bool ResizePalette(int side, int kind, int count);
 // entries from..to, to before `dest`. The run must lie within 1 .. size - 1 and dest within
 // 1 .. size; otherwise the entries stay as they are. Then the data windows' entry number is
 // kept inside the list, the inheritance of the kind is re-applied and the changed flag of the
-// side set; the copy buffer is kept. A list of fewer than two entries has nothing to move:
-// false and nothing changes at all.
+// side set; the copy buffer and its held copies are released. A list of fewer than two
+// entries has nothing to move: false and nothing changes at all.
 bool ApplyDataMove(int side, int kind, int from, int to, int dest, int op);
 
 // After an edit of a side's list of a kind: the inheritance of the kind re-applied in full,

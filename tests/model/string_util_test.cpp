@@ -20,3 +20,14 @@ TEST(StringUtil, FormatUsesPrintfRulesAndStopsAt5119Bytes) {
   EXPECT_EQ(s.size(), 5119u);
   EXPECT_EQ(s, longText.substr(0, 5119));
 }
+
+TEST(StringUtil, AppendFormatAddsOnePieceAfterAnotherAndReturnsTheString) {
+  std::string s = "距離条件";
+  std::string& same = StrAppendFormat(StrAppendFormat(s, " ： %s が", "主人公"), " %d", 5);
+  EXPECT_EQ(&same, &s);
+  EXPECT_EQ(s, "距離条件 ： 主人公 が 5");
+  // A piece longer than the formatting buffer of StrFormat is appended whole.
+  const std::string longText(6000, 'b');
+  StrAppendFormat(s, "%s", longText.c_str());
+  EXPECT_EQ(s.size(), std::string("距離条件 ： 主人公 が 5").size() + 6000u);
+}

@@ -180,10 +180,10 @@ TEST_F(PaletteEditTest, DataMoveTable) {
     EXPECT_TRUE(ApplyDataMove(0, 0, c.from, c.to, c.dest, c.op)) << c.name;
     EXPECT_EQ(Order(CommonPalette.m_vBlock), c.order) << c.name;
     EXPECT_EQ(StageDoc.m_bCommonPaletteChanged, 1) << c.name;
-    // The copy buffer stays as it was: the held copy and its source.
-    EXPECT_TRUE(GetPaletteClip().copied) << c.name;
-    EXPECT_EQ(GetPaletteClip().entry, 2) << c.name;
-    EXPECT_TRUE(StageDoc.m_pHeldBlock != nullptr) << c.name;
+    // The held copy named its source by a number the move may have given to another entry:
+    // it is released, also when nothing moved.
+    EXPECT_FALSE(GetPaletteClip().copied) << c.name;
+    EXPECT_TRUE(StageDoc.m_pHeldBlock == nullptr) << c.name;
     EXPECT_LT(BlockDoc.m_nEntry, int(CommonPalette.m_vBlock.size())) << c.name;
   }
   EXPECT_EQ(BlockDoc.m_nEntry, 9);

@@ -274,6 +274,36 @@ TEST_F(PaletteEditingTest, TheDataMoveDialogMovesDeletesAndGuardsAnEmptyPalette)
   EXPECT_EQ(g_bFatal, 0);
 }
 
+// A cut pending over a data move: the cut entry's number now belongs to another entry, so
+// inserting the cut afterwards must not delete that entry.
+TEST_F(PaletteEditingTest, ADataMoveReleasesAPendingCut) {
+  Select(0, 5);
+  Command(Common(), kCmdEntryCut);
+  ASSERT_TRUE(GetPaletteClip().cut);
+  {
+    cDialogDriver driver;
+    driver.Then([](HWND dlg) {
+      TypeInto(dlg, kMoveFrom, "3");
+      TypeInto(dlg, kMoveTo, "4");
+      TypeInto(dlg, kMoveDest, "8");
+      SendMessageA(dlg, WM_COMMAND, kMoveOk, 0);
+    });
+    Command(Common(), kCmdPaletteMove);
+  }
+  ASSERT_EQ(Order(CommonPalette.m_vBlock), "0 1 2 5 6 7 3 4 8 9");
+  EXPECT_FALSE(GetPaletteClip().copied);
+  HMENU menu = Common()->MakeEntryMenu(2);
+  ASSERT_NE(menu, nullptr);
+  EXPECT_FALSE(MenuEnabled(menu, kCmdEntryInsertCopied));
+  EXPECT_FALSE(MenuEnabled(menu, kCmdEntryAppendCopied));
+  DestroyMenu(menu);
+  Select(0, 2);
+  Command(Common(), kCmdEntryInsertCopied);
+  Command(Common(), kCmdEntryAppendCopied);
+  EXPECT_EQ(Order(CommonPalette.m_vBlock), "0 1 2 5 6 7 3 4 8 9");
+  EXPECT_EQ(g_bFatal, 0);
+}
+
 TEST_F(PaletteEditingTest, TheGroupWindowShowsTheUsedGroupsAndTakesNoClicks) {
   cGroupWnd* group = wnd_->GroupWnd();
   ASSERT_NE(group, nullptr);
