@@ -204,10 +204,10 @@ int CollideFloor(cChara& o) {
   const int t = Type(cell, o);
   if (t == kBlockPassable) {
     o.m_nStandCell = -1;
-    ++o.m_nNoGround;
+    ++o.m_nAirSteps;
     // Eight frames without ground: the character is in the air (no jump starts, it does not
     // stand on a block) until it lands. A player riding a block character never is.
-    if (o.m_nNoGround >= PlayStage.m_nSubSteps8 && !(o.m_nAttr1 == 0 && o.m_lpRideChara))
+    if (o.m_nAirSteps >= PlayStage.m_nSubSteps8 && !(o.m_nAttr1 == 0 && o.m_lpRideChara))
       o.m_bFalling = o.m_bInAir = 1;
     return kCollideNone;
   }
