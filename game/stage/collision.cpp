@@ -650,6 +650,15 @@ int PickUpItems(cChara& player, const cHitBox& box) {
     cItem taken = *it;
     if (take == kTakeOnce) Items.erase(it);
     const int r = GiveItemToPlayer(taken, player);
+    // An item taken again keeps what the take left in it: its own flow variables and the
+    // commands its arrangements rewrote. The take may have changed the list: found anew.
+    if (take == kTakeAgain) {
+      const auto kept = find();
+      if (kept != Items.end()) {
+        std::copy(taken.m_nVar, taken.m_nVar + 2, kept->m_nVar);
+        kept->m_Record.m_vCmd = taken.m_Record.m_vCmd;
+      }
+    }
     if (r) return r;
   }
   return 0;
