@@ -278,7 +278,7 @@ int ResolveBlockCharaContact(cChara& c, cCharaList& list) {
       c.m_dY = G.v;
       c.OnMovedY();
       c.m_dSpeedY = 0;
-      c.m_nNoGround = 0;
+      c.m_nAirSteps = 0;
       c.m_bJumping = c.m_bInAir = c.m_bJumpCut = 0;
       if (c.m_nAttr1 == 0 && !Players.empty()) Players[0].m_bFalling = 0;
     }
@@ -334,11 +334,11 @@ int ResolveBlockCharaContact(cChara& c, cCharaList& list) {
     } else if (IsOnRiddenBlockChara(c)) {
       for (cCharaCom& b : list)
         if (b.m_nId == c.m_nRideCharaId) TakeRide(c, b);
-      c.m_nNoGround = 0;
+      c.m_nAirSteps = 0;
       c.m_bInAir = 0;
     } else if (cChara* under = FindBlockCharaUnderFeet(c)) {
       TakeRide(c, *under);
-      c.m_nNoGround = 0;
+      c.m_nAirSteps = 0;
       c.m_bInAir = 0;
     } else {
       c.LeaveRide(true);

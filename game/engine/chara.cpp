@@ -141,7 +141,6 @@ void cChara::CopyMembers(const cChara& o) {
   m_nScreenLockY = o.m_nScreenLockY;
   std::copy(o.m_bNotAccel, o.m_bNotAccel + 2, m_bNotAccel);
   m_bFalling = o.m_bFalling;
-  m_nNoGround = o.m_nNoGround;
   m_nStandCell = o.m_nStandCell;
   m_nPrevStandCell = o.m_nPrevStandCell;
   m_nBlockAction = o.m_nBlockAction;
@@ -256,7 +255,7 @@ void cChara::Setup(const cEdChara* data, double x, double y, int16_t clone) {
   m_nHP = m_nSP = 0;
   m_nLastSideBlock = -1;
   m_bNotAccel[0] = m_bNotAccel[1] = 0;
-  m_bFalling = m_nNoGround = 0;
+  m_bFalling = 0;
   m_nStandCell = m_nPrevStandCell = -1;
   m_nBlockAction = m_nBlockActionTimer = 0;
   m_dBlockActionAmount = 0;
@@ -559,7 +558,7 @@ void cChara::Land() {
   m_bSqueezeY2 = 1;
   m_dSpeedY = m_dInertiaY = 0;
   m_nAirSteps = m_bInAir = m_bJumping = m_bJumpCut = m_bImpacted = 0;
-  m_nNoGround = m_bFalling = 0;
+  m_bFalling = 0;
   if (m_nAttr1 != 0) m_bHeadBump = 0;
   m_dY -= (SafeTrunc(m_dBottom) & 31) + 1;
   OnMovedY();

@@ -303,6 +303,8 @@ class cChara : public cObject {
   // The running jump command has started its jump (or, for a computer character, given up).
   // A jump command that begins clears it.
   int32_t m_bJumpStarted = 0;
+  // Sub-steps since the floor collision last found ground under the feet; 0 after a
+  // landing, also on a block character.
   int32_t m_nAirSteps = 0;
   const cEdBlock* m_lpGroundBlock = nullptr;
   const cEdBlock* m_lpLandBlock = nullptr;
@@ -315,7 +317,6 @@ class cChara : public cObject {
   // game/stage/collision.cpp) ----
   int32_t m_bNotAccel[2] = {};      // x, y: no inertia acceleration this step
   int32_t m_bFalling = 0;
-  int32_t m_nNoGround = 0;          // sub-steps without ground under the feet
   int32_t m_nStandCell = -1;        // BlockTable index under the feet, -1 none
   int32_t m_nPrevStandCell = -1;
   int32_t m_nBlockAction = 0;       // running block action: 3 speed change, 4 left, 5 right

@@ -114,8 +114,11 @@ int RunItemCommands(cItem& item, cChara& taker) {
   ctx.m_lpResult = item.m_nVar;
   ctx.m_lpFlow = nullptr;
   int result = 0;
-  for (const cFlowCmd& stored : item.m_Record.m_vCmd) {
-    cFlowCmd cmd = stored;  // arrangements change this run's copy only
+  // Arrangements rewrite the item's own commands, as they rewrite a flow's: an item taken
+  // again runs its commands as the last take left them.
+  cVector<cFlowCmd>& cmds = item.m_Record.m_vCmd;
+  for (size_t i = 0; i < cmds.size(); ++i) {
+    cFlowCmd& cmd = cmds[i];
     if (!(cmd.m_cItemCmd == 1 && cmd.m_cKind == kCmdArrange - kItemCmdTypeShift))
       ApplyArrangementsForItem(cmd, taker);
     const int r = RunItemCmd(taker, cmd);

@@ -444,7 +444,6 @@ void cCharaCom::UpdateJump(cRunCmd* st) {
     m_dSpeedY = st->m_dSpeed;
     m_bJumping = 1;
     m_bJumpCut = 1;
-    m_nAirSteps = 0;
   };
   if (SystemData.m_bCompat747ComJump) {
     if (!m_bJumpStarted && !m_bInAir && !m_bHeadBump && !m_bImpacted && !m_nJumpBlockSteps)
@@ -464,7 +463,7 @@ void cCharaCom::UpdateJump(cRunCmd* st) {
   // The older enemy-jump rule holds a jump back while the floor collision last found no
   // ground, which after a landing it often does for a step or more (the feet settle onto
   // the floor line): the next jump can wait a little after the landing.
-  const bool held = SystemData.m_bCompat844EnemyJump ? m_nNoGround != 0 : m_bJumping != 0;
+  const bool held = SystemData.m_bCompat844EnemyJump ? m_nAirSteps != 0 : m_bJumping != 0;
   if (!m_bInAir && !m_bHeadBump && !m_bImpacted && !held) {
     start(st->m_lpCmd && st->m_lpCmd->m_cSeOnScreen != 0);
     return;

@@ -204,10 +204,10 @@ int CollideFloor(cChara& o) {
   const int t = Type(cell, o);
   if (t == kBlockPassable) {
     o.m_nStandCell = -1;
-    ++o.m_nNoGround;
+    ++o.m_nAirSteps;
     // Eight frames without ground: the character is in the air (no jump starts, it does not
     // stand on a block) until it lands. A player riding a block character never is.
-    if (o.m_nNoGround >= PlayStage.m_nSubSteps8 && !(o.m_nAttr1 == 0 && o.m_lpRideChara))
+    if (o.m_nAirSteps >= PlayStage.m_nSubSteps8 && !(o.m_nAttr1 == 0 && o.m_lpRideChara))
       o.m_bFalling = o.m_bInAir = 1;
     return kCollideNone;
   }
@@ -650,6 +650,15 @@ int PickUpItems(cChara& player, const cHitBox& box) {
     cItem taken = *it;
     if (take == kTakeOnce) Items.erase(it);
     const int r = GiveItemToPlayer(taken, player);
+    // An item taken again keeps what the take left in it: its own flow variables and the
+    // commands its arrangements rewrote. The take may have changed the list: found anew.
+    if (take == kTakeAgain) {
+      const auto kept = find();
+      if (kept != Items.end()) {
+        std::copy(taken.m_nVar, taken.m_nVar + 2, kept->m_nVar);
+        kept->m_Record.m_vCmd = taken.m_Record.m_vCmd;
+      }
+    }
     if (r) return r;
   }
   return 0;

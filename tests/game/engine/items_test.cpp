@@ -299,11 +299,11 @@ TEST_F(ItemsTest, ArrangementsWaitOnTheFirstPlayerForTheNextCommand) {
   EXPECT_EQ(Run({arrange, graphic}), 0);  // both queued arrangements reach it
   EXPECT_EQ(Player().m_Data.m_sGraphicOffset, 9);
   EXPECT_TRUE(Player().m_lstItemArrange.empty());
-  // The item's own command record is never changed.
+  // The arranged value stays in the item's own command, for the item's next run.
   cItem item;
   item.Setup(0, Record({arrange, graphic}), 0);
   RunItemCommands(item, Player());
-  EXPECT_EQ(item.m_Record.m_vCmd[1].m_vParam[2], 0);
+  EXPECT_EQ(item.m_Record.m_vCmd[1].m_vParam[2], 9);
   // A new set-up of the stage drops what waits on the player.
   EXPECT_EQ(Run({arrange}), 0);
   h.Restart();

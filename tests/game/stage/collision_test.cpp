@@ -486,14 +486,14 @@ TEST_F(CollisionTest, RecheckBlocksYLandsBumpsAndLeavesTheFallCounter) {
     if (k.ceilingRow) Put(4, k.ceilingRow, kBlockSolid);
     cCharaCom o = At(Px(4), k.y, k.player);
     o.m_dSpeedY = k.speedY;
-    o.m_nNoGround = 5;
+    o.m_nAirSteps = 5;
     EXPECT_EQ(RecheckBlocksY(o), k.result) << k.name;
     EXPECT_EQ(o.m_bSqueezeY2, k.landed) << k.name;
     EXPECT_EQ(o.m_bHeadBump, k.bumped) << k.name;
     if (k.landed) EXPECT_DOUBLE_EQ(o.m_dBottom, Px(6) - 1) << k.name;
     if (k.bumped) EXPECT_DOUBLE_EQ(o.m_dY, Px(4)) << k.name;
     // Only a landing clears the counter; without ground it is not counted here.
-    EXPECT_EQ(o.m_nNoGround, k.landed ? 0 : 5) << k.name;
+    EXPECT_EQ(o.m_nAirSteps, k.landed ? 0 : 5) << k.name;
     if (k.player && k.floorType == kBlockDeadly)
       EXPECT_EQ(o.m_nPrevStandCell, h.m_Play.CellIndex(14, 16)) << k.name;
   }

@@ -20,6 +20,7 @@
 #include "game/stage/stage_harness.h"
 #include "model/command_kinds.h"
 #include "model/shot.h"
+#include "script/param_table.h"
 #include "script/status_arith.h"
 
 namespace {
@@ -533,6 +534,56 @@ TEST_F(PlayFrameTest, ItemsArePickedUpByThePlayersItemBox) {
     item.m_dBottom = item.m_dY + 1;
     Play(h, 1, Never);
     EXPECT_EQ(Items.empty(), c.taken);
+  }
+}
+
+// An item that can be taken again keeps what each take leaves in it, as a flow keeps its
+// own: its flow variable A, and the setting that its arrangement rewrote (the status
+// operation's constant grows by C2 = 5 with every take before it adds itself to C3).
+TEST_F(PlayFrameTest, AnItemTakenAgainKeepsItsFlowVariablesAndArrangedSettings) {
+  const auto itemCmd = [](int type, const cVector<int32_t>& params, const char* text) {
+    cFlowCmd c;
+    c.m_cItemCmd = 1;
+    c.m_cKind = static_cast<int8_t>(type - kItemCmdTypeShift);
+    c.m_vParam = params;
+    c.m_strText = text;
+    return c;
+  };
+  cVector<int32_t> addConstant(25, 0);  // C3 += the constant (0 as stored)
+  addConstant[0] = 1;                   // a variable: common variable 3
+  addConstant[2] = 3;
+  addConstant[6] = kStatusAdd;
+  // The status operation's setting 1 (its constant) += common variable 2.
+  const cVector<int32_t> arrange = {kCmdStatus, 1, kStatusAdd, 0, 2};
+  cEdItem item = MakePlacedItem(10, 13);
+  item.m_cTakeType = 1;  // "何回でも取れる"
+  item.m_vCmd = {itemCmd(kCmdCode, {}, "fA = fA + 1"), itemCmd(kCmdCode, {}, "C1 = fA"),
+                 itemCmd(kCmdArrange, arrange, ""), itemCmd(kCmdStatus, addConstant, "")};
+  cEdStage s = FloorStage(30, 4);
+  s.m_vItem.push_back(item);
+  BuildParamTable();
+  cStageHarness h;
+  h.Load(s);
+  Progress.m_vnCommonVars.assign(101, 0);
+  Progress.m_vnCommonVars[2] = 5;
+  const cCharaPlayer& p = Players[0];
+  ASSERT_EQ(Items.size(), 1u);
+  const auto putItem = [&p](double dx) {
+    cItem& it = Items.front();
+    it.m_dX = p.m_dX + dx;
+    it.m_dRight = it.m_dX + 1;
+    it.m_dY = p.m_dY + 4;
+    it.m_dBottom = it.m_dY + 1;
+  };
+  for (int take = 1; take <= 3; ++take) {
+    SCOPED_TRACE(take);
+    putItem(1);  // touched: taken
+    Play(h, 1, Never);
+    ASSERT_EQ(Items.size(), 1u);
+    EXPECT_EQ(Progress.m_vnCommonVars[1], take);
+    EXPECT_EQ(Progress.m_vnCommonVars[3], 5 * take * (take + 1) / 2);
+    putItem(300);  // let go, so that the next touch is a new take
+    Play(h, 1, Never);
   }
 }
 
