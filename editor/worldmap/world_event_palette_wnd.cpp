@@ -150,7 +150,7 @@ void cWorldEventPaletteWnd::OnCommand(WPARAM wp, LPARAM lp) {
     g_WorldMapEdit.m_ClipboardEvent = list.m_vCopy.At(0);
     g_WorldMapEdit.m_bClipboardFull = 1;
   }
-  RefreshLists();
+  RedrawList();
 }
 
 LRESULT cWorldEventPaletteWnd::WindowProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
