@@ -15,6 +15,7 @@
 #include "editor/worldmap/world_map_paint.h"
 #include "editor/worldmap/world_map_setting_dlg.h"
 #include "editor/worldmap/world_map_wnd.h"
+#include "foundation/msgbox_layer.h"
 #include "foundation/project_paths.h"
 #include "model/gval_info.h"
 #include "support/win32/dialog_driver.h"
@@ -419,6 +420,26 @@ TEST_F(WorldEventTest, TheSettingsResizeKeepingChipsAndCancelKeepsEverything) {
   EXPECT_TRUE(g_WorldMapEdit.m_UndoGrids.empty());
   EXPECT_EQ(g_bWorldMapModified, 1);
   EXPECT_TRUE(IsWindowVisible(map->m_hWnd));
+}
+
+TEST_F(WorldEventTest, ABackgroundImageThatCannotBeReadIsReportedOnceByItsLoader) {
+  cWorldMapWnd* map = OpenMap();
+  ASSERT_NE(map, nullptr);
+  const DibLoadRecord saved = g_EditorDibRecords[kBmpWorldBack];
+  TakeRecordedMessageBoxes();
+  {
+    cDialogDriver driver;
+    driver.Then([](HWND dlg) {
+      Type(dlg, kWmsImage, ".\\bmp\\Missing.bmp");
+      SendMessageA(dlg, WM_COMMAND, kWmsOk, 0);
+    });
+    Send(map, kWmCmdSettings);
+  }
+  const std::vector<RecordedMessageBox> boxes = TakeRecordedMessageBoxes();
+  g_EditorDibRecords[kBmpWorldBack] = saved;
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, ".\\bmp\\Missing.bmp が読み込めません！");
+  EXPECT_EQ(g_WorldMap.m_strBackImage, ".\\bmp\\Missing.bmp") << "the path stays as entered";
 }
 
 TEST_F(WorldEventTest, TheChipPageShowsTheSheetCellAndNumbersTheChipsOnOk) {
