@@ -10,6 +10,7 @@
 #include "editor/database/database_sheet.h"
 #include "editor/database/world_chip_page.h"
 #include "editor/project_windows_fixture.h"
+#include "editor/worldmap/world_chip_palette_wnd.h"
 #include "editor/worldmap/world_event_dlg.h"
 #include "editor/worldmap/world_event_palette_wnd.h"
 #include "editor/worldmap/world_map_paint.h"
@@ -312,6 +313,33 @@ TEST_F(WorldEventTest, TheEventPaletteEditsTheTemplatesAndChoosesWhatIsPlaced) {
   Send(map, kWmCmdChipMode);
   EXPECT_EQ(map->m_pEventPalette, nullptr);
   EXPECT_NE(map->m_pChipPalette, nullptr);
+}
+
+TEST_F(WorldEventTest, TheEventPaletteFirstSitsBesideTheStageEditorWindow) {
+  // No stored placement: the event palette goes beside the stage editor window, the chip
+  // palette beside the world map window, which the user has moved away from it.
+  g_EditConfig.m_WndPos[cEdEditConfig::kWndWorldEvent].m_bValid = 0;
+  g_EditConfig.m_WndPos[cEdEditConfig::kWndMapChip].m_bValid = 0;
+  SetWindowPos(stage_->m_hWnd, nullptr, 40, 30, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  cWorldMapWnd* map = OpenMap();
+  ASSERT_NE(map, nullptr);
+  SetWindowPos(map->m_hWnd, nullptr, 60, 150, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  Send(map, kWmCmdEventMode);
+  ASSERT_NE(map->m_pEventPalette, nullptr);
+  RECT stage{}, palette{};
+  GetWindowRect(stage_->m_hWnd, &stage);
+  GetWindowRect(map->m_pEventPalette->m_hWnd, &palette);
+  EXPECT_EQ(palette.left, stage.left + stage_->m_rcView.w);
+  EXPECT_EQ(palette.top, stage.top + 10);
+
+  g_EditConfig.m_WndPos[cEdEditConfig::kWndMapChip].m_bValid = 0;
+  Send(map, kWmCmdChipMode);
+  ASSERT_NE(map->m_pChipPalette, nullptr);
+  RECT world{}, chips{};
+  GetWindowRect(map->m_hWnd, &world);
+  GetWindowRect(map->m_pChipPalette->m_hWnd, &chips);
+  EXPECT_EQ(chips.left, world.left + map->m_rcView.w);
+  EXPECT_EQ(chips.top, world.top + 10);
 }
 
 TEST_F(WorldEventTest, PressesInEventModeOpenTheEventDialogAsTheOptionsSay) {
