@@ -1,13 +1,13 @@
 // The stored dialog-unit scale record, its screen check, restore and store.
 #include "model/sheet_size.h"
 
-cEdSheetSize::cEdSheetSize() { RegisterFields(g_nDataVersion); }
+cSheetSizeData::cSheetSizeData() { RegisterFields(g_nDataVersion); }
 
-void cEdSheetSize::RegisterFields(int) {
+void cSheetSizeData::RegisterFields(int) {
   // One layout for every file version.
   ResetRegistry();
-  RegisterInt(&m_nMajor, 1);
-  RegisterInt(&m_nMinor, 1);
+  RegisterInt(&m_nOsMajor, 1);
+  RegisterInt(&m_nOsMinor, 1);
   RegisterInt(&m_nFontWidth, 1);
   RegisterInt(&m_nFontHeight, 1);
   RegisterDouble(&m_dRateX, 1);
@@ -15,15 +15,15 @@ void cEdSheetSize::RegisterFields(int) {
   RegisterString(&m_strFontFace, 1);
 }
 
-bool SheetSizeMatches(const cEdSheetSize& record, int fileVersion, const ScreenFacts& facts) {
-  return record.m_nMajor == facts.major && record.m_nMinor == facts.minor &&
+bool SheetSizeMatches(const cSheetSizeData& record, int fileVersion, const ScreenFacts& facts) {
+  return record.m_nOsMajor == facts.major && record.m_nOsMinor == facts.minor &&
          record.m_strFontFace == facts.fontFace && record.m_nFontWidth == facts.fontWidth &&
          record.m_nFontHeight == facts.fontHeight && fileVersion > kSheetSizeOldVersion;
 }
 
 bool SheetRateIsSane(double rate) { return rate >= kSheetRateMin && rate <= kSheetRateMax; }
 
-int RestoreSheetSize(cEdSheetSize& record, const char* path, const ScreenFacts& facts,
+int RestoreSheetSize(cSheetSizeData& record, const char* path, const ScreenFacts& facts,
                      double* rateX, double* rateY) {
   if (!record.LoadFile(path)) return 0;
   if (!SheetSizeMatches(record, g_nReadVersion, facts)) return 0;
@@ -33,10 +33,10 @@ int RestoreSheetSize(cEdSheetSize& record, const char* path, const ScreenFacts& 
   return 1;
 }
 
-int StoreSheetSize(cEdSheetSize& record, const char* path, const ScreenFacts& facts,
+int StoreSheetSize(cSheetSizeData& record, const char* path, const ScreenFacts& facts,
                    double rateX, double rateY) {
-  record.m_nMajor = facts.major;
-  record.m_nMinor = facts.minor;
+  record.m_nOsMajor = facts.major;
+  record.m_nOsMinor = facts.minor;
   record.m_nFontWidth = facts.fontWidth;
   record.m_nFontHeight = facts.fontHeight;
   record.m_strFontFace = facts.fontFace;

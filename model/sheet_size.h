@@ -15,13 +15,13 @@ struct ScreenFacts {
   std::string fontFace;
 };
 
-class cEdSheetSize : public cSerialRecord {
+class cSheetSizeData : public cSerialRecord {
  public:
-  cEdSheetSize();
+  cSheetSizeData();
   void RegisterFields(int version) override;
 
-  int m_nMajor = 0;
-  int m_nMinor = 0;
+  int m_nOsMajor = 0;
+  int m_nOsMinor = 0;
   int m_nFontWidth = 0;
   int m_nFontHeight = 0;
   double m_dRateX = 0;
@@ -34,7 +34,7 @@ constexpr int kSheetSizeOldVersion = 873;
 
 // True when `record`, read from a file of data version `fileVersion`, was measured on a
 // system with these facts.
-bool SheetSizeMatches(const cEdSheetSize& record, int fileVersion, const ScreenFacts& facts);
+bool SheetSizeMatches(const cSheetSizeData& record, int fileVersion, const ScreenFacts& facts);
 
 // Stored factors outside this range (NaN included) are taken as damage and measured again.
 constexpr double kSheetRateMin = 0.1;
@@ -43,9 +43,9 @@ bool SheetRateIsSane(double rate);
 
 // Loads the file into `record`; 1 and the two factors when it loaded, matches `facts` and
 // holds sane factors, else 0 with the factors untouched.
-int RestoreSheetSize(cEdSheetSize& record, const char* path, const ScreenFacts& facts,
+int RestoreSheetSize(cSheetSizeData& record, const char* path, const ScreenFacts& facts,
                      double* rateX, double* rateY);
 
 // Stores the factors with the facts in `record` and saves the file; 1 when it was written.
-int StoreSheetSize(cEdSheetSize& record, const char* path, const ScreenFacts& facts,
+int StoreSheetSize(cSheetSizeData& record, const char* path, const ScreenFacts& facts,
                    double rateX, double rateY);

@@ -221,14 +221,14 @@ bool SetUpSheetScale() {
   const ScreenFacts facts = CurrentScreenFacts();
   const char* path = ProjectPaths[kPathSheetSize];
   bool measured = false;
-  if (RestoreSheetSize(g_SheetSize, path, facts, &g_dSheetRateX, &g_dSheetRateY)) {
+  if (RestoreSheetSize(g_SheetSize, path, facts, &SheetRateX, &SheetRateY)) {
     LogReport("Sheet Rate : OK");
   } else {
-    MeasureSheetScale(g_pStageWnd, &g_dSheetRateX, &g_dSheetRateY);
-    StoreSheetSize(g_SheetSize, path, facts, g_dSheetRateX, g_dSheetRateY);
+    MeasureSheetScale(g_pStageWnd, &SheetRateX, &SheetRateY);
+    StoreSheetSize(g_SheetSize, path, facts, SheetRateX, SheetRateY);
     measured = true;
   }
-  cPropSheet::SetScale(g_dSheetRateX, g_dSheetRateY);
+  cPropSheet::SetScale(SheetRateX, SheetRateY);
   return measured;
 }
 
@@ -324,7 +324,7 @@ bool AppStartUp() {
 
   // A start that had to measure the scale (a new screen or a first start) backs nothing up.
   if (!SetUpSheetScale()) RunStartUpBackup(UpTimeMinutes());
-  LogReport("Sheet Rate = (%lf,%lf)", g_dSheetRateX, g_dSheetRateY);
+  LogReport("Sheet Rate = (%lf,%lf)", SheetRateX, SheetRateY);
   g_bStartUpComplete = true;
   return true;
 }

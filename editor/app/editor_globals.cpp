@@ -9,7 +9,7 @@
 #include "model/stage_doc.h"
 
 StageCursor g_StageCursor;
-cEdSheetSize g_SheetSize;
+cSheetSizeData g_SheetSize;
 cStageDoc StageDoc;
 cEdEditConfig g_EditConfig;
 cEdPrjOption g_PrjOption;
@@ -31,8 +31,8 @@ bool g_bFocusRestore = false;
 HINSTANCE g_hInst = nullptr;
 cStageWnd* g_pStageWnd = nullptr;
 int g_bTestPlay = 0;
-double g_dSheetRateX = 1.0;
-double g_dSheetRateY = 1.0;
+double SheetRateX = 1.0;
+double SheetRateY = 1.0;
 IniSettingsRecord IniSettings;
 DibLoadRecord g_EditorDibRecords[kEditorBitmapCount];
 cMci g_Mci;

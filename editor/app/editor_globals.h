@@ -34,7 +34,7 @@ constexpr int kEditorBitmapCount = 33;
 // g_BgmManager. The common variable list (g_CommonVarInfo), the common palette
 // (CommonPalette) and the databases (Database) are the model's own, shared with the game
 // player and its scripts; no constructor or destructor of the objects here reaches them.
-extern cEdSheetSize g_SheetSize;
+extern cSheetSizeData g_SheetSize;
 extern cEdEditConfig g_EditConfig;
 extern cEdPrjOption g_PrjOption;
 extern cWorldMapEdit g_WorldMapEdit;
@@ -55,8 +55,8 @@ extern bool g_bFocusRestore;        // set on restore, consumed by the idle step
 extern HINSTANCE g_hInst;
 extern cStageWnd* g_pStageWnd;      // the current stage editor window
 extern int g_bTestPlay;             // set while the game player runs a test play
-extern double g_dSheetRateX;        // dialog-unit scale, 1.0 at start
-extern double g_dSheetRateY;
+extern double SheetRateX;           // dialog-unit scale, 1.0 at start
+extern double SheetRateY;
 extern IniSettingsRecord IniSettings;
 extern DibLoadRecord g_EditorDibRecords[kEditorBitmapCount];
 extern cMci g_Mci;                  // the wave-audio device opened at start-up

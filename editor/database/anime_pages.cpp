@@ -389,7 +389,7 @@ void cAnimePatternDlg::OnCommand(WPARAM wp, LPARAM lp) {
     }
     list.StoreEditBuffer();
   }
-  RefreshLists();
+  RedrawList();
 }
 
 LRESULT cAnimePatternDlg::WindowProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {

@@ -187,7 +187,7 @@ class cDbListPage : public cDbPageBase {
       }
     }
     if (m_bReady) AfterStore();
-    RefreshLists();
+    RedrawList();
     NotifyChanged();
   }
 

@@ -106,7 +106,7 @@ void cStageSettingPage::OnCommand(WPARAM wp, LPARAM lp) {
   cDlg::OnCommand(wp, lp);
   OnPageCommand(wp);
   if (m_bInit && GetChangedCtrlId(wp)) UpdateEnables();
-  RefreshLists();
+  RedrawList();
   if (m_hSheet) SendMessageA(m_hSheet, PSM_CHANGED, reinterpret_cast<WPARAM>(m_hWnd), 0);
 }
 

@@ -133,19 +133,20 @@ void cPrjOptionGeneralPage::UpdateEnabling() {
   EnableCtrl(m_vEditVal, kPrjBackupInterval, backup->GetCheck() == BST_CHECKED);
 }
 
-void cPrjOptionGeneralPage::ChooseGameProgram() {
+bool cPrjOptionGeneralPage::ChooseGameProgram() {
   char buffer[MAX_PATH] = "";
   if (!FileDialog(m_hWnd, buffer, int(sizeof buffer), ".\\", "ゲームプログラムの選択",
                   "ExeFile ( *.exe )\0*.exe\0", "exe", 0, nullptr)) {
-    return;
+    return true;
   }
   std::string path = buffer;
-  if (!MakeRelativePathStr(path, 0)) return;
+  if (!MakeRelativePathStr(path, 0)) return false;
   // A path put in from code reaches the record at once, whatever the sheet's result.
   cCtrlEdit* edit = FindCtrl(m_vEdit, kPrjGamePath);
-  if (!edit) return;
+  if (!edit) return true;
   edit->SetText(path);
   edit->UpdateData();
+  return true;
 }
 
 void cPrjOptionGeneralPage::OpenDefaultRecord(int kind) {
@@ -174,14 +175,11 @@ void cPrjOptionGeneralPage::OnCommand(WPARAM wp, LPARAM lp) {
   const int id = LOWORD(wp);
   const int code = HIWORD(wp);
   switch (id) {
-    case kPrjBrowse: {
-      if (code != 0) break;
-      // A choice that cannot be made relative ends the command without a change notice.
-      const std::string before = PrjOption().m_strGamePath;
-      ChooseGameProgram();
-      if (PrjOption().m_strGamePath == before) return;
+    case kPrjBrowse:
+      // A choice that cannot be made relative ends the command without a change notice; a
+      // cancelled chooser ends it as any other click does.
+      if (code == 0 && !ChooseGameProgram()) return;
       break;
-    }
     case kPrjDefBlockButton:
       OpenDefaultRecord(0);
       break;

@@ -48,7 +48,8 @@ class cPrjOptionGeneralPage : public cDlg {
   // The path edit follows "自動で取得" (enabled when not ticked), the interval the backup box.
   void UpdateEnabling();
   // "参照": the chosen program, relative to the current folder, into the edit and the record.
-  void ChooseGameProgram();
+  // False only when a file was chosen whose path cannot be made relative.
+  bool ChooseGameProgram();
   // Opens the data window of record kind 0 block, 1 character, 2 item on the default record.
   void OpenDefaultRecord(int kind);
 

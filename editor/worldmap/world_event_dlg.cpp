@@ -255,7 +255,7 @@ void cWorldEventDlg::OnCommand(WPARAM wp, LPARAM lp) {
     }
     list.StoreEditBuffer();
   }
-  RefreshLists();
+  RedrawList();
   // The preview follows the typed world number and the graphic, also when a rule above set
   // the number.
   DrawPreview();

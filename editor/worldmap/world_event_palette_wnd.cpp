@@ -37,10 +37,12 @@ cWorldEventPaletteWnd::cWorldEventPaletteWnd(cWorldMapWnd* map, cApp* app)
   if (pos.m_bValid) {
     x = pos.m_nX;
     y = pos.m_nY;
-  } else if (map) {
+  } else if (cDlg* stage = map ? map->m_pParentDlg : nullptr) {
+    // Unlike the chip palette, the first placement follows the stage editor window (the world
+    // map window's parent), as the stage palettes do.
     RECT r{};
-    if (map->m_hWnd) GetWindowRect(map->m_hWnd, &r);
-    x = r.left + map->m_rcView.w;
+    if (stage->m_hWnd) GetWindowRect(stage->m_hWnd, &r);
+    x = r.left + stage->m_rcView.w;
     y = r.top + 10;
   }
   m_ptFixed = {x, y};
@@ -150,7 +152,7 @@ void cWorldEventPaletteWnd::OnCommand(WPARAM wp, LPARAM lp) {
     g_WorldMapEdit.m_ClipboardEvent = list.m_vCopy.At(0);
     g_WorldMapEdit.m_bClipboardFull = 1;
   }
-  RefreshLists();
+  RedrawList();
 }
 
 LRESULT cWorldEventPaletteWnd::WindowProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {

@@ -9,7 +9,6 @@
 #include "editor/app/editor_globals.h"
 #include "foundation/dib_pixels.h"
 #include "foundation/file_util.h"
-#include "foundation/message_box.h"
 #include "foundation/win32/file_dialogs.h"
 
 namespace {
@@ -94,9 +93,8 @@ void cWorldMapSettingDlg::Store() {
     DibLoadRecord& record = g_EditorDibRecords[kBmpWorldBack];
     std::memset(record.path, 0, sizeof record.path);
     std::strncpy(record.path, g_WorldMap.m_strBackImage.c_str(), sizeof record.path - 1);
-    if (!g_EditorDibs[kBmpWorldBack].LoadBmp(record)) {
-      ErrorBoxFor(m_hWnd, "%s が読み込めません！", record.path);
-    }
+    // The loader tells what failed; the path stays for the next try.
+    g_EditorDibs[kBmpWorldBack].LoadBmp(record);
   }
   if (HWND map = GetParent(m_hWnd)) SendMessageA(map, WM_SIZE, 0, 0);
 }

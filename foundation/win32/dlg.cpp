@@ -207,7 +207,7 @@ void cDlg::UpdateData() {
   for (int i = 0; i < int(m_Ctrls.size()); ++i) m_Ctrls.At(i)->UpdateData();
 }
 
-void cDlg::RefreshLists() {
+void cDlg::RedrawList() {
   for (int i = 0; i < int(m_Ctrls.size()); ++i) {
     cCtrl* c = m_Ctrls.At(i);
     if (c->m_nKind == kCtrlList) c->Refresh();

@@ -21,7 +21,7 @@ class cDlg : public cWnd {
 
   void OnCommand(WPARAM wp, LPARAM lp) override;
   LRESULT BaseProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) override;
-  void RefreshLists() override;
+  void RedrawList() override;
   virtual void OnInitDialog(WPARAM wp, LPARAM lp);
 
   void InitDlg(int resId, cDlg* parent, int kind, cApp* app);

@@ -70,7 +70,7 @@ class cWnd {
   // Every concrete class overrides it and calls BaseProc first.
   virtual LRESULT WindowProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) { return 0; }
   virtual LRESULT BaseProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp);
-  virtual void RefreshLists() {}
+  virtual void RedrawList() {}
   virtual void OnPaint() {}
 
   // Stores the resource number, parent and application object; the instance handle comes

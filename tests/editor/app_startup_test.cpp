@@ -180,11 +180,11 @@ TEST_F(EditorStartUp, StartsOnAProjectAndEndsWithYes) {
   EXPECT_TRUE(g_bStartUpComplete);
 
   // The same screen on the next start restores the scale from the file.
-  const double x = g_dSheetRateX, y = g_dSheetRateY;
+  const double x = SheetRateX, y = SheetRateY;
   EXPECT_FALSE(SetUpSheetScale());
   EXPECT_TRUE(Contains(ReadTestFile("Report_Editor.txt"), "Sheet Rate : OK"));
-  EXPECT_EQ(g_dSheetRateX, x);
-  EXPECT_EQ(g_dSheetRateY, y);
+  EXPECT_EQ(SheetRateX, x);
+  EXPECT_EQ(SheetRateY, y);
 
   // Escape asks the quit question; No keeps the editor.
   MessageBoxTestMode({kIdNo});

@@ -24,9 +24,9 @@ ScreenFacts Facts() {
 }  // namespace
 
 TEST(SheetSize, StoredScaleRestoresOnTheSameScreen) {
-  cEdSheetSize rec;
+  cSheetSizeData rec;
   ASSERT_EQ(StoreSheetSize(rec, "sheet_same.dat", Facts(), 393.0 / 400, 235.0 / 250), 1);
-  cEdSheetSize read;
+  cSheetSizeData read;
   double x = 1.0, y = 1.0;
   ASSERT_EQ(RestoreSheetSize(read, "sheet_same.dat", Facts(), &x, &y), 1);
   EXPECT_DOUBLE_EQ(x, 393.0 / 400);
@@ -34,7 +34,7 @@ TEST(SheetSize, StoredScaleRestoresOnTheSameScreen) {
 }
 
 TEST(SheetSize, FileLayout) {
-  cEdSheetSize rec;
+  cSheetSizeData rec;
   ASSERT_EQ(StoreSheetSize(rec, "sheet_layout.dat", Facts(), 1.5, 0.5), 1);
   Bytes b = ReadFileBytes("sheet_layout.dat");
   // version, field count 6, four ints, two doubles, string count 1, length 7, "Tahoma\0".
@@ -53,7 +53,7 @@ TEST(SheetSize, FileLayout) {
 }
 
 TEST(SheetSize, ChangedScreenFactsMeasureAgain) {
-  cEdSheetSize rec;
+  cSheetSizeData rec;
   ASSERT_EQ(StoreSheetSize(rec, "sheet_changed.dat", Facts(), 2.0, 2.0), 1);
   struct Case {
     const char* name;
@@ -69,7 +69,7 @@ TEST(SheetSize, ChangedScreenFactsMeasureAgain) {
   for (const Case& c : cases) {
     ScreenFacts f = Facts();
     c.change(f);
-    cEdSheetSize read;
+    cSheetSizeData read;
     double x = 1.0, y = 1.0;
     EXPECT_EQ(RestoreSheetSize(read, "sheet_changed.dat", f, &x, &y), 0) << c.name;
     EXPECT_EQ(x, 1.0) << c.name;
@@ -80,10 +80,10 @@ TEST(SheetSize, OldVersionFilesMeasureAgain) {
   for (int version : {kSheetSizeOldVersion, kSheetSizeOldVersion + 1}) {
     {
       cDataVersionScope older(version);
-      cEdSheetSize rec;
+      cSheetSizeData rec;
       ASSERT_EQ(StoreSheetSize(rec, "sheet_old.dat", Facts(), 2.0, 2.0), 1);
     }
-    cEdSheetSize read;
+    cSheetSizeData read;
     double x = 1.0, y = 1.0;
     EXPECT_EQ(RestoreSheetSize(read, "sheet_old.dat", Facts(), &x, &y),
               version > kSheetSizeOldVersion ? 1 : 0)
@@ -92,10 +92,10 @@ TEST(SheetSize, OldVersionFilesMeasureAgain) {
 }
 
 TEST(SheetSize, MissingOrDamagedFileMeasures) {
-  cEdSheetSize read;
+  cSheetSizeData read;
   double x = 1.0, y = 1.0;
   EXPECT_EQ(RestoreSheetSize(read, "sheet_missing.dat", Facts(), &x, &y), 0);
-  cEdSheetSize rec;
+  cSheetSizeData rec;
   ASSERT_EQ(StoreSheetSize(rec, "sheet_cut.dat", Facts(), 2.0, 2.0), 1);
   Bytes b = ReadFileBytes("sheet_cut.dat");
   FILE* fp = std::fopen("sheet_cut.dat", "wb");
@@ -120,9 +120,9 @@ TEST(SheetSize, StoredFactorsOutsideSaneRangeMeasureAgain) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
-    cEdSheetSize rec;
+    cSheetSizeData rec;
     ASSERT_EQ(StoreSheetSize(rec, "sheet_rates.dat", Facts(), c.x, c.y), 1);
-    cEdSheetSize read;
+    cSheetSizeData read;
     double x = 1.0, y = 1.0;
     EXPECT_EQ(RestoreSheetSize(read, "sheet_rates.dat", Facts(), &x, &y), c.restored);
     EXPECT_EQ(x, c.restored ? c.x : 1.0);

@@ -157,7 +157,7 @@ LRESULT cCmdPickerDlg::WindowProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
 
 void cCmdPickerDlg::OnPaint() {
   if (m_pParentDlg) {
-    m_pParentDlg->RefreshLists();
+    m_pParentDlg->RedrawList();
   } else {
     DebugErrorBox("m_lpParentClass->RedrawList()できない！ m_lpParentClass->RedrawList() = %u",
                   0u);

@@ -197,6 +197,40 @@ TEST_F(PrjOptionSheetTest, AProgramChosenWithBrowseStaysInMemoryAfterCancel) {
   EXPECT_FALSE(Exists("data\\PrjOption.dat"));
 }
 
+TEST_F(PrjOptionSheetTest, BrowseEnablesApplyUnlessTheChosenFileCannotBeMadeRelative) {
+  // A cancelled chooser ends the click as any other command of the page: Apply becomes
+  // available. A file on another drive is not taken and the command ends without notice.
+  const struct Case {
+    const char* name;
+    const char* file;  // typed into the chooser; null cancels it
+    bool applyEnabled;
+  } cases[] = {{"cancelled", nullptr, true}, {"other drive", "C:\\windows\\notepad.exe", false}};
+  for (const Case& c : cases) {
+    ASSERT_NE(Open(), nullptr) << c.name;
+    cDlg* page = ShowPage(0);
+    ASSERT_NE(page, nullptr) << c.name;
+    HWND apply = GetDlgItem(Sheet()->m_hSheet, 0x3021);
+    ASSERT_FALSE(IsWindowEnabled(apply)) << c.name;
+    {
+      cDialogDriver driver;
+      driver.Then([&](HWND dlg) {
+        if (c.file) {
+          for (int box : {1148, 1152}) SetDlgItemTextA(dlg, box, c.file);
+          SendMessageA(dlg, WM_COMMAND, IDOK, 0);
+        } else {
+          SendMessageA(dlg, WM_COMMAND, IDCANCEL, 0);
+        }
+      });
+      Click(page, kPrjBrowse);
+      EXPECT_EQ(driver.Unexpected(), 0) << c.name;
+    }
+    EXPECT_EQ(IsWindowEnabled(apply) != 0, c.applyEnabled) << c.name;
+    EXPECT_EQ(PrjOption().m_strGamePath, "") << c.name;
+    Press(Sheet()->m_hSheet, PSBTN_CANCEL);
+    ASSERT_EQ(stage_->m_pPrjOptionSheet, nullptr) << c.name;
+  }
+}
+
 TEST_F(PrjOptionSheetTest, DefaultRecordButtonsOpenTheDataWindowsOnTheDefaults) {
   ASSERT_NE(Open(), nullptr);
   cDlg* page = ShowPage(0);

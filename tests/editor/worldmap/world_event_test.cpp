@@ -10,11 +10,13 @@
 #include "editor/database/database_sheet.h"
 #include "editor/database/world_chip_page.h"
 #include "editor/project_windows_fixture.h"
+#include "editor/worldmap/world_chip_palette_wnd.h"
 #include "editor/worldmap/world_event_dlg.h"
 #include "editor/worldmap/world_event_palette_wnd.h"
 #include "editor/worldmap/world_map_paint.h"
 #include "editor/worldmap/world_map_setting_dlg.h"
 #include "editor/worldmap/world_map_wnd.h"
+#include "foundation/msgbox_layer.h"
 #include "foundation/project_paths.h"
 #include "model/gval_info.h"
 #include "support/win32/dialog_driver.h"
@@ -313,6 +315,33 @@ TEST_F(WorldEventTest, TheEventPaletteEditsTheTemplatesAndChoosesWhatIsPlaced) {
   EXPECT_NE(map->m_pChipPalette, nullptr);
 }
 
+TEST_F(WorldEventTest, TheEventPaletteFirstSitsBesideTheStageEditorWindow) {
+  // No stored placement: the event palette goes beside the stage editor window, the chip
+  // palette beside the world map window, which the user has moved away from it.
+  g_EditConfig.m_WndPos[cEdEditConfig::kWndWorldEvent].m_bValid = 0;
+  g_EditConfig.m_WndPos[cEdEditConfig::kWndMapChip].m_bValid = 0;
+  SetWindowPos(stage_->m_hWnd, nullptr, 40, 30, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  cWorldMapWnd* map = OpenMap();
+  ASSERT_NE(map, nullptr);
+  SetWindowPos(map->m_hWnd, nullptr, 60, 150, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  Send(map, kWmCmdEventMode);
+  ASSERT_NE(map->m_pEventPalette, nullptr);
+  RECT stage{}, palette{};
+  GetWindowRect(stage_->m_hWnd, &stage);
+  GetWindowRect(map->m_pEventPalette->m_hWnd, &palette);
+  EXPECT_EQ(palette.left, stage.left + stage_->m_rcView.w);
+  EXPECT_EQ(palette.top, stage.top + 10);
+
+  g_EditConfig.m_WndPos[cEdEditConfig::kWndMapChip].m_bValid = 0;
+  Send(map, kWmCmdChipMode);
+  ASSERT_NE(map->m_pChipPalette, nullptr);
+  RECT world{}, chips{};
+  GetWindowRect(map->m_hWnd, &world);
+  GetWindowRect(map->m_pChipPalette->m_hWnd, &chips);
+  EXPECT_EQ(chips.left, world.left + map->m_rcView.w);
+  EXPECT_EQ(chips.top, world.top + 10);
+}
+
 TEST_F(WorldEventTest, PressesInEventModeOpenTheEventDialogAsTheOptionsSay) {
   g_WorldMap.m_Templates.At(0) = WorldEvent(0, "tmpl");
   g_WorldMap.PutEvent(WorldEvent(1, "old"), 2, 2);
@@ -419,6 +448,26 @@ TEST_F(WorldEventTest, TheSettingsResizeKeepingChipsAndCancelKeepsEverything) {
   EXPECT_TRUE(g_WorldMapEdit.m_UndoGrids.empty());
   EXPECT_EQ(g_bWorldMapModified, 1);
   EXPECT_TRUE(IsWindowVisible(map->m_hWnd));
+}
+
+TEST_F(WorldEventTest, ABackgroundImageThatCannotBeReadIsReportedOnceByItsLoader) {
+  cWorldMapWnd* map = OpenMap();
+  ASSERT_NE(map, nullptr);
+  const DibLoadRecord saved = g_EditorDibRecords[kBmpWorldBack];
+  TakeRecordedMessageBoxes();
+  {
+    cDialogDriver driver;
+    driver.Then([](HWND dlg) {
+      Type(dlg, kWmsImage, ".\\bmp\\Missing.bmp");
+      SendMessageA(dlg, WM_COMMAND, kWmsOk, 0);
+    });
+    Send(map, kWmCmdSettings);
+  }
+  const std::vector<RecordedMessageBox> boxes = TakeRecordedMessageBoxes();
+  g_EditorDibRecords[kBmpWorldBack] = saved;
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, ".\\bmp\\Missing.bmp が読み込めません！");
+  EXPECT_EQ(g_WorldMap.m_strBackImage, ".\\bmp\\Missing.bmp") << "the path stays as entered";
 }
 
 TEST_F(WorldEventTest, TheChipPageShowsTheSheetCellAndNumbersTheChipsOnOk) {

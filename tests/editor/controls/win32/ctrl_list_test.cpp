@@ -101,7 +101,7 @@ class cListTestDlg : public cDlg {
     int done = list.ctrl.OnAccelCommand(unsigned(wp));
     if (!done) done = list.ctrl.OnMenuCommand(unsigned(wp));
     handled += done;
-    RefreshLists();
+    RedrawList();
   }
   HWND Item(int id) const { return GetDlgItem(m_hWnd, id); }
   // The user's click on a row of the record list, as the list box reports it.
