@@ -276,7 +276,8 @@ TEST_F(CharaWindowTest, FlowsAreEditedThroughTheFlowPage) {
   ASSERT_TRUE(sheet);
   cFlowPage* flow = ShowFlowPage(sheet);
   ASSERT_EQ(flow->m_vWorkFlows.size(), 1u);
-  // Each list's popup menu carries its own command ids ("新規挿入" fourth, after a separator).
+  // Each list's popup menu carries its own command ids ("新規挿入" fifth, after a separator,
+  // and "削除" after another).
   struct Menu {
     cCtrlListBase* list;
     int insert;
@@ -284,8 +285,9 @@ TEST_F(CharaWindowTest, FlowsAreEditedThroughTheFlowPage) {
                {&flow->m_KeyList.ctrl, 40111}, {&flow->m_CmdList.ctrl, 40119}};
   for (const Menu& m : menus) {
     ASSERT_TRUE(m.list->m_hPopup);
-    EXPECT_EQ(GetMenuItemCount(m.list->m_hPopup), 6);
+    EXPECT_EQ(GetMenuItemCount(m.list->m_hPopup), 7);
     EXPECT_EQ(int(GetMenuItemID(m.list->m_hPopup, 4)), m.insert);
+    EXPECT_TRUE(GetMenuState(m.list->m_hPopup, 5, MF_BYPOSITION) & MF_SEPARATOR);
   }
 
   // The trigger settings of the flow: ID "B" and timing 5, which clears and locks the group.
