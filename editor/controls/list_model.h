@@ -546,9 +546,10 @@ class cListModel : public cListState {
     return EditBySubDialog(run);
   }
   // Inserts a blank entry and edits it: cancelled, the entry goes again and the result is 0;
-  // confirmed, the row after it becomes current. A refused insert opens nothing and gives 0.
+  // confirmed, the row after it becomes current. A refused insert (it has beeped) opens
+  // nothing and gives 1: the list stands as it was and nothing was abandoned.
   int InsertAndEditWith(const SubDialogRun& run) {
-    if (!Insert()) return 0;
+    if (!Insert()) return 1;
     m_nLastOp = kListInsert;
     if (!EditBySubDialog(run)) {
       Delete(m_nCur, 1);

@@ -377,18 +377,22 @@ bool cStageWnd::SaveCommonPalette() {
   return true;
 }
 
-bool cStageWnd::ConfirmSaves() {
-  if (StageOpen() && StageDoc.m_bStageChanged) {
-    const int answer = ShowMessage(m_hWnd, "ステージが変更された可能性があります。\n保存しますか？",
-                                   "保存確認", kSaveQuestionFlags);
-    if (answer == kIdCancel) return false;
-    if (answer == kIdYes) {
-      // A stage that could not be written keeps the editor open, so nothing is lost.
-      if (!Save(1)) return false;
-      StageDoc.m_bStageChanged = 0;
-      UpdateTitle();
-    }
+bool cStageWnd::ConfirmStageSave() {
+  if (!StageOpen() || !StageDoc.m_bStageChanged) return true;
+  const int answer = ShowMessage(m_hWnd, "ステージが変更された可能性があります。\n保存しますか？",
+                                 "保存確認", kSaveQuestionFlags);
+  if (answer == kIdCancel) return false;
+  if (answer == kIdYes) {
+    // A stage that could not be written stays open, so nothing is lost.
+    if (!Save(1)) return false;
+    StageDoc.m_bStageChanged = 0;
+    UpdateTitle();
   }
+  return true;
+}
+
+bool cStageWnd::ConfirmSaves() {
+  if (!ConfirmStageSave()) return false;
   if (StageDoc.m_bCommonPaletteChanged) {
     const int answer =
         ShowMessage(m_hWnd, "コモンパレットが変更された可能性があります。\n保存しますか？",
@@ -468,6 +472,8 @@ void cStageWnd::OnCommand(WPARAM wp, LPARAM lp) {
   const bool open = StageOpen();
   switch (LOWORD(wp)) {
     case kCmdCloseStage:
+      // Unsaved changes are asked about first, as when the editor closes.
+      if (!ConfirmStageSave()) break;
       SetWaitCursor();
       StageDoc.m_bStageOpen = 0;
       StageDoc.m_strPath.clear();
@@ -549,6 +555,7 @@ void cStageWnd::OnCommand(WPARAM wp, LPARAM lp) {
       break;
     case kCmdOpenStage:
     case kCmdOpenStageKey: {
+      if (!ConfirmStageSave()) break;
       if (m_pApp) m_pApp->EnableAllWindows(false);
       const bool opened = OpenStage();
       if (m_pApp) m_pApp->EnableAllWindows(true);

@@ -253,7 +253,13 @@ int cWorldMapWnd::QuerySave() {
 }
 
 void cWorldMapWnd::RefreshPalette() {
-  if (g_WorldMapEdit.m_nMode == 0 && m_pChipPalette) m_pChipPalette->OnPaint();
+  if (g_WorldMapEdit.m_nMode == 0) {
+    if (m_pChipPalette) m_pChipPalette->OnPaint();
+  } else if (m_pEventPalette && m_pEventPalette->m_hWnd) {
+    // The templates may have changed behind the list (a dialog, the settings).
+    m_pEventPalette->m_List.ctrl.Refill();
+    m_pEventPalette->m_List.ctrl.Refresh();
+  }
 }
 
 void cWorldMapWnd::ShowAll(bool show) {
@@ -538,6 +544,10 @@ void cWorldMapWnd::OnIdle() {
 }
 
 LRESULT cWorldMapWnd::WindowProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
+  // Closing shows only the stage editor's windows of the current layer (ReturnFromWorldMap
+  // below): undoing the hide of every window first would show the other layers' palettes
+  // until they are hidden again.
+  if (msg == WM_DESTROY) m_nRunFlags &= ~kRunHideAll;
   LRESULT handled = BaseProc(wnd, msg, wp, lp);
   switch (msg) {
     case WM_SIZE:
@@ -577,6 +587,9 @@ LRESULT cWorldMapWnd::WindowProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_RBUTTONDOWN:
     case WM_RBUTTONUP:
       OnMouse(msg);
+      // A right click ended by this message opens the event popup at once: the idle pass
+      // that also looks for it samples the buttons later and may no longer see the release.
+      if (m_hWnd && IsReactivated() && g_WorldMapEdit.m_nMode == 1) OpenEventPopup();
       handled = 1;
       break;
     default:

@@ -220,7 +220,9 @@ bool cWnd::UpdateMousePos(bool always, int flags) {
   POINT pt{};
   if (!GetCursorPos(&pt)) TraceLog("GetCursorPos failed");
   g_Cursor.pt = pt;
-  return StoreMousePos(pt, always, flags);
+  if (!StoreMousePos(pt, always)) return false;
+  UpdateMouseButtons(flags);
+  return true;
 }
 
 namespace {
@@ -230,9 +232,28 @@ bool IsMouseMessage(UINT msg) {
          msg == WM_SETCURSOR || msg == WM_MOUSEACTIVATE || msg == WM_CONTEXTMENU ||
          msg == WM_CAPTURECHANGED || msg == WM_MOUSELEAVE || msg == WM_NCMOUSELEAVE;
 }
+
+// The buttons held as of the message being handled. A mouse message carries them in its key
+// flags. The messages that come with one (hit test, cursor, activation) are sent while it is
+// taken from the queue, when the thread's key state already holds its buttons: they keep the
+// record's. For any other message the thread's key state has them as of the last input
+// message taken from the queue. All of these follow the queue, so a click handled after the
+// user has already let go, on a busy machine, still reads as a press and then a release.
+void HeldButtons(UINT msg, WPARAM wp, const MouseRecord& record, bool* left, bool* right) {
+  if (msg >= WM_MOUSEFIRST && msg <= WM_MOUSELAST) {
+    *left = (LOWORD(wp) & MK_LBUTTON) != 0;
+    *right = (LOWORD(wp) & MK_RBUTTON) != 0;
+  } else if (IsMouseMessage(msg)) {
+    *left = record.lDown != 0;
+    *right = record.rDown != 0;
+  } else {
+    *left = (GetKeyState(VK_LBUTTON) & 0x8000) != 0;
+    *right = (GetKeyState(VK_RBUTTON) & 0x8000) != 0;
+  }
+}
 }  // namespace
 
-void cWnd::UpdateMousePosForMessage(UINT msg) {
+void cWnd::UpdateMousePosForMessage(UINT msg, WPARAM wp) {
   if (!m_hWnd) return;
   // The cursor is read again only when it can have moved since the last read: for a mouse
   // message, and for the first message after one was taken from the queue (its time or
@@ -246,10 +267,12 @@ void cWnd::UpdateMousePosForMessage(UINT msg) {
     if (!GetCursorPos(&pt)) TraceLog("GetCursorPos failed");
     g_Cursor = {true, time, pos, pt};
   }
-  StoreMousePos(g_Cursor.pt, false, 7);
+  bool left = false, right = false;
+  HeldButtons(msg, wp, m_Mouse, &left, &right);
+  if (StoreMousePos(g_Cursor.pt, false)) ApplyMouseButtons(&m_Mouse, left, right, 7);
 }
 
-bool cWnd::StoreMousePos(POINT screen, bool always, int flags) {
+bool cWnd::StoreMousePos(POINT screen, bool always) {
   POINT pt = screen;
   ScreenToClient(m_hWnd, &pt);
   pt.x -= m_rcView.x;
@@ -262,10 +285,11 @@ bool cWnd::StoreMousePos(POINT screen, bool always, int flags) {
   RECT wr{};
   GetWindowRect(m_hWnd, &wr);
   m_ptPopup = {wr.left + pt.x, wr.top + m_Frame.top + m_Frame.toolbar + pt.y};
-  UpdateMouseButtons(flags);
   return true;
 }
 
+// Between messages (the idle step, a window's own sampling) the buttons are read as they are
+// now.
 void cWnd::UpdateMouseButtons(int flags) {
   ApplyMouseButtons(&m_Mouse, (GetAsyncKeyState(VK_LBUTTON) & 0x8000) != 0,
                     (GetAsyncKeyState(VK_RBUTTON) & 0x8000) != 0, flags);

@@ -58,7 +58,7 @@ LRESULT cWnd::DispatchBaseMessage(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
       if (m_rcRequest.w || m_rcRequest.h) SetViewSize(m_rcRequest.w, m_rcRequest.h);
     }
   }
-  UpdateMousePosForMessage(msg);
+  UpdateMousePosForMessage(msg, wp);
 
   switch (msg) {
     case WM_DESTROY:

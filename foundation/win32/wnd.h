@@ -100,8 +100,9 @@ class cWnd {
   // Reads the cursor now.
   bool UpdateMousePos(bool always, int flags);
   // The window base procedure's refresh for every message: as UpdateMousePos (false, 7), the
-  // cursor read again only when it can have moved (see layout.cpp).
-  void UpdateMousePosForMessage(UINT msg);
+  // cursor read again only when it can have moved, and the buttons held as the message has
+  // them (see layout.cpp).
+  void UpdateMousePosForMessage(UINT msg, WPARAM wp);
   void UpdateMouseButtons(int flags);
   // The button rules with the held states given; `rec` is updated, the program-wide press
   // latches advance.
@@ -153,6 +154,8 @@ class cWnd {
   // The window base procedure after the command check: first layout, mouse record, dispatch.
   LRESULT DispatchBaseMessage(HWND wnd, UINT msg, WPARAM wp, LPARAM lp);
   void ComputeBarsAndExtras();
-  // Stores a cursor position (screen) into the mouse record as UpdateMousePos describes.
-  bool StoreMousePos(POINT screen, bool always, int flags);
+  // Stores a cursor position (screen) into the mouse record as UpdateMousePos describes; false,
+  // with nothing stored, when the point lies outside the view unless `always`. The caller then
+  // updates the buttons.
+  bool StoreMousePos(POINT screen, bool always);
 };

@@ -39,7 +39,9 @@ TEST(ListMenusTest, EachListMenuIsOnePopupNamedMenuWithItsItems) {
     std::vector<MenuItem> items;
   } cases[] = {
       // The database pages' entry lists.
-      {112, {{40038, "切り取り"}, {40039, "コピー"}, {40040, "貼り付け"}, {40041, "データのクリア"}}},
+      {112,
+       {{40038, "切り取り"}, {40039, "コピー"}, {40040, "貼り付け"}, {0, ""},
+        {40041, "データのクリア"}}},
       // Condition lists, frame lists, the event palette and the world event pages.
       {115,
        {{40038, "切り取り"}, {40039, "コピー"}, {40040, "貼り付け"}, {0, ""},

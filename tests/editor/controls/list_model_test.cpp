@@ -340,8 +340,11 @@ TEST(ListModel, InsertAndEditCancelledConfirmedAndRefused) {
   EXPECT_EQ(1, f.edit.v);
   EXPECT_EQ(2, runs);
 
-  // At the maximum the insert is refused: no sub-dialog, and the result says so.
-  EXPECT_EQ(0, f.list.InsertAndEditWith([&] { ++runs; return 1; }));
+  // At the maximum the insert is refused with a beep: no sub-dialog, and 1, as for an edit
+  // that abandoned nothing.
+  const int beeps = f.box.beeps;
+  EXPECT_EQ(1, f.list.InsertAndEditWith([&] { ++runs; return 1; }));
+  EXPECT_EQ(beeps + 1, f.box.beeps);
   EXPECT_EQ(2, runs);
   EXPECT_EQ(4u, f.work.size());
 }

@@ -372,6 +372,43 @@ TEST_F(DbPagesTest, EffectFramesKeepTheOrderEntered) {
   EXPECT_EQ(page->m_vWork.At(1).m_vFrame.size(), 1u);
 }
 
+// The lists' popup menus: one submenu "メニュー" of cut, copy, paste, a separator, then
+// "データのクリア" (a page's entry list, menu 112) or "新規挿入", a separator and "削除" (a
+// frame list, menu 115; 116, 117 and 177 alike).
+TEST_F(DbPagesTest, ListPopupMenusSeparateTheirCommandGroups) {
+  cEffectDbPage* page = Open<cEffectDbPage>(kDbPageEffect);
+  ASSERT_NE(page, nullptr);
+  const struct {
+    const char* name;
+    HMENU popup;
+    std::vector<UINT> ids;  // 0: a separator
+  } lists[] = {
+      {"entry list", page->m_List.ctrl.m_hPopup, {40038, 40039, 40040, 0, 40041}},
+      {"frame list", page->m_Frames.ctrl.m_hPopup, {40038, 40039, 40040, 0, 40042, 0, 40043}},
+  };
+  for (const auto& l : lists) {
+    ASSERT_TRUE(l.popup) << l.name;
+    ASSERT_EQ(GetMenuItemCount(l.popup), int(l.ids.size())) << l.name;
+    for (int i = 0; i < int(l.ids.size()); ++i) {
+      const bool separator = (GetMenuState(l.popup, UINT(i), MF_BYPOSITION) & MF_SEPARATOR) != 0;
+      EXPECT_EQ(separator, l.ids[i] == 0) << l.name << " " << i;
+      EXPECT_EQ(GetMenuItemID(l.popup, i), l.ids[i]) << l.name << " " << i;
+    }
+  }
+  for (int id : {112, 115, 116, 117, 177}) {
+    HMENU root = LoadMenuA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(id));
+    ASSERT_TRUE(root) << id;
+    char name[64] = "";
+    GetMenuStringA(root, 0, name, sizeof name, MF_BYPOSITION);
+    EXPECT_EQ(std::string(name), "メニュー") << id;
+    HMENU sub = GetSubMenu(root, 0);
+    const int n = GetMenuItemCount(sub);
+    ASSERT_EQ(n, id == 112 ? 5 : 7) << id;
+    EXPECT_TRUE(GetMenuState(sub, UINT(n - 2), MF_BYPOSITION) & MF_SEPARATOR) << id;
+    DestroyMenu(root);
+  }
+}
+
 // Every kind of both tables: the note, the labels, the parameters enabled and the defaults
 // that picking the kind applies.
 TEST_F(DbPagesTest, PickingAKindAppliesItsDefaultsLabelsAndNote) {

@@ -605,6 +605,70 @@ TEST_F(StageFilesTest, OpeningReadsTheStageAndABadFileKeepsTheEditorAndTheStage)
   EXPECT_TRUE(TakeRecordedMessageBoxes().empty());
 }
 
+// Opening another stage or closing the open one asks first while the open stage has unsaved
+// changes, as closing the editor does: Yes saves them, No drops them, Cancel keeps the stage
+// open and opens nothing.
+TEST_F(StageFilesTest, OpeningOrClosingAChangedStageAsksToSaveIt) {
+  {
+    cEdStage other;
+    ASSERT_EQ(other.SetSize(30, 16, 0, 0), 1);
+    ASSERT_EQ(other.SaveFile("data\\stg4\\Other.stg4_987"), 1);
+  }
+  const char* mine = "data\\stg4\\Mine.stg4_987";
+  struct Case {
+    const char* name;
+    int command;
+    int answer;
+    bool replaced;  // another stage opened, or none open
+    bool saved;     // the unsaved item reached the file
+  } cases[] = {
+      {"open, cancel", kCmdOpenStageKey, kIdCancel, false, false},
+      {"open, no", kCmdOpenStage, kIdNo, true, false},
+      {"open, yes", kCmdOpenStageKey, kIdYes, true, true},
+      {"close, cancel", kCmdCloseStage, kIdCancel, false, false},
+      {"close, no", kCmdCloseStage, kIdNo, true, false},
+      {"close, yes", kCmdCloseStage, kIdYes, true, true},
+  };
+  Create();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The stage as saved, then an item placed and not saved.
+    EdStage.SetDefault();
+    OpenStage(mine);
+    ASSERT_EQ(EdStage.SaveFile(mine), 1);
+    EdStage.m_vItem[EdStage.CellIndex(4, 4)].m_sGraphic = 5;
+    StageDoc.m_bStageChanged = 1;
+    g_Dialog = DialogRecord{};
+    g_Dialog.answer = true;
+    g_Dialog.chosen = "data\\stg4\\Other.stg4_987";
+    MessageBoxTestMode({c.answer});
+    SendMessageA(wnd_->m_hWnd, WM_COMMAND, WPARAM(c.command), 0);
+
+    const auto boxes = TakeRecordedMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "ステージが変更された可能性があります。\n保存しますか？");
+    EXPECT_EQ(boxes[0].caption, "保存確認");
+    const bool opening = c.command != kCmdCloseStage;
+    EXPECT_EQ(g_Dialog.calls, opening && c.replaced ? 1 : 0);
+    if (!c.replaced) {
+      EXPECT_EQ(StageDoc.m_bStageOpen, 1);
+      EXPECT_EQ(StageDoc.m_strPath, mine);
+      EXPECT_EQ(EdStage.m_vItem.Get(EdStage.CellIndex(4, 4)).m_sGraphic, 5);
+      EXPECT_EQ(StageDoc.m_bStageChanged, 1);
+    } else if (opening) {
+      EXPECT_EQ(StageDoc.m_strPath, "data\\stg4\\Other.stg4_987");
+      EXPECT_EQ(EdStage.m_nWidth, 30);
+    } else {
+      EXPECT_EQ(StageDoc.m_bStageOpen, 0);
+      EXPECT_EQ(StageDoc.m_strPath, "");
+    }
+    cEdStage back;
+    ASSERT_EQ(back.LoadFile(mine), 1);
+    EXPECT_EQ(back.m_vItem.Get(back.CellIndex(4, 4)).m_sGraphic, c.saved ? 5 : 0);
+    EXPECT_TRUE(IsWindowEnabled(wnd_->m_hWnd));
+  }
+}
+
 TEST_F(StageFilesTest, TestPlayRefusalsLeaveTheFlagClear) {
   cManualClock clock(100000);
   struct Case {
@@ -844,6 +908,7 @@ TEST_F(StageFilesTest, CancelledFileCommandsWarnOfAVanishedStageFile) {
       {"", kCmdOpenStage, false},
   };
   OpenStage("");
+  StageDoc.m_bStageChanged = 0;  // no save question before the dialogs
   Create();
   for (const Case& c : cases) {
     StageDoc.m_strPath = c.path;

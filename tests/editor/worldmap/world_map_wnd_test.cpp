@@ -5,9 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "editor/app/editor_bitmaps.h"
+#include "editor/stage/group_wnd.h"
+#include "editor/stage/palette_wnd.h"
 #include "editor/worldmap/world_chip_palette_wnd.h"
 #include "editor/worldmap/world_event_palette_wnd.h"
 #include "editor/worldmap/world_map_paint.h"
@@ -458,6 +462,137 @@ TEST_F(WorldMapWndTest, ThePaletteSelectsByRowAndScrollAndNamesTheChip) {
   palette->OnPaint();
   const cDib& view = palette->m_Picture.ctrl.m_Surface;
   EXPECT_EQ(PixelAt(view, 10, 0), RGB(127, 0, 255));
+}
+
+// The client point of the view's cell (x, y), with the cursor put over it: a mouse message
+// carries that point, and the window reads the cursor.
+LPARAM OverCell(cWorldMapWnd* wnd, int x, int y) {
+  POINT at{wnd->m_rcView.x + x * kWorldCell + 5, wnd->m_rcView.y + y * kWorldCell + 5};
+  const LPARAM lp = MAKELPARAM(at.x, at.y);
+  ClientToScreen(wnd->m_hWnd, &at);
+  EXPECT_TRUE(SetCursorPos(at.x, at.y));
+  return lp;
+}
+
+// A click whose messages are handled after the button is already up again, as on a busy
+// machine: the press paints, as one undo step, and a move without the button paints nothing.
+TEST_F(WorldMapWndTest, AClickActsOnTheButtonsItsMessagesCarry) {
+  cWorldMapWnd* wnd = Open();
+  ASSERT_NE(wnd, nullptr);
+  PickChip(wnd, 7);
+  g_bWorldMapModified = 0;
+  ASSERT_FALSE(GetAsyncKeyState(VK_LBUTTON) & 0x8000);
+  const LPARAM at = OverCell(wnd, 2, 1);
+  SendMessageA(wnd->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, at);
+  SendMessageA(wnd->m_hWnd, WM_LBUTTONUP, 0, at);
+  EXPECT_EQ(g_WorldMap.Cell(2, 1), 7);
+  EXPECT_EQ(g_bWorldMapModified, 1);
+  SendMessageA(wnd->m_hWnd, WM_MOUSEMOVE, 0, OverCell(wnd, 4, 1));
+  EXPECT_EQ(g_WorldMap.Cell(4, 1), 0);
+  EXPECT_EQ(g_WorldMapEdit.m_UndoGrids.size(), 1u);
+  Send(wnd, kWmCmdUndo);
+  EXPECT_EQ(g_WorldMap.Cell(2, 1), 0);
+}
+
+// Counts the popup menus open when the timer fires, and closes them.
+int g_nPopups = 0;
+void CALLBACK CountAndEndMenu(HWND, UINT, UINT_PTR, DWORD) {
+  HWND menu = FindWindowA("#32768", nullptr);
+  if (!menu || !IsWindowVisible(menu)) return;
+  ++g_nPopups;
+  EndMenu();
+}
+
+// A quick right click in event mode, both of its messages already waiting when the first is
+// handled: the release opens the event popup on the clicked cell.
+TEST_F(WorldMapWndTest, AQuickRightClickOpensTheEventPopup) {
+  cWorldMapWnd* wnd = Open();
+  ASSERT_NE(wnd, nullptr);
+  Send(wnd, kWmCmdEventMode);
+  SetForegroundWindow(wnd->m_hWnd);
+  SetActiveWindow(wnd->m_hWnd);
+  ASSERT_EQ(GetActiveWindow(), wnd->m_hWnd);
+  OverCell(wnd, 3, 2);
+  Pump();
+  g_nPopups = 0;
+  INPUT in[2] = {};
+  in[0].type = in[1].type = INPUT_MOUSE;
+  in[0].mi.dwFlags = MOUSEEVENTF_RIGHTDOWN;
+  in[1].mi.dwFlags = MOUSEEVENTF_RIGHTUP;
+  ASSERT_EQ(SendInput(2, in, sizeof(INPUT)), 2u);
+  const UINT_PTR timer = SetTimer(nullptr, 0, 30, CountAndEndMenu);
+  for (int i = 0; i < 20 && g_nPopups == 0; ++i) {
+    Sleep(10);
+    Pump();
+  }
+  KillTimer(nullptr, timer);
+  EXPECT_EQ(g_nPopups, 1) << "the popup opened once";
+  EXPECT_EQ(wnd->m_PopupCell.x, 3);
+  EXPECT_EQ(wnd->m_PopupCell.y, 2);
+}
+
+// The event palette's list follows the templates whenever the map refreshes its palette, as
+// after a press in event mode.
+TEST_F(WorldMapWndTest, APressInEventModeRefillsTheTemplateList) {
+  g_WorldMap.m_Templates.At(0) = WorldEvent(0, "before");
+  g_EditConfig.m_bEditBeforePlacing = 0;
+  g_EditConfig.m_bEditPlacedEvent = 0;
+  cWorldMapWnd* wnd = Open();
+  ASSERT_NE(wnd, nullptr);
+  Send(wnd, kWmCmdEventMode);
+  ASSERT_NE(wnd->m_pEventPalette, nullptr);
+  HWND list = GetDlgItem(wnd->m_pEventPalette->m_hWnd, kEvpList);
+  auto firstRow = [list] {
+    char text[256] = "";
+    SendMessageA(list, LB_GETTEXT, 0, reinterpret_cast<LPARAM>(text));
+    return std::string(text);
+  };
+  EXPECT_EQ(firstRow(), "1 before");
+  g_WorldMap.m_Templates.At(0).m_strName = "after";
+  SendMessageA(wnd->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, OverCell(wnd, 5, 5));
+  SendMessageA(wnd->m_hWnd, WM_LBUTTONUP, 0, OverCell(wnd, 5, 5));
+  ASSERT_NE(g_WorldMap.FindEventAt(5, 5), nullptr);
+  EXPECT_EQ(firstRow(), "1 after");
+}
+
+// Every window a hook sees shown.
+std::vector<HWND> g_Shown;
+LRESULT CALLBACK RecordShown(int code, WPARAM wp, LPARAM lp) {
+  const auto* m = reinterpret_cast<const CWPSTRUCT*>(lp);
+  if (code == HC_ACTION && m->message == WM_SHOWWINDOW && m->wParam) g_Shown.push_back(m->hwnd);
+  return CallNextHookEx(nullptr, code, wp, lp);
+}
+
+// Closing the world map brings back the stage editor with the tool windows of its layer
+// only: the other layers' palettes and the group window are not shown on the way.
+TEST_F(WorldMapWndTest, ClosingShowsOnlyTheCurrentLayersToolWindows) {
+  StageDoc.m_bStageOpen = 1;
+  ASSERT_EQ(EdStage.SetSize(20, 15, 0, 0), 1);
+  stage_->CreateToolWindows();
+  const HWND shown[] = {stage_->Palette(cStageWnd::kCommonBlockPal)->m_hWnd,
+                        stage_->Palette(cStageWnd::kStageBlockPal)->m_hWnd};
+  const HWND hidden[] = {stage_->Palette(cStageWnd::kCommonCharaPal)->m_hWnd,
+                         stage_->Palette(cStageWnd::kStageCharaPal)->m_hWnd,
+                         stage_->Palette(cStageWnd::kCommonItemPal)->m_hWnd,
+                         stage_->Palette(cStageWnd::kStageItemPal)->m_hWnd,
+                         stage_->GroupWnd()->m_hWnd};
+  for (HWND w : shown) ASSERT_TRUE(IsWindowVisible(w));
+  for (HWND w : hidden) ASSERT_FALSE(IsWindowVisible(w));
+  cWorldMapWnd* wnd = Open();
+  ASSERT_NE(wnd, nullptr);
+  for (HWND w : shown) EXPECT_FALSE(IsWindowVisible(w));
+  g_Shown.clear();
+  HHOOK hook = SetWindowsHookExA(WH_CALLWNDPROC, RecordShown, nullptr, GetCurrentThreadId());
+  ASSERT_TRUE(hook);
+  SendMessageA(wnd->m_hWnd, WM_CLOSE, 0, 0);
+  UnhookWindowsHookEx(hook);
+  EXPECT_FALSE(IsWindow(wnd->m_hWnd));
+  EXPECT_TRUE(StageShownAndEnabled());
+  for (HWND w : shown) EXPECT_TRUE(IsWindowVisible(w));
+  for (HWND w : hidden) {
+    EXPECT_FALSE(IsWindowVisible(w));
+    EXPECT_EQ(std::count(g_Shown.begin(), g_Shown.end(), w), 0) << "shown on the way";
+  }
 }
 
 }  // namespace

@@ -235,6 +235,25 @@ TEST_F(BlockWindowTest, GraphicKindActionsAndForceFollowTheirRules) {
   EXPECT_EQ(Placed().m_cItemPalette, 1);
 }
 
+// Each step binds the page's controls to the next entry again: the dialog's control list
+// keeps every control once, and the controls show the entry stepped to.
+TEST_F(BlockWindowTest, SteppingRebindsTheControlsWithoutListingThemAgain) {
+  cBlockDataSheet* sheet = Open(kSrcCommonPalette, 3);
+  ASSERT_TRUE(sheet);
+  cBlockDataPage* page = sheet->m_pPage;
+  const int before = int(page->m_Ctrls.size());
+  ASSERT_GT(before, 0);
+  const char* names[] = {"one", "two", "three", "one"};
+  for (const char* name : names) {
+    Click(page, kBlkNext);
+    EXPECT_EQ(TextOf(Item(page, kBlkName)), name);
+    EXPECT_EQ(int(page->m_Ctrls.size()), before);
+  }
+  for (int i = 0; i < before; ++i) {
+    for (int j = i + 1; j < before; ++j) EXPECT_NE(page->m_Ctrls[i], page->m_Ctrls[j]) << i;
+  }
+}
+
 TEST_F(BlockWindowTest, ArrowsWrapAndApplyWritesTheWholePalette) {
   cBlockDataSheet* sheet = Open(kSrcCommonPalette, 3);
   ASSERT_TRUE(sheet);

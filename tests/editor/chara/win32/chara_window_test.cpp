@@ -276,18 +276,18 @@ TEST_F(CharaWindowTest, FlowsAreEditedThroughTheFlowPage) {
   ASSERT_TRUE(sheet);
   cFlowPage* flow = ShowFlowPage(sheet);
   ASSERT_EQ(flow->m_vWorkFlows.size(), 1u);
-  // Each list's popup menu carries its own command ids ("新規挿入" fourth, after a separator;
-  // the flow list's menu 115 has a second separator before "削除").
+  // Each list's popup menu carries its own command ids ("新規挿入" fifth, after a separator,
+  // and "削除" after another).
   struct Menu {
     cCtrlListBase* list;
     int insert;
-    int items;
-  } menus[] = {{&flow->m_FlowList.ctrl, 40042, 7}, {&flow->m_CondList.ctrl, 40106, 6},
-               {&flow->m_KeyList.ctrl, 40111, 6}, {&flow->m_CmdList.ctrl, 40119, 6}};
+  } menus[] = {{&flow->m_FlowList.ctrl, 40042}, {&flow->m_CondList.ctrl, 40106},
+               {&flow->m_KeyList.ctrl, 40111}, {&flow->m_CmdList.ctrl, 40119}};
   for (const Menu& m : menus) {
     ASSERT_TRUE(m.list->m_hPopup);
-    EXPECT_EQ(GetMenuItemCount(m.list->m_hPopup), m.items);
+    EXPECT_EQ(GetMenuItemCount(m.list->m_hPopup), 7);
     EXPECT_EQ(int(GetMenuItemID(m.list->m_hPopup, 4)), m.insert);
+    EXPECT_TRUE(GetMenuState(m.list->m_hPopup, 5, MF_BYPOSITION) & MF_SEPARATOR);
   }
 
   // The trigger settings of the flow: ID "B" and timing 5, which clears and locks the group.

@@ -24,7 +24,9 @@
 #include "model/stage.h"
 #include "model/stage_doc.h"
 #include "script/param_table.h"
+#include "support/file_fixture.h"
 #include "support/recording_vox.h"
+#include "support/wave_writer.h"
 
 namespace {
 
@@ -676,6 +678,35 @@ TEST_F(ShowSoundDlgTest, ArrangeRenameStaysInMemory) {
   EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA("data\\GValInfo.dat"))
       << "the common list is written at shut-down";
   EXPECT_EQ(2, cmd.m_vParam.At(0)) << "Cancel stores nothing";
+}
+
+// Picking an entry in the sound dialog plays it through the preview device at once; an
+// entry whose file cannot be played is reported.
+TEST_F(ShowSoundDlgTest, PickingASoundPlaysItOrReportsIt) {
+  ResetTestFolder("sound_preview");
+  const Bytes wave = MakeWave(WaveSpec{});
+  const std::string tone(wave.begin(), wave.end());
+  ASSERT_TRUE(WriteTestFile("sound_preview\\free.wav", tone));
+  ASSERT_TRUE(WriteTestFile("sound_preview\\tone.wav", tone));
+  Database.m_vSound.At(1).m_strPath = "sound_preview\\missing.txt";
+  Database.m_vSound.At(2).m_strPath = "sound_preview\\tone.wav";
+  g_Mci.Init();
+  const char* const elements[] = {"sound_preview\\free.wav", nullptr};
+  ASSERT_TRUE(g_Mci.Open("waveaudio", elements));
+  cFlowCmd cmd;
+  cCmdDlg* d = Open(kDlgSound, kCmdSound, &cmd, 1);
+  ASSERT_TRUE(d);
+  TakeRecordedMessageBoxes();
+  Choose(d, 1131, 0);  // entry 1
+  const auto boxes = TakeRecordedMessageBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "読み込み失敗！");
+  if (waveOutGetNumDevs() > 0) {
+    Choose(d, 1131, 1);  // entry 2
+    EXPECT_TRUE(TakeRecordedMessageBoxes().empty());
+  }
+  delete d;
+  g_Mci.Close();
 }
 
 TEST_F(ShowSoundDlgTest, NewSoundAndLoopShowTheirDefaults) {

@@ -351,6 +351,12 @@ TEST_F(CtrlListTest, EditAndInsertAndEditRunTheSubDialog) {
   EXPECT_EQ("edited", dlg.work[1].name);
   EXPECT_EQ(2, SendMessageA(dlg.Item(IDC_LT_LIST), LB_GETCURSEL, 0, 0));
   EXPECT_EQ(3, g_nSubRuns);
+  // At the maximum the insert is refused: no sub-dialog, the list as it was, and 1.
+  dlg.list.ctrl.m_nMax = 6;
+  EXPECT_EQ(1, dlg.list.ctrl.InsertAndEdit(&holder, IDD_LIST_SUB, &app, 0, 1));
+  EXPECT_EQ(6u, dlg.work.size());
+  EXPECT_EQ(3, g_nSubRuns);
+  dlg.list.ctrl.m_nMax = 999;
   // The tail row: nothing to edit, no sub-dialog.
   dlg.Click(6);
   EXPECT_EQ(0, dlg.list.ctrl.Edit(&holder, IDD_LIST_SUB, &app, 0, 1));
