@@ -3,6 +3,7 @@
 // recorded top row, sub-dialog edits, and the data-window routines.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -89,7 +90,7 @@ class cListTestDlg : public cDlg {
     cDlg::OnInitDialog(wp, lp);
     AttachCtrl(this, list);
     AttachCtrl(this, texts);
-    setResult = list.ctrl.SetAccelAndMenu(IDA_LIST_TEST, IDM_LIST_TEST, 1, 1);
+    setResult = list.ctrl.SetAccelAndMenu(accelTable, menuId, accelMode, accelType);
     list.ctrl.SetCurSel(0, 1);
     UpdateCtrls();
     m_bInit = 1;
@@ -126,6 +127,8 @@ class cListTestDlg : public cDlg {
   cCtrlItem<cCtrlList<LtRec>> list;
   cVector<std::string> names_;
   cCtrlItem<cCtrlList<std::string>> texts;
+  // The accelerator table, menu and id set the record list is given at WM_INITDIALOG.
+  int accelTable = IDA_LIST_TEST, menuId = IDM_LIST_TEST, accelMode = 1, accelType = 1;
   int setResult = -1;
   int handled = 0;
   std::vector<int> commands;
@@ -243,6 +246,82 @@ TEST_F(CtrlListTest, PopupMenuCarriesTheListCommandsAndNeedsTheFocus) {
   SendMessageA(dlg.Item(IDC_LT_LIST), LB_SETCURSEL, WPARAM(-1), 0);
   SendMessageA(dlg.m_hWnd, WM_COMMAND, MAKEWPARAM(IDC_LT_LIST, LBN_KILLFOCUS), 0);
   EXPECT_EQ(0, SendMessageA(dlg.Item(IDC_LT_LIST), LB_GETCURSEL, 0, 0));
+}
+
+// The editor's tables and menus of the lists that append and clear, one row per id set:
+// the keys of the table and the items of the menu carry the ids of the set.
+TEST_F(CtrlListTest, AppendAndClearSetsHaveTheirTablesAndMenus) {
+  struct Case {
+    int type, table, menu;
+    uint16_t cut, copy, paste, append, clear;     // accelerator ids
+    uint16_t pCut, pCopy, pPaste, pClear;          // popup ids
+  };
+  const Case cases[] = {
+      {2, 106, 113, 40019, 40012, 40017, 40013, 40018, 40103, 40104, 40105, 40113},
+      {3, 107, 114, 40029, 40022, 40027, 40023, 40028, 40108, 40109, 40110, 40114},
+      {4, 111, 176, 40098, 40091, 40096, 40092, 40097, 40115, 40116, 40117, 40118},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.table);
+    cListTestDlg dlg(&app);
+    dlg.accelTable = c.table;
+    dlg.menuId = c.menu;
+    dlg.accelMode = 0;
+    dlg.accelType = c.type;
+    Open(dlg);
+    EXPECT_EQ(1, dlg.setResult);
+    HWND box = dlg.Item(IDC_LT_LIST);
+    dlg.Click(1);
+    // Each key of the list, pressed while it has the focus: the table's command reaches the
+    // dialog and the list acts on it.
+    struct Press {
+      WPARAM vk;
+      bool ctrl;
+      uint16_t id;
+      size_t entries;   // entries after the key
+    };
+    const Press presses[] = {
+        {'C', true, c.copy, 5},     // "alpha" into the copy buffer
+        {'V', true, c.paste, 6},    // pasted at row 1
+        {'I', true, c.append, 7},   // a blank entry at the end
+        {'X', true, c.cut, 6},      // the blank entry cut
+        {VK_DELETE, false, 0, 6},   // clear: set below, after a click on row 2
+    };
+    for (const Press& p : presses) {
+      if (p.vk == VK_DELETE) dlg.Click(2);
+      dlg.commands.clear();
+      BYTE keys[256];
+      GetKeyboardState(keys);
+      const BYTE saved = keys[VK_CONTROL];
+      keys[VK_CONTROL] = p.ctrl ? 0x80 : 0;
+      SetKeyboardState(keys);
+      MSG m = Key(box, p.vk);
+      const int translated = app.PreTranslateMessage(&m);
+      keys[VK_CONTROL] = saved;
+      SetKeyboardState(keys);
+      EXPECT_EQ(1, translated) << p.vk;
+      const uint16_t id = p.vk == VK_DELETE ? c.clear : p.id;
+      EXPECT_NE(dlg.commands.end(), std::find(dlg.commands.begin(), dlg.commands.end(), id))
+          << p.vk;
+      EXPECT_EQ(p.entries, dlg.work.size()) << p.vk;
+    }
+    EXPECT_EQ("alpha", dlg.work[1].name);  // the pasted copy
+    EXPECT_EQ("", dlg.work[2].name);       // the first "alpha", cleared
+    EXPECT_EQ("mid", dlg.work[3].name);
+
+    // The popup menu: one submenu with cut, copy, paste, a separator and clear.
+    HMENU popup = dlg.list.ctrl.m_hPopup;
+    ASSERT_TRUE(popup);
+    const UINT ids[] = {c.pCut, c.pCopy, c.pPaste, 0, c.pClear};
+    ASSERT_EQ(5, GetMenuItemCount(popup));
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(ids[i], GetMenuItemID(popup, i)) << i;
+    char text[64] = "";
+    GetMenuStringA(popup, 4, text, sizeof text, MF_BYPOSITION);
+    EXPECT_STREQ("データのクリア", text);
+    dlg.Click(1);
+    SendMessageA(dlg.m_hWnd, WM_COMMAND, c.pClear, 0);
+    EXPECT_EQ("", dlg.work[1].name);
+  }
 }
 
 TEST_F(CtrlListTest, KeysOfAModalDialogAndUnknownCommandSets) {
