@@ -250,6 +250,27 @@ bool FinishReplacingWrite(std::FILE* fp, const std::string& temp, const std::str
   return ok;
 }
 
+int SettleSaveLeftovers(const char* folder, const char* pattern) {
+  std::string dir = folder;
+  AddFinalSeparator(dir);
+  std::vector<plat::FolderEntry> entries;
+  if (!plat::ListFolder(dir.c_str(), entries)) return 0;
+  static const char kTemp[] = ".tmp";
+  int handled = 0;
+  for (const plat::FolderEntry& e : entries) {
+    if (e.folder || !IsSaveTempOf(pattern, e.name)) continue;
+    const std::string temp = dir + e.name;
+    const std::string target = temp.substr(0, temp.size() - (sizeof kTemp - 1));
+    // A replace never leaves a target half-written: beside one, the leftover is an
+    // interrupted newer write and goes; without one, it holds the only save there was.
+    const bool done = plat::PathExists(target.c_str())
+                          ? plat::RemoveFile(temp.c_str())
+                          : plat::MoveFileOver(temp.c_str(), target.c_str());
+    if (done) ++handled;
+  }
+  return handled;
+}
+
 int MakeAbsolutePath(char* path) {
   if (IsAbsolutePath(path)) return 1;
   std::string current;

@@ -82,6 +82,11 @@ std::string ReplacingTempPath(const std::string& target);
 // target now holds the written file.
 bool FinishReplacingWrite(std::FILE* fp, const std::string& temp, const std::string& target,
                           bool ok);
+// Settles what replacing writes cut short (the process ended while writing) left in
+// `folder` beside files matching `pattern` ("<name>.tmp"): beside a file that exists the
+// leftover is removed, the file being the last whole save; where the file is missing the
+// leftover becomes it, as the one save there was. Gives how many leftovers were settled.
+int SettleSaveLeftovers(const char* folder, const char* pattern);
 
 // Deletes a folder and everything in it. The first failure ends the walk (what was deleted
 // stays deleted) and gives 0; a missing folder gives 0.

@@ -56,6 +56,15 @@ const char* const EditorFolders[] = {
 
 namespace {
 
+// The project files the editor saves, by folder: what a save cut short left beside them is
+// settled at the next start.
+struct SavedFiles {
+  const char* folder;
+  const char* pattern;
+};
+const SavedFiles kSavedFiles[] = {
+    {"data", "*.dat"},            {"data", "*.cplt4"},      {"data\\database", "*.dat"},
+    {"data\\stg4", "*.stg4_???"}, {"data\\plt4", "*.plt4"}, {"e_data", "*.dat"}};
 
 // The music manager's one slot of each kind.
 OggSlot g_OggSlot = {"bgm\\Free.ogg", 100};
@@ -277,6 +286,9 @@ bool AppStartUp() {
   StageDoc.SetTestPlayFlag(&g_bTestPlay);
   if (!CreateDefaultData(g_FrameWnd.m_hWnd)) return FailStartUp();
   for (int i = 0; EditorFolders[i][0]; ++i) plat::MakeFolder(EditorFolders[i]);
+  // Before anything is read: a save the editor could not finish (it was ended while
+  // writing) leaves no temporary file for the lists, the dialogs or the game to find.
+  for (const SavedFiles& saved : kSavedFiles) SettleSaveLeftovers(saved.folder, saved.pattern);
   if (!g_EditConfig.LoadFile(ProjectPaths[kPathEditConfig])) TraceLog("EditConfig.Load 失敗");
   if (!LoadProject()) {
     ErrorBox(g_bNewerFile ? "プロジェクトのロードに失敗しました！"

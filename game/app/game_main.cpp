@@ -484,6 +484,8 @@ bool InitGame(const char* commandLine, int showCommand) {
     } else {
       std::memcpy(SystemIni.FreeStage, found, sizeof SystemIni.FreeStage);
       SystemIni.FreeStage[sizeof SystemIni.FreeStage - 1] = 0;
+      // The progress reset of StartStageFile clears its inside-stage flag: stage play sets
+      // this stage up afresh and continues no saved play.
       if (!StartStageFile(SystemIni.FreeStage, 1)) return false;
       g_bSingleStage = 1;
       SceneManager.m_nRankingWord = !SystemData.m_bFreeStageToTitle || g_bStartedByEditor ? 1 : 0;

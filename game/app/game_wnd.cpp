@@ -24,6 +24,8 @@
 #include "game/graphics/frame_pacing.h"
 #include "model/database_global.h"
 
+// Constructed apart from game/data/game_globals.cpp; no constructor reads another file's
+// program-wide objects (the data version is a constant), so that order does not matter.
 cGameWnd MainWnd;
 
 namespace {
@@ -382,6 +384,9 @@ LRESULT cGameWnd::OnClose(HWND wnd) {
 }
 
 LRESULT cGameWnd::OnRequest(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
+  // Any program can send these numbers to a window: only the requests of this program's own
+  // threads are served, so that another program cannot open the dialogs, write replay files
+  // or make the checked-access stop with a sound number of its choosing.
   if (!TakeRequestTicket(msg, wp, lp)) {
     TraceLog("request %u refused: not from the program's own threads", msg);
     return 0;

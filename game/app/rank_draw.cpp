@@ -15,6 +15,8 @@
 #include "game/graphics/dd_device.h"
 #include "game/graphics/dd_text.h"
 
+// Constructed apart from game/data/game_globals.cpp; no constructor reads another file's
+// program-wide objects (the data version is a constant), so that order does not matter.
 cRankFile RankingFile;
 
 namespace {

@@ -6,12 +6,14 @@
 
 #include "foundation/fatal.h"
 #include "foundation/file_util.h"
+#include "foundation/serial_record.h"
 #include "foundation/win32/file_dialogs.h"
 #include "game/app/game_main.h"
 #include "game/app/game_wnd.h"
 #include "game/app/replay_game.h"
 #include "game/app/system_ini_game.h"
 #include "game/app/user_data.h"
+#include "game/data/database_load.h"
 #include "game/data/game_globals.h"
 #include "game/data/records/replay.h"
 #include "model/stage_file.h"
@@ -115,8 +117,9 @@ LRESULT cReplaySaveDlg::WindowProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
 FileSelectTexts FileSelectTextsFor(int mode) {
   const bool english = SystemIni.English != 0;
   FileSelectTexts t;
-  // Stored versions end in three digits: the file a save cut short left beside one
-  // ("<name>.tmp") is not offered.
+  // The patterns name the extension ("*.stg4_..."): a bare "stg4_*" would match only names
+  // that begin so, which no stage has. Stored versions end in three digits: the file a save
+  // cut short left beside one ("<name>.tmp") is not offered.
   std::string pattern;
   switch (mode) {
     case kFileSelectStage:
@@ -214,9 +217,15 @@ int ServeFileSelectDialog(int mode, int previous) {
   const int chosen = dlg->DoModal(0);
   delete dlg;
   if (chosen != 1 || path.empty()) return 0;
+  // A chosen file that cannot be played is told and the title stays, as in the lists, instead
+  // of stopping the program: the stage loader says why itself.
   switch (mode) {
     case kFileSelectStage: return StartStageFile(path.c_str(), 0) ? 1 : 0;
-    case kFileSelectReplay: return ReadReplayForPlayback(path.c_str());
+    case kFileSelectReplay:
+      g_bNewerFile = 0;  // a file too short for its version word leaves the flag as it was
+      if (ReadReplayForPlayback(path.c_str())) return 1;
+      ReportGameLoadFailure(path.c_str());
+      return 0;
     default:
       if (!WriteReplayTo(path.c_str(), previous)) {
         ReportSaveFailure(path.c_str());

@@ -10,6 +10,7 @@
 #include "foundation/message_box.h"
 #include "foundation/platform.h"
 #include "foundation/report_log.h"
+#include "foundation/serial_record.h"
 #include "foundation/version.h"
 #include "game/app/game_main.h"
 #include "game/app/game_wnd.h"
@@ -17,10 +18,13 @@
 #include "game/app/scene_manager.h"
 #include "game/app/system_ini_game.h"
 #include "game/app/user_data.h"
+#include "game/data/database_load.h"
 #include "game/data/game_globals.h"
 #include "game/stage/stage_play.h"
 #include "model/game_stage.h"
 
+// Constructed apart from game/data/game_globals.cpp; no constructor reads another file's
+// program-wide objects (the data version is a constant), so that order does not matter.
 cReplay Replay;
 cReplay PrevReplay;
 int g_bReplaySaved = 0;
@@ -244,19 +248,30 @@ void StepReplayList(int manual, int step) {
     Progress = ProgressAtStart;
     return;
   }
-  int position = ReplayData.m_nListPos;
-  const int found = NextExistingReplay(position, d, ReplayList, [](const std::string& p) {
+  const auto exists = [](const std::string& p) {
     char full[kMaxPath] = {};
     std::snprintf(full, sizeof full, "%s", p.c_str());
     MakeAbsolutePath(full);
     return plat::PathExists(full);
-  });
-  if (found < 0) {
-    FailAndClose();
-    return;
+  };
+  int position = ReplayData.m_nListPos;
+  for (size_t tries = 0; tries < ReplayList.size(); ++tries) {
+    const int found = NextExistingReplay(position, d, ReplayList, exists);
+    if (found < 0) {
+      FailAndClose();
+      return;
+    }
+    const cReplayListEntry& entry = ReplayList[static_cast<size_t>(found)];
+    g_bNewerFile = 0;  // a file too short for its version word leaves the flag as it was
+    if (ReadReplayForPlayback(entry.path.c_str())) {
+      ReplayData.m_nListPos = position;
+      ReplayData.m_strFileName = entry.name;
+      return;
+    }
+    // A damaged or newer replay is named to the player and passed over, as the replay
+    // selection does, instead of stopping the program in the middle of the playback.
+    ReportGameLoadFailure(entry.path.c_str());
   }
-  ReplayData.m_nListPos = position;
-  ReplayData.m_strFileName = ReplayList[static_cast<size_t>(found)].name;
-  if (!ReadReplayForPlayback(ReplayList[static_cast<size_t>(found)].path.c_str()))
-    FailAndClose();
+  // No other replay of the list can be read: the one that ended plays again.
+  Progress = ProgressAtStart;
 }

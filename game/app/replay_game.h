@@ -91,8 +91,10 @@ extern std::vector<cReplayListEntry> ReplayList;
 // Chooses the replay that follows a finished one (`manual` 0: by the playback order option)
 // or the pause menu's next or previous one (`manual` 1, `step` +1 or -1) and reads it for
 // playback, remembering it in ReplayData. With the explorer-style dialog, an empty list or
-// no step, the same replay plays again from its stage-start progress. When no listed file
-// exists any more, or the chosen one cannot be read, the program stops (fatal flag).
+// no step, the same replay plays again from its stage-start progress. A listed file that
+// cannot be read is named to the player (error box and report log) and passed over; when no
+// other one reads, the same replay plays again. When no listed file exists any more, the
+// program stops (fatal flag).
 void StepReplayList(int manual, int step);
 
 // The stage file path a replay save names (the stage file last loaded).

@@ -138,7 +138,8 @@ void cSceneMapMenu::DrawSlots() {
 void cSceneMapMenu::PhaseSave() {
   const cInput& input = Input();
   if (m_nStep == 0) {
-    // Without a slot in use the list starts on the first slot.
+    // The row is the slot in use and the scroll that row, each kept inside the list as the
+    // list step of this same frame would keep them: without a slot in use, the first slot.
     const int row = std::max(0, Progress.m_nSaveSlot);
     *MenuCursor.m_lpTop = MenuCursorLevel{0, row, 0, 0};
     ScanStorySlots(SaveHeaders);

@@ -92,6 +92,8 @@ void cSceneWorldMap::Enter() {
   NewWorkSurface(kPanelW, kPanelH);
   DrawPanel();
   if (IsWorld()) SelectEntry();
+  // Only into a slot in use: a game begun without one has no file to save into (slot -1 is
+  // no slot, where saving would stop the program at the checked slot list).
   if (Progress.m_bAutoSave && SceneManager.m_nPrevious == kSceneStage &&
       Progress.m_nSaveSlot >= 0) {
     SaveStorySlot(Progress.m_nSaveSlot);
@@ -277,13 +279,16 @@ void cSceneWorldMap::PhaseQuestion() {
   }
   if (buttons & (kButtonDecide | kButtonCancel)) {
     PlaySe(buttons & kButtonDecide ? 1 : 2);
+    // The level pushed for the question goes in either case, so that declining never leaves
+    // a level behind on the shared cursor.
     MenuCursor.Pop(1);
     if (!IsWorldEntryPassable(*m_pEntry, Progress)) {
       SetMarker(m_Before.nCol, m_Before.nRow);
       FindEntry();
       FollowMarker();
     }
-    // Where the marker could not step back, the question waits for it to leave.
+    // Where the marker could not step back (an impassable start cell), the question waits
+    // for it to leave instead of asking again in every frame.
     m_bHoldQuestion = true;
     m_nStep = 0;
     m_nPhase = kPhaseMap;

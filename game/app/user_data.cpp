@@ -17,6 +17,8 @@ const char kBootFile[] = "user_data\\Boot.dat";
 
 const int kBgmVolumeLevels[8] = {0, 20, 50, 74, 82, 89, 95, 100};
 
+// Constructed apart from game/data/game_globals.cpp; no constructor reads another file's
+// program-wide objects (the data version is a constant), so that order does not matter.
 cOption OptionData;
 cFreeData FreeData;
 cReplayListData ReplayData;

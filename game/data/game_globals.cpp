@@ -1,4 +1,12 @@
 // The game player's program-wide objects, defined in their construction order.
+//
+// Some live beside the code that owns them: MainWnd (game/app/game_wnd.cpp), Replay and
+// PrevReplay (game/app/replay_game.cpp), OptionData, FreeData and ReplayData
+// (game/app/user_data.cpp) and RankingFile (game/app/rank_draw.cpp). C++ leaves the order
+// between files open, so they are not constructed in the place the list of objects gives
+// them. That cannot show: their constructors only register their own fields (for the data
+// version, a constant set before any constructor runs) and set their defaults, and no
+// constructor here reads them.
 #include "game/data/game_globals.h"
 
 #include <cstring>

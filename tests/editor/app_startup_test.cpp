@@ -243,6 +243,42 @@ TEST_F(EditorStartUp, BadPositionInTheSharedListsDestroysTheFrameAtOnce) {
   }
 }
 
+// A save the editor could not finish (it was ended while writing) left "<file>.tmp" beside
+// the file. The next start settles it before the project is read: beside a whole file it
+// goes, where the file is missing it becomes the file; other ".tmp" files stay.
+TEST_F(EditorStartUp, LeftoversOfSavesCutShortAreSettledAtTheNextStart) {
+  cScratchProject project("leftover_project");
+  ASSERT_TRUE(project.ok);
+  CreateDirectoryA("data\\stg4", nullptr);
+  CreateDirectoryA("e_data", nullptr);
+  const std::string system = ReadTestFile("data\\System.dat");
+  ASSERT_FALSE(system.empty());
+  struct Case {
+    const char* path;
+    const char* content;
+  };
+  const Case written[] = {
+      {"data\\stg4\\Kept.stg4_987", "whole"},
+      {"data\\stg4\\Kept.stg4_987.tmp", "cut"},
+      {"data\\stg4\\New.stg4_987.tmp", "only save"},
+      {"data\\System.dat.tmp", "cut"},
+      {"e_data\\EditConfig.dat.tmp", "cut"},
+      {"data\\stg4\\Notes.tmp", "no save's"},
+  };
+  for (const Case& c : written) ASSERT_TRUE(WriteTestFile(c.path, c.content)) << c.path;
+  ASSERT_TRUE(AppStartUp());
+  TakeRecordedMessageBoxes();
+  EXPECT_EQ(ReadTestFile("data\\stg4\\Kept.stg4_987"), "whole");
+  EXPECT_EQ(ReadTestFile("data\\stg4\\New.stg4_987"), "only save");
+  EXPECT_EQ(ReadTestFile("data\\System.dat"), system);
+  for (const char* gone : {"data\\stg4\\Kept.stg4_987.tmp", "data\\stg4\\New.stg4_987.tmp",
+                           "data\\System.dat.tmp", "e_data\\EditConfig.dat.tmp"})
+    EXPECT_FALSE(Exists(gone)) << gone;
+  EXPECT_TRUE(Exists("data\\stg4\\Notes.tmp"));
+  CloseEditor();
+  ResetStageDoc();
+}
+
 TEST_F(EditorStartUp, GamePlayerNotices) {
   cScratchProject project("notice_project");
   ASSERT_TRUE(project.ok);

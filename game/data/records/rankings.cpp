@@ -132,7 +132,8 @@ void cRankFile::RegisterFields(int) { ResetRegistry(); }
 
 bool cRankFile::Load(cDataFile* fp) {
   if (!ReadCount(fp, 0) || !ReadCount(fp, 0) || !LoadList(m_vTables, fp)) return false;
-  // Every genre is looked up by its index: a short list gets the missing genres' new tables.
+  // Every genre is looked up by its index: a short list gets the missing genres' new tables,
+  // so that a damaged file cannot stop the program at the checked table list.
   for (int i = static_cast<int>(m_vTables.size()); i < kRankGenreCount; ++i) {
     m_vTables.push_back(cRankTable());
     m_vTables.back().m_bLargerBetter = RankGenreLargerBetter(i);
@@ -208,7 +209,8 @@ void StepEnabledChoice(const cEdSysData& system, int mode, int steps, int* genre
   bool any = false;
   for (int g = 0; g < kRankGenreCount; ++g) any = any || RankGenreEnabled(system, mode, g);
   if (!any) return;
-  int g = (*genre < 0 || *genre >= kRankGenreCount) ? 0 : *genre;
+  // A stored genre outside the five wraps as a step would: below 0 to 4, above 4 to 0.
+  int g = WrapGenre(*genre);
   if (steps == 0) {
     while (!RankGenreEnabled(system, mode, g)) g = WrapGenre(g + 1);
   }

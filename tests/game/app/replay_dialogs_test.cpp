@@ -314,5 +314,22 @@ TEST_F(ReplayDialogTest, TheOpenDialogReadsTheChosenReplayForPlayback) {
     EXPECT_EQ(ServeFileSelectDialog(kFileSelectReplay, 0), 0);
   }
   EXPECT_EQ(Replay.m_nSeed, 0);
+  // A replay that cannot be read is named to the player; nothing of it is taken.
+  const std::string whole = ReadTestFile("user_data\\rpl4\\chosen.rpl4_987");
+  ASSERT_GT(whole.size(), 64u);
+  ASSERT_TRUE(WriteTestFile("user_data\\rpl4\\cut.rpl4_987", whole.substr(0, whole.size() / 2)));
+  TakeRecordedMessageBoxes();
+  {
+    cDialogDriver driver;
+    driver.Then([](HWND dlg) { Answer(dlg, "cut.rpl4_987"); });
+    driver.Then([](HWND) {});
+    EXPECT_EQ(ServeFileSelectDialog(kFileSelectReplay, 0), 0);
+  }
+  EXPECT_EQ(Replay.m_nSeed, 0);
+  const std::vector<RecordedMessageBox> boxes = TakeRecordedMessageBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].caption, "エラー");
+  EXPECT_NE(boxes[0].text.find("cut.rpl4_987 の読み込みに失敗しました！"), std::string::npos)
+      << boxes[0].text;
   EXPECT_EQ(g_bFatal, 0);
 }

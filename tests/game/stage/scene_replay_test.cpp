@@ -1,8 +1,8 @@
 // The stage-play scene's replay paths: a death while a replay is played back goes on with the
 // replay instead of using a life, the replay's ready phase, player 1's input recorded as live
 // play took it (held-button suppression, key locks), a clean key state for every attempt,
-// the cleared mark only from a clear that asks for it, and an automatic save refused when
-// every numbered name is taken.
+// the cleared mark only from a clear that asks for it, an automatic save refused when every
+// numbered name is taken, and a next replay that cannot be read named and passed over.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -15,6 +15,7 @@
 #include "foundation/file_util.h"
 #include "foundation/msgbox_layer.h"
 #include "foundation/platform.h"
+#include "foundation/report_log.h"
 #include "game/app/game_main.h"
 #include "game/app/input.h"
 #include "game/app/replay_game.h"
@@ -28,6 +29,7 @@
 #include "model/system_data.h"
 #include "script/pause_rules.h"
 #include "script/run_flow.h"
+#include "support/file_fixture.h"
 #include "support/win32/replay_files.h"
 
 namespace {
@@ -254,6 +256,51 @@ TEST_F(SceneReplayTest, ADeathInAReplayGoesOnWithTheReplayAndUsesNoLife) {
     EXPECT_EQ(scene.m_nPhase, cSceneStage::kPhasePlay);
   }
   EXPECT_EQ(g_bFatal, 0);
+}
+
+// A replay of the list that cannot be read is named in the error box and the report log when
+// the playback order reaches it, and passed over: the next one that reads plays, or, when
+// no other one does, the replay that ended plays again. The program goes on.
+TEST_F(SceneReplayTest, AReplayThatCannotBeReadIsNamedAndPassedOverByTheNextReplay) {
+  WriteFloorReplays({41, 42, 43});
+  const std::vector<cReplayListEntry> listed = ReplayList;
+  const std::string damaged = listed[1].path;
+  const std::string whole = ReadTestFile(damaged);
+  ASSERT_GT(whole.size(), 64u);
+  SetFileAttributesA(damaged.c_str(), FILE_ATTRIBUTE_NORMAL);
+  ASSERT_TRUE(WriteTestFile(damaged, whole.substr(0, whole.size() / 2)));
+  ASSERT_EQ(ReportLogCreate("scene_replay_report.txt"), 1);
+  struct Case {
+    std::vector<int> rows;  // of the replays written, in list order
+    int32_t seed;           // of the replay that follows the death
+    int position;           // the list position afterwards
+  };
+  const Case cases[] = {{{0, 1, 2}, 43, 2}, {{0, 1}, 41, 0}};
+  for (const Case& c : cases) {
+    ReplayList.clear();
+    for (int row : c.rows) ReplayList.push_back(listed[static_cast<size_t>(row)]);
+    ReplayData.m_nListPos = 0;
+    OptionData.m_nReplayOrder = 0;
+    SceneManager.m_nPlayKind = kPlayReplay;
+    ASSERT_EQ(ReadReplayForPlayback(listed[0].path.c_str()), 1);
+    TakeRecordedMessageBoxes();
+    cSceneStage& scene = Enter(cSceneStage::kPhasePlay);
+    for (int f = 0; f < 10; ++f) FrameWith(0);
+    SetPlayScreenDrawer(nullptr);
+    Players[0].m_bDead = 1;
+    EXPECT_LT(FramesIn(cSceneStage::kPhasePlay, 200), 200);
+    SetPlayScreenDrawer(CountDraw);
+    EXPECT_EQ(g_bFatal, 0) << c.seed;
+    EXPECT_EQ(scene.m_nPhase, cSceneStage::kPhaseReady) << c.seed;
+    EXPECT_EQ(Replay.m_nSeed, c.seed);
+    EXPECT_EQ(ReplayData.m_nListPos, c.position);
+    const auto boxes = TakeRecordedMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u) << c.seed;
+    EXPECT_EQ(boxes[0].caption, "エラー");
+    EXPECT_EQ(boxes[0].text, damaged + " の読み込みに失敗しました！");
+    EXPECT_NE(ReadTestFile("scene_replay_report.txt").find(boxes[0].text), std::string::npos);
+  }
+  SetFileAttributesA(damaged.c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
 TEST_F(SceneReplayTest, ButtonsHeldWhenAMenuClosedAreRecordedAsThePlayTookThem) {

@@ -301,7 +301,9 @@ TEST(Rankings, StepEnabledChoice) {
   const struct {
     int from, steps, to;
   } cases[] = {{1, 0, 2}, {2, 0, 2}, {2, 1, 4}, {4, 1, 0}, {0, -1, 4}, {3, -1, 2},
-               {0, 2, 4}, {9, 0, 0}, {-3, 1, 2}};
+               {0, 2, 4},
+               // A stored genre outside the five wraps first: above 4 to 0, below 0 to 4.
+               {9, 0, 0}, {-3, 0, 4}, {-3, 1, 0}};
   for (const auto& c : cases) {
     int genre = c.from;
     StepEnabledChoice(system, 1, c.steps, &genre);
