@@ -2,6 +2,7 @@
 #include "game/engine/chara_conds.h"
 
 #include <cmath>
+#include <cstdint>
 
 #include "game/app/replay_game.h"
 #include "game/data/checked_access.h"
@@ -64,18 +65,44 @@ bool TestKeyState(const cKeyLogList& log, const cKeyCursor& at, const cKeyCond& 
   return false;
 }
 
-// The test of a distance condition's shape against the target's screen rectangle, or for
-// the circle between the centres.
+// How far a band shape 0 to 5 of a distance condition reaches before and after the
+// character on each axis (the front follows the facing); false for another shape.
+struct cBandReach {
+  int beforeX = 0, afterX = 0, beforeY = 0, afterY = 0;
+  bool vertical = false;  // reaches along y, else along x
+};
+bool BandReach(const cChara& c, int shape, int r, cBandReach& b) {
+  const bool right = c.m_nDir == 1;
+  switch (shape) {
+    case 0: b.beforeX = b.afterX = r; break;             // "横": both sides
+    case 1: (right ? b.afterX : b.beforeX) = r; break;   // "前": in front
+    case 2: (right ? b.beforeX : b.afterX) = r; break;   // "後": behind
+    case 3: b.beforeY = b.afterY = r; break;             // "縦": above and below
+    case 4: (right ? b.afterY : b.beforeY) = r; break;   // "前Y": below facing right
+    case 5: (right ? b.beforeY : b.afterY) = r; break;   // "後Y"
+    default: return false;
+  }
+  b.vertical = shape >= 3;
+  return true;
+}
+
+// The test of a distance condition's shape against the target, or for the circle between
+// the centres. A band reaches out along its axis and spans the character itself across it;
+// it must reach the target's collision box inside its picture (the vertical bands by the
+// height rule of the sight ranges).
 bool InRange(const cChara& c, const cChara& t, int shape, int r) {
   if (shape == 6) {
     const double cx = c.m_dX + c.m_nW / 2.0, cy = c.m_dY + c.m_nH / 2.0;
     const double tx = t.m_dX + t.m_nW / 2.0, ty = t.m_dY + t.m_nH / 2.0;
     return std::hypot(tx - cx, ty - cy) <= r;
   }
-  int rect[4];
-  if (!DistanceRangeRect(c, shape, r, rect)) return false;
-  return t.m_nScrLeft <= rect[2] && rect[0] <= t.m_nScrRight && t.m_nScrTop <= rect[3] &&
-         rect[1] <= t.m_nScrBottom;
+  cBandReach b;
+  if (!BandReach(c, shape, r, b)) return false;
+  return cObject::RangesOverlap(c.m_nScrLeft, c.m_nPicW, t.m_nScrLeft, t.m_nScrRight,
+                                t.m_nPicOffX, b.beforeX, b.afterX, b.vertical, 0, &t) &&
+         cObject::RangesOverlap(c.m_nScrTop, c.m_nPicH, t.m_nScrTop, t.m_nScrBottom,
+                                t.m_nPicOffY, b.beforeY, b.afterY, !b.vertical, b.vertical,
+                                &t);
 }
 
 // The first player character, through the checked access when there is none.
@@ -144,21 +171,20 @@ bool EvalStatusCond3(const cCond& cond, cChara& chara) {
   return Inverted(cond, answer);
 }
 
-int DistanceRange(const cCond& cond) { return cond.m_nValue * 16 + cond.m_sRightVar; }
+int DistanceRange(const cCond& cond) {
+  // Far beyond any stage, and no overflow for the values a damaged file may hold.
+  constexpr int64_t kLimit = 1 << 20;
+  const int64_t r = int64_t{cond.m_nValue} * 16 + cond.m_sRightVar;
+  return static_cast<int>(r < -kLimit ? -kLimit : r > kLimit ? kLimit : r);
+}
 
 bool DistanceRangeRect(const cChara& c, int shape, int r, int rect[4]) {
-  int l = c.m_nScrLeft, top = c.m_nScrTop, right = c.m_nScrRight, bottom = c.m_nScrBottom;
-  const bool facesRight = c.m_nDir == 1;
-  switch (shape) {
-    case 0: l -= r, right += r; break;                  // "横": both sides
-    case 1: (facesRight ? right : l) += facesRight ? r : -r; break;   // "前": in front
-    case 2: (facesRight ? l : right) += facesRight ? -r : r; break;   // "後": behind
-    case 3: top -= r, bottom += r; break;               // "縦": above and below
-    case 4: (facesRight ? bottom : top) += facesRight ? r : -r; break;  // "前Y"
-    case 5: (facesRight ? top : bottom) += facesRight ? -r : r; break;  // "後Y"
-    default: return false;
-  }
-  rect[0] = l, rect[1] = top, rect[2] = right, rect[3] = bottom;
+  cBandReach b;
+  if (!BandReach(c, shape, r, b)) return false;
+  cObject::CalcSightRange(rect[0], rect[2], c.m_nScrLeft, c.m_nPicW, b.beforeX, b.afterX,
+                          b.vertical);
+  cObject::CalcSightRange(rect[1], rect[3], c.m_nScrTop, c.m_nPicH, b.beforeY, b.afterY,
+                          !b.vertical);
   return true;
 }
 

@@ -399,6 +399,33 @@ void cObject::GetAimPoint(double& x, double& y, double offX, double offY, int xO
   }
 }
 
+// ---- sight ranges -------------------------------------------------------------------------
+
+void cObject::CalcSightRange(int& lo, int& hi, int start, int size, int before, int after,
+                             int whole) {
+  const int half = size >> 1, centre = start + half;
+  lo = hi = centre;
+  if (before != 0) lo = start - before;
+  if (after != 0) hi = centre + half + after;
+  if (whole && before == 0 && after == 0) {
+    lo = start;
+    hi = centre + half;
+  }
+}
+
+int cObject::RangesOverlap(int start, int size, int otherLo, int otherHi, int margin,
+                           int before, int after, int whole, int useHeightRule,
+                           const cObject* obj) {
+  int lo = 0, hi = 0;
+  CalcSightRange(lo, hi, start, size, before, after, whole);
+  // A collision box that sits at its picture's bottom (a walker's) is met there, not a
+  // margin above it.
+  const bool boxAtBottom = useHeightRule && obj && !SystemData.m_bCompat732DistCond &&
+                           Trunc(obj->m_dBottom - obj->m_dY) + margin + 1 >= obj->m_nPicH;
+  const int lower = boxAtBottom ? otherHi : otherHi - margin;
+  return lo <= lower && otherLo + margin <= hi ? 1 : 0;
+}
+
 double cObject::ToFrameSpeed(double perSecond) { return perSecond / TimeScale() * (1.0 / 60); }
 
 int cObject::SelectShotSurface(int index, int mode) {

@@ -104,6 +104,21 @@ class cObject {
   // The object's screen centre plus (offX, offY): only x when `xOnly`, else only y when
   // `yOnly`, else both; an axis not written keeps its value.
   void GetAimPoint(double& x, double& y, double offX, double offY, int xOnly, int yOnly) const;
+
+  // ---- sight ranges (screen pixels, one axis) ----
+  // The range [lo, hi] seen by an object that spans `size` pixels from `start`: `before`
+  // pixels before its start and `after` past its end; a side without a reach ends at the
+  // centre, and `whole` with neither reach spans the object itself.
+  static void CalcSightRange(int& lo, int& hi, int start, int size, int before, int after,
+                             int whole);
+  // 1 when that range meets [otherLo, otherHi], the picture of `obj`, at least `margin`
+  // pixels inside it on both sides. With `useHeightRule` (unless the System data keeps the
+  // rule of 7.32 and earlier), an `obj` whose collision box reaches to within `margin` of its
+  // picture's height counts up to its picture's lower edge.
+  static int RangesOverlap(int start, int size, int otherLo, int otherHi, int margin,
+                           int before, int after, int whole, int useHeightRule,
+                           const cObject* obj);
+
   static double ToFrameSpeed(double perSecond);
   // The SurfaceTable entry a shot picture is drawn from. Under Direct3D, mode 0 takes the
   // entry 18 further on when `index` holds no picture, mode 1 when that entry holds one;

@@ -42,12 +42,14 @@ TEST_F(RangeDrawTest, BandsAreOutlinedRectangles) {
   cond_.m_cDirection = 0;
   ASSERT_TRUE(DrawDistanceRange(t, *c_, cond_, 17, 0));
   ASSERT_EQ(t.ops.size(), 4u);
-  const int l = c_->m_nScrLeft - 56, r = c_->m_nScrRight + 56;
+  // The sight range of the 32-pixel picture: from 56 before its left to 56 past its centre
+  // plus half its width; across, from its top to its centre plus half its height.
+  const int l = c_->m_nScrLeft - 56, r = c_->m_nScrLeft + 16 + 16 + 56;
   EXPECT_EQ(t.ops[0].x, l);
   EXPECT_EQ(t.ops[0].y, c_->m_nScrTop);
   EXPECT_EQ(t.ops[0].w, r - l + 1);
   EXPECT_EQ(t.ops[0].h, 1);
-  EXPECT_EQ(t.ops[1].y, c_->m_nScrBottom);
+  EXPECT_EQ(t.ops[1].y, c_->m_nScrTop + 32);
   EXPECT_EQ(t.ops[3].x, r);
   for (const cDrawOp& op : t.ops) EXPECT_EQ(op.flags, kRangeColourBase + 4 * 2 + 17 / 8);
 }

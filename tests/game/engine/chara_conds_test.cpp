@@ -234,14 +234,18 @@ TEST_F(CharaCondsTest, DistanceRangesByShape) {
   cond.m_nValue = 3;
   cond.m_sRightVar = 8;
   EXPECT_EQ(DistanceRange(cond), 56);
-  // The player straight left of the enemy: its right edge `gap` pixels from the enemy's left.
+  // The player straight left of the enemy: its picture's right edge `gap` pixels from the
+  // enemy's left. Its collision box (16 wide) lies 8 pixels inside its picture, and the range
+  // must reach the box: 56 pixels reach a gap of 48. A range in front of a character facing
+  // right starts at its centre.
   struct Case {
     int gap, shape, facing, invert;
     bool expect;
   };
   const Case cases[] = {
-      {56, 0, 0, 0, true},  {57, 0, 0, 0, false}, {56, 1, 0, 0, true},  {56, 1, 1, 0, false},
-      {56, 2, 1, 0, true},  {56, 3, 0, 0, false}, {57, 0, 0, 1, true},  {56, 7, 0, 0, false},
+      {48, 0, 0, 0, true},  {49, 0, 0, 0, false}, {48, 1, 0, 0, true},  {-12, 1, 1, 0, false},
+      {48, 2, 1, 0, true},  {48, 3, 0, 0, false}, {49, 0, 0, 1, true},  {48, 7, 0, 0, false},
+      {-24, 1, 1, 0, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "gap " << c.gap << " shape " << c.shape);
@@ -266,7 +270,11 @@ TEST_F(CharaCondsTest, DistanceRangesByShape) {
 }
 
 // "前Y" reaches up from a character facing left and down from one facing right; "後Y" the
-// other way.
+// other way. The player's collision box (24 high) sits at the bottom of its 32-pixel
+// picture: from above, the range meets it at the picture's lower edge (56 pixels reach a gap
+// of 56); from below it must reach 8 pixels into the picture (a gap of 49; the picture of
+// the enemy, 32 high, reaches one pixel past its lower edge). The rule of 7.32 and earlier
+// wants the 8 pixels from above too.
 TEST_F(CharaCondsTest, FrontAndBackYFollowTheFacing) {
   cCond cond;
   cond.m_cKind = kCondDistance;
@@ -281,20 +289,26 @@ TEST_F(CharaCondsTest, FrontAndBackYFollowTheFacing) {
       {4, 0, true, true},   {4, 0, false, false}, {4, 1, true, false}, {4, 1, false, true},
       {5, 0, true, false},  {5, 0, false, true},  {5, 1, true, true},   {5, 1, false, false},
   };
-  for (const Case& c : cases) {
-    for (int gap : {56, 57}) {
-      SCOPED_TRACE(testing::Message() << "shape " << c.shape << " facing " << c.facing
-                                      << (c.above ? " above" : " below") << " gap " << gap);
-      enemy_->UpdateScreenPos();
-      player_->UpdateScreenPos();
-      player_->m_dX += enemy_->m_nScrLeft - player_->m_nScrLeft;
-      player_->m_dY += c.above ? (enemy_->m_nScrTop - gap) - player_->m_nScrBottom
-                               : (enemy_->m_nScrBottom + gap) - player_->m_nScrTop;
-      enemy_->m_nDir = c.facing;
-      cond.m_cDirection = static_cast<int8_t>(c.shape);
-      EXPECT_EQ(CheckCond(cond, enemy_, nullptr) != 0, c.expect && gap == 56);
+  for (int oldRule : {0, 1}) {
+    SystemData.m_bCompat732DistCond = oldRule;
+    for (const Case& c : cases) {
+      const int limit = c.above ? (oldRule ? 48 : 56) : 49;
+      for (int gap : {limit, limit + 1}) {
+        SCOPED_TRACE(testing::Message() << "shape " << c.shape << " facing " << c.facing
+                                        << (c.above ? " above" : " below") << " gap " << gap
+                                        << " old rule " << oldRule);
+        enemy_->UpdateScreenPos();
+        player_->UpdateScreenPos();
+        player_->m_dX += enemy_->m_nScrLeft - player_->m_nScrLeft;
+        player_->m_dY += c.above ? (enemy_->m_nScrTop - gap) - player_->m_nScrBottom
+                                 : (enemy_->m_nScrBottom + gap) - player_->m_nScrTop;
+        enemy_->m_nDir = c.facing;
+        cond.m_cDirection = static_cast<int8_t>(c.shape);
+        EXPECT_EQ(CheckCond(cond, enemy_, nullptr) != 0, c.expect && gap == limit);
+      }
     }
   }
+  SystemData.m_bCompat732DistCond = 0;
 }
 
 // While a replay of 781 or lower is played back the target's screen rectangle is taken as it
@@ -307,7 +321,7 @@ TEST_F(CharaCondsTest, DistanceKeepsTheTargetsRectangleForReplaysUpTo781) {
   cond.m_cDirection = 0;
   const struct {
     int version;  // 0: no playback
-    bool expect;  // the player's stale rectangle, 56 pixels away, is seen
+    bool expect;  // the player's stale rectangle, 48 pixels away, is seen
   } cases[] = {{0, false}, {777, true}, {780, true}, {781, true}, {782, false}, {987, false}};
   const cReplay saved = Replay;
   for (const auto& c : cases) {
@@ -316,7 +330,7 @@ TEST_F(CharaCondsTest, DistanceKeepsTheTargetsRectangleForReplaysUpTo781) {
     BeginReplayPlay(h_.m_Play, 1);
     enemy_->UpdateScreenPos();
     player_->UpdateScreenPos();
-    player_->m_dX += (enemy_->m_nScrLeft - 56) - player_->m_nScrRight;
+    player_->m_dX += (enemy_->m_nScrLeft - 48) - player_->m_nScrRight;
     player_->m_dY += enemy_->m_nScrTop - player_->m_nScrTop;
     player_->UpdateScreenPos();
     player_->m_dX -= 200;  // moved away since its rectangle was last taken
