@@ -59,6 +59,7 @@ bool cEdBlock::Save(cDataFile* fp) {
 
 void cEdBlock::Validate() {
   DropLinkOutside(*this);
+  // The appearance conditions are kept as read: conditions define no repair of their own.
   if (m_sGraphic == 0) {
     m_cBlockType = 0;
     m_cNoSummon = 0;

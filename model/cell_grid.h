@@ -18,6 +18,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <iterator>
 #include <memory>
 #include <stdexcept>
@@ -218,6 +219,14 @@ class cCellGrid {
   static size_t TableBytesFor(size_t n) {
     return ((n + kTileCells - 1) >> kTileShift) * sizeof(TilePtr);
   }
+  // Bytes a grid of n cells holds when every cell is a record of its own in tiles of its own:
+  // what a copy of a full grid comes to hold once every cell was written after the copy. Each
+  // tile and record counts its shared block and the heap's bookkeeping as well.
+  static uint64_t FullBytesFor(uint64_t n) {
+    const uint64_t tiles = (n + kTileCells - 1) >> kTileShift;
+    return tiles * (sizeof(TilePtr) + sizeof(Tile) + kAllocOverhead) +
+           n * (sizeof(R) + kAllocOverhead);
+  }
 
   // Same size and every cell equal by R's operator== (a cell not stored being the default
   // record). Tiles and records the grids share are equal without a look.
@@ -254,6 +263,8 @@ class cCellGrid {
     CellPtr cells[kTileCells];
   };
   using TilePtr = std::shared_ptr<Tile>;
+  // A shared object's control block (its table pointer and two counts) and the heap's header.
+  static constexpr size_t kAllocOverhead = 4 * sizeof(void*);
 
   const CellPtr* CellAt(int i) const {
     if (static_cast<size_t>(i) >= size_) return nullptr;

@@ -163,6 +163,7 @@ void cEdChara::Validate() {
     m_cActsAsBlock = 0;
     m_cClones = 0;
   }
+  // The appearance conditions are kept as read: conditions define no repair of their own.
   for (cFlow& f : m_vFlow) f.Validate();
   m_vFlow.erase(std::remove_if(m_vFlow.begin(), m_vFlow.end(), IsEmptyFlow), m_vFlow.end());
 }

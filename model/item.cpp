@@ -65,6 +65,7 @@ void cEdItem::Validate() {
   DropLinkOutside(*this);
   if (m_cGiant <= 0) m_cGiant = 1;
   if (!IndexBelow(m_sSe, Database.m_vSound.size())) m_sSe = 0;
+  // The appearance conditions are kept as read: conditions define no repair of their own.
   for (cFlowCmd& c : m_vCmd) c.Validate();
 }
 

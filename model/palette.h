@@ -167,7 +167,8 @@ enum : int { kMoveRangeMove = 0, kMoveRangeCopyInsert = 1, kMoveRangeErase = 2 }
 // Moves (0), copies and inserts (1) or erases (2) the entries from..to of a palette list.
 // Move: the entries are taken out and put back before entry `dest` of the original
 // numbering; a destination from `from` to `to` + 1 (inside the range or right after it)
-// changes nothing. Copy: copies go in at
+// changes nothing: the range would land where it already is, and counting such a
+// destination back by the range's length would put it before its own place or the list. Copy: copies go in at
 // dest, dest + 1, ... Nothing happens for an empty range, or one that does not lie inside
 // the list, or a destination outside 0..size. References are not renumbered.
 template <class V>

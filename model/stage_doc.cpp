@@ -1,6 +1,8 @@
 // The open stage document: layer, pen and brush state, and the undo and redo snapshots.
 #include "model/stage_doc.h"
 
+#include <climits>
+#include <cstdint>
 #include <new>
 
 #include "foundation/message_box.h"
@@ -205,11 +207,16 @@ void cStageDoc::ClearUndo() {
 }
 
 unsigned cStageDoc::SnapshotBytes(int width, int height) {
-  const size_t cells = static_cast<size_t>(ComputePitch(width, nullptr)) *
-                       static_cast<size_t>(height < 0 ? 0 : height);
-  return static_cast<unsigned>(cCellGrid<cEdBlock>::TableBytesFor(cells) +
-                               cCellGrid<cEdChara>::TableBytesFor(cells) +
-                               cCellGrid<cEdItem>::TableBytesFor(cells));
+  // A snapshot shares the stage's records when it is taken, but keeps every tile and record
+  // that later edits replace; an edit of a whole layer (a fill, a clear) leaves it holding
+  // its own copy of the grids. The undo count is measured against that, so that a small
+  // machine is not promised more history than it can keep.
+  const uint64_t cells = static_cast<uint64_t>(ComputePitch(width, nullptr)) *
+                         static_cast<uint64_t>(height < 0 ? 0 : height);
+  const uint64_t bytes = cCellGrid<cEdBlock>::FullBytesFor(cells) +
+                         cCellGrid<cEdChara>::FullBytesFor(cells) +
+                         cCellGrid<cEdItem>::FullBytesFor(cells);
+  return bytes > UINT_MAX ? UINT_MAX : static_cast<unsigned>(bytes);
 }
 
 int cStageDoc::FittingUndoCount(int count, unsigned snapshotBytes, unsigned freeBytes) {

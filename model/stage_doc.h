@@ -142,10 +142,10 @@ class cStageDoc {
   // *undoSetting (the stage's "元に戻せる回数"), with a developer box saying so. Returns the
   // number of snapshots each stack now holds.
   int SizeUndoBuffers(int count, int pitch, int height, int32_t* undoSetting);
-  // Bytes one snapshot of a stage of width x height cells holds of its own: the tables of
-  // tiles of its three grids, pitch(width) x height cells each. The records it shares are
-  // the stage's; those an edit replaces afterwards stay with the snapshot, in proportion to
-  // the edit.
+  // Bytes one snapshot of a stage of width x height cells can come to hold: its three grids
+  // of pitch(width) x height cells, each cell a record and each tile of its own, as after an
+  // edit that replaced every cell. When taken it holds only its tables of tiles; the records
+  // an edit replaces afterwards stay with it. Saturates at UINT_MAX.
   static unsigned SnapshotBytes(int width, int height);
   // The number of snapshots per stack that SizeUndoBuffers allocates for `count` asked and
   // the given snapshot size and free memory: count when free holds one snapshot and

@@ -481,6 +481,9 @@ void Arrange(std::string& out, const cFlowCmd& c) {
   switch (P(c, 3)) {
     case 0: Quoted(out, P(c, 4), VarName(0, P(c, 4))); break;
     case 1: Quoted(out, P(c, 4), VarName(1, P(c, 4))); break;
+    // Character and flow variables are stored as position + 1 here as well: the arrange
+    // dialog writes them so, and the game player reads character variables 1 to 8 and flow
+    // variables 1 (A) and 2 (B).
     case 2: StrAppendFormat(out, " 「%s」", StoredVarWord(CharaVarNames, P(c, 4))); break;
     case 3: StrAppendFormat(out, " 「%s」", StoredVarWord(FlowVarNames, P(c, 4))); break;
   }

@@ -392,11 +392,13 @@ void cWorldMapWnd::OnCommand(WPARAM wp, LPARAM lp) {
     case kWmCmdRedo:
     case kWmCmdRedoKey: {
       const bool undo = LOWORD(wp) == kWmCmdUndo || LOWORD(wp) == kWmCmdUndoKey;
+      // With its history empty the command changes nothing, and the map stays unmodified.
+      const bool any = undo ? !edit.m_UndoGrids.empty() : !edit.m_RedoGrids.empty();
       if (undo) edit.Undo(g_WorldMap.m_Grid, g_WorldMap.m_Events);
       else edit.Redo(g_WorldMap.m_Grid, g_WorldMap.m_Events);
       UpdateUndoButtons();
       UpdateUndoMenu();
-      MarkModified();
+      if (any) MarkModified();
       break;
     }
     case kWmCmdExit:

@@ -1,7 +1,8 @@
 // Cooperative pause of the game player's worker threads while the main thread runs a dialog.
 //
 // The main thread never suspends a worker at an arbitrary point (a worker stopped inside the
-// heap or the graphics layer would hold a lock the dialog then needs). Instead it raises a
+// heap or the graphics layer would hold a lock the dialog then needs), so the thread object
+// has no Suspend: this pause stands in for it wherever a dialog stops the game. Instead it raises a
 // pause request and waits until every running worker has either parked at its pause point,
 // is blocked in a request to the main thread, or has ended. Workers call WorkerPausePoint at
 // the top of each frame or sub-loop pass.

@@ -32,6 +32,10 @@ void cSurfaceTarget::Fill(int x, int y, int w, int h, int palNum) {
 
 void cSurfaceTarget::Clear(int palNum) { DDFillSurface(m_lpDst, static_cast<DWORD>(palNum)); }
 
+void cSurfaceTarget::Circle(int cx, int cy, int r, int palNum) {
+  DDCircle(m_lpDst, cx, cy, r, static_cast<DWORD>(palNum));
+}
+
 void cSurfaceTarget::Text(Font& font, int x, int y, const std::string& text) {
   font.Draw(m_lpDst, x, y, text.c_str());
 }
@@ -242,7 +246,7 @@ void cSurfaceTarget::DrawSpriteEffect(const cSpriteFx& f) {
       break;
     }
     case kSpriteBlend:
-      DDBlendColor(m_lpDst, f.x, f.y, f.w, f.h, f.src, f.sx, f.sy, 1, PaletteTable, BlendTable,
+      DDBlendColor(m_lpDst, f.x, f.y, f.w, f.h, f.src, f.sx, f.sy, 1, ScreenPalette, BlendTable,
                    f.a, f.b, f.tint);
       break;
     case kSpriteHalf:

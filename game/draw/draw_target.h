@@ -91,6 +91,9 @@ class cDrawTarget {
   virtual void Fill(int x, int y, int w, int h, int palNum) = 0;
   // Fills the whole target with a palette colour.
   virtual void Clear(int palNum) = 0;
+  // A circle outline of radius r about (cx, cy) in a palette colour (DDCircle); nothing for
+  // r < 1.
+  virtual void Circle(int cx, int cy, int r, int palNum) = 0;
   // A text in the font with its top-left at (x, y).
   virtual void Text(Font& font, int x, int y, const std::string& text) = 0;
   // Covers the whole 640 x 480 frame with a colour: level 0 the colour alone, 255 nothing.
@@ -113,6 +116,7 @@ class cSurfaceTarget : public cDrawTarget {
            int flags, const DDBLTCOLOR* colour) override;
   void Fill(int x, int y, int w, int h, int palNum) override;
   void Clear(int palNum) override;
+  void Circle(int cx, int cy, int r, int palNum) override;
   void Text(Font& font, int x, int y, const std::string& text) override;
   void Number(DDSURFACEDATA* sheet, int x, int y, int cellW, int cellH, int sheetX, int sheetY,
               int value, int digits) override;

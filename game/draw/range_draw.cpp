@@ -31,22 +31,6 @@ void Outline(cDrawTarget& t, int l, int top, int r, int b, int colour) {
   }
 }
 
-// A circle outline, point by point (midpoint rule, eight octants).
-void Circle(cDrawTarget& t, int cx, int cy, int radius, int colour) {
-  int x = radius, y = 0, err = 1 - radius;
-  while (x >= y) {
-    const int pts[8][2] = {{x, y}, {y, x}, {-y, x}, {-x, y}, {-x, -y}, {-y, -x}, {y, -x}, {x, -y}};
-    for (const auto& p : pts) t.Fill(cx + p[0], cy + p[1], 1, 1, colour);
-    ++y;
-    if (err < 0) {
-      err += 2 * y + 1;
-    } else {
-      --x;
-      err += 2 * (y - x) + 1;
-    }
-  }
-}
-
 }  // namespace
 
 bool DrawDistanceRange(cDrawTarget& target, cChara& c, const cCond& cond, int blink,
@@ -64,7 +48,7 @@ bool DrawDistanceRange(cDrawTarget& target, cChara& c, const cCond& cond, int bl
   if (cond.m_cDirection == 6) {
     const int cx = c.m_nScrLeft + ((c.m_nScrRight - c.m_nScrLeft + 1) >> 1);
     const int cy = c.m_nScrTop + ((c.m_nScrBottom - c.m_nScrTop + 1) >> 1);
-    Circle(target, cx, cy, r, colour);
+    target.Circle(cx, cy, r, colour);
     return true;
   }
   int rect[4];

@@ -277,6 +277,15 @@ void DDFillRect(DDSURFACEDATA* lpSD, int x, int y, int w, int h, DWORD dwPalNum)
   }
 }
 
+void DDSetPixel(DDSURFACEDATA* lpSD, int x, int y, DWORD dwPalNum) {
+  if (!lpSD || x < 0 || y < 0 || x >= lpSD->nWidth || y >= lpSD->nHeight) return;
+  DDFillRect(lpSD, x, y, 1, 1, dwPalNum);
+}
+
+void DDCircle(DDSURFACEDATA* lpSD, int cx, int cy, int r, DWORD dwPalNum) {
+  DDCirclePoints(cx, cy, r, [&](int x, int y) { DDSetPixel(lpSD, x, y, dwPalNum); });
+}
+
 void DDFillSurface(DDSURFACEDATA* lpSD, DWORD dwPalNum) {
   if (lpSD) DDFillRect(lpSD, 0, 0, lpSD->nWidth, lpSD->nHeight, dwPalNum);
 }

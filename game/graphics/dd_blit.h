@@ -39,6 +39,36 @@ int DDClipBlt(DDSURFACEDATA* lpDst, int* x, int* y, int* w, int* h, DDSURFACEDAT
 void DDApplyAliasMirror(DDSURFACEDATA* lpSrc, int* sx, int* sy, int* sw, int* sh);
 
 void DDFillRect(DDSURFACEDATA* lpSD, int x, int y, int w, int h, DWORD dwPalNum);
+// One pixel of a palette colour; nothing outside the surface.
+void DDSetPixel(DDSURFACEDATA* lpSD, int x, int y, DWORD dwPalNum);
+// The points of the outline of a circle of radius r about (cx, cy), each given to
+// plot(x, y), by the midpoint rule over the eight octants (points where octants meet come
+// twice). None for r < 1.
+template <class Plot>
+void DDCirclePoints(int cx, int cy, int r, Plot plot) {
+  if (r < 1) return;
+  int x = 0, y = r, d = 3 - 2 * r;
+  while (x <= y) {
+    plot(cx + x, cy + y);
+    plot(cx - x, cy + y);
+    plot(cx + x, cy - y);
+    plot(cx - x, cy - y);
+    plot(cx + y, cy + x);
+    plot(cx - y, cy + x);
+    plot(cx + y, cy - x);
+    plot(cx - y, cy - x);
+    if (d < 0) {
+      d += 4 * x + 6;
+    } else {
+      d += 4 * (x - y) + 10;
+      --y;
+    }
+    ++x;
+  }
+}
+// A circle outline of radius r about (cx, cy) in a palette colour, point by point; points
+// outside the surface are left out, and nothing is drawn for r < 1.
+void DDCircle(DDSURFACEDATA* lpSD, int cx, int cy, int r, DWORD dwPalNum);
 void DDFillSurface(DDSURFACEDATA* lpSD, DWORD dwPalNum);
 void DDFillRectRGB(DDSURFACEDATA* lpSD, int x, int y, int w, int h, DWORD dwColor);
 // The device colour of a palette index (D3DCOLOR, or a screen pixel under DirectDraw).

@@ -125,19 +125,33 @@ void ExplorerCommand(const char* lpPath, std::string* lpProgram, std::string* lp
   *lpFolder = folder;
 }
 
-void ShowInExplorer(const char* lpPath, HWND hOwner) {
-  std::string program, parameters, folder;
-  ExplorerCommand(lpPath, &program, &parameters, &folder);
+namespace {
+
+void ShellStartsExplorer(const char* program, const char* parameters, const char* folder,
+                         HWND hOwner) {
   SHELLEXECUTEINFOA info;
   std::memset(&info, 0, sizeof info);
   info.cbSize = sizeof info;
   info.hwnd = hOwner;
   info.lpVerb = "open";
-  info.lpFile = program.c_str();
-  info.lpParameters = parameters.c_str();
-  info.lpDirectory = folder.c_str();
+  info.lpFile = program;
+  info.lpParameters = parameters;
+  info.lpDirectory = folder;
   info.nShow = SW_SHOWNORMAL;
   ShellExecuteExA(&info);
+}
+
+ExplorerLauncher g_pExplorerLauncher = nullptr;
+
+}  // namespace
+
+void SetExplorerLauncher(ExplorerLauncher launcher) { g_pExplorerLauncher = launcher; }
+
+void ShowInExplorer(const char* lpPath, HWND hOwner) {
+  std::string program, parameters, folder;
+  ExplorerCommand(lpPath, &program, &parameters, &folder);
+  (g_pExplorerLauncher ? g_pExplorerLauncher : ShellStartsExplorer)(
+      program.c_str(), parameters.c_str(), folder.c_str(), hOwner);
 }
 
 int GetElapsed(int bRestart) {

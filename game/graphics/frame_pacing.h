@@ -54,3 +54,8 @@ void ExplorerCommand(const char* lpPath, std::string* lpProgram, std::string* lp
                      std::string* lpFolder);
 // Opens the system file explorer on the file's folder with the file selected.
 void ShowInExplorer(const char* lpPath, HWND hOwner);
+// What starts the explorer for ShowInExplorer: program, parameters, working folder, owner.
+using ExplorerLauncher = void (*)(const char* program, const char* parameters,
+                                  const char* folder, HWND owner);
+// Tests record the start in place of the shell (null: the shell starts it).
+void SetExplorerLauncher(ExplorerLauncher launcher);

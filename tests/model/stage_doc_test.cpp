@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -398,25 +399,28 @@ TEST_F(StageDocTest, ClearUndoEmptiesBothStacks) {
 }
 
 TEST(StageDocSizing, SnapshotEstimates) {
-  // A snapshot holds one table entry per tile of cells in each of the three grids.
-  const unsigned tile = static_cast<unsigned>(
-      cCellGrid<cEdBlock>::TableBytesFor(cCellGrid<cEdBlock>::kTileCells));
-  const unsigned tileCells = cCellGrid<cEdBlock>::kTileCells;
-  ASSERT_GT(tile, 0u);
+  // A snapshot is reckoned at what it holds after an edit replaced every cell: each of the
+  // three grids with a record per cell and tiles of its own.
   struct Case {
     int width, height;
-    unsigned cells;  // pitch x height
+    uint64_t cells;  // pitch x height
   } cases[] = {
       {512, 512, 512u * 512}, {20, 15, 32u * 15}, {33, 1, 64u}, {1, 1, 1u},
       {10, 6, 16u * 6},       {300, 7, 512u * 7}, {0, 0, 0u},
   };
+  const uint64_t recordBytes = sizeof(cEdBlock) + sizeof(cEdChara) + sizeof(cEdItem);
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
-    const unsigned tiles = (c.cells + tileCells - 1) / tileCells;
-    EXPECT_EQ(cStageDoc::SnapshotBytes(c.width, c.height), 3 * tiles * tile);
+    const uint64_t bytes = cStageDoc::SnapshotBytes(c.width, c.height);
+    EXPECT_EQ(bytes, cCellGrid<cEdBlock>::FullBytesFor(c.cells) +
+                         cCellGrid<cEdChara>::FullBytesFor(c.cells) +
+                         cCellGrid<cEdItem>::FullBytesFor(c.cells));
+    // Every record of every cell counts, and more than the tables of tiles alone.
+    EXPECT_GE(bytes, c.cells * recordBytes);
+    if (c.cells) EXPECT_GT(bytes, 3 * cCellGrid<cEdBlock>::TableBytesFor(c.cells));
   }
-  // A 512 x 512 snapshot holds its tables only: less than a byte per cell.
-  EXPECT_LT(cStageDoc::SnapshotBytes(512, 512), 512u * 512);
+  // Beyond 32 bits the figure stays at the largest one, never wrapping to a small one.
+  EXPECT_EQ(cStageDoc::SnapshotBytes(512, 8000000), UINT_MAX);
 }
 
 TEST(StageDocSizing, UndoCountThatFreeMemoryHolds) {

@@ -95,6 +95,37 @@ TEST_F(StageOptionDlgTest, OkStoresTheUndoCountWhenMemoryHoldsIt) {
   }
 }
 
+TEST_F(StageOptionDlgTest, ALargeStageOnASmallMachineKeepsItsUndoCount) {
+  // Nine steps of a 512 x 512 stage may each come to hold a copy of its three grids.
+  ASSERT_EQ(EdStage.SetSize(512, 512, 0, 0), 1);
+  const struct {
+    const char* name;
+    unsigned freeBytes;
+    int count, boxes;
+  } cases[] = {
+      {"256 MB free", 256u << 20, 1, 1},
+      {"4 GB free", UINT_MAX, 9, 0},
+  };
+  for (const auto& c : cases) {
+    EdStage.m_nUndoCount = 1;
+    g_freeBytes = c.freeBytes;
+    {
+      cDialogDriver driver;
+      driver.Then([](HWND dlg) {
+        TypeInto(dlg, kStageOptionUndo, "9");
+        SendMessageA(dlg, WM_COMMAND, kStageOptionOk, 0);
+      });
+      EXPECT_EQ(RunStageOptions(nullptr, &g_App), IDOK) << c.name;
+    }
+    EXPECT_EQ(EdStage.m_nUndoCount, c.count) << c.name;
+    auto boxes = TakeRecordedMessageBoxes();
+    ASSERT_EQ(static_cast<int>(boxes.size()), c.boxes) << c.name;
+    if (c.boxes) {
+      EXPECT_EQ(boxes[0].text, "メモリ不足により、「元に戻せる回数」が変更できませんでした！");
+    }
+  }
+}
+
 TEST_F(StageOptionDlgTest, EditOptionsOkAndClose) {
   cDialogDriver driver;
   driver.Then([](HWND dlg) { SendMessageA(dlg, WM_COMMAND, kStageOptionOk, 0); });

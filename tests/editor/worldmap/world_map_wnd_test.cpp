@@ -251,6 +251,19 @@ TEST_F(WorldMapWndTest, PaintingChipsCanBeUndoneAndRedone) {
   EXPECT_EQ(g_WorldMap.Cell(2, 1), 7);
 }
 
+TEST_F(WorldMapWndTest, UndoAndRedoWithAnEmptyHistoryLeaveTheMapUnmodified) {
+  cWorldMapWnd* wnd = Open();
+  ASSERT_NE(wnd, nullptr);
+  for (int command : {kWmCmdUndo, kWmCmdUndoKey, kWmCmdRedo, kWmCmdRedoKey}) {
+    Send(wnd, command);
+    EXPECT_EQ(g_bWorldMapModified, 0) << command;
+  }
+  // So closing asks nothing.
+  SendMessageA(wnd->m_hWnd, WM_CLOSE, 0, 0);
+  EXPECT_FALSE(IsWindow(wnd->m_hWnd));
+  EXPECT_TRUE(TakeRecordedMessageBoxes().empty());
+}
+
 TEST_F(WorldMapWndTest, ARangePickBecomesTheBrush) {
   for (int x = 0; x < 4; ++x) g_WorldMap.Cell(x, 2) = x + 1;
   cWorldMapWnd* wnd = Open();

@@ -31,6 +31,7 @@
 #include "game/graphics/dd_fade.h"
 #include "game/graphics/dd_surface.h"
 #include "game/graphics/dd_text.h"
+#include "game/graphics/frame_pacing.h"
 #include "game/graphics/ds_sound.h"
 #include "game/graphics/graphics_fixture.h"
 #include "support/file_fixture.h"
@@ -882,6 +883,17 @@ TEST_P(ChallengeSceneTest, RankingPanelShowsTheChosenStagesRanking) {
 
 // ---- Replay selection ------------------------------------------------------------------------
 
+// The explorer starts that ShowInExplorer asked for, in place of the shell.
+struct cExplorerStart {
+  std::string program, parameters, folder;
+  HWND owner;
+};
+std::vector<cExplorerStart> g_ExplorerStarts;
+void RecordExplorerStart(const char* program, const char* parameters, const char* folder,
+                         HWND owner) {
+  g_ExplorerStarts.push_back({program, parameters, folder, owner});
+}
+
 class ReplaySelectTest : public MenuSceneTest {
  protected:
   void SetUp() override {
@@ -905,6 +917,7 @@ class ReplaySelectTest : public MenuSceneTest {
     PlayerCharaData = m_SavedPlayer;
     Progress = m_SavedProgress;
     ProgressAtStart = m_SavedStart;
+    SetExplorerLauncher(nullptr);
     Replay.Empty();
     ReplayList.clear();
     Fonts[0].Release();
@@ -1021,6 +1034,33 @@ TEST_P(ReplaySelectTest, TheVKeyActsOnlyInAWindowAndTheListKeysBuzzWhenEmpty) {
   Press('C');
   EXPECT_EQ(Sounds(), std::vector<int>{3});
   EXPECT_EQ(ReplayData.m_nSortOrder, 0);
+  EXPECT_EQ(g_bFatal, 0);
+}
+
+TEST_P(ReplaySelectTest, TheVKeyShowsTheChosenReplayInTheExplorer) {
+  WriteReplay("a.rpl4_987", 1, 1);
+  g_ExplorerStarts.clear();
+  SetExplorerLauncher(&RecordExplorerStart);
+  g_bWindowed = 0;
+  cSceneReplaySelect* list = Open<cSceneReplaySelect>(kSceneReplaySelect);
+  ASSERT_NE(list, nullptr);
+  Sounds();
+  Press('V');
+  EXPECT_TRUE(g_ExplorerStarts.empty()) << "full screen: no explorer";
+  g_bWindowed = 1;
+  Press('V');
+  EXPECT_EQ(Sounds(), std::vector<int>{1});
+  ASSERT_EQ(g_ExplorerStarts.size(), 1u);
+  const cExplorerStart& start = g_ExplorerStarts[0];
+  char windows[MAX_PATH] = {};
+  GetWindowsDirectoryA(windows, MAX_PATH);
+  EXPECT_EQ(start.program, std::string(windows) + "\\EXPLORER.EXE");
+  EXPECT_EQ(start.parameters, "/select,\"a.rpl4_987\"");
+  char folder[MAX_PATH] = {};
+  ASSERT_NE(GetFullPathNameA("user_data\\rpl4\\", MAX_PATH, folder, nullptr), 0u);
+  EXPECT_EQ(start.folder, folder);
+  EXPECT_EQ(start.owner, static_cast<HWND>(g_hMainWnd));
+  EXPECT_EQ(list->m_nPhase, cSceneReplaySelect::kPhaseList);
   EXPECT_EQ(g_bFatal, 0);
 }
 

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <utility>
 
 #include "game/data/game_globals.h"
 #include "game/engine/chara.h"
@@ -63,6 +65,30 @@ TEST_F(RangeDrawTest, CirclePointsLieOnTheRange) {
   for (const cDrawOp& op : t.ops) {
     const double d = std::hypot(op.x - cx, op.y - cy);
     EXPECT_NEAR(d, 56.0, 1.0);
+  }
+}
+
+TEST_F(RangeDrawTest, ACircleOfRadiusZeroDrawsNothing) {
+  const struct {
+    int blocks, pixels;
+    size_t points;  // eight per step of the outline
+  } cases[] = {{0, 0, 0u}, {0, 1, 8u}, {0, 2, 16u}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pixels);
+    c_->m_Data.m_vCond.clear();
+    c_->m_Data.m_vCond.push_back(cond_);
+    cCond& circle = c_->m_Data.m_vCond.back();
+    circle.m_cDirection = 6;
+    circle.m_nValue = c.blocks;
+    circle.m_sRightVar = static_cast<int16_t>(c.pixels);
+    cRecordingTarget t;
+    DrawDistanceRanges(h_.m_Play, t);
+    EXPECT_EQ(t.ops.size(), c.points);
+    const int cx = c_->m_nScrLeft + 16, cy = c_->m_nScrTop + 16;
+    for (const cDrawOp& op : t.ops) {
+      EXPECT_NE(std::make_pair(op.x, op.y), std::make_pair(cx, cy)) << "the centre";
+      EXPECT_LE(std::abs(op.x - cx) + std::abs(op.y - cy), 2 * c.pixels);
+    }
   }
 }
 

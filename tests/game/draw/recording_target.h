@@ -38,6 +38,10 @@ class cRecordingTarget : public cDrawTarget {
     op.x = x, op.y = y, op.w = w, op.h = h, op.flags = palNum;
     ops.push_back(op);
   }
+  // The outline's points as 1 x 1 fills, in the order the graphics layer draws them.
+  void Circle(int cx, int cy, int r, int palNum) override {
+    DDCirclePoints(cx, cy, r, [&](int x, int y) { Fill(x, y, 1, 1, palNum); });
+  }
   void Clear(int palNum) override {
     cDrawOp op;
     op.what = "clear";

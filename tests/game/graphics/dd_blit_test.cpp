@@ -2,6 +2,7 @@
 #include "game/graphics/dd_blit.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "game/graphics/dd_palette.h"
 #include "graphics_fixture.h"
@@ -113,6 +114,47 @@ TEST_P(GraphicsTest, FillsClipLikeDirectDrawAndUsePaletteColours) {
   EXPECT_EQ(0x0A141Eu, PixelAt(&BackBuffer, 3, 100));
   EXPECT_EQ(kBlue, PixelAt(&BackBuffer, 639, 100));
   EXPECT_EQ(kBlue, PixelAt(&BackBuffer, 0, 101));
+}
+
+TEST_P(GraphicsTest, PixelsAndCircleOutlinesLeaveOutWhatLiesOffTheSurface) {
+  PaletteTable[5] = {10, 20, 30, 0};
+  const uint32_t ink = 0x0A141Eu;
+  // Pixels: drawn inside the surface, nothing at all outside it.
+  Clear(kBlue);
+  DDSetPixel(&BackBuffer, 639, 479, 5);
+  DDSetPixel(&BackBuffer, 0, 0, 5);
+  for (const POINT p : {POINT{-1, 0}, POINT{640, 5}, POINT{5, -1}, POINT{7, 480}}) {
+    DDSetPixel(&BackBuffer, p.x, p.y, 5);
+  }
+  EXPECT_EQ(ink, PixelAt(&BackBuffer, 639, 479));
+  EXPECT_EQ(ink, PixelAt(&BackBuffer, 0, 0));
+  for (const POINT p : {POINT{1, 0}, POINT{639, 5}, POINT{5, 0}, POINT{7, 479}, POINT{0, 1}}) {
+    EXPECT_EQ(kBlue, PixelAt(&BackBuffer, p.x, p.y)) << p.x << "," << p.y;
+  }
+  // Circles: the outline's points at the radius, nothing inside; radius 0 draws nothing.
+  const struct {
+    int cx, cy, r;
+    int drawn;  // pixels in the 15 x 15 square about the centre
+  } cases[] = {{100, 100, 0, 0}, {100, 100, 1, 4}, {100, 100, 5, 28}, {0, 0, 5, 8}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "r=" << c.r << " at " << c.cx);
+    Clear(kBlue);
+    DDCircle(&BackBuffer, c.cx, c.cy, c.r, 5);
+    int drawn = 0;
+    for (int y = c.cy - 7; y <= c.cy + 7; ++y) {
+      for (int x = c.cx - 7; x <= c.cx + 7; ++x) {
+        if (x < 0 || y < 0 || PixelAt(&BackBuffer, x, y) != ink) continue;
+        ++drawn;
+        const int dx = x - c.cx, dy = y - c.cy;
+        EXPECT_NEAR(std::sqrt(double(dx * dx + dy * dy)), c.r, 1.0) << x << "," << y;
+      }
+    }
+    EXPECT_EQ(drawn, c.drawn);
+    if (c.r > 0) {
+      EXPECT_EQ(ink, PixelAt(&BackBuffer, c.cx + c.r, c.cy));
+      EXPECT_EQ(ink, PixelAt(&BackBuffer, c.cx, c.cy + c.r));
+    }
+  }
 }
 
 TEST_P(GraphicsTest, NothingIsBlittedAfterTheFatalFlagExceptDirectDrawFastCopies) {
