@@ -245,7 +245,7 @@ cEdWorldEvent* cEdWorldMap::FindEventAt(int x, int y) {
   return nullptr;
 }
 
-int cEdWorldMap::HasStageEntry(const std::string& stagePath, int variation, int variationVar,
+int cEdWorldMap::IsWorldStageSeries(const std::string& stagePath, int variation, int variationVar,
                                int variationValue) const {
   std::string path;
   for (int e = 0; e < static_cast<int>(m_Events.size()); ++e) {

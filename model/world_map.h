@@ -102,7 +102,7 @@ class cEdWorldMap : public cSerialRecord {
   // (MakeStagePath of its start file, compared byte for byte) and the same variation:
   // with `variation` set, a page with its variation set and equal number and value; with
   // `variation` 0, a page without variation.
-  int HasStageEntry(const std::string& stagePath, int variation, int variationVar,
+  int IsWorldStageSeries(const std::string& stagePath, int variation, int variationVar,
                     int variationValue) const;
   // Replaces whatever stands on the cell by a copy of `event` placed there.
   void PutEvent(const cEdWorldEvent& event, int x, int y);

@@ -275,7 +275,7 @@ TEST_F(WorldMapTest, StageSeriesOfWorldPages) {
       {"data\\stg4\\C.", 0, 0, 0, 0},  {"data\\stg4\\D.", 0, 0, 0, 0},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(map.HasStageEntry(c.key, c.flag, c.var, c.value), c.found)
+    EXPECT_EQ(map.IsWorldStageSeries(c.key, c.flag, c.var, c.value), c.found)
         << c.key << " " << c.flag << " " << c.value;
 }
 

@@ -178,8 +178,9 @@ void cCmdCodeDlg::OnCommand(WPARAM wp, LPARAM lp) {
 bool cCmdCodeDlg::AcceptOk() {
   auto* box = static_cast<cCtrlEdit*>(FindBound(kIdCodeText));
   if (!box) return false;
-  // The check shows its own error box naming the fault.
-  return CheckExpression(box->ReadBox(), false) != 0;
+  // The check shows its own error box naming the fault. It applies the operators in the
+  // order the game player will, which the project's 7.51 switch decides.
+  return CheckExpression(box->ReadBox(), g_SysData.m_bCompat751CodeExpr != 0) != 0;
 }
 
 void cCmdCodeDlg::RenameChosen(int type) {

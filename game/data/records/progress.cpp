@@ -379,7 +379,7 @@ int cProgress::GetBestScore(const std::string& key) const {
 void cProgress::RecomputeTotal(const cEdWorldMap& map) {
   int total = 0;
   for (const cStageResult& r : m_vResults) {
-    if (map.HasStageEntry(r.m_strStagePath, r.m_bVariation, r.m_nVariationVar,
+    if (map.IsWorldStageSeries(r.m_strStagePath, r.m_bVariation, r.m_nVariationVar,
                           r.m_nVariationValue))
       total += r.m_nBestScore;
   }

@@ -547,12 +547,20 @@ TEST_F(BgmPreviewTest, StopItemDoesNothingAndAnUnplayableFileSaysSo) {
 }
 
 TEST_F(ShowSoundDlgTest, CodeIsCheckedOnOk) {
+  // With the project's 7.51 switch an applied operator leaves its right operand behind,
+  // so "2 + C1 = 3" assigns to C1; without it "=" has the constant 2 + C1 on its left.
   struct Case {
     const char* text;
+    int compat751;
     bool accepted;
-  } cases[] = {{"hp = hp + 10", true}, {"my.hp = (my.hp + 10", false}};
+  } cases[] = {{"hp = hp + 10", 0, true},
+               {"my.hp = (my.hp + 10", 0, false},
+               {"2 + C1 = 3", 1, true},
+               {"2 + C1 = 3", 0, false}};
+  const int savedCompat = g_SysData.m_bCompat751CodeExpr;
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.text);
+    SCOPED_TRACE(std::string(c.text) + " switch " + std::to_string(c.compat751));
+    g_SysData.m_bCompat751CodeExpr = c.compat751;
     cFlowCmd cmd;
     cmd.m_strText = "old";
     cCmdDlg* d = Open(kDlgCode, kCmdCode, &cmd, 0);
@@ -575,6 +583,7 @@ TEST_F(ShowSoundDlgTest, CodeIsCheckedOnOk) {
     }
     delete d;
   }
+  g_SysData.m_bCompat751CodeExpr = savedCompat;
   // The line is limited to 100 bytes.
   cFlowCmd cmd;
   cCmdDlg* d = Open(kDlgCode, kCmdCode, &cmd, 1);

@@ -423,7 +423,7 @@ TEST_F(ProgressTest, StageEntriesOnTheWorldMap) {
       {"Road.", 0, 0, 0, 0},  // only on a page that is not a world
   };
   for (const Case& c : cases)
-    EXPECT_EQ(map.HasStageEntry(c.path, c.variation, c.var, c.value), c.expected)
+    EXPECT_EQ(map.IsWorldStageSeries(c.path, c.variation, c.var, c.value), c.expected)
         << c.path << " " << c.variation << " " << c.value;
 }
 
