@@ -671,8 +671,10 @@ TEST(Generated, SheetCellsHoldArtWhereTheGameLooks) {
 }
 
 // The game draws its title menu over the title picture from (192, 240): seven rows of 32
-// pixels, at most 226 pixels wide. Under it the picture holds only scenery (the sky, its
-// stars and the two hills); the hero with the lantern stands elsewhere.
+// pixels, at most 226 pixels wide; the save-slot list of a new game or a continued one is a
+// window of 320 x 160 at (160, 160) with a one-pixel frame around it. Under both the picture
+// holds only scenery (the sky, its stars and the two hills): the game's name and the hero
+// with the lantern stand elsewhere.
 TEST(Generated, TitleMenuAreaHoldsOnlyScenery) {
   const BmpImage title = Picture("bmp/Title.bmp");
   ASSERT_EQ(title.info.width, 640);
@@ -688,6 +690,8 @@ TEST(Generated, TitleMenuAreaHoldsOnlyScenery) {
     return count;
   };
   EXPECT_EQ(figure(192, 240, 226, 226), 0);
+  EXPECT_EQ(figure(159, 159, 322, 162), 0) << "the save-slot list covers part of the name";
+  EXPECT_GT(figure(0, 0, 640, 159), 1000) << "the name is on the picture";
   EXPECT_GT(figure(0, 260, 640, 220), 1000) << "the hero is on the picture";
 }
 
