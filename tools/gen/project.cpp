@@ -343,7 +343,7 @@ cEdChara PlayerEntry() {
   chara.m_cOperator = 0;
   chara.m_cForce = 0;  // a faction of its own: the enemies' bodies and shots hurt it
   chara.m_cFacingFixed = 0;  // turns to face the way it walks
-  chara.m_nHp = 3;
+  chara.m_nHp = 5;  // five hits, so that a newcomer gets past the enemies of a stage
   chara.m_vFlow = {WalkFlow("左へ歩く", kKeyLeft, kMoveLeft),
                    WalkFlow("右へ歩く", kKeyRight, kMoveRight), JumpFlow()};
   return chara;
