@@ -371,10 +371,10 @@ void cSceneStage::PhaseResult() {
     m_nPhase = kPhaseFadeOut;
     return;
   }
-  // A result that can be registered by hand shows how instead of the hint line; the opening
-  // play keeps its hint line.
-  const bool registerHint =
-      !OpeningPlay() && !noWait && m_bRankEligible && (entry == 0 || entry == 1);
+  // A result that can be registered by hand shows how instead of the hint line until it is
+  // registered (a second F3 does nothing); the opening play keeps its hint line.
+  const bool registerHint = !OpeningPlay() && !noWait && m_bRankEligible && !m_bRankRegistered &&
+                            (entry == 0 || entry == 1);
   DrawPlayScreen(1, 1, 0, registerHint ? 0 : 1);
   if (registerHint) DrawRegisterHint();
   if (m_nBanner >= kResultFrames && SceneManager.m_nRankingWord && !noWait)

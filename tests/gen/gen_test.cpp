@@ -87,7 +87,7 @@ BmpImage Picture(const std::string& name) {
 TEST(Generated, DatabasesLoadWithTheSoundsAndMusic) {
   const std::string root = Folder();
   const std::vector<std::string> files = DefaultDataList();
-  ASSERT_EQ(files.size(), 20u);
+  ASSERT_EQ(files.size(), 21u);
   cDatabase db;
   EXPECT_EQ(LoadListFile(db.m_vAnimeSet, (root + "/" + files[0]).c_str()), 1);
   EXPECT_EQ(LoadListFile(db.m_vAnime, (root + "/" + files[1]).c_str()), 1);
@@ -216,10 +216,22 @@ TEST(Generated, WorldMapLoadsWithAWayFromTheStartToTheFirstWorld) {
       }
     }
   }
-  ASSERT_EQ(map.m_Events.size(), 1u);
+  // Two worlds: the second appears once the first is cleared, and both bar the road until
+  // they are cleared.
+  ASSERT_EQ(map.m_Events.size(), 2u);
   const cEdWorldEvent& world = map.m_Events[0];
   ASSERT_EQ(world.m_Pages.size(), 1u);
   EXPECT_EQ(world.m_Pages[0].m_nWorldNumber, 1);
+  EXPECT_EQ(world.m_Pages[0].m_nRequiredWorld, 0);
+  const cEdWorldEvent& second = map.m_Events[1];
+  ASSERT_EQ(second.m_Pages.size(), 1u);
+  EXPECT_EQ(second.m_Pages[0].m_nWorldNumber, 2);
+  EXPECT_EQ(second.m_Pages[0].m_nRequiredWorld, 1);
+  for (const cEdWorldEvent* e : {&world, &second}) {
+    EXPECT_EQ(e->m_Pages[0].m_nPassableUncleared, 0) << e->m_strName;
+  }
+  EXPECT_EQ(second.m_nY, world.m_nY);
+  EXPECT_GT(second.m_nX, world.m_nX);
   // Walk the passable cells from the start: the world's cell is among them.
   std::vector<int> seen(static_cast<size_t>(map.m_nWidth * map.m_nHeight), 0);
   std::vector<std::pair<int, int>> todo = {{map.m_nStartX, map.m_nStartY}};
@@ -233,6 +245,7 @@ TEST(Generated, WorldMapLoadsWithAWayFromTheStartToTheFirstWorld) {
     todo.insert(todo.end(), {{x + 1, y}, {x - 1, y}, {x, y + 1}, {x, y - 1}});
   }
   EXPECT_EQ(seen[static_cast<size_t>(world.m_nY * map.m_nWidth + world.m_nX)], 1);
+  EXPECT_EQ(seen[static_cast<size_t>(second.m_nY * map.m_nWidth + second.m_nX)], 1);
 }
 
 // Every picture the two programs load by name, with the size their drawing needs: cells
@@ -293,9 +306,10 @@ TEST(Generated, StagesLoadWithFloorPlayerEnemyAndItem) {
     int width, enemies, items, platforms;  // at least so many enemies, items, platforms
   };
   EXPECT_EQ(files[17], "default/stg4/c01-1.stg4_987");
+  EXPECT_EQ(files[20], "default/stg4/Castle-1.stg4_987");
   const Case cases[] = {{files[15], 40, 0, 0, 0}, {files[16], 60, 2, 5, 3},
                         {files[17], 40, 1, 5, 2}, {files[18], 40, 3, 6, 3},
-                        {files[19], 40, 4, 5, 2}};
+                        {files[19], 40, 4, 5, 2}, {files[20], 40, 1, 5, 2}};
   for (const Case& c : cases) {
     const std::string path = Folder() + "/" + c.file;
     EXPECT_EQ(IsStageFileDamaged(path.c_str()), 0) << c.file;
@@ -365,12 +379,102 @@ TEST(Generated, StagesLoadWithFloorPlayerEnemyAndItem) {
     ASSERT_EQ(stage.SaveFile(again.c_str()), 1);
     EXPECT_EQ(FileBytes(again), FileBytes(path)) << c.file;
   }
-  // The world map's first world starts the demo once "default" is copied to "data".
+  // The world map's first world starts the demo once "default" is copied to "data", the
+  // second the castle.
   cEdWorldMap map;
   ASSERT_EQ(map.LoadFile((Folder() + "/" + files[11]).c_str()), 1);
-  ASSERT_FALSE(map.m_Events.empty());
-  std::string start = map.m_Events[0].m_Pages[0].m_strStartStage;
-  EXPECT_EQ(start, "data\\stg4\\Demo-1.stg4_987");
+  ASSERT_EQ(map.m_Events.size(), 2u);
+  EXPECT_EQ(map.m_Events[0].m_Pages[0].m_strStartStage, "data\\stg4\\Demo-1.stg4_987");
+  EXPECT_EQ(map.m_Events[1].m_Pages[0].m_strStartStage, "data\\stg4\\Castle-1.stg4_987");
+}
+
+// The number of goals of `stage`: items whose commands clear the world.
+int CountGoals(const cEdStage& stage) {
+  int goals = 0;
+  stage.m_vItem.ForEachStored([&](int, const cEdItem& item) {
+    for (const cFlowCmd& cmd : item.m_vCmd) {
+      if (cmd.m_cItemCmd && FlowKindOf(1, cmd.m_cKind) == kCmdStageClear &&
+          cmd.m_vParam.size() == size_t(kStageClearParamCount) &&
+          cmd.m_vParam[0] == kStageClearWorld) {
+        ++goals;
+      }
+    }
+  });
+  return goals;
+}
+
+// Each world's stage ends at one placed goal, and its coins and heart carry the commands
+// that add to the score and heal.
+TEST(Generated, StoryStagesEndAtAGoalAndTheirItemsWork) {
+  cEdWorldMap map;
+  ASSERT_EQ(map.LoadFile((Folder() + "/default/WorldMap.dat").c_str()), 1);
+  for (const cEdWorldEvent& world : map.m_Events) {
+    const std::string start = world.m_Pages[0].m_strStartStage;
+    const std::string path = Below(Folder(), "default" + start.substr(4));
+    cEdStage stage;
+    cStagePaletteScope scope(stage);
+    ASSERT_EQ(ReadGameStageFile(stage, path.c_str()), 1) << path;
+    EXPECT_EQ(CountGoals(stage), 1) << path;
+    int coins = 0;
+    stage.m_vItem.ForEachStored([&](int, const cEdItem& item) {
+      if (item.m_strName != "コイン") return;
+      ++coins;
+      EXPECT_EQ(item.m_vCmd.size(), 2u) << path;
+      for (const cFlowCmd& cmd : item.m_vCmd) {
+        EXPECT_EQ(FlowKindOf(1, cmd.m_cKind), kCmdStatus) << path;
+        EXPECT_GT(cmd.m_vParam.At(8), 0) << path;  // something is added
+      }
+    });
+    EXPECT_GE(coins, 5) << path;
+  }
+}
+
+// Free play lists every stage of the stage folder, the template of new stages among them:
+// each ends at one goal, so that every stage listed can be played through.
+TEST(Generated, EveryShippedStageEndsAtAGoal) {
+  int stages = 0;
+  for (const std::string& file : DefaultDataList()) {
+    if (file.rfind("default/stg4/", 0) != 0) continue;
+    ++stages;
+    const std::string path = Folder() + "/" + file;
+    cEdStage stage;
+    cStagePaletteScope scope(stage);
+    ASSERT_EQ(ReadGameStageFile(stage, path.c_str()), 1) << file;
+    EXPECT_EQ(CountGoals(stage), 1) << file;
+  }
+  EXPECT_EQ(stages, 6);
+}
+
+// The placed objects of the shipped stages are linked to their stage palette entries as
+// the stage editor's pen places them, so that an edit of an entry reaches them.
+TEST(Generated, PlacedObjectsFollowTheirPaletteEntries) {
+  const std::string path = Folder() + "/" + DefaultDataList()[16];
+  cEdStage stage;
+  cStagePaletteScope scope(stage);
+  ASSERT_EQ(ReadGameStageFile(stage, path.c_str()), 1);
+  cEdChara& slime = stage.m_Palette.m_vChara[2];
+  ASSERT_EQ(slime.m_strName, "スライム");
+  slime.m_nHp = 7;
+  slime.m_strName = "大スライム";
+  cEdItem& coin = stage.m_Palette.m_vItem[1];
+  ASSERT_EQ(coin.m_strName, "コイン");
+  coin.m_sGraphic = 5;
+  stage.ReapplyPlacedCharaInheritance();
+  stage.ReapplyPlacedItemInheritance();
+  int slimes = 0, coins = 0;
+  stage.m_vChara.ForEachStored([&](int, const cEdChara& c) {
+    if (c.m_cLinkKind != kLinkStage || c.m_sLinkIndex != 2) return;
+    ++slimes;
+    EXPECT_EQ(c.m_nHp, 7);
+    EXPECT_EQ(c.m_strName, "大スライム");
+  });
+  stage.m_vItem.ForEachStored([&](int, const cEdItem& i) {
+    if (i.m_cLinkKind != kLinkStage || i.m_sLinkIndex != 1) return;
+    ++coins;
+    EXPECT_EQ(i.m_sGraphic, 5);
+  });
+  EXPECT_EQ(slimes, 2);
+  EXPECT_GE(coins, 5);
 }
 
 // The challenge lists the System data's number of stages, every one selectable, and finds
@@ -567,8 +671,10 @@ TEST(Generated, SheetCellsHoldArtWhereTheGameLooks) {
 }
 
 // The game draws its title menu over the title picture from (192, 240): seven rows of 32
-// pixels, at most 226 pixels wide. Under it the picture holds only scenery (the sky, its
-// stars and the two hills); the hero with the lantern stands elsewhere.
+// pixels, at most 226 pixels wide; the save-slot list of a new game or a continued one is a
+// window of 320 x 160 at (160, 160) with a one-pixel frame around it. Under both the picture
+// holds only scenery (the sky, its stars and the two hills): the game's name and the hero
+// with the lantern stand elsewhere.
 TEST(Generated, TitleMenuAreaHoldsOnlyScenery) {
   const BmpImage title = Picture("bmp/Title.bmp");
   ASSERT_EQ(title.info.width, 640);
@@ -584,6 +690,8 @@ TEST(Generated, TitleMenuAreaHoldsOnlyScenery) {
     return count;
   };
   EXPECT_EQ(figure(192, 240, 226, 226), 0);
+  EXPECT_EQ(figure(159, 159, 322, 162), 0) << "the save-slot list covers part of the name";
+  EXPECT_GT(figure(0, 0, 640, 159), 1000) << "the name is on the picture";
   EXPECT_GT(figure(0, 260, 640, 220), 1000) << "the hero is on the picture";
 }
 

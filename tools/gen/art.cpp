@@ -826,7 +826,7 @@ cCanvas TitlePicture() {
     const int x = noise.Below(640), y = noise.Below(260);
     c.Set(x, y, k % 7 == 0 ? Ramp(kRampYellow, 14) : kWhite);
   }
-  c.Ball(480, 40, 80, 80, kRampYellow, 11, 15);  // the moon
+  c.Ball(562, 10, 64, 64, kRampYellow, 11, 15);  // the moon, right of the name
   auto nearHill = [](int x) {
     return 390 + static_cast<int>(20 * std::sin(x * 0.02 + 1) + 6 * std::sin(x * 0.09));
   };
@@ -836,14 +836,15 @@ cCanvas TitlePicture() {
     const int near = nearHill(x);
     c.Fill(x, near, 1, 480 - near, Ramp(kRampGreen, 3));
   }
+  // The name and its line below stand above y 160, where the title menu and the save-slot
+  // list begin.
   const std::string name = "MARROWLANTERN";
   const int scale = 6;
   const int tx = 320 - cCanvas::TextWidth(name, scale) / 2;
-  c.Text(tx + 3, 123, name, Ramp(kRampOrange, 3), scale, -1);
-  c.Text(tx, 120, name, Ramp(kRampYellow, 13), scale, -1);
-  c.Text(tx, 120, name.substr(0, 0), kWhite);
+  c.Text(tx + 3, 43, name, Ramp(kRampOrange, 3), scale, -1);
+  c.Text(tx, 40, name, Ramp(kRampYellow, 13), scale, -1);
   const std::string sub = "A LANTERN IN THE DARK";
-  c.Text(320 - cCanvas::TextWidth(sub, 2) / 2, 186, sub, kWhite, 2, kInk);
+  c.Text(320 - cCanvas::TextWidth(sub, 2) / 2, 104, sub, kWhite, 2, kInk);
   // The hero with the lantern, three times its size, standing on the near hill right of
   // the area the game's title menu and save-slot list take (from x 160 to 480 and from y 160
   // down), facing them.

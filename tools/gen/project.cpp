@@ -21,6 +21,7 @@
 #include "model/system_data.h"
 #include "model/world_map.h"
 #include "script/stage_clear.h"
+#include "script/status_arith.h"
 #include "tools/gen/art.h"
 #include "tools/gen/audio.h"
 #include "tools/gen/canvas.h"
@@ -168,6 +169,9 @@ void FillSystemData(cEdSysData& system, const cDatabase& db) {
   system.m_bReplayManualSave = 1;
   // The challenge lists the stages the project ships.
   system.m_nWorldCount = kChallengeStageCount;
+  // The story counts lives: three at a new game; the other modes keep unlimited lives.
+  system.m_vnInitialLives[0] = 3;
+  system.m_vbInfiniteLives[0] = 0;
 }
 
 // Chips of the world map, in the cells of the chip picture (graphic g at column g % 5, row
@@ -219,8 +223,20 @@ void FillWorldMap(cEdWorldMap& map) {
   page.m_nWorldNumber = 1;
   page.m_strWorldName = "はじまりの丘";
   page.m_strStartStage = DataStagePath("Demo-1");
+  // The second world stands further along the road; it appears once the first is cleared,
+  // and until then the uncleared first world bars the way to it.
+  cEdWorldEvent castle = world;
+  castle.m_nX = 13;
+  castle.m_strName = "ワールド2";
+  cEdWorldEventEntry& castlePage = castle.m_Pages[0];
+  castlePage.m_nGraphic = 1;
+  castlePage.m_nWorldNumber = 2;
+  castlePage.m_nRequiredWorld = 1;
+  castlePage.m_strWorldName = "ランタンの城";
+  castlePage.m_strStartStage = DataStagePath("Castle-1");
   map.m_Events.clear();
   map.m_Events.push_back(world);
+  map.m_Events.push_back(castle);
   map.Validate();
 }
 
@@ -231,6 +247,11 @@ enum { kTileGrass = 1, kTileDirt = 3, kTileBrick = 4, kTileStone = 5, kTilePrize
        kTilePlank = 8, kTileBush = 19, kTileLamp = 20 };
 enum { kCharaHero = 1, kCharaSlime = 2, kCharaBat = 3 };
 enum { kItemCoin = 1, kItemHeart = 2, kItemStar = 7 };
+// The score of a coin, and the common variable that counts the coins taken.
+constexpr int kCoinScore = 10;
+constexpr int kCoinVariable = 1;
+// The status operation's parameter count.
+constexpr int kStatusParamCount = 25;
 // Keys of a key-input condition (index into its key states) and move directions.
 enum { kKeyLeft = 1, kKeyRight = 2, kKeyZ = 11 };
 enum { kMoveLeft = 2, kMoveRight = 3 };
@@ -322,7 +343,7 @@ cEdChara PlayerEntry() {
   chara.m_cOperator = 0;
   chara.m_cForce = 0;  // a faction of its own: the enemies' bodies and shots hurt it
   chara.m_cFacingFixed = 0;  // turns to face the way it walks
-  chara.m_nHp = 3;
+  chara.m_nHp = 5;  // five hits, so that a newcomer gets past the enemies of a stage
   chara.m_vFlow = {WalkFlow("左へ歩く", kKeyLeft, kMoveLeft),
                    WalkFlow("右へ歩く", kKeyRight, kMoveRight), JumpFlow()};
   return chara;
@@ -345,6 +366,41 @@ cEdItem ItemEntry(const char* name, int graphic) {
   item.m_sGraphic = static_cast<int16_t>(graphic);
   item.m_cGraphicKind = 2;
   return item;
+}
+
+// An item command "ステータスの操作" that adds `amount` to a status or a variable: the
+// left-hand side's kind, its variable number or object and its status kind, as the
+// command's parameters 0, 2, 3 and 4 store them.
+cFlowCmd AddCmd(int leftKind, int number, int object, int status, int amount) {
+  cFlowCmd cmd;
+  cmd.m_cItemCmd = 1;
+  cmd.m_cKind = static_cast<int8_t>(kCmdStatus - kItemKindOffset);
+  cmd.m_vParam.assign(kStatusParamCount, 0);
+  cmd.m_vParam[0] = leftKind;
+  cmd.m_vParam[2] = number;
+  cmd.m_vParam[3] = object;
+  cmd.m_vParam[4] = status;
+  cmd.m_vParam[6] = kStatusAdd;
+  cmd.m_vParam[8] = amount;  // a constant (value source 0)
+  return cmd;
+}
+// Left-hand kinds and the statuses the items change.
+enum { kLeftStatus = 0, kLeftVariable = 1 };
+enum { kObjSelf = 0, kObjSystem = 5, kStatusHp = 1, kSystemScore = 3 };
+
+// A coin: 10 points of score and one more in the common variable "コイン".
+cEdItem CoinEntry() {
+  cEdItem coin = ItemEntry("コイン", kItemCoin);
+  coin.m_vCmd = {AddCmd(kLeftStatus, 0, kObjSystem, kSystemScore, kCoinScore),
+                 AddCmd(kLeftVariable, kCoinVariable, 0, 0, 1)};
+  return coin;
+}
+
+// A heart: one HP back for its taker (no more than its maximum).
+cEdItem HeartEntry() {
+  cEdItem heart = ItemEntry("ハート", kItemHeart);
+  heart.m_vCmd = {AddCmd(kLeftStatus, 0, kObjSelf, kStatusHp, 1)};
+  return heart;
 }
 
 // The goal: taking it clears the world, and a replay saved by itself then counts as
@@ -371,23 +427,37 @@ void FillStagePalette(cEdPalette& palette) {
   palette.m_vChara.push_back(EnemyEntry("スライム", kCharaSlime));
   palette.m_vChara.push_back(EnemyEntry("コウモリ", kCharaBat));
   palette.m_vItem.resize(1);
-  palette.m_vItem.push_back(ItemEntry("コイン", kItemCoin));
-  palette.m_vItem.push_back(ItemEntry("ハート", kItemHeart));
+  palette.m_vItem.push_back(CoinEntry());
+  palette.m_vItem.push_back(HeartEntry());
   palette.m_vItem.push_back(GoalEntry());
 }
 // Their entry numbers in the stage palette.
 enum { kPalPlayer = 1, kPalSlime, kPalBat };
 enum { kPalCoin = 1, kPalHeart, kPalGoal };
 
-// Copies entry `entry` of palette list `list` into cell (x, y) of `grid`, linked to the
-// entry as the editor places it.
+// The palette kind of each record class (blocks, characters, items).
+int PaletteKind(const cEdBlock*) { return kPrjKindBlock; }
+int PaletteKind(const cEdChara*) { return kPrjKindChara; }
+int PaletteKind(const cEdItem*) { return kPrjKindItem; }
+
+// Entry `entry` of palette list `list` as the stage editor's pen places it: linked to the
+// entry with the project options' stage-to-placement link and inherited groups, so that
+// an edit of the palette entry reaches the placed copies.
+template <class R>
+R PenRecord(const cEdVector<R>& list, int entry) {
+  static const cEdPrjOption options;  // the options of a new project, as shipped
+  R record = list[entry];
+  const int kind = PaletteKind(&record);
+  LinkToPaletteEntry(record, options.m_nStageToStageLink[kind], entry,
+                     options.m_bbStageToStageInherit[kind]);
+  return record;
+}
+
+// Places entry `entry` of palette list `list` into cell (x, y) of `grid`.
 template <class R>
 void Place(cEdStage& stage, cCellGrid<R>& grid, const cEdVector<R>& list, int entry, int x,
            int y) {
-  R record = list[entry];
-  record.m_cLinkKind = kLinkStage;
-  record.m_sLinkIndex = static_cast<int16_t>(entry);
-  grid[stage.CellIndex(x, y)] = record;
+  grid[stage.CellIndex(x, y)] = PenRecord(list, entry);
 }
 
 // A row of palette block `entry` from x0 to x1 (inclusive) at row y.
@@ -416,10 +486,7 @@ void GroundStage(cEdStage& stage, const char* name, int width, const cDatabase& 
   FillStagePalette(stage.m_Palette);
   BlockRow(stage, kPalGrass, 0, width - 1, 13);
   BlockRow(stage, kPalDirt, 0, width - 1, 14);
-  cEdChara player = stage.m_Palette.m_vChara[1];
-  player.m_cLinkKind = kLinkStage;
-  player.m_sLinkIndex = 1;
-  stage.PlaceChara(stage.CellIndex(2, 12), player);
+  stage.PlaceChara(stage.CellIndex(2, 12), PenRecord(stage.m_Palette.m_vChara, kPalPlayer));
   stage.m_nBgm = BgmNumber(db, "bgm\\Stage.mid");
   stage.m_nAllowReplay = 1;
   if (!stage.m_vBgLayer.empty()) {
@@ -431,8 +498,9 @@ void GroundStage(cEdStage& stage, const char* name, int width, const cDatabase& 
   }
 }
 
-// The demo: platforms of planks and bricks over the ground, a prize block, steps of stone,
-// two slimes and a bat, coins along the way and a heart on the top step.
+// The demo, the first world's stage: platforms of planks and bricks over the ground, a
+// prize block, steps of stone, two slimes and a bat, coins along the way, a heart on the
+// top step and the goal at the end.
 void FillDemoStage(cEdStage& stage, const cDatabase& db) {
   GroundStage(stage, "はじまりの丘", 60, db);
   BlockRow(stage, kPalPlank, 8, 11, 10);
@@ -446,8 +514,27 @@ void FillDemoStage(cEdStage& stage, const cDatabase& db) {
   const cEdVector<cEdChara>& charas = stage.m_Palette.m_vChara;
   for (int x : {20, 36}) Place(stage, stage.m_vChara, charas, kPalSlime, x, 12);
   Place(stage, stage.m_vChara, charas, kPalBat, 30, 5);
-  const Spot items[] = {{9, 9, 1},  {10, 9, 1}, {16, 7, 1}, {17, 7, 1}, {24, 9, 1},
-                        {25, 9, 1}, {26, 9, 1}, {27, 9, 1}, {47, 8, 2}};
+  const Spot items[] = {{6, 12, kPalCoin},  {9, 9, kPalCoin},   {10, 9, kPalCoin},
+                        {16, 7, kPalCoin},  {17, 7, kPalCoin},  {24, 9, kPalCoin},
+                        {25, 9, kPalCoin},  {26, 9, kPalCoin},  {27, 9, kPalCoin},
+                        {47, 8, kPalHeart}, {56, 12, kPalGoal}};
+  for (const Spot& s : items) Place(stage, stage.m_vItem, stage.m_Palette.m_vItem, s.entry, s.x, s.y);
+}
+
+// The second world's stage: a walk to the castle, with coins on the ground and over a low
+// wall of bricks, one slime, and the goal before the castle's gate.
+void FillCastleStage(cEdStage& stage, const cDatabase& db) {
+  GroundStage(stage, "ランタンの城", 40, db);
+  BlockRow(stage, kPalBrick, 14, 15, 12);
+  BlockRow(stage, kPalPlank, 22, 25, 10);
+  for (int x : {4, 30}) BlockRow(stage, kPalLamp, x, x, 12);
+  BlockRow(stage, kPalStone, 34, 39, 8);
+  BlockRow(stage, kPalStone, 34, 34, 9);
+  BlockRow(stage, kPalStone, 39, 39, 9);
+  Place(stage, stage.m_vChara, stage.m_Palette.m_vChara, kPalSlime, 27, 12);
+  const Spot items[] = {{5, 12, kPalCoin},  {6, 12, kPalCoin},  {7, 12, kPalCoin},
+                        {14, 11, kPalCoin}, {15, 11, kPalCoin}, {23, 9, kPalCoin},
+                        {24, 9, kPalCoin},  {36, 12, kPalGoal}};
   for (const Spot& s : items) Place(stage, stage.m_vItem, stage.m_Palette.m_vItem, s.entry, s.x, s.y);
 }
 
@@ -493,7 +580,7 @@ void FillChallengeStage(cEdStage& stage, int n, const cDatabase& db) {
 }
 
 // The stage files: the template stage of path table entry "default\stg4\Default.stg4_***",
-// the demo that the world map's first world starts and the challenge's stages, numbered
+// the stages that the world map's two worlds start and the challenge's stages, numbered
 // with this version.
 std::string StagePath(const std::string& root, const std::string& name) {
   return HostPath(root, kPathDefault) + "stg4/" + StageFileName(name);
@@ -513,6 +600,7 @@ std::vector<std::string> DefaultDataList() {
   list.push_back(StagePath("", "Demo-1").substr(1));
   for (int n = 1; n <= kChallengeStageCount; ++n)
     list.push_back(StagePath("", ChallengeStageName(n)).substr(1));
+  list.push_back(StagePath("", "Castle-1").substr(1));
   return list;
 }
 
@@ -528,6 +616,7 @@ bool WriteDefaultData(const std::string& root, std::string* failed) {
   const std::string defaultFolder = root + "/default";
   if (!db.Save(0, defaultFolder.c_str())) return fail(defaultFolder + "/database");
   cVector<cEdVarInfo> names(kCommonVarCount);
+  names[kCoinVariable].m_strName = "コイン";
   const std::string gval = HostPath(root, kPathDefaultGValInfo);
   if (!SaveCommonVarInfo(names, gval.c_str())) return fail(gval);
   cEdWorldMap map;
@@ -547,12 +636,18 @@ bool WriteDefaultData(const std::string& root, std::string* failed) {
   // Stages last: their save validates against the databases and project options above.
   cEdStage stage;
   cStagePaletteScope scope(stage);
+  // The template of new stages is listed in free play with the others: it ends at a goal,
+  // so that it can be played through as well.
   GroundStage(stage, "新しいステージ", 40, db);
+  Place(stage, stage.m_vItem, stage.m_Palette.m_vItem, kPalGoal, 37, 12);
   const std::string templatePath = StagePath(root, "Default");
   if (!stage.SaveFile(templatePath.c_str())) return fail(templatePath);
   FillDemoStage(stage, db);
   const std::string demoPath = StagePath(root, "Demo-1");
   if (!stage.SaveFile(demoPath.c_str())) return fail(demoPath);
+  FillCastleStage(stage, db);
+  const std::string castlePath = StagePath(root, "Castle-1");
+  if (!stage.SaveFile(castlePath.c_str())) return fail(castlePath);
   for (int n = 1; n <= kChallengeStageCount; ++n) {
     FillChallengeStage(stage, n, db);
     const std::string path = StagePath(root, ChallengeStageName(n));

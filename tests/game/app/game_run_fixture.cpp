@@ -69,6 +69,10 @@ cShippedProject::~cShippedProject() { SetCurrentDirectoryA(".."); }
   if (stage.LoadFile(from) != 1) return ::testing::AssertionFailure() << "loading " << from;
   const int player = FindPlayerCharacter(stage);
   if (player < 0) return ::testing::AssertionFailure() << "no player character: " << player;
+  // The placed player keeps what the edit gives it: its copy no longer follows its palette
+  // entry, as when the inherit checks of the placed copy are cleared in the editor.
+  cVector<int8_t>& inherit = stage.m_vChara[player].m_bbInherit;
+  inherit.assign(inherit.size(), 0);
   edit(stage, player);
   if (stage.SaveFile(to) != 1) return ::testing::AssertionFailure() << "saving " << to;
   return ::testing::AssertionSuccess();

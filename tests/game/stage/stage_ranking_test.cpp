@@ -274,11 +274,12 @@ TEST_F(StageRankingTest, ResultScreenRegistersByF3OrOnLeaving) {
     const char* name;
     int entry;       // ranking registration option
     int f3;          // F3 held on the first frame
-    int hintLine;    // the play screen's hint line while shown
+    int hintLine;    // the play screen's hint line after the first frame
     int registered;  // after the first frame
   };
   const Case cases[] = {
-      {"manual: F3 registers", 1, 1, 0, 1},
+      // Registered, the result no longer offers F3: the hint line comes back.
+      {"manual: F3 registers", 1, 1, 1, 1},
       {"manual: nothing without F3", 1, 0, 0, 0},
       {"automatic: F3 does nothing", 3, 1, 1, 0},
   };

@@ -434,6 +434,10 @@ TEST_F(AppearanceDlgTest, EditedCommandsSurviveSaveAndLoadWithTheirSummaries) {
     if (stage.m_vChara[i].m_sGraphic != 0 && !stage.m_vChara[i].m_vFlow.empty()) cell = i;
   }
   ASSERT_GE(cell, 0);
+  // The placed copy gets flows of its own, as when its flow inheritance is cleared: the
+  // shipped copies follow their palette entries.
+  cVector<int8_t>& inherit = stage.m_vChara[cell].m_bbInherit;
+  inherit.assign(inherit.size(), 0);
   cFlow& flow = stage.m_vChara[cell].m_vFlow[0];
   const int first = int(flow.m_vCmd.size());
 

@@ -62,6 +62,10 @@ TEST(MessageStageTest, DemoCharacterKeepsAPausedMessageThroughSaveAndLoad) {
   ASSERT_EQ(1, stage.LoadFile(demo.c_str()));
   const int cell = FirstChara(stage);
   ASSERT_GE(cell, 0);
+  // The placed copy gets flows of its own, as when its flow inheritance is cleared: the
+  // shipped copies follow their palette entries.
+  cVector<int8_t>& inherit = stage.m_vChara[cell].m_bbInherit;
+  inherit.assign(inherit.size(), 0);
   cEdChara& chara = stage.m_vChara[cell];
   ASSERT_FALSE(chara.m_vFlow.empty());
   cFlow& flow = chara.m_vFlow[0];

@@ -65,6 +65,10 @@ TEST(ShotStageTest, DemoEnemyKeepsAShotThroughSaveAndLoad) {
   ASSERT_EQ(1, stage.LoadFile(demo.c_str()));
   const int cell = FirstEnemy(stage);
   ASSERT_GE(cell, 0);
+  // The placed copy gets flows of its own, as when its flow inheritance is cleared: the
+  // shipped copies follow their palette entries.
+  cVector<int8_t>& inherit = stage.m_vChara[cell].m_bbInherit;
+  inherit.assign(inherit.size(), 0);
   cFlow& flow = stage.m_vChara[cell].m_vFlow[0];
   const size_t before = flow.m_vCmd.size();
   flow.m_vCmd.push_back(cFlowCmd());
