@@ -2,6 +2,7 @@
 #include "game/graphics/game_report.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "graphics_fixture.h"
 
@@ -62,7 +63,9 @@ TEST_P(GraphicsTest, DisplayReportWritesTheLinesOfItsBackEnd) {
 }
 
 TEST(GameReport, DirectXLinesNeedDirect3DAndALog) {
-  ReportLogCreate("");
+  // A log named but gone (another test may have left a log open before this one).
+  ASSERT_EQ(1, ReportLogCreate("display_report_gone.txt"));
+  ASSERT_EQ(0, std::remove("display_report_gone.txt"));
   EXPECT_EQ(0, DisplayReport(1));  // no log
   EXPECT_EQ(0, DxDiagReport(stdout, 1));  // no Direct3D
   EXPECT_EQ(9, GetDriverDdiVersion());    // this system is Windows 6.0 or later
