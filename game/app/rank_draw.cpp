@@ -25,6 +25,13 @@ constexpr int kMarkPicture = 43;   // "bmp\Mark.bmp"
 constexpr int kGenreNameTerm = 5;  // System texts 5..9 name the genres
 constexpr int kHintTerm = 28;
 constexpr int kRow = 16;
+// The table's frame runs along x and y, its window picture starting one dot inside: the
+// title and the place marker are drawn inside the frame, a dot of the window between them
+// and the frame, rather than on it; the title over the place column.
+constexpr int kTitleDx = 16, kTitleDy = 2, kTableMarkerDx = 2;
+// The result panel's frame runs one dot outside (x, y); its markers keep a dot of the window
+// between them and the frame as well.
+constexpr int kResultMarkerDx = 1;
 
 int Digits(int value) { return static_cast<int>(std::to_string(value).size()); }
 
@@ -57,7 +64,7 @@ void DrawRankTable(const cRankFile& record, DDSURFACEDATA* dst, int x, int y, in
   const char* format = SystemIni.English ? "Ranking  %s" : "ランキング    %s";
   char title[300];
   std::snprintf(title, sizeof title, format, GenreName(genre).c_str());
-  DrawLetters(font, dst, x, y, title);
+  DrawLetters(font, dst, x + kTitleDx, y + kTitleDy, title);
   const int n = static_cast<int>(table.m_vEntries.size());
   const int width = genre == kRankGenreClearTime ? 8
                     : n > 0                       ? Digits(table.m_vEntries[0].m_nValue)
@@ -80,7 +87,7 @@ void DrawRankTable(const cRankFile& record, DDSURFACEDATA* dst, int x, int y, in
     const std::string& hint = SystemData.m_vstrTerm.At(kHintTerm);
     font.Draw(dst, x + 136 - 8 * CountChars(hint.c_str()), y + 16 + kRow * n, hint.c_str());
   }
-  if (place != -1) DrawPlaceMarker(dst, x, y + kRow * place + kRow);
+  if (place != -1) DrawPlaceMarker(dst, x + kTableMarkerDx, y + kRow * place + kRow);
 }
 
 void DrawRankResults(DDSURFACEDATA* dst, int x, int y, const int* places, int oneStage) {
@@ -108,10 +115,10 @@ void DrawRankResults(DDSURFACEDATA* dst, int x, int y, const int* places, int on
         g == kRankGenreClearTime ? FormatClearTime(values[g]) : std::to_string(values[g]);
     font.Draw(dst, x + 16 * labelChars + 32, y + kRow * r, value.c_str());
   }
-  int my = y;
-  for (int g = 0; g < kRankGenreCount; ++g) {
-    if (places[g] == -1) continue;
-    DrawPlaceMarker(dst, x, my);
-    my += kRow;
+  // Each genre's marker goes on that genre's row, so that a shown genre without a place
+  // leaves its row unmarked instead of passing its mark to the next one. A genre only reaches
+  // a place when it is shown.
+  for (int r = 0; r < count; ++r) {
+    if (places[shown[r]] != -1) DrawPlaceMarker(dst, x + kResultMarkerDx, y + kRow * r);
   }
 }

@@ -18,6 +18,6 @@ void DrawRankTable(const cRankFile& record, DDSURFACEDATA* dst, int x, int y, in
                    int place);
 
 // The places this play reached (`places`: per genre, -1 when none) as a window of the shown
-// genres with their values at (x, y), then one place marker per reached genre, top down.
+// genres with their values at (x, y), and a place marker on the row of each reached genre.
 // `oneStage`: in one-stage play the stage's own genre switches alone decide what is shown.
 void DrawRankResults(DDSURFACEDATA* dst, int x, int y, const int* places, int oneStage);

@@ -7,6 +7,8 @@
 #include <windows.h>
 
 #include <atomic>
+#include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +25,12 @@
 #include "game/app/scene_title.h"
 #include "game/app/user_data.h"
 #include "game/data/game_globals.h"
+#include "game/graphics/dd_blit.h"
+#include "game/graphics/dd_device.h"
+#include "game/graphics/dd_palette.h"
+#include "game/graphics/dd_surface.h"
+#include "game/graphics/dd_text.h"
+#include "game/graphics/graphics_fixture.h"
 #include "game/stage/scene_stage.h"
 #include "game/stage/stage_harness.h"
 #include "support/file_fixture.h"
@@ -131,6 +139,74 @@ class StageRankingTest : public ::testing::Test {
   cProgress m_SavedProgress;
   cEdSysData m_SavedSystem;
   cOption m_SavedOption;
+};
+
+// The DirectDraw layer over the game's bitmap table, started for one test on a window of its
+// own: a window picture of one colour, the 16-pixel font with a frame of its own colour, and
+// a marker picture that is red where the place marker is cut from (16, 48), transparent
+// elsewhere. Released, no layer runs (the headless tests draw nothing).
+constexpr uint32_t kWindowRgb = 0x203040, kFrameRgb = 0x80C0FF, kTextRgb = 0xFFFFFF;
+uint32_t WindowColour(int, int) { return kWindowRgb; }
+uint32_t MarkColour(int x, int y) {
+  return x >= 16 && x < 32 && y >= 48 && y < 64 ? 0xFF0000 : 0xFF00FF;
+}
+struct cRankScreen {
+  HWND wnd = CreateGameTestWindow();
+  bool started = false;
+  cRankScreen() {
+    CreateDirectoryA("bmp", nullptr);
+    WriteBitmap24("bmp\\Window.bmp", 640, 480, WindowColour);
+    WriteBitmap24("bmp\\Mark.bmp", 256, 480, MarkColour);
+    std::memset(PaletteTable, 0, sizeof PaletteTable);
+    PaletteTable[0] = {0xFF, 0x00, 0xFF, 0};  // around the letters: the colour key
+    PaletteTable[1] = {0xFF, 0xFF, 0xFF, 0};  // the text
+    PaletteTable[3] = {0x80, 0xC0, 0xFF, 0};  // the frame
+    DDRelease();
+    started = DDInit(false, wnd, 640, 480, 32, false, 1, 1, 60, false, SurfaceTable,
+                     BitmapTable, kBitmapCount);
+    DDSetTransmit(255, 0, 255);
+    const int pictures[] = {43, 46};
+    started = started && DDLoadSurfaces(SurfaceTable, pictures, 2);
+    Fonts[1].Create("ＭＳ ゴシック", 0, 16, 16, 16, 1, 0, &SurfaceTable[46], 1, 3, nullptr, 0);
+    DDFillRectRGB(&BackBuffer, 0, 0, 640, 480, 0);
+  }
+  ~cRankScreen() {
+    Fonts[1].Release();
+    FontList.remove(&Fonts[1]);
+    DDReleaseSurface(&SurfaceTable[43]);
+    DDReleaseSurface(&SurfaceTable[46]);
+    DDRelease();
+    DestroyWindow(wnd);
+    std::memset(PaletteTable, 0, sizeof PaletteTable);
+  }
+  // The first pixel of the w x h frame line at (x, y) (one dot thick, along x when h is 1)
+  // that is not the frame's colour, as "x,y=rrggbb"; empty when the line is whole.
+  static std::string Broken(int x, int y, int w, int h) {
+    DDLockScope lock;
+    if (!lock.Lock(&BackBuffer)) return "not readable";
+    for (int r = y; r < y + h; ++r) {
+      const uint32_t* row = reinterpret_cast<const uint32_t*>(lock.m_lpBits + r * lock.m_nPitch);
+      for (int c = x; c < x + w; ++c) {
+        const uint32_t rgb = row[c] & 0xFFFFFF;
+        if (rgb == kFrameRgb) continue;
+        char text[64];
+        std::snprintf(text, sizeof text, "%d,%d=%06x", c, r, static_cast<unsigned>(rgb));
+        return text;
+      }
+    }
+    return "";
+  }
+  // How many pixels of the w x h area at (x, y) have colour `rgb`.
+  static int Count(int x, int y, int w, int h, uint32_t rgb) {
+    DDLockScope lock;
+    if (!lock.Lock(&BackBuffer)) return -1;
+    int n = 0;
+    for (int r = y; r < y + h; ++r) {
+      const uint32_t* row = reinterpret_cast<const uint32_t*>(lock.m_lpBits + r * lock.m_nPitch);
+      for (int c = x; c < x + w; ++c) n += (row[c] & 0xFFFFFF) == rgb;
+    }
+    return n;
+  }
 };
 
 }  // namespace
@@ -463,5 +539,64 @@ TEST_F(StageRankingTest, ReplaySaveKeysAreServedOutsidePlayToo) {
   SystemData.m_bReplaySave = savedSwitch;
   SystemData.m_bReplayManualSave = savedManual;
   SystemData.m_bOldFileDialog = savedOldDialog;
+  EXPECT_EQ(g_bFatal, 0);
+}
+
+// The ranking display after a registration draws its title and the place marker inside the
+// table's frame: the frame's lines stay whole, with a dot of the window between them and the
+// title or the marker.
+TEST_F(StageRankingTest, TheRankingDisplaysTitleAndMarkerStayInsideTheFrame) {
+  cRankScreen screen;
+  ASSERT_TRUE(screen.started);
+  OptionData.m_nRankingEntry = 3;  // automatic, fixed name
+  OptionData.m_strRankingName = "fix";
+  SystemData.m_vRanking.At(1).m_vbFlags = {1, 0, 1, 0, 0};
+  PlayStage.m_vRankItem.assign(5, 1);
+  RankingFile.m_vTables[0].Insert("a", 500);
+  m_pScene->FindRankPlaces();
+  ASSERT_EQ(m_pScene->m_bRankEligible, 1);
+  Progress.m_nRankingGenre = 0;
+  m_pScene->RegisterRanking();  // 'V' on its second frame, decide from its fourth
+  ASSERT_GE(g_nDrawn.load(), 4);
+  // The last frame drawn shows the clear-time table, this play at its first place; the table
+  // stands at (184, 64), its frame one dot around the window of 270 x 351 inside it.
+  EXPECT_GT(screen.Count(184, 64, 272, 353, kTextRgb), 0) << "the table's texts";
+  EXPECT_EQ(screen.Count(186, 80, 16, 16, 0xFF0000), 16 * 16) << "the marker at place 1";
+  EXPECT_EQ(screen.Broken(184, 64, 272, 1), "") << "the top line";
+  EXPECT_EQ(screen.Broken(184, 64, 1, 353), "") << "the left line";
+  // A dot of the window between the frame and what is drawn inside it.
+  EXPECT_EQ(screen.Count(185, 65, 270, 1, kTextRgb), 0) << "the title clear of the top line";
+  EXPECT_EQ(screen.Count(185, 65, 1, 351, 0xFF0000), 0) << "the marker clear of the left line";
+  EXPECT_EQ(screen.Broken(184, 64 + 352, 272, 1), "") << "the bottom line";
+  EXPECT_EQ(g_bFatal, 0);
+}
+
+// The result panel marks the row of each genre that reached a place, one dot off its frame:
+// the score did not rank, the clear time did, so only the clear time's row (the second) is
+// marked.
+TEST_F(StageRankingTest, TheResultPanelMarksTheRowOfEachPlaceInsideItsFrame) {
+  cRankScreen screen;
+  ASSERT_TRUE(screen.started);
+  OptionData.m_nRankingEntry = 1;  // manual: the result waits
+  SystemData.m_vRanking.At(1).m_vbFlags = {1, 0, 1, 0, 0};
+  PlayStage.m_vRankItem.assign(5, 1);
+  PlayStage.m_nShowClear = 0;
+  PlayStage.m_nNoWaitAfterClear = 0;
+  for (int i = 0; i < 20; ++i) RankingFile.m_vTables[0].Insert("z", 1000);
+  m_pScene->FindRankPlaces();
+  ASSERT_EQ(m_pScene->m_anRankPlace[0], -1);
+  ASSERT_EQ(m_pScene->m_anRankPlace[2], 0);
+  m_pScene->m_nPhase = cSceneStage::kPhaseResult;
+  m_pScene->m_nStep = 0;
+  Inputs[0].m_wButtons = 0;
+  m_pScene->Frame();
+  m_pScene->Frame();
+  ASSERT_EQ(m_pScene->m_nPhase, cSceneStage::kPhaseResult);
+  // The panel at (336, 224): two rows, score then clear time; its frame one dot around.
+  EXPECT_GT(screen.Count(336, 224, 200, 32, kTextRgb), 0) << "the rows' texts";
+  EXPECT_EQ(screen.Count(337, 240, 16, 16, 0xFF0000), 16 * 16) << "the clear time's row";
+  EXPECT_EQ(screen.Count(335, 223, 20, 17, 0xFF0000), 0) << "nothing on the score's row";
+  EXPECT_EQ(screen.Count(336, 224, 1, 32, 0xFF0000), 0) << "one dot off the frame";
+  EXPECT_EQ(screen.Broken(335, 223, 1, 34), "") << "the left line";
   EXPECT_EQ(g_bFatal, 0);
 }
