@@ -20,6 +20,7 @@
 #include "game/app/user_data.h"
 #include "game/data/database_load.h"
 #include "game/data/game_globals.h"
+#include "game/stage/scene_stage.h"
 #include "game/stage/stage_play.h"
 #include "model/game_stage.h"
 
@@ -190,7 +191,9 @@ int WriteReplayTo(const char* path, int previous) {
   MakeReplayFolder();
   SetReplayReadOnlyMarker(MarkReadOnly);
   cReplay& replay = previous ? PrevReplay : Replay;
-  // The settings as the stage was loaded and the placements the play started from.
+  // The settings as the stage was loaded and the placements the play started from: the
+  // loader keeps the palettes and placed lists in PlayStage and only the settings in
+  // LoadedStage, so each part is taken from the stage that holds it.
   return replay.WriteFile(path, LoadedStage, PlayStage,
                           previous ? ProgressAtPrevStart : ProgressAtStart);
 }
@@ -199,6 +202,7 @@ int AutoSaveReplay(const cStagePlay& play) {
   cAutoSaveCheck check;
   check.playingReplay = play.m_bReplayPlayback;
   check.replaySwitch = SystemData.m_bReplaySave;
+  check.openingPlay = StagePlay && StagePlay->OpeningPlay();
   check.editorTestPlay = g_bStartedByEditor;
   check.alreadySaved = g_bReplaySaved;
   check.stageAllowsSave = PlayStage.m_nAllowReplay;

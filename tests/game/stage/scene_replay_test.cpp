@@ -19,6 +19,7 @@
 #include "game/app/game_main.h"
 #include "game/app/input.h"
 #include "game/app/replay_game.h"
+#include "game/app/scene_title.h"
 #include "game/app/scene_manager.h"
 #include "game/app/user_data.h"
 #include "game/data/game_globals.h"
@@ -95,6 +96,7 @@ class SceneReplayTest : public ::testing::Test {
     SetPlayScreenDrawer(CountDraw);
   }
   void TearDown() override {
+    StagePlay = nullptr;
     FixReplayNameTime(nullptr);
     SetPlayScreenDrawer(nullptr);
     SetKeyStateQuery(nullptr);
@@ -437,6 +439,37 @@ TEST_F(SceneReplayTest, AnAutomaticSaveIsRefusedWhenEveryNumberedNameIsTaken) {
     ASSERT_TRUE(GetFileAttributesExA(f.c_str(), GetFileExInfoStandard, &data));
     EXPECT_EQ(data.nFileSizeLow, 0u) << f;
   }
+}
+
+// The stage that start-up plays before the title (a "FreeStage" that goes to the title after
+// its clear) saves no replay when it ends; the same stage played alone, or in free play, does.
+TEST_F(SceneReplayTest, TheOpeningPlaySavesNoReplay) {
+  OptionData.m_nReplayAutoSave = 2;
+  const struct {
+    const char* name;
+    int singleStage, titleAfter;
+    size_t files;
+  } cases[] = {
+      {"free play", 0, 0, 1},
+      {"one stage", 1, 0, 1},
+      {"the opening", 1, 1, 0},
+  };
+  const int savedSingle = g_bSingleStage, savedTitle = g_bTitleResetCursor;
+  for (const auto& c : cases) {
+    RemoveReplayFiles("user_data\\rpl4");
+    g_bSingleStage = c.singleStage;
+    g_bTitleResetCursor = c.titleAfter;
+    cSceneStage& scene = Start(cSceneStage::kPhasePlay, ClearingStage(1));
+    StagePlay = &scene;
+    for (int f = 0; f < 5 && scene.m_nPhase == cSceneStage::kPhasePlay; ++f) FrameWith(0);
+    ASSERT_EQ(scene.m_nPhase, cSceneStage::kPhaseResult) << c.name;
+    FrameWith(0);
+    EXPECT_EQ(ReplayFiles().size(), c.files) << c.name;
+    StagePlay = nullptr;
+  }
+  g_bSingleStage = savedSingle;
+  g_bTitleResetCursor = savedTitle;
+  EXPECT_EQ(g_bFatal, 0);
 }
 
 }  // namespace
