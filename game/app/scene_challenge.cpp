@@ -170,19 +170,23 @@ void cSceneChallenge::PhaseList() {
     SceneManager.m_nPrevious = kSceneChallenge;
     Leave(kSceneTitle, 3);
     return;
-  } else if (input.m_wButtons & 4) {
-    if (RankingOn()) {
-      PlaySe(6);
-      Progress.m_bRankingPanel = !Progress.m_bRankingPanel;
-    } else {
-      Progress.m_bRankingPanel = 0;
+  } else {
+    // The panel key and the genre key both act when pressed together.
+    if (input.m_wButtons & 4) {
+      if (RankingOn()) {
+        PlaySe(6);
+        Progress.m_bRankingPanel = !Progress.m_bRankingPanel;
+      } else {
+        Progress.m_bRankingPanel = 0;
+      }
+      m_bRedraw = true;
     }
-    m_bRedraw = true;
-  } else if ((input.m_wButtons & 8) && RankingOn() &&
-             CountEnabledChoices(SystemData, kPlayKind) >= 2) {
-    PlaySe(6);
-    StepEnabledChoice(SystemData, kPlayKind, 1, &Progress.m_nRankingGenre);
-    m_bRedraw = true;
+    if ((input.m_wButtons & 8) && RankingOn() &&
+        CountEnabledChoices(SystemData, kPlayKind) >= 2) {
+      PlaySe(6);
+      StepEnabledChoice(SystemData, kPlayKind, 1, &Progress.m_nRankingGenre);
+      m_bRedraw = true;
+    }
   }
   DrawPicture();
   DDBltFast(&BackBuffer, MenuCursor.m_lpTop->nX, MenuCursor.m_lpTop->nY, 32, 32,

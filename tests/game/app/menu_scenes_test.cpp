@@ -824,6 +824,17 @@ TEST_P(ChallengeSceneTest, RankingPanelAndGenreKeys) {
   Press('V');
   EXPECT_EQ(Progress.m_nRankingGenre, 0);
   EXPECT_EQ(Sounds(), (std::vector<int>{6, 6, 6}));
+  // Both keys in one frame: the panel goes off and the genre steps on.
+  Frame({'C', 'V'});
+  Frame();
+  EXPECT_EQ(Progress.m_bRankingPanel, 0);
+  EXPECT_EQ(Progress.m_nRankingGenre, 2);
+  EXPECT_EQ(Sounds(), (std::vector<int>{6, 6}));
+  Press('C');
+  Press('V');
+  EXPECT_EQ(Progress.m_bRankingPanel, 1);
+  EXPECT_EQ(Progress.m_nRankingGenre, 0);
+  EXPECT_EQ(Sounds(), (std::vector<int>{6, 6}));
   // With the challenge rankings off the key only turns the panel off, silently.
   SystemData.m_vRanking.At(1).m_nValue = 0;
   Press('C');
