@@ -3,8 +3,8 @@
 // dialog instead of the free-play list and plays the stage chosen there; F1 during that play
 // opens the save-file dialog with the proposed name and writes the replay under the name
 // typed; "リプレイ" opens the replay-file dialog instead of the replay selection and plays
-// the chosen replay back. The dialogs are the main window's, answered as a player answers
-// them.
+// the chosen replay back; F2 after a retry saves the attempt before it through the same save
+// dialog. The dialogs are the main window's, answered as a player answers them.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -26,6 +26,8 @@
 #include "model/stage.h"
 #include "model/system_data.h"
 #include "script/pause_rules.h"
+#include "game/data/records/progress.h"
+#include "game/data/records/replay.h"
 #include "support/win32/dialog_driver.h"
 #include "support/win32/replay_files.h"
 
@@ -65,6 +67,11 @@ struct Road : cRoadClock {
   bool backOnTitle = false;
   std::vector<std::string> titles;  // of the file dialogs answered
   std::string proposed;             // the name the save dialog proposed
+  std::string saveAs = "picked";    // the name typed into the save dialog
+  // The F2 road: the step reached, the seeds of the two attempts, the frames of the first.
+  int step = 0;
+  int seed1 = 0, seed2 = 0;
+  int frames1 = 0;
 };
 Road g_Road;
 
@@ -75,9 +82,9 @@ void AnswerFileDialog(HWND dlg) {
   if (title == "ステージファイルの読み込み") {
     answer = "Demo-1.stg4_987";
   } else if (title == "リプレイファイルの保存") {
-    ReleaseKeys();  // F1 is let go while the dialog is open
+    ReleaseKeys();  // F1 or F2 is let go while the dialog is open
     g_Road.proposed = NameBox(dlg);
-    answer = "picked";
+    answer = g_Road.saveAs.c_str();
   } else if (title == "リプレイファイルの読み込み") {
     answer = "picked.rpl4_987";
   } else {
@@ -124,6 +131,65 @@ void CALLBACK Drive(HWND, UINT, UINT_PTR id, DWORD) {
   if (r.answered == 2) {
     if (stage.m_nPhase == cSceneStage::kPhasePause) return ChooseRow(0);  // "しゅうりょう"
     if (stage.m_nPhase == cSceneStage::kPhasePlay) PressKey(VK_SPACE);
+  }
+}
+
+// F2 with the explorer-style file selection: in the first attempt of the demo stage there is
+// no earlier play to save (no dialog); Space, "リトライ"; in the second attempt F2 opens the
+// save dialog for the first attempt; Space, "しゅうりょう", and the window closes on the title.
+void CALLBACK DriveF2(HWND, UINT, UINT_PTR id, DWORD) {
+  g_bAppActive.store(1);
+  Road& r = g_Road;
+  if (++r.tick > 1200) {
+    r.timedOut = true;
+    return StopAndCloseGame(id);
+  }
+  r.SeeScene();
+  if (!r.Settled()) return;
+  if (r.scene == kSceneTitle) {
+    if (r.answered == 0) return ChooseRow(TitleRow(kTitleFree));
+    if (r.step == 3) {
+      r.backOnTitle = true;
+      StopAndCloseGame(id);
+    }
+    return;
+  }
+  if (r.scene != kSceneStage || !StagePlay) return;
+  cSceneStage& stage = *StagePlay;
+  const int phase = stage.m_nPhase;
+  const int frame = stage.Play().m_nPlayFrame;
+  switch (r.step) {
+    case 0:  // the first attempt: F2 finds no earlier play
+      if (phase != cSceneStage::kPhasePlay || frame < 10) return;
+      r.seed1 = Replay.m_nSeed;
+      PressKey(VK_F2);
+      r.step = 1;
+      return;
+    case 1:  // F2 let go, then the pause menu's retry
+      if (phase == cSceneStage::kPhasePause) {
+        if (r.frames1 == 0) r.frames1 = frame;
+        return ChooseRow(2);  // "リトライ"
+      }
+      if (phase != cSceneStage::kPhasePlay) return;
+      if (r.frames1 > 0) {
+        r.step = 2;
+        return;
+      }
+      if (frame >= 40) PressKey(KeysReleased() ? VK_SPACE : 0);
+      return;
+    case 2:  // the second attempt: F2 held until the save dialog has been answered
+      if (phase != cSceneStage::kPhasePlay || Replay.m_nSeed == r.seed1 || frame < 30) return;
+      r.seed2 = Replay.m_nSeed;
+      if (r.answered < 2) return HoldKey(VK_F2);
+      ReleaseKeys();
+      r.step = 3;
+      return;
+    case 3:  // leave the play through the pause menu
+      if (phase == cSceneStage::kPhasePause) return ChooseRow(0);  // "しゅうりょう"
+      if (phase == cSceneStage::kPhasePlay) PressKey(KeysReleased() ? VK_SPACE : 0);
+      return;
+    default:
+      return;
   }
 }
 
@@ -176,5 +242,55 @@ TEST(GameFileSelectRun, TheTitleAndF1UseTheFileDialogsWhenTheSystemDataAsksForTh
   EXPECT_EQ(g_Road.playbackKind, kPlayReplay);
   EXPECT_NE(g_Road.playbackFile.find("picked.rpl4_987"), std::string::npos)
       << g_Road.playbackFile;
+  RemoveReplayFiles("user_data\\rpl4");
+}
+
+TEST(GameFileSelectRun, F2SavesTheAttemptBeforeTheRetryThroughTheSaveDialog) {
+  cShippedProject project("file_select_f2_run", kPlainSystemIni);
+  ASSERT_TRUE(project.Made());
+  RemoveReplayFiles("user_data\\rpl4");  // read-only ones that a failed run left
+  ASSERT_TRUE(project.MakeData());
+  ASSERT_TRUE(EditSystemData([](cEdSysData& system) {
+    system.m_bOldFileDialog = 1;  // the explorer-style file selection
+    system.m_bReplaySave = 1;
+    system.m_bReplayManualSave = 1;
+    system.m_bSpacePause = 1;
+    system.m_vTitleMenu[kTitleFree].m_bEnable = 1;
+  }));
+  ASSERT_TRUE(EditDemoStage([](cEdStage& stage, int) { stage.m_nAllowReplay = 1; }));
+
+  cGameRunScope run;
+  MessageBoxTestMode({kIdYes, kIdYes});  // quitting
+  UseScriptedKeys();
+  g_Road = Road();
+  g_Road.saveAs = "earlier";
+  cDialogDriver driver;
+  for (int i = 0; i < 6; ++i) driver.Then(AnswerFileDialog);
+  EXPECT_EQ(RunGame(DriveF2, "", SW_SHOWNORMAL), 0);
+  EXPECT_FALSE(g_Road.timedOut) << "step " << g_Road.step << ", scene " << g_Road.scene << ", "
+                                << g_Road.answered << " dialogs answered";
+  EXPECT_EQ(g_bFatal, 0);
+  EXPECT_EQ(driver.Unexpected(), 0);
+  // F2 in the first attempt opened nothing; in the second it opened the save dialog once.
+  EXPECT_EQ(g_Road.titles, std::vector<std::string>({"ステージファイルの読み込み",
+                                                     "リプレイファイルの保存"}));
+  EXPECT_TRUE(g_Road.backOnTitle);
+  EXPECT_NE(g_Road.proposed.find("_Demo-1.rpl4_987"), std::string::npos) << g_Road.proposed;
+  // The file holds the first attempt, not the one running when F2 was pressed.
+  const char* path = "user_data\\rpl4\\earlier.rpl4_987";
+  const DWORD attributes = GetFileAttributesA(path);
+  ASSERT_NE(attributes, INVALID_FILE_ATTRIBUTES);
+  EXPECT_TRUE(attributes & FILE_ATTRIBUTE_READONLY);
+  cEdStage stage, settings;
+  cProgress progress;
+  cReplay saved;
+  ASSERT_EQ(saved.ReadFile(path, stage, settings, progress), 1);
+  ASSERT_NE(g_Road.seed1, g_Road.seed2);
+  EXPECT_EQ(saved.m_nSeed, g_Road.seed1);
+  int frames = 0;
+  for (int run : saved.m_vHeldRun) frames += run;
+  EXPECT_GE(frames, 40) << "the first attempt played 40 frames before its pause";
+  EXPECT_NE(progress.m_strStagePath.find("stg4\\Demo."), std::string::npos)
+      << "the snapshot taken when the first attempt started: " << progress.m_strStagePath;
   RemoveReplayFiles("user_data\\rpl4");
 }
