@@ -264,7 +264,9 @@ int ReadKeyConfig(const char* path, KEYCONFIGDATA& config) {
   const size_t got = std::fread(bytes, 1, sizeof bytes, f);
   std::fclose(f);
   // The counts drive the loops over the fixed image, and a joystick entry names an input
-  // record: a file that reaches past either is not used.
+  // record: a file that reaches past either is not used (and no fatal stop follows from a
+  // user's file). A shorter file is not used either: its in-use word would stay 0, so the
+  // fixed map applies just as with the part read.
   if (got != sizeof bytes) return 0;
   KEYCONFIGDATA read;
   std::memcpy(&read, bytes, sizeof read);
