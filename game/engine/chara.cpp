@@ -836,10 +836,12 @@ int cChara::StepFlows(bool deathOnly, bool stopOnKilled) {
     }
     m_bGroupEnded = 0;
   }
+  // Forced: every frame of an animation set is marked uninterruptible, so an unforced change
+  // would never take.
   if (m_bMoveAnime) {
-    m_Anime.ChangeAnime(m_nMoveAnime, false);
+    m_Anime.ChangeAnime(m_nMoveAnime, true);
   } else if (m_dInertiaX == 0 && m_dInertiaY == 0) {
-    m_Anime.ChangeAnime(m_bFlying ? 2 : 0, false);
+    m_Anime.ChangeAnime(m_bFlying ? 2 : 0, true);
   }
   return m_nHP <= 0;
 }

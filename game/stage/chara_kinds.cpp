@@ -476,6 +476,8 @@ void cCharaCom::UpdateJump(cRunCmd* st) {
   }
 }
 
+// The impact trace lines of MoveX and MoveY are left out: the trace log is off in the shipped
+// programs.
 int cCharaPlayer::MoveX() {
   if (m_dImpactX != 0) {
     m_dSpeedX = m_dImpactX;

@@ -120,6 +120,9 @@ class cObject {
                            const cObject* obj);
 
   static double ToFrameSpeed(double perSecond);
+  // Sine-wave motion has no helper here: the circle move (game/engine/movement.cpp) and the
+  // shots' wave (game/engine/shot_move.cpp) work out the velocity and its change in place, in
+  // the operand order their own rules give, which a shared helper would round differently.
   // The SurfaceTable entry a shot picture is drawn from. Under Direct3D, mode 0 takes the
   // entry 18 further on when `index` holds no picture, mode 1 when that entry holds one;
   // otherwise, and for an index whose partner lies outside the table, `index`.

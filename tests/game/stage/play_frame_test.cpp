@@ -19,6 +19,7 @@
 #include "game/stage/spawn.h"
 #include "game/stage/stage_harness.h"
 #include "model/command_kinds.h"
+#include "model/database_global.h"
 #include "model/shot.h"
 #include "script/param_table.h"
 #include "script/status_arith.h"
@@ -1452,6 +1453,59 @@ TEST_F(PlayFrameTest, TheOlderComputerJumpRulePausesBetweenLandingAndTheNextJump
     }
   }
   SystemData.m_bCompat844EnemyJump = 0;
+}
+
+}  // namespace
+
+namespace {
+
+// A player whose one flow walks (or flies) right while → is held, drawn from an animation set
+// whose frames, as every set's frames, may not be replaced by a change that is not forced.
+TEST_F(PlayFrameTest, TheMovementAnimationReplacesAHeldAnimationFrame) {
+  const auto savedSets = Database.m_vAnimeSet;
+  Database.m_vAnimeSet.assign(1, cEdAnimeSet());
+  cEdAnimeSet& set = Database.m_vAnimeSet[0];
+  set.m_vSlot.assign(kAnimeSetSlots, cEdAnime());
+  for (cEdAnime& a : set.m_vSlot) a.m_vFrame.assign(2, cEdAnimeFrame());
+  struct Case {
+    int flying, dir, sequence;
+  } cases[] = {{0, 2, kSlotStandMove}, {0, 0, kSlotStand}, {1, 2, kSlotFlyMove},
+               {1, 0, kSlotFly}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::Message() << "flying " << k.flying << ", dir " << k.dir);
+    cEdStage s = FloorStage(30, 4);
+    s.m_vChara[0].m_cFlight = static_cast<int8_t>(k.flying ? 2 : 0);
+    cFlow walk;
+    cKeyCond right;
+    right.SetDefault();
+    right.m_vKey[2] = 1;
+    right.m_sPressMin = right.m_sPressMax = 1;
+    right.m_cPressOpen = 1;
+    walk.m_vKeyCond.push_back(right);
+    cFlowCmd step;
+    step.m_cKind = kCmdMoveStraight;
+    step.m_sTime = 1;
+    cEdMove move;
+    move.m_cDirection = 3;  // right
+    move.m_sSpeed = 30;
+    move.m_cInertia = 0;
+    move.m_cAnime = 0;  // the moving animation
+    step.m_spMove.reset(new cEdMove(move));
+    walk.m_vCmd.push_back(step);
+    s.m_vChara[0].m_vFlow = {walk};
+    cStageHarness h;
+    h.Load(s);
+    cCharaPlayer& p = Players[0];
+    // Start from an animation no movement asks for, as a command would leave it.
+    p.m_Anime.SetAnime((k.sequence + 1) % kAnimeSetSlots, true);
+    const double x = p.m_dX;
+    cStageInput in;
+    in.dir = k.dir;
+    h.Run(cVector<cStageInput>(3, in), PlayFrameStep);
+    EXPECT_EQ(p.m_Anime.CurrentSequence(), k.sequence);
+    EXPECT_EQ(p.m_dX > x, k.dir != 0);
+  }
+  Database.m_vAnimeSet = savedSets;
 }
 
 }  // namespace
