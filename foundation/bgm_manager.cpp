@@ -161,6 +161,8 @@ bool cBgmManager::TryMidi(int channel, int slot, int loop) {
   if (!HasExtension(path, "mid")) return false;
   if (m_Ggs->AddListFromFile(path, 0, channel) != 0) return false;
   m_Ggs->SetMasterVolume(static_cast<int>(s.volume * 1.27) - 127);
+  // A piece the library refuses to start is a failed play: the channel is then marked
+  // silent instead of claiming music that does not sound.
   return m_Ggs->Play(loop ? 1 : 0, channel) == 0;
 }
 

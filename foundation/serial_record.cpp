@@ -451,7 +451,9 @@ bool cSerialRecord::SaveStrings(cDataFile* fp) {
   fp->WriteUInt32(static_cast<uint32_t>(t.strings.size()));
   for (const StringEntry& e : t.strings) {
     std::string* s = StringAddress(this, e);
-    s->resize(std::strlen(s->c_str()));  // a text ends at its first 0 byte; the record keeps it so
+    // A text ends at its first 0 byte, and the record keeps it so. Its length has no bound
+    // of its own: a long text is written whole rather than cut.
+    s->resize(std::strlen(s->c_str()));
     uint32_t length = static_cast<uint32_t>(s->size());
     fp->WriteUInt32(length + 1);
     if (length) fp->Write(s->c_str(), length + 1);
@@ -537,6 +539,9 @@ int IsSameRecord(const cSerialRecord& a, const cSerialRecord& b) {
       return 0;
     }
   }
+  // Strings are compared byte for byte, not with the system's locale comparison: that one
+  // converts through the code page and can call two different stored texts equal (bytes
+  // that are no valid character map alike), and an edit would then not count as a change.
   for (size_t i = 0; i < ta.strings.size(); ++i) {
     if (!CheckPosition(i, tb.strings.size(), kStringDescriptorSize)) return 0;
     if (std::strcmp(StringAddress(&a, ta.strings[i])->c_str(),

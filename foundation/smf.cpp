@@ -3,8 +3,10 @@
 
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 #include "foundation/report_log.h"
+#include "foundation/serial_record.h"
 
 int WriteVlq(uint8_t* out, uint32_t value) {
   if (value > 0x0FFFFFFF) return 0;
@@ -174,12 +176,33 @@ bool LoadSmfImage(const std::string& path, std::vector<uint8_t>* image) {
     LogReportTrace("Midi %s Create ファイルが開けません", path.c_str());
     return false;
   }
-  std::vector<uint8_t> data;
-  uint8_t chunk[65536];
-  size_t n;
-  while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) data.insert(data.end(), chunk, chunk + n);
+  long size = -1;
+  if (std::fseek(f, 0, SEEK_END) == 0) size = std::ftell(f);
+  if (size < 0 || std::fseek(f, 0, SEEK_SET) != 0) {
+    std::fclose(f);
+    LogReportTrace("Midi %s Create ファイルが開けません", path.c_str());
+    return false;
+  }
+  // Converting takes the file, its image and an event node for every two bytes at most: a
+  // file larger than the memory left could hold so is refused before anything is allocated,
+  // and an allocation that fails all the same refuses it too, so that no music file can end
+  // the program.
+  constexpr uint64_t kBytesPerFileByte = 32;
+  bool converted = false, outOfMemory = !MemoryCanHold(uint64_t(size), kBytesPerFileByte);
+  if (!outOfMemory) {
+    try {
+      std::vector<uint8_t> data(static_cast<size_t>(size));
+      const size_t got = data.empty() ? 0 : std::fread(data.data(), 1, data.size(), f);
+      data.resize(got);
+      converted = ConvertSmf(data.data(), data.size(), path, image);
+    } catch (const std::bad_alloc&) {
+      image->clear();
+      outOfMemory = true;
+    }
+  }
   std::fclose(f);
-  return ConvertSmf(data.data(), data.size(), path, image);
+  if (outOfMemory) LogReportTrace("Midi %s Create メモリが不足しています", path.c_str());
+  return converted;
 }
 
 namespace {

@@ -25,7 +25,9 @@ constexpr size_t kSmfEventsOffset = 22;
 bool ConvertSmf(const uint8_t* data, size_t size, const std::string& name,
                 std::vector<uint8_t>* image);
 
-// Reads a file and converts it (`ConvertSmf`); a file that cannot be opened is logged.
+// Reads a file and converts it (`ConvertSmf`); a file that cannot be opened, or that is too
+// large to convert in the memory left (MemoryCanHold, foundation/serial_record.h), is refused
+// and logged.
 bool LoadSmfImage(const std::string& path, std::vector<uint8_t>* image);
 
 // Stream-buffer events are 12 bytes: delta time, stream id 0, event word; long events are

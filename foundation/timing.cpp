@@ -1,4 +1,4 @@
-// Stopwatch, frames-per-second counter, frame limiter and the fixed-step mover.
+// Stopwatch, frames-per-second counter and frame limiter.
 #include "foundation/timing.h"
 
 #include <cstdlib>

@@ -1,5 +1,4 @@
-// The time base of both programs (stopwatch, frames-per-second counter, frame limiter) and
-// the fixed-step mover of the editor's previews.
+// The time base of both programs: stopwatch, frames-per-second counter and frame limiter.
 #pragma once
 
 #include <cstdint>

@@ -112,7 +112,8 @@ std::string cCtrlEdit::ReadBox() const {
   if (!m_hWnd) return std::string();
   // The binding's limit, counted with the terminator. The whole text is read into a buffer
   // sized from it and then cut to the limit at a character boundary, so that a double-byte
-  // character is never split.
+  // character is never split. The binding's limit is the only one: no fixed buffer size cuts
+  // a long double-byte text short of it.
   const int limit = m_bDbcs ? 2 * m_nMaxLength - 1 : m_nMaxLength;
   const int length = GetWindowTextLengthA(m_hWnd);
   if (limit <= 1 || length <= 0) return std::string();

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "foundation/bgm_manager.h"
+#include "foundation/serial_record.h"
 #include "foundation/smf.h"
 #include "support/recording_vox.h"
 #include "support/report_log_fixture.h"
@@ -209,4 +210,42 @@ TEST_F(MidiStreamTest, TheManagerMakesNoOutputCallsAfterAFailedOpen) {
   SetMusicLibrariesForTesting(false, nullptr, nullptr);
   EXPECT_TRUE(calls_.empty()) << calls_.front();
   EXPECT_EQ(LogLines().size(), 1u);
+}
+
+// A MIDI file too large to convert in the memory left is refused, as a file that cannot be
+// read is: the manager reports the play as failed with the channel silent and the report log
+// says why, instead of the conversion running out of memory and ending the program. With the
+// memory to spare the same slot plays.
+TEST_F(MidiStreamTest, AFileTooLargeForTheMemoryLeftIsRefusedAndLogged) {
+  cBgmManager manager;
+  OggSlot ogg[1] = {};
+  MidiSlot midi[1] = {};
+  SetMusicLibrariesForTesting(true, nullptr, &CreateRecordingVox);
+  BgmSettings settings;
+  settings.oggSlots = ogg;
+  settings.midiSlots = midi;
+  settings.slotCount = 1;
+  ASSERT_EQ(manager.Init(settings), 1);
+  manager.SetFile(0, "long.mid", 100);  // 20 000 bytes of events
+
+  static uint64_t s_available;
+  SetAvailableMemorySource([] { return s_available; });
+  struct Case {
+    uint64_t available;
+    int played;
+  };
+  for (const Case& c : {Case{64 * 1024, 0}, Case{64 * 1024 * 1024, 1}}) {
+    SCOPED_TRACE(c.available);
+    s_available = c.available;
+    calls_.clear();
+    EXPECT_EQ(manager.Play(0, 0, 1, 0, 1), c.played);
+    EXPECT_EQ(manager.ChannelState(0), c.played ? 2 : 0);
+    EXPECT_EQ(!calls_.empty(), c.played == 1);  // a refused file never opens the output
+  }
+  SetAvailableMemorySource(nullptr);
+  manager.Release();
+  SetMusicLibrariesForTesting(false, nullptr, nullptr);
+  const std::vector<std::string> lines = LogLines();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0], "Midi long.mid Create メモリが不足しています");
 }
