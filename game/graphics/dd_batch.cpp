@@ -40,7 +40,8 @@ bool g_bFillQueue = false;
 int g_nSpriteDraws = 0;
 
 // Buffers shared by every run: a dynamic vertex buffer grown to the longest run drawn so far
-// and a fixed index buffer of kMaxQuadsPerDraw quads. They belong to the device in use.
+// and a fixed index buffer of kMaxQuadsPerDraw quads. They belong to the device in use. A
+// run thus creates no buffers and goes to the device as one indexed draw, not one per quad.
 IDirect3DVertexBuffer9* g_lpVB = nullptr;
 int g_nVBQuads = 0;
 IDirect3DIndexBuffer9* g_lpIB = nullptr;

@@ -146,6 +146,8 @@ void ResolveD3DSurfaces(DDSURFACEDATA** dst, DDSURFACEDATA** src) {
   }
 }
 
+// Both edges of each axis are cut to the surface, also for a rectangle that starts left of or
+// above it: DirectDraw refuses a fill that reaches past the surface and would draw nothing.
 void FillRectDD(DDSURFACEDATA* lpSD, int x, int y, int w, int h, DWORD colour) {
   if (!DDHasSurface(lpSD)) return;
   RECT rc = {x, y, x + w, y + h};

@@ -12,7 +12,8 @@ int DDBlt(DDSURFACEDATA* lpDst, int x, int y, int w, int h, DDSURFACEDATA* lpSrc
 int DDBltFast(DDSURFACEDATA* lpDst, int x, int y, int w, int h, DDSURFACEDATA* lpSrc, int sx,
               int sy, int nFlags);
 
-// Vertex colour and colour operation for one blit (Direct3D; ignored by DirectDraw).
+// Vertex colour and colour operation for one blit (Direct3D; ignored by DirectDraw). A
+// one-to-one tinted blit passes sw = w and sh = h; it has no name of its own.
 struct DDBLTCOLOR {
   DWORD dwVertexColor;
   int nColorOp;
@@ -70,6 +71,7 @@ void DDCirclePoints(int cx, int cy, int r, Plot plot) {
 // outside the surface are left out, and nothing is drawn for r < 1.
 void DDCircle(DDSURFACEDATA* lpSD, int cx, int cy, int r, DWORD dwPalNum);
 void DDFillSurface(DDSURFACEDATA* lpSD, DWORD dwPalNum);
+// A device colour fills rectangles only; nothing fills a whole surface with one.
 void DDFillRectRGB(DDSURFACEDATA* lpSD, int x, int y, int w, int h, DWORD dwColor);
 // The device colour of a palette index (D3DCOLOR, or a screen pixel under DirectDraw).
 DWORD PalNumToRGB(DWORD dwPalNum);

@@ -77,7 +77,9 @@ bool FadeStep(bool bIn, PALETTEENTRY* lpOut, int nFirst, int nLast, BYTE bRed, B
   return FadeAngleStep(&angle, dStep, bIn);
 }
 
-// Whether the device can be reset now: it answers "not reset", or it is not lost at all.
+// Whether the device can be reset now: it answers "not reset", or it is not lost at all. A
+// request that finds the device working must still bring back the textures released above:
+// waiting for "not reset" would leave them released for good.
 bool DeviceResettable() {
   if (DDIsDeviceLostForced()) return false;
   const HRESULT hr = g_DD.lpDevice->TestCooperativeLevel();

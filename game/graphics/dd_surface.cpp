@@ -545,6 +545,8 @@ bool CopyBitmap(DDSURFACEDATA* lpSD, const char* lpFile, int nBpp, int bIndexMap
   const BitmapRows rows = {static_cast<const BYTE*>(ds.dsBm.bmBits), stride,
                            ds.dsBmih.biHeight > 0, bw, bh};
 
+  // Palette indices come only from an 8-bit bitmap; at 8 bits any other goes through GDI,
+  // which maps its colours onto the palette.
   if (nBpp == 8 && bbpp == 8 && rows.pBits) {
     DDLockScope lock;
     if (lock.Lock(lpSD)) {
@@ -601,6 +603,7 @@ bool CopyBitmap(DDSURFACEDATA* lpSD, const char* lpFile, int nBpp, int bIndexMap
 bool DDRestoreFileSurface(DDSURFACEDATA* lpSD, int nBpp) {
   if (lpDTCon) return true;
   if (!lpSD || !lpSD->lpDD) return false;
+  // A blank surface ("E") has no bitmap to copy in again; its owner draws it anew.
   const char* file = lpSD->szFileName;
   return CopyBitmap(lpSD, std::strcmp(file, "E") == 0 ? "" : file, nBpp,
                     lpSD->lpDD->lpIndexMap != nullptr, lpSD->nMirrorW, lpSD->nMirrorH);

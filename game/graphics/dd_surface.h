@@ -29,6 +29,7 @@ bool DDPushSurface(std::vector<DDSURFACEDATA>& surfaces, std::vector<DDBMPDATA>&
 bool DDPushSurfaceList(std::list<DDSURFACEDATA>& surfaces, std::list<DDBMPDATA>& bmps,
                        int nWidth, int nHeight, int bColorKey, int nDDMemory,
                        int nMemoryType, int bNoTexture);
+// Surfaces are only appended to the lists: no owner inserts one at a position.
 // 1 when the surface was found in the list (by address), released and erased with its
 // definition; 0 when not found.
 int DDEraseSurface(std::list<DDSURFACEDATA>& surfaces, std::list<DDBMPDATA>& bmps,

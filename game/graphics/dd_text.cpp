@@ -319,7 +319,9 @@ void Font::RenderNewGlyph(const FastGlyph& g) {
     DDSetRenderTarget(lpDTCon->lpDefaultTarget);
     return;
   }
-  // At 8 bits the sheet's text colour must be the font's entry while GDI draws.
+  // At 8 bits the sheet's text colour must be the font's entry while GDI draws. The entry
+  // is put back as the screen had it: ScreenPalette's, except while a file dialog holds
+  // entry 0 black.
   PALETTEENTRY saved = {};
   const bool paletted = g_DD.nBpp == 8 && g_DD.lpPalette && m_nColor >= 0 && m_nColor < 256;
   if (paletted) {
