@@ -16,6 +16,7 @@
 #include "foundation/vox_api.h"
 #include "support/recording_vox.h"
 #include "support/win32/dialog_driver.h"
+#include "support/win32/label_fit.h"
 
 namespace {
 
@@ -454,3 +455,11 @@ TEST_F(StageSettingSheetTest, CancelWritesNothing) {
 }
 
 }  // namespace
+
+// The ranking row of the basic page shows each of its five labels whole, "クリア時間" too,
+// none running into the box beside it.
+TEST_F(StageSettingSheetTest, TheRankingRowShowsEveryLabelWhole) {
+  ASSERT_NE(Open(), nullptr);
+  HWND basic = ShowPage(0);
+  for (int id : {1316, 1317, 1318, 1319, 1320}) EXPECT_TRUE(ShowsLabelWhole(GetDlgItem(basic, id)));
+}

@@ -18,6 +18,7 @@
 #include "support/recording_vox.h"
 #include "support/wave_writer.h"
 #include "support/win32/dialog_driver.h"
+#include "support/win32/label_fit.h"
 
 namespace {
 
@@ -241,6 +242,22 @@ TEST_F(SysPagesTest, PageTwoSharedLivesOffClearsTheMapBoxes) {
   EXPECT_EQ(read.m_vRanking.At(2).m_nValue, 0);
   EXPECT_EQ(read.m_vRanking.At(2).m_vbFlags.At(3), 0);
   EXPECT_EQ(read.m_vnInitialLives.At(3), 99) << "the fourth mode is not on the page";
+}
+
+// Each mode's ranking row on page "2" shows its five labels whole, "クリア時間" too, none
+// running into the box beside it.
+TEST_F(SysPagesTest, PageTwoRankingRowsShowEveryLabelWhole) {
+  ASSERT_NE(Open(), nullptr);
+  HWND p2 = Show(kPage2);
+  const struct {
+    const char* mode;
+    int ids[5];  // スコア, 残り時間, クリア時間, 残りHP, 残りSP
+  } rows[] = {{"story", {1326, 1323, 1324, 1350, 1351}},
+              {"challenge", {1332, 1333, 1334, 1352, 1353}},
+              {"free", {1339, 1340, 1341, 1354, 1355}}};
+  for (const auto& row : rows) {
+    for (int id : row.ids) EXPECT_TRUE(ShowsLabelWhole(GetDlgItem(p2, id))) << row.mode;
+  }
 }
 
 TEST_F(SysPagesTest, TheFontSampleFollowsTheFontCombo) {
