@@ -235,6 +235,48 @@ TEST_F(BlockWindowTest, GraphicKindActionsAndForceFollowTheirRules) {
   EXPECT_EQ(Placed().m_cItemPalette, 1);
 }
 
+// Moving the focus out of a value edit is no edit: the box that was emptied shows its
+// number again, every other box keeps what it shows, and nothing reaches the palette
+// before Apply.
+TEST_F(BlockWindowTest, LeavingAValueEditShowsItsNumberAgainAndStoresNothing) {
+  cEdBlock& entry = CommonPalette.m_vBlock[2];
+  entry.m_cGraphicKind = 1;  // "キャラ": graphic and frame both take numbers
+  entry.m_sGraphic = 9;
+  entry.m_sFrame = 4;
+  cBlockDataSheet* sheet = Open(kSrcCommonPalette, 2);
+  ASSERT_TRUE(sheet);
+  cBlockDataPage* page = sheet->m_pPage;
+  struct Case {
+    int id;
+    const char* typed;  // "\b" empties the box
+    const char* shownWhileTyped;
+    const char* shownAfterLeaving;
+  } cases[] = {
+      {kBlkGraphic, "\b", "", "1"},
+      {kBlkFrame, "\b", "", "0"},
+      {kBlkGraphic, "12", "12", "12"},
+  };
+  for (const Case& c : cases) {
+    HWND box = Item(page, c.id);
+    ASSERT_TRUE(IsWindowEnabled(box)) << c.id;
+    SetFocus(box);
+    ASSERT_EQ(GetFocus(), box);
+    Type(page, c.id, c.typed);
+    EXPECT_EQ(TextOf(box), c.shownWhileTyped) << c.id;
+    const int otherId = c.id == kBlkGraphic ? kBlkFrame : kBlkGraphic;
+    const std::string other = TextOf(Item(page, otherId));
+    SetFocus(Item(page, kBlkName));
+    ASSERT_NE(GetFocus(), box);
+    EXPECT_EQ(TextOf(box), c.shownAfterLeaving) << c.id << " " << c.typed;
+    EXPECT_EQ(TextOf(Item(page, otherId)), other);
+    EXPECT_EQ(entry.m_sGraphic, 9);
+    EXPECT_EQ(entry.m_sFrame, 4);
+  }
+  Press(sheet, PSBTN_OK);
+  EXPECT_EQ(entry.m_sGraphic, 12);
+  EXPECT_EQ(entry.m_sFrame, 0);
+}
+
 // Each step binds the page's controls to the next entry again: the dialog's control list
 // keeps every control once, and the controls show the entry stepped to.
 TEST_F(BlockWindowTest, SteppingRebindsTheControlsWithoutListingThemAgain) {
