@@ -463,3 +463,27 @@ TEST_F(StageSettingSheetTest, TheRankingRowShowsEveryLabelWhole) {
   HWND basic = ShowPage(0);
   for (int id : {1316, 1317, 1318, 1319, 1320}) EXPECT_TRUE(ShowsLabelWhole(GetDlgItem(basic, id)));
 }
+
+// Every label of the three pages, static texts and check boxes alike, shows whole: the long
+// damage-time labels and the scene-switch check box of the basic page once ran past their
+// controls.
+TEST_F(StageSettingSheetTest, EveryLabelOfTheSheetShowsWhole) {
+  ASSERT_NE(Open(), nullptr);
+  for (int page : {0, 1, 2}) {
+    HWND shown = ShowPage(page);
+    int labels = 0;
+    for (HWND w = GetWindow(shown, GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT)) {
+      char cls[32] = "", text[256] = "";
+      GetClassNameA(w, cls, sizeof cls);
+      GetWindowTextA(w, text, sizeof text);
+      const LONG type = GetWindowLongA(w, GWL_STYLE) & BS_TYPEMASK;
+      const bool box = lstrcmpiA(cls, "Button") == 0 &&
+                       (type == BS_AUTOCHECKBOX || type == BS_CHECKBOX ||
+                        type == BS_AUTORADIOBUTTON || type == BS_RADIOBUTTON);
+      if (!*text || !(box || lstrcmpiA(cls, "Static") == 0)) continue;
+      ++labels;
+      EXPECT_TRUE(ShowsLabelWhole(w)) << "page " << page;
+    }
+    EXPECT_GT(labels, 5) << "page " << page;  // the page's labels were found at all
+  }
+}

@@ -23,27 +23,46 @@ bool IsGroupBox(HWND w) {
   if (!IsWindow(control)) return ::testing::AssertionFailure() << "no such control";
   const std::string text = TextOf(control);
   const int id = GetDlgCtrlID(control);
+  char cls[32] = "";
+  GetClassNameA(control, cls, sizeof cls);
+  const LONG style = GetWindowLongA(control, GWL_STYLE);
+  const bool button = lstrcmpiA(cls, "Button") == 0;
+  // Static text and multi-line buttons wrap; a plain check box keeps its label on one line.
+  const bool wraps = !button || (style & BS_MULTILINE) != 0;
   HDC dc = GetDC(control);
   HGDIOBJ old =
       SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(control, WM_GETFONT, 0, 0)));
-  SIZE label{};
-  GetTextExtentPoint32A(dc, text.c_str(), int(text.size()), &label);
   TEXTMETRICA metrics{};
   GetTextMetricsA(dc, &metrics);
-  // The box's glyph is 13 pixels at 96 dots an inch; the label starts half an average
-  // character after it.
+  // A button's glyph is 13 pixels at 96 dots an inch; the label starts half an average
+  // character after it, and keeps the same half character clear of the right edge so that
+  // it never runs up against the control beside it.
   const int glyph =
-      MulDiv(12, GetDeviceCaps(dc, LOGPIXELSX), 96) + 1 + metrics.tmAveCharWidth / 2;
-  SelectObject(dc, old);
-  ReleaseDC(control, dc);
+      button ? MulDiv(12, GetDeviceCaps(dc, LOGPIXELSX), 96) + 1 + metrics.tmAveCharWidth / 2
+             : 0;
+  const int margin = button ? metrics.tmAveCharWidth / 2 : 0;
   RECT client{};
   GetClientRect(control, &client);
-  // The text keeps the same half character clear of the control's right edge, so that it
-  // never runs up against the control beside it.
-  const int needed = glyph + label.cx + metrics.tmAveCharWidth / 2;
+  RECT label{0, 0, client.right - glyph - margin, 0};
+  if (wraps) {
+    DrawTextA(dc, text.c_str(), int(text.size()), &label, DT_CALCRECT | DT_WORDBREAK);
+  } else {
+    SIZE extent{};
+    GetTextExtentPoint32A(dc, text.c_str(), int(text.size()), &extent);
+    label.right = extent.cx;
+    label.bottom = extent.cy;
+  }
+  SelectObject(dc, old);
+  ReleaseDC(control, dc);
+  const int needed = glyph + label.right + margin;
   if (needed > client.right) {
     return ::testing::AssertionFailure() << "control " << id << " \"" << text << "\" needs "
                                          << needed << " pixels, has " << client.right;
+  }
+  if (wraps && label.bottom > client.bottom) {
+    return ::testing::AssertionFailure() << "control " << id << " \"" << text << "\" needs "
+                                         << label.bottom << " pixels of height, has "
+                                         << client.bottom;
   }
   RECT own{};
   GetWindowRect(control, &own);
