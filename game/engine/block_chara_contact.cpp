@@ -122,6 +122,9 @@ int FlyingContact(cChara& c, cCharaList& list) {
   }
   if (touched) FireCharaTrigger(c, 7);
   if (c.m_cFlyType == 2) return left.set || right.set || top.set || bottom.set ? 2 : 0;
+  // A block character that moves away from a side leaves the character pushed out of the
+  // others along that side's own axis: pushing it out across the other axis would carry it
+  // over or under the block character it touches sideways.
   if (left.set) {
     c.m_dInertiaX = 0;
     if (left.from->m_dSpeedX < 0 && c.m_dSpeedX >= 0) {

@@ -142,7 +142,8 @@ int ShotsAgainstCharas(cStagePlay& play, cShotList& shots) {
       cShotTargets targets(charas);
       cVector<size_t> reached;
       for (cShot* s : list) {
-        if (s->m_bRemove) continue;
+        // Ended: by an earlier hit, or by a command of a defeat's flows meanwhile.
+        if (s->m_bRemove || !s->m_bListed) continue;
         if (onScreenOnly && !s->IsOnScreen()) continue;
         bool vanish = false;
         targets.Find(*s, 0, reached);
@@ -157,17 +158,17 @@ int ShotsAgainstCharas(cStagePlay& play, cShotList& shots) {
           FireHitTrigger(*c, kTrigShotHit, s->m_lpOwner, 0);
           if (s->m_lpOwner && s->m_bAttack)
             FireHitTrigger(*s->m_lpOwner, kTrigAttackHit, c, s->m_cAttackFlow);
-          if (goesOn) {
-            int damage = 0, impact = 0;
-            const int k = c->TakeShotHit(*s, damage, impact);
-            c->TriggerShotHit(*s, damage, impact);
-            if (k) {
-              const int r = Defeat(play, *c);
-              if (r == 1 || r == 2) return r;
-            } else {
-              play.m_Services.PlaySystemSound(kSoundDamage);
-              if (harmful || SystemData.m_bCompat759NullShot) c->SetBlowImmunity();
-            }
+          // Under the old rule a shot without effect passes through: no damage, no piercing.
+          if (!goesOn) continue;
+          int damage = 0, impact = 0;
+          const int killed = c->TakeShotHit(*s, damage, impact);
+          c->TriggerShotHit(*s, damage, impact);
+          if (killed) {
+            const int r = Defeat(play, *c);
+            if (r == 1 || r == 2) return r;
+          } else {
+            play.m_Services.PlaySystemSound(kSoundDamage);
+            if (harmful || SystemData.m_bCompat759NullShot) c->SetBlowImmunity();
           }
           if (s->m_bIsShot) {
             const bool pierce = c->m_Data.m_cActsAsBlock ? s->m_Data.m_cPierceBlockChara
@@ -303,6 +304,12 @@ void ShotsAgainstShots(cShotList& shots) {
 }  // namespace
 
 int ResolveCombat(cStagePlay& play, cShotList& shots) {
+  // While the passes hold pointers to shots, the vanish command only marks the shots it ends.
+  struct cCombatScope {
+    explicit cCombatScope(cStagePlay& p) : play(p) { play.m_bInCombat = 1; }
+    ~cCombatScope() { play.m_bInCombat = 0; }
+    cStagePlay& play;
+  } scope(play);
   // Sub-steps count from 1, their flags from 0.
   const int flag = play.m_nSubStep - 1;
   const bool checkShots = PlayStage.m_nShotPrecision == 0 ||

@@ -223,6 +223,13 @@ void KillByCommand(cChara& target, const cChara& runner) {
 
 bool ShotAlive(const cShot& s) { return s.m_bListed && !s.m_bRemove; }
 
+// A vanished shot leaves its lists, or, while the combat passes walk them, is marked ended
+// for the combat to remove.
+void EndShot(cShot& s) {
+  if (LiveStagePlay && LiveStagePlay->m_bInCombat) s.m_bRemove = 1;
+  else RemoveShot(StageShots(), s);
+}
+
 // Every live child shot of `c`, taken out of the lists. Removing a shot unlinks it from
 // `c`, so the walk starts again after each removal.
 int VanishChildShots(cChara& c) {
@@ -231,7 +238,7 @@ int VanishChildShots(cChara& c) {
     again = false;
     for (const cChara::cShotLink& l : c.m_vLinkedShot) {
       if (l.role != kShotLinkOwner || !l.shot || !ShotAlive(*l.shot)) continue;
-      RemoveShot(StageShots(), *l.shot);
+      EndShot(*l.shot);
       ++removed;
       again = true;
       break;
@@ -265,7 +272,7 @@ void VanishForce(cChara& c, int what, int force, bool screenOnly) {
   cVector<cShot*> doomed;
   for (cShot* s : GameAt(shots.m_vForce, force))
     if (s && ShotAlive(*s) && (!screenOnly || s->IsOnScreen())) doomed.push_back(s);
-  for (cShot* s : doomed) RemoveShot(shots, *s);
+  for (cShot* s : doomed) EndShot(*s);
 }
 
 template <int (*Worker)(cChara&, const cFlowCmd&)>

@@ -82,6 +82,8 @@ int cModalLoop::Frame() {
   m_Input.RecordHistory();
   m_Input.FilterEdges(0);
   const int count = static_cast<int>(w.choices.size());
+  // In replay playback the recorded choice stands: the viewer's keys moving the cursor would
+  // make the play differ from the recording.
   if (count > 0 && w.delay < 1 && !m_Play.m_bReplayPlayback) {
     m_Input.ApplyRepeat();
     const int edge = m_Input.m_wDirection;

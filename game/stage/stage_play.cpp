@@ -23,6 +23,7 @@
 #include "game/engine/items.h"
 #include "game/engine/shot.h"
 #include "game/graphics/dd_colour.h"
+#include "game/graphics/dd_device.h"
 #include "game/graphics/dd_types.h"
 #include "game/stage/conditions.h"
 #include "game/stage/play_frame.h"
@@ -173,8 +174,15 @@ void cStagePlay::SetupStage(int restart, int newMusic) {
 
   if (restart) {
     RestoreFromLoaded();
-    if (!SystemData.m_bCompat825StockReset)
+    if (m_bReplayPlayback) {
+      // A replay starts again as its file holds it: the progress it was recorded from (what
+      // the play or its clear changed, the stock among it, would make it play differently)
+      // and its player as placed.
+      Progress = ProgressAtStart;
       s.m_vChara[FindPlayerCharacter(s)] = PlayerCharaData;
+    } else if (!SystemData.m_bCompat825StockReset) {
+      s.m_vChara[FindPlayerCharacter(s)] = PlayerCharaData;
+    }
   }
 
   m_nSeed = BeginReplayPlay(*this, m_Services.NewSeed());
@@ -352,6 +360,9 @@ void cStagePlay::SetupStage(int restart, int newMusic) {
     in.ClearButtons();
   }
   MenuCursor.Reset();
+  // The automatic scroll of the background layers starts from their origin, whatever
+  // offsets the stage file holds.
+  for (cEdBgLayer& layer : s.m_vBgLayer) layer.m_dAutoOffsetX = layer.m_dAutoOffsetY = 0;
   // A screen colour of the attempt before may have faded the 256-colour palette: the stage
   // starts with the loaded one on the screen.
   if (!lpDTCon && g_DD.nBpp == 8) {
@@ -361,4 +372,7 @@ void cStagePlay::SetupStage(int restart, int newMusic) {
   m_Services.SetFrameRate(s.m_nFrameRate);
   m_bShowStatus = s.m_nShowStatus;
   RunBeforeStageFlows(*this);
+  // A screen effect or tint of the attempt before may have left drawing on the virtual back
+  // buffer; set-up cleared both.
+  if (lpDTCon && lpDTCon->bVirBackBuffer) DDSetVirBackBuffer(false);
 }

@@ -103,6 +103,7 @@ class cStagePlay {
   cTextPictureList m_lstMessage;  // messages and rising texts, oldest first
   cModalWait m_Modal;             // what the modal sub-loop shows and waits for
   int m_bShutDown = 0;            // closing: the message, effect and picture commands do nothing
+  int m_bInCombat = 0;            // the combat passes run: vanished shots are only marked ended
   int m_bShowRanges = 0;          // distance ranges shown in test-play mode are drawn
   // The choices made in the play's choice windows, in order; in replay playback they are read
   // back from m_nChoiceRead instead of being recorded.

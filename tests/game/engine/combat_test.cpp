@@ -15,6 +15,8 @@
 #include "game/engine/damage.h"
 #include "game/engine/shot.h"
 #include "game/stage/stage_harness.h"
+#include "model/command_kinds.h"
+#include "script/run_flow.h"
 
 namespace {
 
@@ -260,11 +262,37 @@ TEST_F(CombatTest, HarmlessShotsAndTheOldSwitch) {
     ASSERT_EQ(ResolveCombat(h.m_Play, StageShots()), 0);
     // The contact trigger fires either way.
     EXPECT_EQ(KindsOf(&Enemy(0)).count(9), 1u);
-    // The old rule lets it pass through; otherwise it hits (sound) without immunity.
+    // The old rule lets it pass through; otherwise it hits (sound) without immunity and,
+    // piercing nothing, is stopped.
     EXPECT_EQ(h.m_Services.m_vSounds.size(), old ? 0u : 1u) << old;
     EXPECT_EQ(Enemy(0).m_nImmunity, 0);
+    EXPECT_EQ(StageShots().m_lst.size(), old ? 1u : 0u) << old;
     StageShots().Clear();
   }
+}
+
+// A defeat's flows that vanish shots while the shots hit: a shot they end hits nothing
+// more, and it leaves the lists with the combat.
+TEST_F(CombatTest, ShotsVanishedByADefeatsFlowsHitNothingMore) {
+  cFlowCmd erase;
+  erase.m_cKind = kCmdErase;
+  erase.m_vParam = {1, 0, 1, 0};  // the shots of faction 0, on the screen or not
+  cFlow death;
+  death.m_cTiming = kTimingDeath;
+  death.m_vCmd.push_back(erase);
+  Enemy(0).m_Data.m_vFlow = {death};
+  Enemy(0).AddFlows(Enemy(0).m_Data.m_vFlow, false, -1);
+  Enemy(0).m_nHP = 10;
+  SetBoxes(Enemy(1), 2100, 2000);
+  Shot(&Player(), 0, 2000, 2000, 40);
+  Shot(&Player(), 0, 2100, 2000, 40);
+  ASSERT_EQ(StageShots().m_lst.size(), 2u);
+  ASSERT_EQ(ResolveCombat(h.m_Play, StageShots()), 0);
+  EXPECT_NE(Enemy(0).m_bDead, 0);
+  EXPECT_EQ(Enemy(1).m_nHP, 1000) << "the second shot ended before it reached its enemy";
+  EXPECT_EQ(KindsOf(&Enemy(1)).count(9), 0u);
+  EXPECT_TRUE(StageShots().m_lst.empty());
+  EXPECT_EQ(h.m_Play.m_bInCombat, 0);
 }
 
 TEST_F(CombatTest, InvincibleThroughShotsIsNeverHit) {

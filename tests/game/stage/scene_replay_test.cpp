@@ -27,6 +27,7 @@
 #include "game/stage/scene_stage.h"
 #include "game/stage/stage_harness.h"
 #include "model/command_kinds.h"
+#include "model/game_stage.h"
 #include "model/system_data.h"
 #include "script/pause_rules.h"
 #include "script/run_flow.h"
@@ -219,6 +220,45 @@ TEST_F(SceneReplayTest, TheNextReplayOfAnotherStageTakesItsBackgrounds) {
   ASSERT_EQ(scene.m_nPhase, cSceneStage::kPhaseReady);
   EXPECT_EQ(Replay.m_nSeed, 43);
   EXPECT_STREQ(BitmapTable[kBmpBackground].szFileName, "bmp\\OtherBack.bmp");
+  EXPECT_EQ(g_bFatal, 0);
+}
+
+// A retry from the pause menu plays the replay again from the progress it was recorded
+// with, whatever the play changed of the progress since (here the stock, as a clear that
+// keeps the player's status writes it), and with its player as placed.
+TEST_F(SceneReplayTest, ARetryOfAReplayStartsFromTheProgressItWasRecordedWith) {
+  SystemData.m_vbStock.assign(kStockItemCount, 0);
+  SystemData.m_vbStock[kStockHp] = 1;
+  cEdStage stage = FloorStage();
+  stage.m_nStatusFromStock = 1;
+  stage.m_vChara[0].m_nHp = 1000;
+  ProgressAtStart.m_bStockUsed = 1;
+  ProgressAtStart.m_vStock.assign(1, cStockRecord());
+  ProgressAtStart.m_vStock[0].m_nHp = 5;
+  ProgressAtStart.m_vnStockFlags.assign(kStockItemCount, 0);
+  ProgressAtStart.m_vnStockFlags[kStockHp] = 1;
+  WriteFloorReplays({41}, stage);
+  for (int compat825 : {0, 1}) {
+    SystemData.m_bCompat825StockReset = compat825;
+    SceneManager.m_nPlayKind = kPlayReplay;
+    ASSERT_EQ(ReadReplayForPlayback(ReplayList[0].path.c_str()), 1);
+    cSceneStage& scene = Enter(cSceneStage::kPhasePlay);
+    ASSERT_EQ(Players[0].m_nHP, 5) << "the stock of the replay's start";
+    for (int f = 0; f < 10; ++f) FrameWith(0);
+    Progress.m_vStock.At(0).m_nHp = 9;
+    Progress.m_vnCommonVars.At(3) = 77;
+    PlayStage.m_vChara[FindPlayerCharacter(PlayStage)].m_nHp = 300;
+    scene.m_nSavedPhase = cSceneStage::kPhasePlay;
+    scene.OpenPauseMenu();
+    FrameWith(0);
+    FrameWith(0, kInDown);  // continue -> retry
+    FrameWith(1);
+    ASSERT_EQ(scene.m_nPhase, cSceneStage::kPhaseReady) << compat825;
+    EXPECT_EQ(Players[0].m_nHP, 5) << compat825;
+    EXPECT_EQ(Players[0].m_Data.m_nHp, 1000) << compat825;
+    EXPECT_EQ(Progress.m_vnCommonVars.At(3), 0) << compat825;
+    EXPECT_EQ(Replay.m_nHeldPos, 0) << "played from its start";
+  }
   EXPECT_EQ(g_bFatal, 0);
 }
 

@@ -478,6 +478,38 @@ TEST_F(SceneStageTest, EveryAttemptShowsTheReadyBannerAgain) {
   SystemData.m_bMapOnDeath = savedMap;
 }
 
+// The background layers scroll by themselves from their origin on every attempt, whatever
+// offsets the stage file holds: on entry and after a retry from the pause menu.
+TEST_F(SceneStageTest, BackgroundLayersScrollFromTheirOriginOnEveryAttempt) {
+  const int savedSpace = SystemData.m_bSpacePause;
+  SystemData.m_bSpacePause = 1;
+  SceneManager.m_nPlayKind = kPlayFree;
+  cEdStage s = Banners(0, 0);
+  s.m_vBgLayer.resize(3);
+  for (cEdBgLayer& layer : s.m_vBgLayer) {
+    layer.m_nAutoScrollX = layer.m_nAutoScrollY = 1;
+    layer.m_dAutoOffsetX = 100;
+    layer.m_dAutoOffsetY = 50;
+  }
+  const auto atOrigin = [](const char* when) {
+    for (const cEdBgLayer& layer : PlayStage.m_vBgLayer) {
+      EXPECT_EQ(layer.m_dAutoOffsetX, 0) << when;
+      EXPECT_EQ(layer.m_dAutoOffsetY, 0) << when;
+    }
+  };
+  cSceneStage& scene = Start(s, cSceneStage::kPhasePlay);
+  atOrigin("entry");
+  for (cEdBgLayer& layer : PlayStage.m_vBgLayer) layer.m_dAutoOffsetX = 7;  // as play scrolls
+  scene.m_nSavedPhase = cSceneStage::kPhasePlay;
+  scene.OpenPauseMenu();
+  FrameWith(scene, 0);
+  FrameWith(scene, 0, kInDown);  // continue -> retry
+  FrameWith(scene, 1);
+  ASSERT_EQ(scene.m_nPhase, cSceneStage::kPhaseReady);
+  atOrigin("retry");
+  SystemData.m_bSpacePause = savedSpace;
+}
+
 TEST_F(SceneStageTest, AStoryDeathOffersRetryOrTheMap) {
   const int saved = SystemData.m_bMapOnDeath;
   SystemData.m_bMapOnDeath = 1;
