@@ -30,10 +30,6 @@ constexpr int kMarginPixels = kStageMargin * kCellPixels;  // 320
 constexpr int kMaxTiles = 1000;
 constexpr int kBlockRows = 16, kBlockColumns = 21;
 constexpr int kWarningSound = 13;
-constexpr int kDefaultFrameRate = 60;
-
-// Frames counted while the timer warns; the sound plays when it passes a whole second.
-int g_nWarnFrames = 0;
 
 DDSURFACEDATA* LayerSurface(int j) { return GameDrawSheets().Entry(kSurfBackground + j); }
 
@@ -338,9 +334,11 @@ void DrawTimer(cStagePlay& play, cDrawTarget& target, int warnSound) {
   if (play.m_bTimerStopped) return;
   target.Number(GameDrawSheets().Entry(kSurfWord), 272, 24, 32, 32, 0, 160, play.m_nTimer, 3);
   if (warnSound && play.m_nTimer >= 1 && play.m_nTimer <= PlayStage.m_nWarnTime) {
-    const int rate = PlayStage.m_nFrameRate > 0 ? PlayStage.m_nFrameRate : kDefaultFrameRate;
-    if (g_nWarnFrames % rate == 0) play.m_Services.PlaySystemSound(kWarningSound);
-    g_nWarnFrames = (g_nWarnFrames + 1) % rate;
+    // The counter the stage timer counts is back at 0 once every 60 counted frames, so the
+    // warning sounds once a second and at once when an attempt starts.
+    if (play.IntervalTimer(2, PlayStage.m_nFrameRate)) {
+      play.m_Services.PlaySystemSound(kWarningSound);
+    }
   }
 }
 

@@ -234,8 +234,7 @@ void CountPlayTime(cStagePlay& play) {
 
 bool TickStageTimer(cStagePlay& play, int delta) {
   if (play.m_bTimerStopped) return false;
-  if (++play.m_nSecondCounter < 60) return false;
-  play.m_nSecondCounter = 0;
+  if (!play.IntervalTimer(1, 60)) return false;
   play.m_nTimer += delta;
   if (play.m_nTimer > 999) play.m_nTimer = 999;
   if (play.m_nTimer <= 0) {

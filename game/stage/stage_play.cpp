@@ -320,7 +320,7 @@ void cStagePlay::SetupStage(int restart, int newMusic) {
   m_lpCurrentChara = nullptr;
   m_bHpChangedByCommand = 0;
   // The held-button suppression stays: a retry sets it so that its decide does not act.
-  m_nSecondCounter = 0;
+  IntervalTimer(0, PlayStage.m_nFrameRate);
   m_ScrEffect = cScrEffect();
   m_ScreenTint = cScreenTint();
   m_lstEffect.clear();
@@ -375,4 +375,15 @@ void cStagePlay::SetupStage(int restart, int newMusic) {
   // A screen effect or tint of the attempt before may have left drawing on the virtual back
   // buffer; set-up cleared both.
   if (lpDTCon && lpDTCon->bVirBackBuffer) DDSetVirBackBuffer(false);
+}
+
+int cStagePlay::IntervalTimer(int mode, int period) {
+  if (mode == 0) {
+    m_nSecondCounter = 0;
+    return 0;
+  }
+  if (mode == 2) return m_nSecondCounter == 0;
+  if (++m_nSecondCounter < period) return 0;
+  m_nSecondCounter = 0;
+  return 1;
 }

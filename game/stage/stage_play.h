@@ -67,6 +67,10 @@ class cStagePlay {
 
   // Cell index of stage-space cell (column, row) in BlockTable.
   int CellIndex(int column, int row) const { return column + (row << m_Cam.x.m_nRowShift); }
+  // The interval counter the timer and its warning share. Mode 0 resets it (gives 0); mode 2
+  // gives 1 while it is 0; any other mode counts a frame and gives 1 when it reaches
+  // `period`, starting again from 0.
+  int IntervalTimer(int mode, int period);
 
   cStageServices& m_Services;
   cStageCamera m_Cam;
@@ -95,7 +99,7 @@ class cStagePlay {
   cChara* m_lpCurrentChara = nullptr;
   int m_bHpChangedByCommand = 0;
   int m_bHeldSuppress = 0;  // buttons stay cleared until all are released
-  int m_nSecondCounter = 0;  // frames towards the next second of the timer
+  int m_nSecondCounter = 0;  // the interval counter: frames towards the next second
   cScrEffect m_ScrEffect;         // the screen effect in force (none without a record)
   cScreenTint m_ScreenTint;       // the screen colour the screen-colour command asks for
   cEffectInstList m_lstEffect;    // running effect animations, oldest first

@@ -14,6 +14,7 @@
 #include "game/draw/range_draw.h"
 #include "game/draw/recording_target.h"
 #include "game/engine/shot_cmds.h"
+#include "game/stage/play_frame.h"
 #include "game/stage/stage_harness.h"
 #include "model/condition.h"
 #include "model/database_global.h"
@@ -300,14 +301,29 @@ TEST_F(PlayScreenTest, TimerAndItsWarningSound) {
   play.m_nTimer = 15;
   h.m_Services.m_vSounds.clear();
   cRecordingTarget t;
-  for (int i = 0; i < 120; ++i) DrawTimer(play, t, 1);
+  // A frame counts the timer's second counter, then draws. The warning follows that counter:
+  // once a second, at a frame rate other than 60 too, and again from the start of an attempt.
+  PlayStage.m_nFrameRate = 30;
+  auto frames = [&](int n, int warnSound) {
+    for (int i = 0; i < n; ++i) {
+      TickStageTimer(play, 0);
+      DrawTimer(play, t, warnSound);
+    }
+  };
+  frames(120, 1);
   EXPECT_EQ(t.Lines().front(), "number T52 (272,24) 15");
   EXPECT_EQ(h.m_Services.m_vSounds, (cVector<int>{13, 13})) << "once a second";
   h.m_Services.m_vSounds.clear();
-  for (int i = 0; i < 120; ++i) DrawTimer(play, t, 0);
+  frames(30, 1);
+  EXPECT_TRUE(h.m_Services.m_vSounds.empty()) << "half a second later";
+  play.IntervalTimer(0, 30);  // as set-up leaves it
+  DrawTimer(play, t, 1);
+  EXPECT_EQ(h.m_Services.m_vSounds, (cVector<int>{13})) << "at once when an attempt starts";
+  h.m_Services.m_vSounds.clear();
+  frames(120, 0);
   EXPECT_TRUE(h.m_Services.m_vSounds.empty()) << "never while a menu draws the screen";
   play.m_nTimer = 21;
-  for (int i = 0; i < 120; ++i) DrawTimer(play, t, 1);
+  frames(120, 1);
   EXPECT_TRUE(h.m_Services.m_vSounds.empty()) << "not before the warning time";
   play.m_bTimerStopped = 1;
   cRecordingTarget stopped;
