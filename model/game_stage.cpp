@@ -115,7 +115,9 @@ int ReadGameStageFile(cEdStage& stage, const char* path) {
 }
 
 void ReportGameStageReadFailure(const char* path) {
-  if (!g_bNewerFile) ErrorBox("%s の読み込みに失敗しました！", path);
+  // A file newer than the program is told as well: the player chose it and must learn why
+  // it does not play.
+  ErrorBox("ステージファイル %s の読み込みに失敗しました！", path);
 }
 
 int FindPlayerCharacter(const cEdStage& stage) {

@@ -22,8 +22,8 @@ bool ReadGameStage(cEdStage& stage, cDataFile* fp);
 // the error box "ステージファイル %s が破損しています！" and the fatal stop, when the file is
 // damaged (version 174 or later without the end marker). ReadGameStageFile: opens, reads and
 // closes the file; 1 when the stage was read; no box. ReportGameStageReadFailure: the box
-// "%s の読み込みに失敗しました！" of a failed read, unless the file was refused as newer than
-// the program (g_bNewerFile).
+// "ステージファイル %s の読み込みに失敗しました！" of a failed read, a file refused as newer
+// than the program included.
 int RefuseDamagedGameStage(const char* path);
 int ReadGameStageFile(cEdStage& stage, const char* path);
 void ReportGameStageReadFailure(const char* path);

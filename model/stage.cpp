@@ -368,6 +368,9 @@ void cEdStage::SetDefault() {
 }
 
 void cEdStage::SetDefaultSettings() {
+  // The size goes back to 20 x 15 together with the grids it describes, so that it never
+  // names cells of an earlier size; the game player defaults only stages it has just made,
+  // which a read then sizes.
   Clear();
   m_vBlock.clear();
   m_vChara.clear();

@@ -110,6 +110,8 @@ void BuildScrEffectStates(cVector<cScrEffect>& plain, cVector<cScrEffect>& kind1
 }
 
 bool LoadGameDatabase() {
+  // A file that ends before its entries do fails as well, its list left as it was: the game
+  // is never played from a half-read database.
   if (!Database.Load(ReportGameLoadFailure)) return false;
   FillSpareEffectLists();
   BuildAnimeSeqTable(AnimeSequences);

@@ -454,6 +454,35 @@ TEST_P(MenuSceneTest, FreeListShowsEveryVersionAndRefusesAVanishedFile) {
   EXPECT_EQ(g_bFatal, 0);
 }
 
+TEST_P(MenuSceneTest, FreeListNamesAStageFileThatCannotBeReadBeforeTheGameStops) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"Newer.stg4_988", std::string("\xDC\x03\0\0", 4) + std::string(40, '\0')},  // 988
+      {"Empty.stg4_987", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_bFatal = 0;
+    ResetTestFolder("data\\stg4");
+    WriteTestFile(std::string("data\\stg4\\") + c.name, c.bytes);
+    SceneManager.DeleteAll();
+    cSceneFreeSelect* list = Open<cSceneFreeSelect>(kSceneFreeSelect);
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->m_nCount, 1);
+    TakeRecordedMessageBoxes();
+    Press('Z');
+    const auto boxes = TakeRecordedMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, "エラー");
+    EXPECT_EQ(boxes[0].text, std::string("ステージファイル data\\stg4\\") + c.name +
+                                 " の読み込みに失敗しました！");
+    EXPECT_EQ(g_bFatal, 1);  // a listed file that does not play ends the game
+  }
+}
+
 TEST_P(MenuSceneTest, FreeListWithoutFilesShowsDashesAndBuzzes) {
   cSceneFreeSelect* list = Open<cSceneFreeSelect>(kSceneFreeSelect);
   ASSERT_NE(list, nullptr);

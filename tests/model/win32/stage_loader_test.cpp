@@ -139,21 +139,22 @@ TEST(StageLoaderTest, GameLoadTakesTheNewestCopyAndRefusesWhatItCannotPlay) {
   EXPECT_EQ(LoadGameStage(game, thread, "nothing.stg4_987", 0), 0);
   boxes = TakeRecordedMessageBoxes();
   ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].text, "nothing.stg4_987 の読み込みに失敗しました！");
+  EXPECT_EQ(boxes[0].text, "ステージファイル nothing.stg4_987 の読み込みに失敗しました！");
 }
 
-TEST(StageLoaderTest, GameReportsAFailedReadUnlessTheFileIsNewer) {
+TEST(StageLoaderTest, GameReportsEveryFailedReadANewerFileIncluded) {
   TakeRecordedMessageBoxes();
   ASSERT_TRUE(WriteFileBytes("newer.stg4_988", Int32Bytes(988) + std::string(40, '\0')));
   cThread thread;
   cEdStage game(kStageBare);
-  EXPECT_EQ(LoadGameStage(game, thread, "newer.stg4_988", 0), 0);
-  EXPECT_TRUE(TakeRecordedMessageBoxes().empty());
-  // A missing file right after: the flag of the newer one must not silence it.
-  EXPECT_EQ(LoadGameStage(game, thread, "absent.stg4_987", 0), 0);
-  const auto boxes = TakeRecordedMessageBoxes();
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].text, "absent.stg4_987 の読み込みに失敗しました！");
+  game.m_strName = "kept";
+  for (const char* name : {"newer.stg4_988", "absent.stg4_987"}) {
+    EXPECT_EQ(LoadGameStage(game, thread, name, 0), 0) << name;
+    const auto boxes = TakeRecordedMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u) << name;
+    EXPECT_EQ(boxes[0].text, std::string("ステージファイル ") + name + " の読み込みに失敗しました！");
+    EXPECT_EQ(game.m_strName, "kept") << name;
+  }
 }
 
 TEST(StageLoaderTest, GameRefusesADamagedFileWithTheFatalStop) {
