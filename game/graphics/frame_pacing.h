@@ -46,8 +46,6 @@ int GetFileTimes(const char* lpPath, FILETIME* lpCreation, FILETIME* lpAccess,
 // MakeAbsolutePath on a string (1 done, 0 unchanged).
 int MakeAbsolutePathStr(std::string& path);
 
-// The game counts no frame divider and makes no copy names: nothing in it asks for them.
-
 // Moves the window, keeping its size, to the centre of the desktop window.
 void CenterOnDesktop(HWND hWnd);
 // What ShowInExplorer starts: the explorer program, its parameters ("/select,"<file>"", the name quoted) and

@@ -193,22 +193,31 @@ void CALLBACK DriveF2(HWND, UINT, UINT_PTR id, DWORD) {
   }
 }
 
-}  // namespace
-
-TEST(GameFileSelectRun, TheTitleAndF1UseTheFileDialogsWhenTheSystemDataAsksForThem) {
-  cShippedProject project("file_select_run", kPlainSystemIni);
-  ASSERT_TRUE(project.Made());
+// The shipped project's data with the explorer-style file selection, replay saving by hand
+// and the pause key on, FREE PLAY (and with `replayMenu` REPLAY) on the title, and the demo
+// stage allowing replays; replay files a failed run left are removed first.
+::testing::AssertionResult MakeFileSelectData(const cShippedProject& project, bool replayMenu) {
   RemoveReplayFiles("user_data\\rpl4");  // read-only ones that a failed run left
-  ASSERT_TRUE(project.MakeData());
-  ASSERT_TRUE(EditSystemData([](cEdSysData& system) {
+  ::testing::AssertionResult made = project.MakeData();
+  if (!made) return made;
+  made = EditSystemData([replayMenu](cEdSysData& system) {
     system.m_bOldFileDialog = 1;  // the explorer-style file selection
     system.m_bReplaySave = 1;
     system.m_bReplayManualSave = 1;
     system.m_bSpacePause = 1;
     system.m_vTitleMenu[kTitleFree].m_bEnable = 1;
-    system.m_vTitleMenu[kTitleReplay].m_bEnable = 1;
-  }));
-  ASSERT_TRUE(EditDemoStage([](cEdStage& stage, int) { stage.m_nAllowReplay = 1; }));
+    if (replayMenu) system.m_vTitleMenu[kTitleReplay].m_bEnable = 1;
+  });
+  if (!made) return made;
+  return EditDemoStage([](cEdStage& stage, int) { stage.m_nAllowReplay = 1; });
+}
+
+}  // namespace
+
+TEST(GameFileSelectRun, TheTitleAndF1UseTheFileDialogsWhenTheSystemDataAsksForThem) {
+  cShippedProject project("file_select_run", kPlainSystemIni);
+  ASSERT_TRUE(project.Made());
+  ASSERT_TRUE(MakeFileSelectData(project, true));
 
   cGameRunScope run;
   MessageBoxTestMode({kIdYes, kIdYes});  // quitting from the playback
@@ -248,16 +257,7 @@ TEST(GameFileSelectRun, TheTitleAndF1UseTheFileDialogsWhenTheSystemDataAsksForTh
 TEST(GameFileSelectRun, F2SavesTheAttemptBeforeTheRetryThroughTheSaveDialog) {
   cShippedProject project("file_select_f2_run", kPlainSystemIni);
   ASSERT_TRUE(project.Made());
-  RemoveReplayFiles("user_data\\rpl4");  // read-only ones that a failed run left
-  ASSERT_TRUE(project.MakeData());
-  ASSERT_TRUE(EditSystemData([](cEdSysData& system) {
-    system.m_bOldFileDialog = 1;  // the explorer-style file selection
-    system.m_bReplaySave = 1;
-    system.m_bReplayManualSave = 1;
-    system.m_bSpacePause = 1;
-    system.m_vTitleMenu[kTitleFree].m_bEnable = 1;
-  }));
-  ASSERT_TRUE(EditDemoStage([](cEdStage& stage, int) { stage.m_nAllowReplay = 1; }));
+  ASSERT_TRUE(MakeFileSelectData(project, false));
 
   cGameRunScope run;
   MessageBoxTestMode({kIdYes, kIdYes});  // quitting
