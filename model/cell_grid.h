@@ -290,10 +290,12 @@ class cCellGrid {
     }
     return *c;
   }
-  // The bad-position line and the stop, then cell 0 (an empty grid throws, as cVector does).
+  // The bad-position line and the stop its program chose for the data model (the editor
+  // destroys its window, the game player posts WM_CLOSE), then cell 0 (an empty grid throws,
+  // as cVector does).
   void ReportBad(int i) const {
     ReportBadPosition('V', i, static_cast<int>(size_), ReportedElementSize<R>::value,
-                      kStopDestroy);
+                      kStopModel);
     if (size_ == 0) throw std::out_of_range("invalid vector<T> subscript");
   }
   R& Fallback(int i) {

@@ -35,11 +35,12 @@ const T& GameAt(const cVector<T, S>& v, int i) {
   return GameAt(const_cast<cVector<T, S>&>(v), i);
 }
 
-// The stage's placement grids, as GameAt for vectors: an empty grid gives the spare element.
+// The stage's placement grids, as GameAt for vectors (the stop posts WM_CLOSE): an empty grid
+// gives the spare element.
 template <class R>
 R& GameAt(cCellGrid<R>& g, int i) {
   if (g.empty()) {
-    ReportBadPosition('V', i, 0, ReportedElementSize<R>::value, kStopDestroy);
+    ReportBadPosition('V', i, 0, ReportedElementSize<R>::value, kStopPostClose);
     return EmptyVectorSpare<R>();
   }
   return g[i];
@@ -47,7 +48,7 @@ R& GameAt(cCellGrid<R>& g, int i) {
 template <class R>
 const R& GameAt(const cCellGrid<R>& g, int i) {
   if (g.empty()) {
-    ReportBadPosition('V', i, 0, ReportedElementSize<R>::value, kStopDestroy);
+    ReportBadPosition('V', i, 0, ReportedElementSize<R>::value, kStopPostClose);
     return EmptyVectorSpare<R>();
   }
   return g.Get(i);

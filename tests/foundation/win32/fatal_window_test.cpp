@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "foundation/containers.h"
+#include "model/cell_grid.h"
 #include "support/report_log_fixture.h"
 
 namespace {
@@ -89,6 +90,31 @@ TEST_F(FatalWindow, ModelVariantClosesAsTheProgramInstalled) {
     EXPECT_TRUE(IsWindow(window_));
     EXPECT_TRUE(TakeClose());
   }
+}
+
+// A stage's placement grid is data model too: a bad cell closes the window the way its program
+// installed, not by destroying it in the game player.
+TEST_F(FatalWindow, PlacementGridClosesAsTheProgramInstalled) {
+  struct Cell {
+    int value = 0;
+  };
+  SetModelFatalStop(kStopPostClose);  // the game player
+  {
+    cCellGrid<Cell> grid(4);
+    grid[4].value = 7;
+    EXPECT_EQ(1, g_bFatal);
+    EXPECT_TRUE(IsWindow(window_));
+    EXPECT_TRUE(TakeClose());
+    EXPECT_EQ("err V[4] ( 4 , 4 )", LogLines().back());
+  }
+  SetModelFatalStop(kStopDestroy);  // the editor
+  {
+    const cCellGrid<Cell> grid(2);
+    grid[-1];
+    EXPECT_FALSE(IsWindow(window_));
+    EXPECT_EQ("err V[-1] ( 2 , 4 )", LogLines().back());
+  }
+  SetModelFatalStop(kStopPostClose);
 }
 
 }  // namespace

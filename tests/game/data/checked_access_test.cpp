@@ -1,6 +1,8 @@
 // The game's checked element access: bad positions, empty vectors and the stop that follows.
 #include "game/data/checked_access.h"
 
+#include <windows.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -91,6 +93,33 @@ TEST_F(GameAtTest, NoDataFileIsWrittenAfterABadAccess) {
   cEdCharaEffect record;
   EXPECT_EQ(record.SaveFile("after_bad_access.dat"), 0);
   EXPECT_FALSE(std::filesystem::exists("after_bad_access.dat"));
+}
+
+// The game player closes its window by posting WM_CLOSE, for a placement grid as for a vector,
+// even while the data model's way is still the editor's.
+TEST_F(GameAtTest, BadGridCellPostsCloseToTheMainWindow) {
+  HWND window = CreateWindowExA(0, "STATIC", "main", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100,
+                                nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+  ASSERT_NE(nullptr, window);
+  g_hMainWnd = window;
+  SetModelFatalStop(kStopDestroy);
+  struct Cell {
+    int value = 0;
+  };
+  cCellGrid<Cell> empty;
+  GameAt(empty, 3).value = 9;
+  const cCellGrid<Cell>& readOnly = empty;
+  EXPECT_EQ(GameAt(readOnly, 0).value, 0);  // the spare, set back to its default
+  SetModelFatalStop(kStopPostClose);
+  EXPECT_EQ(g_bFatal, 1);
+  EXPECT_TRUE(IsWindow(window));
+  MSG msg;
+  EXPECT_TRUE(PeekMessageA(&msg, window, WM_CLOSE, WM_CLOSE, PM_REMOVE));
+  EXPECT_EQ(LogLines(), (std::vector<std::string>{"err V[3] ( 0 , 4 )", "err V[0] ( 0 , 4 )"}));
+  g_hMainWnd = nullptr;
+  DestroyWindow(window);
+  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+  }
 }
 
 }  // namespace
