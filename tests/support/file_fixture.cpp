@@ -1,7 +1,10 @@
 // Small files and folders made by tests in their scratch folder.
 #include "support/file_fixture.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
+#include <filesystem>
 
 #include "foundation/file_util.h"
 #include "foundation/host/host_path.h"
@@ -26,6 +29,17 @@ std::string ReadTestFile(const std::string& path) {
 }
 
 void ResetTestFolder(const std::string& path) {
-  if (plat::PathExists(path.c_str())) DeleteFolder(path.c_str());
+  if (plat::PathExists(path.c_str())) {
+    // The game marks its replays read-only, and Windows deletes no read-only file: make
+    // every file writable first, or an earlier run's files (its save slots) stay behind.
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(plat::HostPath(path.c_str()), ec), end;
+         !ec && it != end; it.increment(ec)) {
+      std::error_code ignored;
+      fs::permissions(it->path(), fs::perms::owner_write, fs::perm_options::add, ignored);
+    }
+    if (!DeleteFolder(path.c_str())) ADD_FAILURE() << "the test folder " << path << " stays";
+  }
   plat::MakeFolder(path.c_str());
 }
