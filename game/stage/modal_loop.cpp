@@ -76,9 +76,9 @@ void cModalLoop::Begin() {
   w.chosen = row;
 }
 
-int cModalLoop::Frame() {
+void cModalLoop::Steer() {
   cModalWait& w = m_Play.m_Modal;
-  const int down = m_Input.m_wButtons & 1;
+  m_nDown = m_Input.m_wButtons & 1;
   m_Input.RecordHistory();
   m_Input.FilterEdges(0);
   const int count = static_cast<int>(w.choices.size());
@@ -91,10 +91,14 @@ int cModalLoop::Frame() {
     w.chosen = ClampChoice(MenuCursor.m_lpTop->nRow, count);
     if (edge & (kEdgeUp | kEdgeDown)) m_Play.m_Services.PlaySystemSound(kSoundCursor);
   }
+}
+
+int cModalLoop::Advance() {
+  cModalWait& w = m_Play.m_Modal;
   const int autoLimit = m_Play.m_bReplayPlayback
                             ? ReplayAutoProgressFrames(m_Play.m_nReplayAutoProgress, m_nFps)
                             : -1;
-  return StepModalWait(w, m_Input.m_wButtons & 1, down, autoLimit);
+  return StepModalWait(w, m_Input.m_wButtons & 1, m_nDown, autoLimit);
 }
 
 void cModalLoop::End(int how) {

@@ -22,9 +22,11 @@ class cModalLoop {
   // Keeps player 1's input aside and clears the live one; places the choice cursor (the
   // next recorded choice in replay playback, else by the choices' targets).
   void Begin();
-  // One frame after the inputs were updated: the choice cursor, then the wait's rule.
-  // kModalGoOn while the loop goes on.
-  int Frame();
+  // One frame after the inputs were updated: the input history and the choice cursor.
+  void Steer();
+  // Then the frame itself, unless a replay save took it: the wait's rule. kModalGoOn while
+  // the loop goes on.
+  int Advance();
   // After an end by key: the end sound, the held-button suppression and player 1's input
   // back. An end by time does nothing.
   void End(int how);
@@ -36,6 +38,7 @@ class cModalLoop {
   cInput& m_Input;
   cInput m_Saved;
   int m_nFps;
+  int m_nDown = 0;  // the decide button as the frame's input read it, before its edges
 };
 
 // Game wait: the modal wait of `frames` frames, run with the empty text record the command

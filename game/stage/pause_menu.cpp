@@ -106,8 +106,9 @@ int PauseLoop(cSceneStage& scene) {
       return 1;
     }
     UpdateInputs();
-    if (CheckReplaySaveKeys(play)) continue;  // F1/F2 served: the rest of the frame skipped
-    const int how = loop.Frame();
+    loop.Steer();
+    if (CheckReplaySaveKeys(play)) continue;  // F1/F2 served: the frame itself skipped
+    const int how = loop.Advance();
     if (how != kModalGoOn) {
       loop.End(how);
       return 1;

@@ -50,7 +50,8 @@ void RunInline(cStagePlay& play) {
                                                                      : cStageInput();
     in.m_wDirection = static_cast<uint16_t>(i.dir);
     in.m_wButtons = static_cast<uint16_t>(i.buttons);
-    const int how = loop.Frame();
+    loop.Steer();
+    const int how = loop.Advance();
     if (how != kModalGoOn) {
       loop.End(how);
       return;

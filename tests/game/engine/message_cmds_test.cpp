@@ -45,7 +45,8 @@ void RunInline(cStagePlay& play) {
     const cStageInput i = f < static_cast<int>(Loop.script.size()) ? Loop.script[f] : cStageInput();
     in.m_wDirection = static_cast<uint16_t>(i.dir);
     in.m_wButtons = static_cast<uint16_t>(i.buttons);
-    Loop.how = loop.Frame();
+    loop.Steer();
+    Loop.how = loop.Advance();
     if (Loop.how != kModalGoOn) {
       loop.End(Loop.how);
       return;
