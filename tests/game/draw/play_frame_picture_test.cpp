@@ -375,6 +375,27 @@ TEST_P(PlayFramePictureTest, DemoStageScreenEffectOfKindNone) {
   EXPECT_TRUE(DDVirBackBufferIsTarget());
 }
 
+// Under Direct3D a screen tint draws the frame off the virtual back buffer; a new attempt
+// (retry, death, next replay) starts with no tint and draws on the real back buffer again.
+TEST_P(PlayFramePictureTest, ANewAttemptDrawsOnTheRealBackBufferAgain) {
+  if (!UseD3D()) GTEST_SKIP() << "DirectDraw has no virtual back buffer";
+  cEdStage demo;
+  LoadDemo(demo);
+  if (HasFatalFailure()) return;
+  cStageHarness h;
+  h.Load(demo);
+  cSurfaceTarget target(&BackBuffer);
+  cPlayScreenOptions o;
+  h.m_Play.m_ScreenTint.m_bActive = 1;
+  Clear(kBlue);
+  DrawPlayScreen(h.m_Play, target, o);
+  ASSERT_EQ(lpDTCon->bVirBackBuffer, 1);
+  h.Restart(0);
+  EXPECT_EQ(h.m_Play.m_ScreenTint.m_bActive, 0);
+  EXPECT_EQ(lpDTCon->bVirBackBuffer, 0);
+  DDSetVirBackBuffer(false);
+}
+
 // The lens reads the frame from the second work surface, cleared first over the square the
 // lens can reach: under DirectDraw that is the large work surface, whose old contents past
 // the frame's copy are gone.
