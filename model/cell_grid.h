@@ -8,7 +8,7 @@
 // tile and the record it changes when another grid still holds them (copy on write). The
 // stage's undo snapshots are copies of the stage's grids.
 //
-// R needs a default constructor, copy construction and operator==, and tells an empty cell by
+// R needs a default constructor and copy construction, and tells an empty cell by
 // its member m_sGraphic being 0. Positions are checked as cVector checks them
 // (foundation/containers.h): a bad one makes the editor's fatal stop and gives cell 0.
 //
@@ -207,18 +207,6 @@ class cCellGrid {
     }
   }
 
-  // True when cell i of this grid and cell j of `o` hold the very same stored record.
-  bool SharesCell(int i, const cCellGrid& o, int j) const {
-    const CellPtr* a = CellAt(i);
-    const CellPtr* b = o.CellAt(j);
-    return a && b && *a && *a == *b;
-  }
-  // Bytes of this grid's own table of tiles: what a copy of it costs.
-  size_t TableBytes() const { return tiles_.size() * sizeof(TilePtr); }
-  // Bytes a grid of n cells holds in its table of tiles.
-  static size_t TableBytesFor(size_t n) {
-    return ((n + kTileCells - 1) >> kTileShift) * sizeof(TilePtr);
-  }
   // Bytes a grid of n cells holds when every cell is a record of its own in tiles of its own:
   // what a copy of a full grid comes to hold once every cell was written after the copy. Each
   // tile and record counts its shared block and the heap's bookkeeping as well.
@@ -227,24 +215,6 @@ class cCellGrid {
     return tiles * (sizeof(TilePtr) + sizeof(Tile) + kAllocOverhead) +
            n * (sizeof(R) + kAllocOverhead);
   }
-
-  // Same size and every cell equal by R's operator== (a cell not stored being the default
-  // record). Tiles and records the grids share are equal without a look.
-  bool operator==(const cCellGrid& o) const {
-    if (size_ != o.size_) return false;
-    for (size_t t = 0; t < tiles_.size(); ++t) {
-      if (tiles_[t] == o.tiles_[t]) continue;
-      const int base = static_cast<int>(t << kTileShift);
-      for (int k = 0; k < kTileCells && static_cast<size_t>(base + k) < size_; ++k) {
-        const CellPtr* a = tiles_[t] ? &tiles_[t]->cells[k] : nullptr;
-        const CellPtr* b = o.tiles_[t] ? &o.tiles_[t]->cells[k] : nullptr;
-        if (a && b && *a == *b) continue;
-        if (!(Get(base + k) == o.Get(base + k))) return false;
-      }
-    }
-    return true;
-  }
-  bool operator!=(const cCellGrid& o) const { return !(*this == o); }
 
   iterator begin() { return iterator(this, 0); }
   iterator end() { return iterator(this, static_cast<int>(size_)); }
@@ -266,11 +236,6 @@ class cCellGrid {
   // A shared object's control block (its table pointer and two counts) and the heap's header.
   static constexpr size_t kAllocOverhead = 4 * sizeof(void*);
 
-  const CellPtr* CellAt(int i) const {
-    if (static_cast<size_t>(i) >= size_) return nullptr;
-    const Tile* t = tiles_[static_cast<size_t>(i) >> kTileShift].get();
-    return t ? &t->cells[i & (kTileCells - 1)] : nullptr;
-  }
   // The tile of cell i, made or copied so that this grid alone holds it.
   Tile* OwnTile(int i) {
     TilePtr& t = tiles_[static_cast<size_t>(i) >> kTileShift];

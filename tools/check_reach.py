@@ -1,15 +1,17 @@
 #!/usr/bin/env python3
 """check_reach.py: fails when a product function is reached by neither program.
 
-    check_reach.py --nm NM --allow LIST --libs A.a... --headers H.a... --programs P.exe...
-                   [--foreign NAME...]
+    check_reach.py --nm NM --allow LIST --libs A.a... --headers H.a... --tests T.a...
+                   --programs P.exe... [--foreign NAME...]
     check_reach.py --locate H.a --objdump OBJDUMP --source-root DIR --build-root DIR
+                   [--exclude FOLDER...]
     check_reach.py --self-test --cxx CXX --nm NM --objcopy OBJCOPY [--objdump OBJDUMP]
 
 The build compiles the product libraries a second time without optimisation (so that no
 call disappears into an inlined copy), one section per function, removes their unwind
 tables (which refer to every function), and links each program from them with unreferenced
-sections dropped (CMakeLists.txt, the "reach" libraries and programs, with Vox.dll). A
+sections dropped (CMakeLists.txt, the "reach" libraries and programs). Vox.dll is linked the
+same way from a library of its own, whole, its exports being what it reaches from. A
 function defined in the product libraries that no link kept is called only by tests, or by
 nothing: it is listed, unless the allow list names it. Archive members named by --foreign
 hold third-party code and are left out, and so are the standard library's and Boost's
@@ -23,10 +25,25 @@ archive (H.a.own) the names of the functions defined in the project's own files,
 the source file their line information names: the system's, Direct3D's and third-party
 headers lie elsewhere. These (--headers) count as defined too.
 
-Functions are compared by their demangled name with template arguments taken out (and the
-array bounds that a function template's parameters take from them), so that one kept
-instantiation of a class or function template counts for all of them; lambdas, thunks and
-the compiler's static initialisers are left out.
+A template is compiled only where something instantiates it, which no file of headers can
+do. The build therefore also compiles the test programs' sources without optimisation and
+with line information (tests/CMakeLists.txt), and --locate with --exclude (tests/, tools/ and
+the native build's foundation/host/) writes the functions they define in the product's
+files: the inline functions and the template instances that the tests use. These (--tests) count as defined too, so that a template
+(or a class template's member) that only tests instantiate is listed.
+
+Functions are compared by their demangled name with template arguments taken out. A
+function whose name holds a template (a function template, a class template's member) is
+compared by its qualified name and qualifiers alone, its parameters written "(...)": they
+may come from the template arguments ("cGrid<>::Add(cCell const&)", "f<>(int (&) [3])"),
+and one kept instantiation counts for all of them (the overloads of one name too). A name
+in an anonymous namespace is compared as any other (two files' functions of the same name
+in anonymous namespaces count as one). Lambdas, thunks and the compiler's static
+initialisers are left out.
+
+A virtual function counts as reached when the vtable of a class the programs make keeps it,
+whether or not the programs ever call it: the check cannot tell a virtual function that only
+tests call.
 
 The allow list has one function a line, as the check prints it, then "#" and the reason it
 is kept although the programs never call it (a test seam). Lines that match no unreached
@@ -41,7 +58,7 @@ import subprocess
 import sys
 import tempfile
 
-FOREIGN = ("std::", "__gnu_cxx::", "__cxxabiv1::", "boost::", "__gnu_debug::")
+FOREIGN = ("std::", "__gnu_cxx::", "__cxxabiv1::", "boost::", "__gnu_debug::", "testing::")
 SKIPPED = ("_GLOBAL__sub_I", "__static_initialization_and_destruction", "non-virtual thunk",
            "virtual thunk", "covariant return thunk", "construction vtable", "__tcf_")
 
@@ -73,30 +90,51 @@ def strip_templates(name):
     return "".join(out)
 
 
+ANONYMOUS = "(anonymous namespace)"
+ANONYMOUS_MARK = "\x00anonymous\x00"  # the scope without the parentheses and space it holds
+
+
+OPERATOR = re.compile(r"(?:^|(?<=[ :]))operator(?![A-Za-z0-9_])")
+
+
+def split_function(name):
+    """(qualified name, what follows the parameter list) of a demangled function name whose
+    template argument lists are emptied (strip_templates): the qualified name is what comes
+    before the parameter list, without the return type that function template names carry;
+    what follows holds the qualifiers (" const"). "(anonymous namespace)" is a scope of the
+    name, and "operator()" a name, not a parameter list."""
+    text = name.replace(ANONYMOUS, ANONYMOUS_MARK)
+    start = end = len(text)
+    i = 0
+    while i < len(text):
+        if text[i] == "(":
+            if text.endswith("operator", 0, i) and text.startswith("()", i):
+                i += 2
+                continue
+            start = i
+            level = 0
+            for j in range(i, len(text)):
+                if text[j] == "(":
+                    level += 1
+                elif text[j] == ")":
+                    level -= 1
+                    if level == 0:
+                        end = j + 1
+                        break
+            break
+        i += 1
+    head = text[:start]
+    # The return type ends at the last space before the name; an operator's name may hold
+    # spaces of its own ("operator new", "operator char const*").
+    named = [m.start() for m in OPERATOR.finditer(head)]
+    cut = head.rfind(" ", 0, named[-1] if named else len(head))
+    return (head[cut + 1:].replace(ANONYMOUS_MARK, ANONYMOUS),
+            text[end:].replace(ANONYMOUS_MARK, ANONYMOUS))
+
+
 def qualified_name(name):
-    """The function's qualified name: what comes before its parameter list, without the
-    return type that function template names carry."""
-    depth = 0
-    end = len(name)
-    for i, ch in enumerate(name):
-        if ch in "<(":
-            if ch == "(" and depth == 0:
-                end = i
-                break
-            depth += 1
-        elif ch in ">)":
-            depth -= 1
-    head = name[:end]
-    depth = 0
-    for i in range(len(head) - 1, -1, -1):
-        ch = head[i]
-        if ch == ">":
-            depth += 1
-        elif ch == "<":
-            depth -= 1
-        elif ch == " " and depth == 0 and not head.endswith("operator", 0, i):
-            return head[i + 1:]
-    return head
+    """The function's qualified name (see split_function)."""
+    return split_function(name)[0]
 
 
 def own_function(name, foreign=True):
@@ -105,8 +143,10 @@ def own_function(name, foreign=True):
     `foreign`, for the standard library's and Boost's."""
     if any(s in name for s in SKIPPED) or "{lambda" in name or "[clone" in name:
         return None
-    if foreign and name.startswith(FOREIGN):
-        return None  # quickly: most of the names in a program are the standard library's
+    if foreign and name.startswith(FOREIGN) and ">(" not in name:
+        # Quickly: most of the names in a program are the standard library's. A function
+        # template's name (">(") may start with its return type instead.
+        return None
     norm = strip_templates(name)
     q = qualified_name(norm)
     if not q:
@@ -115,8 +155,10 @@ def own_function(name, foreign=True):
                     or q.startswith("operator delete") or q.startswith("_")):
         return None
     if "<>" in q:
-        # An array parameter's bound comes from the template arguments: "f<>(int (&) [3ull])".
-        norm = re.sub(r"\[[0-9]+[ul]*\]", "[]", norm)
+        # A template's parameter types come from its arguments ("f<>(int (&) [3ull])",
+        # "cGrid<>::Add(cCell const&)"): one instantiation stands for all by its name and
+        # qualifiers alone.
+        return q + "(...)" + split_function(norm)[1]
     return norm
 
 
@@ -256,16 +298,18 @@ class SourceRoot:
     compiler cache may carry over from another folder), count from the build folder, where
     the compiler ran."""
 
-    def __init__(self, source_root, build_root):
+    def __init__(self, source_root, build_root, excluded=()):
         self.root = os.path.realpath(source_root) + os.sep
         self.build = os.path.realpath(build_root) + os.sep
+        self.excluded = tuple(os.path.join(self.root, d) + os.sep for d in excluded)
         self.build_root = build_root
         self.cache = {}
 
     def own(self, source):
         if source not in self.cache:
             where = os.path.realpath(os.path.join(self.build_root, source))
-            self.cache[source] = where.startswith(self.root) and not where.startswith(self.build)
+            self.cache[source] = (where.startswith(self.root) and not where.startswith(self.build)
+                                  and not where.startswith(self.excluded))
         return self.cache[source]
 
 
@@ -314,17 +358,18 @@ def linkage_name(symbol, linked):
     return next((c for c in candidates if c in linked), symbol)
 
 
-def own_functions(nm, objdump, lib, source_root, build_root):
-    """Demangled names of the functions a library defines in the project's own files. A
-    function with internal linkage, which DWARF names without its symbol, is matched by its
-    plain name within its object, and is own when every function of that name there is."""
+def own_functions(nm, objdump, lib, source_root, build_root, excluded=()):
+    """Demangled names of the functions a library defines in the project's own files, those
+    under the source root's folders `excluded` left out. A function with internal linkage,
+    which DWARF names without its symbol, is matched by its plain name within its object, and
+    is own when every function of that name there is."""
     # The three dumps of a large archive take seconds each: made side by side.
     with concurrent.futures.ThreadPoolExecutor(3) as pool:
         dumps = [pool.submit(dwarf_text, objdump, lib), pool.submit(nm_text, nm, lib, False),
                  pool.submit(nm_text, nm, lib, True)]
         dwarf, mangled, demangled = (d.result() for d in dumps)
     where = defined_in(objdump, lib, dwarf)
-    roots = SourceRoot(source_root, build_root)
+    roots = SourceRoot(source_root, build_root, excluded)
     symbols = member_symbols(nm, lib, False, mangled)
     names = member_symbols(nm, lib, True, demangled)
     if list(symbols) == [None] and len(where) == 1:
@@ -345,10 +390,10 @@ def own_functions(nm, objdump, lib, source_root, build_root):
     return own
 
 
-def locate(nm, objdump, lib, source_root, build_root):
+def locate(nm, objdump, lib, source_root, build_root, excluded=()):
     """Writes LIB.own: the demangled names of the project's own functions the library
-    defines, one a line."""
-    own = own_functions(nm, objdump, lib, source_root, build_root)
+    defines (outside the folders `excluded`), one a line."""
+    own = own_functions(nm, objdump, lib, source_root, build_root, excluded)
     with open(lib + ".own", "w", encoding="utf-8") as f:
         f.write("".join(f"{s}\n" for s in sorted(own)))
     return 0
@@ -369,7 +414,7 @@ def read_allow(path):
     return allowed
 
 
-def unreached(nm, libs, headers, programs, foreign=()):
+def unreached(nm, libs, headers, programs, foreign=(), tests=()):
     def comparable(names, foreign=True):
         return {n for n in map(lambda name: own_function(name, foreign), set(names)) if n}
 
@@ -378,15 +423,19 @@ def unreached(nm, libs, headers, programs, foreign=()):
         defined |= comparable(text_symbols(nm, lib, foreign))
     for lib in headers:
         defined |= comparable(library_functions(lib), foreign=False)
+    for lib in tests:
+        # The tests instantiate the standard library's and GoogleTest's templates with the
+        # product's types, which may name a product file as where they were made.
+        defined |= comparable(library_functions(lib))
     kept = set()
     for program in programs:
         kept |= comparable(text_symbols(nm, program))
     return sorted(defined - kept)
 
 
-def check(nm, libs, headers, programs, allow_path, foreign=()):
+def check(nm, libs, headers, programs, allow_path, foreign=(), tests=()):
     allowed = read_allow(allow_path)
-    names = unreached(nm, libs, headers, programs, foreign)
+    names = unreached(nm, libs, headers, programs, foreign, tests)
     bad = [n for n in names if n not in allowed]
     stale = sorted((line, n) for n, line in allowed.items() if n not in names)
     for n in bad:
@@ -403,6 +452,12 @@ def check(nm, libs, headers, programs, allow_path, foreign=()):
 HEADER = r"""
 struct cPoint { int m_x; int X() const { return m_x; } int TestOnlyX() const { return m_x * 3; } };
 template <int N> int WordTotal(const char* const (&words)[N]) { return N; }
+template <class T> T Doubled(T v) { return v * 2; }
+template <class T> struct cPair {
+  T a, b;
+  void Set(T v) { a = b = v; }
+  T Sum() const { return a + b; }
+};
 """
 SYSTEM_HEADER = r"""
 struct tVec { float x; float Length() const { return x; } };
@@ -416,11 +471,18 @@ struct cShape { virtual ~cShape() {} virtual int Area() const = 0; };
 struct cSquare : cShape { int m_n = 2; int Area() const override { return m_n * m_n; } };
 template <class T> struct cBox { T m_v; T Get() const { return m_v; } T Twice() const { return m_v * 2; } };
 int Helper(int x) { return x + 1; }
-int Used(int x) { std::vector<int> v{x}; cBox<int> b{v[0]}; cPoint p{b.Get()}; return Helper(p.X()); }
+namespace {
+int AnonUsed(int x) { return x + 11; }
+int AnonTestOnly(int x) { return x * 11; }
+}  // namespace
+int Used(int x) {
+  std::vector<int> v{x}; cBox<int> b{v[0]}; cPoint p{b.Get()}; cPair<int> q; q.Set(x);
+  return Helper(p.X()) + AnonUsed(q.a);
+}
 cShape* MakeShape() { return new cSquare; }
 static int LocalOnlyFromDead(int x) { return x * 7; }
 int DeadToo(int x) { return LocalOnlyFromDead(x); }
-int TestOnly(int x) { cBox<long> b{x}; return static_cast<int>(b.Twice()); }
+int TestOnly(int x) { cBox<long> b{x}; return static_cast<int>(b.Twice()) + AnonTestOnly(x); }
 static const char* const g_Two[] = {"a", "b"};
 static const char* const g_Three[] = {"a", "b", "c"};
 int Words() { return WordTotal(g_Two); }
@@ -432,6 +494,22 @@ struct cRegister { cRegister() { g_Table[0] = Registered; } } g_Register;
 """
 THIRD_PARTY = r"""
 int third_party_unused(int x) { return x ^ 5; }
+"""
+# A test of the library: what it instantiates of the header's templates.
+TEST = r"""
+#include "point.h"
+int TestOwnHelper(int x) { return x - 2; }
+int TestCase() {
+  cPair<double> d; d.Set(1.5);  // another instantiation of a member the library uses
+  cPair<int> i; i.Set(2);
+  return TestOwnHelper(Doubled(3) + i.Sum() + static_cast<int>(d.a));
+}
+"""
+# A library the programs load (Vox.dll): its export is what it reaches from.
+PLUGIN = r"""
+int PluginHelper(int x) { return x + 3; }
+int PluginUnused(int x) { return x - 3; }
+extern "C" __declspec(dllexport) int PluginEntry(int x) { return PluginHelper(x); }
 """
 PROGRAM = r"""
 struct cShape { virtual ~cShape() {} virtual int Area() const = 0; };
@@ -479,23 +557,45 @@ def self_test(cxx, nm, objcopy, objdump=None):
         run(ar, "rcs", "libheaders.a", "headers.o")
         headers = os.path.join(build, "libheaders.a")
         locate(nm, objdump, headers, src, build)
+        # The tests' sources, as the build compiles them: their own functions are not the
+        # product's.
+        os.mkdir(os.path.join(src, "tests"))
+        run(cxx, "-O0", "-g1", "-I", src, "-c", write("tests/test.cpp", TEST), "-o", "test.o")
+        run(ar, "rcs", "libtests.a", "test.o")
+        tests = os.path.join(build, "libtests.a")
+        locate(nm, objdump, tests, src, build, ["tests"])
         run(cxx, "-static", "program.o", "liblib.a", "-o", "program.exe",
             "-Wl,--gc-sections")
+        # A library the programs load, from an archive of its own.
+        run(cxx, *flags, write("plugin.cpp", PLUGIN), "-o", "plugin.o")
+        run(ar, "rcs", "libplugin.a", "plugin.o")
+        run(objcopy, "--wildcard", "-R", ".eh_frame*", "-R", ".pdata*", "-R", ".xdata*",
+            "libplugin.a")
+        run(cxx, "-shared", "-static-libgcc", "-static-libstdc++", "-Wl,--whole-archive",
+            "libplugin.a", "-Wl,--no-whole-archive", "-o", "plugin.dll", "-Wl,--gc-sections")
         lib, program = os.path.join(build, "liblib.a"), os.path.join(build, "program.exe")
-        found = unreached(nm, [lib], [headers], [program], ["third_party"])
-        # Called by nothing, by dead code only, by a test only; a class template's member
-        # that no kept instantiation uses; a member defined in a project header that nothing
-        # in the library calls. Virtual overrides, functions a static initialiser registers,
-        # template members of a kept instantiation, a function template kept for another
-        # array size and the header's member that the program calls are reached; the
-        # functions of a header outside the source tree (the system's or a third party's)
-        # are not the project's.
-        wanted = ["DeadToo(int)", "LocalOnlyFromDead(int)", "TestOnly(int)", "TestWords()",
-                  "cBox<>::Twice() const", "cPoint::TestOnlyX() const"]
+        libs = [lib, os.path.join(build, "libplugin.a")]
+        programs = [program, os.path.join(build, "plugin.dll")]
+        found = unreached(nm, libs, [headers], programs, ["third_party"], [tests])
+        # Called by nothing, by dead code only, by a test only (in an anonymous namespace
+        # too); a class template's member that no kept instantiation uses; a member defined
+        # in a project header that nothing in the library calls; a function template and a
+        # class template's member of a project header that only a test instantiates; the
+        # loaded library's function that its export does not call. Virtual overrides,
+        # functions a static initialiser registers, template members of a kept
+        # instantiation, a function template kept for another array size, a member that a
+        # test instantiates for another type than the library, the header's member that the
+        # program calls and the loaded library's export are reached; the functions of a
+        # header outside the source tree (the system's or a third party's) and the tests'
+        # own are not the project's.
+        wanted = ["(anonymous namespace)::AnonTestOnly(int)", "DeadToo(int)", "Doubled<>(...)",
+                  "LocalOnlyFromDead(int)", "PluginUnused(int)", "TestOnly(int)", "TestWords()",
+                  "cBox<>::Twice(...) const", "cPair<>::Sum(...) const",
+                  "cPoint::TestOnlyX() const"]
         failures = []
         if found != wanted:
             failures.append(f"found {found}, wanted {wanted}")
-        if "third_party_unused(int)" not in unreached(nm, [lib], [headers], [program]):
+        if "third_party_unused(int)" not in unreached(nm, libs, [headers], programs):
             failures.append("a member not named foreign was left out")
         # The list: the bad tree fails, the same tree with the test-only and dead functions
         # allowed (with reasons) passes, and a stale entry fails.
@@ -507,7 +607,7 @@ def self_test(cxx, nm, objcopy, objdump=None):
         old = sys.stdout
         sys.stdout = quiet
         try:
-            codes = [check(nm, [lib], [headers], [program], p, ["third_party"])
+            codes = [check(nm, libs, [headers], programs, p, ["third_party"], [tests])
                      for p in (bad, good, stale)]
         finally:
             sys.stdout = old
@@ -530,6 +630,10 @@ def main():
     p.add_argument("--headers", nargs="*", default=[],
                    help="the libraries' header files' archives, located (see above)")
     p.add_argument("--programs", nargs="*", default=[])
+    p.add_argument("--tests", nargs="*", default=[],
+                   help="the test programs' sources' archives, located (see above)")
+    p.add_argument("--exclude", nargs="*", default=[],
+                   help="with --locate: folders of the source root that hold no product code")
     p.add_argument("--foreign", nargs="*", default=[],
                    help="archive members holding third-party code (part of their names)")
     p.add_argument("--locate", metavar="LIB", help="write LIB.own (see above) and stop")
@@ -541,12 +645,12 @@ def main():
     p.add_argument("--objcopy")
     a = p.parse_args()
     if a.locate:
-        return locate(a.nm, a.objdump, a.locate, a.source_root, a.build_root)
+        return locate(a.nm, a.objdump, a.locate, a.source_root, a.build_root, a.exclude)
     if a.self_test:
         return self_test(a.cxx, a.nm, a.objcopy, a.objdump)
     if not (a.allow and a.libs and a.programs):
         p.error("--allow, --libs and --programs are needed")
-    return check(a.nm, a.libs, a.headers, a.programs, a.allow, a.foreign)
+    return check(a.nm, a.libs, a.headers, a.programs, a.allow, a.foreign, a.tests)
 
 
 if __name__ == "__main__":

@@ -33,10 +33,6 @@ constexpr bool IsDecimalTypeCode(int code) { return code == kValTypeFloat || cod
 // Smallest and largest value of an integer type code (0 to 5); -1 for every other code.
 int64_t TypeCodeMin(int code);
 int64_t TypeCodeMax(int code);
-template <class T>
-T GetTypeMin(int code) { return static_cast<T>(TypeCodeMin(code)); }
-template <class T>
-T GetTypeMax(int code) { return static_cast<T>(TypeCodeMax(code)); }
 
 // The characters a value edit lets through when typed: "-", ".", digits, backspace and the
 // codes 1 to 0x27 (control characters, space and "!" to "'").

@@ -302,10 +302,6 @@ void cStageMouseEdit::PenMessage(int message, int column, int row, bool leftHeld
         rectX_ = column;
         rectY_ = row;
         drag_ = true;
-        rectW_ = rectH_ = 1;
-      } else if (message == kStageMouseMove && leftHeld && drag_) {
-        rectW_ = std::abs(column - rectX_) + 1;
-        rectH_ = std::abs(row - rectY_) + 1;
       } else if (message == kStageLeftUp && drag_) {
         host_.SetBusy(true);
         PushUndoForEdit(shift);

@@ -177,9 +177,8 @@ class cStageMouseEdit {
   bool Dragging() const { return drag_; }
   // Ends the drag without acting; the tests end a case's drag with it.
   void CancelDrag() { drag_ = false; }
-  // The rectangle pen's size while it is dragged, for the view.
-  int RectWidth() const { return rectW_; }
-  int RectHeight() const { return rectH_; }
+  // Where the dragged line, rectangle or range selection started, for the view: it frames
+  // the area from there to the cursor cell.
   int RectStartX() const { return rectX_; }
   int RectStartY() const { return rectY_; }
   int LineStartX() const { return lineX_; }
@@ -198,5 +197,4 @@ class cStageMouseEdit {
   int selX_ = 0, selY_ = 0;    // range selection start
   int lineX_ = 0, lineY_ = 0;  // line start
   int rectX_ = 0, rectY_ = 0;  // rectangle start
-  int rectW_ = 1, rectH_ = 1;
 };

@@ -9,6 +9,7 @@
 #include "model/block.h"
 #include "model/chara.h"
 #include "model/item.h"
+#include "support/cell_grid_compare.h"
 
 namespace {
 
@@ -71,7 +72,7 @@ TEST(CellGridTest, EmptyReadsFirstWritesClearingAndCopiesThatShareThenDiverge) {
     EXPECT_EQ(g[s.cell].m_sGraphic, s.graphic);
     EXPECT_EQ(g.IsStored(s.cell), s.stored);
     EXPECT_EQ(copy.Get(s.cell).m_sGraphic, s.copyGraphic);
-    EXPECT_EQ(grid.SharesCell(s.cell, copy, s.cell), s.shared);
+    EXPECT_EQ(SharesRecord(grid, s.cell, copy, s.cell), s.shared);
     EXPECT_EQ(grid.size(), static_cast<size_t>(kCells));
     ++rounds;
   }
@@ -104,22 +105,12 @@ TEST(CellGridTest, AnEmptyCellReadsAsTheDefaultRecordWholeAndReadingMakesNothing
   EXPECT_FALSE(grid.IsStored(65));
 }
 
-TEST(CellGridTest, EqualityAndWalksSeeStoredAndSharedCellsAlike) {
-  cCellGrid<cEdBlock> a(kCells), b(kCells);
+TEST(CellGridTest, WalksSeeStoredAndSharedCellsAlike) {
+  cCellGrid<cEdBlock> a(kCells);
   a[10].m_sGraphic = 2;
   a[150].m_sGraphic = 7;
   a[150].m_strName = "gate";
-  b[150] = a.Get(150);
-  EXPECT_FALSE(a == b);
-  b[10].m_sGraphic = 2;
-  EXPECT_TRUE(a == b);  // equal records in different storage
-  b[11].m_sGraphic = 0;  // stored but empty: still an empty cell
-  EXPECT_TRUE(a == b);
-  b[150].m_strName = "door";
-  EXPECT_FALSE(a == b);
-  cCellGrid<cEdBlock> c = a;
-  EXPECT_TRUE(a == c);
-  EXPECT_FALSE(a == cCellGrid<cEdBlock>(kCells + 1));
+  cCellGrid<cEdBlock> c = a;  // shares a's records
 
   // Stored cells are walked in index order; the full walk reads every cell.
   std::string walked;
@@ -149,11 +140,11 @@ TEST(CellGridTest, RestoringACopyReportsOnlyTheCellsItBringsBack) {
   grid.RestoreFrom(snapshot,
                    [&](int i, const cEdItem&) { changed += std::to_string(i) + " "; });
   EXPECT_EQ(changed, "6 100 ");
-  EXPECT_TRUE(grid == snapshot);
+  EXPECT_TRUE(SameCells(grid, snapshot));
   for (int i : {5, 6, 100, 120, 190}) {
     SCOPED_TRACE(i);
     EXPECT_EQ(grid.IsStored(i), snapshot.IsStored(i));
-    EXPECT_EQ(grid.SharesCell(i, snapshot, i), snapshot.IsStored(i));
+    EXPECT_EQ(SharesRecord(grid, i, snapshot, i), snapshot.IsStored(i));
   }
 }
 

@@ -16,6 +16,7 @@
 #include "foundation/msgbox_layer.h"
 #include "model/palette.h"
 #include "model/stage.h"
+#include "support/cell_grid_compare.h"
 
 namespace {
 
@@ -415,9 +416,12 @@ TEST(StageDocSizing, SnapshotEstimates) {
     EXPECT_EQ(bytes, cCellGrid<cEdBlock>::FullBytesFor(c.cells) +
                          cCellGrid<cEdChara>::FullBytesFor(c.cells) +
                          cCellGrid<cEdItem>::FullBytesFor(c.cells));
-    // Every record of every cell counts, and more than the tables of tiles alone.
+    // Every record of every cell counts, and more than the tables of tiles alone (a shared
+    // pointer per tile of each grid).
     EXPECT_GE(bytes, c.cells * recordBytes);
-    if (c.cells) EXPECT_GT(bytes, 3 * cCellGrid<cEdBlock>::TableBytesFor(c.cells));
+    const uint64_t tiles =
+        (c.cells + cCellGrid<cEdBlock>::kTileCells - 1) / cCellGrid<cEdBlock>::kTileCells;
+    if (c.cells) EXPECT_GT(bytes, 3 * tiles * sizeof(std::shared_ptr<cEdBlock>));
   }
   // Beyond 32 bits the figure stays at the largest one, never wrapping to a small one.
   EXPECT_EQ(cStageDoc::SnapshotBytes(512, 8000000), UINT_MAX);
@@ -507,8 +511,8 @@ TEST_F(StageDocTest, SnapshotsShareWhatAnEditLeavesAndKeepWhatItReplaces) {
   const cStageDoc::SnapshotStack& undo = doc_->m_Undo;
   const int slot = undo.Slot(0);
   // The snapshot holds the blocks only; the cell the edit left is the stage's own record.
-  EXPECT_TRUE(stage_->m_vBlock.SharesCell(kept, undo.blocks[slot], kept));
-  EXPECT_FALSE(stage_->m_vBlock.SharesCell(edited, undo.blocks[slot], edited));
+  EXPECT_TRUE(SharesRecord(stage_->m_vBlock, kept, undo.blocks[slot], kept));
+  EXPECT_FALSE(SharesRecord(stage_->m_vBlock, edited, undo.blocks[slot], edited));
   EXPECT_EQ(undo.blocks[slot].Get(edited).m_sGraphic, 4);
   EXPECT_FALSE(undo.charas[slot].IsStored(stage_->CellIndex(2, 2)));
 
@@ -517,7 +521,7 @@ TEST_F(StageDocTest, SnapshotsShareWhatAnEditLeavesAndKeepWhatItReplaces) {
   // The redo snapshot keeps the edit's record; the untouched cell is shared by all three.
   const cStageDoc::SnapshotStack& redo = doc_->m_Redo;
   EXPECT_EQ(redo.blocks[redo.Slot(0)].Get(edited).m_sGraphic, 6);
-  EXPECT_TRUE(stage_->m_vBlock.SharesCell(kept, redo.blocks[redo.Slot(0)], kept));
+  EXPECT_TRUE(SharesRecord(stage_->m_vBlock, kept, redo.blocks[redo.Slot(0)], kept));
   // The undone snapshot let go of its records.
   EXPECT_FALSE(undo.blocks[slot].IsStored(kept));
   doc_->Redo(*stage_);
@@ -535,7 +539,7 @@ TEST_F(StageDocTest, SavingAfterAPushLeavesTheSharedSnapshotAsItWas) {
   Block(3, 2).m_sGraphic = 5;
   Edit(kGridAll, [&] { Block(3, 2).m_sGraphic = 7; });
   const cStageDoc::SnapshotStack& undo = doc_->m_Undo;
-  ASSERT_TRUE(stage_->m_vChara.SharesCell(bat, undo.charas[undo.Slot(0)], bat));
+  ASSERT_TRUE(SharesRecord(stage_->m_vChara, bat, undo.charas[undo.Slot(0)], bat));
   ASSERT_EQ(stage_->SaveFile("doc_shared_snapshot.stg4_987"), 1);
   EXPECT_EQ(stage_->m_vChara.Get(bat).m_sCellX, 4);
   EXPECT_EQ(undo.charas[undo.Slot(0)].Get(bat).m_sCellX, 0);

@@ -11,6 +11,7 @@
 #include "model/game_stage.h"
 #include "model/stage_file.h"
 #include "model_test_util.h"
+#include "support/cell_grid_compare.h"
 #include "support/resave_kinds.h"
 
 namespace {
@@ -32,9 +33,9 @@ void ExpectSameStage(const cEdStage& a, const cEdStage& b) {
   EXPECT_EQ(a.m_Palette.m_vBlock, b.m_Palette.m_vBlock);
   EXPECT_EQ(a.m_Palette.m_vChara, b.m_Palette.m_vChara);
   EXPECT_EQ(a.m_Palette.m_vItem, b.m_Palette.m_vItem);
-  EXPECT_EQ(a.m_vBlock, b.m_vBlock);
-  EXPECT_EQ(a.m_vChara, b.m_vChara);
-  EXPECT_EQ(a.m_vItem, b.m_vItem);
+  EXPECT_TRUE(SameCells(a.m_vBlock, b.m_vBlock));
+  EXPECT_TRUE(SameCells(a.m_vChara, b.m_vChara));
+  EXPECT_TRUE(SameCells(a.m_vItem, b.m_vItem));
   EXPECT_EQ(a.m_vBgLayer, b.m_vBgLayer);
   EXPECT_EQ(a.m_vVarInfo, b.m_vVarInfo);
 }

@@ -11,6 +11,7 @@
 #include "model/stage.h"
 #include "model/stage_file.h"
 #include "model_test_util.h"
+#include "support/cell_grid_compare.h"
 
 namespace {
 
@@ -232,7 +233,7 @@ TEST_F(StageLoadTest, GameReaderKeepsPlacedRecordsAsAListInRowOrder) {
   cEdStage back(kStageBare);
   ASSERT_TRUE(ReadGameStage(back, in));
   CloseFile(in);
-  EXPECT_EQ(back.m_vBlock, game.m_vBlock);
+  EXPECT_TRUE(SameCells(back.m_vBlock, game.m_vBlock));
   EXPECT_EQ(back.m_nTimeLimit, 77);
   // The editor reads every index word 0 as cell (0, 0): the last of the three stays there.
   cEdStage editor;

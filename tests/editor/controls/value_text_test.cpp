@@ -32,8 +32,6 @@ TEST(ValueText, TypeCodesAndRanges) {
     EXPECT_EQ(c.smallest, TypeCodeMin(c.code));
     EXPECT_EQ(c.largest, TypeCodeMax(c.code));
   }
-  EXPECT_EQ(-32768, GetTypeMin<short>(kValTypeShort));
-  EXPECT_EQ(255, GetTypeMax<int>(kValTypeUChar));
 }
 
 TEST(ValueText, TypedCharacterFilter) {

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "support/cell_grid_compare.h"
+
 namespace {
 
 unsigned PlentyOfMemory() { return 1u << 30; }
@@ -280,7 +282,7 @@ TEST_F(StagePensTest, TheDKeyCutsTheSelectionAndOneUndoRestoresIt) {
   EXPECT_FALSE(edit_.OnSelectionKey('Q', 7, 6, false));
   ASSERT_EQ(doc_.m_Undo.count, 1);
   doc_.Undo(stage_);
-  EXPECT_TRUE(stage_.m_vBlock == before);
+  EXPECT_TRUE(SameCells(stage_.m_vBlock, before));
   EXPECT_EQ(doc_.m_Redo.count, 1);
   doc_.Redo(stage_);
   for (int x = 5; x <= 7; ++x) EXPECT_EQ(BlockAt(x, 5), 0) << x;
@@ -352,12 +354,12 @@ TEST_F(StagePensTest, EveryPenEditUndoesAndRedoesAsOneStep) {
     Mouse(kStageMouseMove, c.path.back().first, c.path.back().second, true);
     Mouse(kStageLeftUp, c.path.back().first, c.path.back().second);
     const cCellGrid<cEdBlock> after = stage_.m_vBlock;
-    ASSERT_FALSE(after == before) << c.name;
+    ASSERT_FALSE(SameCells(after, before)) << c.name;
     EXPECT_EQ(doc_.m_Undo.count, 1) << c.name;
     doc_.Undo(stage_);
-    EXPECT_TRUE(stage_.m_vBlock == before) << c.name;
+    EXPECT_TRUE(SameCells(stage_.m_vBlock, before)) << c.name;
     doc_.Redo(stage_);
-    EXPECT_TRUE(stage_.m_vBlock == after) << c.name;
+    EXPECT_TRUE(SameCells(stage_.m_vBlock, after)) << c.name;
     EXPECT_EQ(doc_.m_Redo.count, 0) << c.name;
   }
 }
@@ -407,12 +409,7 @@ TEST_F(StagePensTest, TheIdleStepCarriesADragOutsideTheView) {
     EXPECT_EQ(edit_.IdleDrag(5, 4, c.buttons, false), c.scrolls) << c.name;
     EXPECT_EQ(edit_.Dragging(), c.dragging) << c.name;
     EXPECT_EQ(PlacedBlocks(), c.blocksPlaced) << c.name;
-    if (c.selection) {
-      EXPECT_EQ(doc_.m_nBrushWidth, c.brushWidth) << c.name;
-    } else if (c.dragging) {
-      EXPECT_EQ(edit_.RectWidth(), 4) << c.name;
-      EXPECT_EQ(edit_.RectHeight(), 3) << c.name;
-    }
+    if (c.selection) EXPECT_EQ(doc_.m_nBrushWidth, c.brushWidth) << c.name;
     edit_.CancelDrag();
     doc_.SetPen(kPenFree);
   }

@@ -7,6 +7,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <algorithm>
 #include <string>
 
 #include "editor/app/editor_bitmaps.h"
@@ -594,6 +595,53 @@ TEST_F(StageWndTest, DraggedPensAndTheRangeSelectionShowTheirPreviewAndFrame) {
   SendMessageA(view, WM_RBUTTONUP, 0, CellPoint(wnd_, 4, 11));
   EXPECT_EQ(StageDoc.m_nBrushWidth, 3);
   EXPECT_EQ(topEdge(3, 9), kGridColour) << "the frame goes with the release";
+}
+
+// The rectangle pen's frame while it is dragged spans exactly the cells from the press to the
+// cursor, whichever way the drag goes: its four sides lie on those cells' outer edges, and
+// neither the next column's nor the next row's edge is framed.
+TEST_F(StageWndTest, TheDraggedRectangleIsFramedFromItsStartToTheCursor) {
+  OpenStage(20, 15);
+  Create();
+  StageDoc.m_vBrushBlock.assign(1, SheetBlock(16));
+  HWND view = wnd_->m_hWnd;
+  SendMessageA(wnd_->Palette(cStageWnd::kCommonBlockPal)->m_hWnd, WM_COMMAND, kCmdPenRect, 0);
+  const cDib& shown = wnd_->m_Picture.ctrl.m_Surface;
+  // A vertical edge at the left of column c, beside row r; a horizontal one at the top of row
+  // r, beside column c.
+  auto vertical = [&](int c, int r) { return PixelAt(shown, c * 32, r * 32 + 16); };
+  auto horizontal = [&](int c, int r) { return PixelAt(shown, c * 32 + 16, r * 32); };
+  struct Case {
+    const char* name;
+    int fromX, fromY, toX, toY;
+  } cases[] = {
+      {"down and right", 8, 5, 10, 7},
+      {"up and left", 10, 7, 8, 5},
+      {"one row, wide", 2, 3, 7, 3},
+      {"one cell", 4, 9, 4, 9},
+      {"up and right, tall", 12, 11, 13, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SendMessageA(view, WM_LBUTTONDOWN, MK_LBUTTON, CellPoint(wnd_, c.fromX, c.fromY));
+    SendMessageA(view, WM_MOUSEMOVE, MK_LBUTTON, CellPoint(wnd_, c.toX, c.toY));
+    const int left = std::min(c.fromX, c.toX), right = std::max(c.fromX, c.toX);
+    const int top = std::min(c.fromY, c.toY), bottom = std::max(c.fromY, c.toY);
+    for (int r = top; r <= bottom; ++r) {
+      EXPECT_EQ(vertical(left, r), kCursorColour) << "left, row " << r;
+      EXPECT_EQ(vertical(right + 1, r), kCursorColour) << "right, row " << r;
+      EXPECT_NE(vertical(right + 2, r), kCursorColour) << "past the right, row " << r;
+    }
+    for (int col = left; col <= right; ++col) {
+      EXPECT_EQ(horizontal(col, top), kCursorColour) << "top, column " << col;
+      EXPECT_EQ(horizontal(col, bottom + 1), kCursorColour) << "bottom, column " << col;
+      EXPECT_NE(horizontal(col, bottom + 2), kCursorColour) << "past the bottom, column " << col;
+    }
+    EXPECT_NE(vertical(left - 1, top), kCursorColour) << "before the left";
+    EXPECT_NE(horizontal(left, top - 1), kCursorColour) << "above the top";
+    // The release stamps the rectangle and ends the drag.
+    SendMessageA(view, WM_LBUTTONUP, 0, CellPoint(wnd_, c.toX, c.toY));
+  }
 }
 
 TEST_F(StageWndTest, ADataWindowsEditOfAPlacedBlockEndsTheRedoHistory) {
