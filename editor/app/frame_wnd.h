@@ -21,7 +21,7 @@ class cFrameWnd : public cWnd {
   ~cFrameWnd() override;
 
   LRESULT WindowProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) override;
-  LRESULT BaseProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) override;
+  LRESULT BaseProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp);
 
   // Registers the window class with the static procedure below; false when it fails.
   static bool RegisterClass(HINSTANCE inst);

@@ -20,8 +20,8 @@ class cDlg : public cWnd {
   ~cDlg() override;
 
   void OnCommand(WPARAM wp, LPARAM lp) override;
-  LRESULT BaseProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) override;
-  void RedrawList() override;
+  virtual LRESULT BaseProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp);
+  virtual void RedrawList();
   virtual void OnInitDialog(WPARAM wp, LPARAM lp);
 
   void InitDlg(int resId, cDlg* parent, int kind, cApp* app);

@@ -20,10 +20,6 @@ void cWnd::Init(int resId, HWND parent, cApp* app) {
   if (!m_hInst) m_hInst = GetModuleHandleA(nullptr);
 }
 
-LRESULT cWnd::BaseProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
-  return WindowBaseProc(wnd, msg, wp, lp);
-}
-
 namespace {
 // Clears the in-command flag on every way out, also when a handler throws: a flag left set
 // would drop every later command of the window.

@@ -67,10 +67,8 @@ class cWnd {
   virtual void OnRButtonDblClk(WPARAM wp, LPARAM lp) {}
   virtual void OnLButtonUp(WPARAM wp, LPARAM lp) {}
   virtual void OnRButtonUp(WPARAM wp, LPARAM lp) {}
-  // Every concrete class overrides it and calls BaseProc first.
+  // Every concrete class overrides it; dialogs and the editor frame call their BaseProc first.
   virtual LRESULT WindowProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) { return 0; }
-  virtual LRESULT BaseProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp);
-  virtual void RedrawList() {}
   virtual void OnPaint() {}
 
   // Stores the resource number, parent and application object; the instance handle comes

@@ -73,17 +73,6 @@ cChara::cChara(cChara&& other) noexcept : cObject(other) {
   other.UnlinkAll();
 }
 
-cChara& cChara::operator=(const cChara& other) {
-  if (this == &other) return *this;
-  UnlinkAll();
-  cObject::operator=(other);
-  CopyMembers(other);
-  m_vLinkedBy.clear();
-  ReplaceSelf(&other);
-  LinkOutgoing();
-  return *this;
-}
-
 cChara& cChara::operator=(cChara&& other) noexcept {
   if (this == &other) return *this;
   UnlinkAll();
@@ -183,15 +172,6 @@ void cChara::CopyMembers(const cChara& o) {
   m_ShotHitBox = o.m_ShotHitBox;
   // The copied run flows point into the source's flows until they are bound to ours.
   RebindRunFlows();
-}
-
-void cChara::Assign(const cChara& other) {
-  const int priority = m_nMoveAnimePriority, noGravity = m_bNoGravity;
-  const int id = m_nId;
-  *this = other;
-  m_nId = id;  // the first member of the object base is not copied
-  m_nMoveAnimePriority = priority;
-  m_bNoGravity = noGravity;
 }
 
 void cChara::AddLink(cChara* at, cChara* other, int kind) {

@@ -62,13 +62,10 @@ class cChara : public cObject {
   cChara();
   cChara(const cChara& other);
   cChara(cChara&& other) noexcept;
-  cChara& operator=(const cChara& other);
+  cChara& operator=(const cChara& other) = delete;
   cChara& operator=(cChara&& other) noexcept;
   ~cChara() override;
 
-  // Copies every member of another character but the per-step words, with the links of a
-  // copy (see above).
-  virtual void Assign(const cChara& other);
   virtual const cItem* GetExtra() const { return nullptr; }
   // Keeps the feet or the centre in place when the size level changes from `oldLevel` to
   // `newLevel` (the boxes are already scaled): with `flag` y moves by d x (hit-box y
@@ -79,12 +76,12 @@ class cChara : public cObject {
   // rectangle is taken as it is (callers that need it current update it first); then
   // OnMovedX (OnMovedY). SetCenter does x then y; the Stop forms then zero the speeds of
   // the move's state.
-  void SetCenter(double x, double y) override;
-  void SetCenterStop(double x, double y, cRunCmd& state) override;
-  void SetCenterX(double x) override;
-  void SetCenterXStop(double x, cRunCmd& state) override;
-  void SetCenterY(double y) override;
-  void SetCenterYStop(double y, cRunCmd& state) override;
+  void SetCenter(double x, double y);
+  void SetCenterStop(double x, double y, cRunCmd& state);
+  void SetCenterX(double x);
+  void SetCenterXStop(double x, cRunCmd& state);
+  void SetCenterY(double y);
+  void SetCenterYStop(double y, cRunCmd& state);
   // Called after a move on that axis; the kinds clamp and move the camera there.
   virtual int OnMovedX() { return 0; }
   virtual int OnMovedY() { return 0; }

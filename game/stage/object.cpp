@@ -15,8 +15,6 @@ int Trunc(double v) { return static_cast<int>(v); }
 double TimeScale() { return PlayStage.m_dSubSteps > 0 ? PlayStage.m_dSubSteps : 1.0; }
 }  // namespace
 
-void cObject::CopyFrom(const cObject& other) { cObject::operator=(other); }
-
 void cObject::Setup(int id, int attr1, int attr2, int attr3, int param2,
                     const int32_t* const* patternTable, int sequence, int picOffX, int picOffY,
                     int w, int h, int picW, int picH, int dir, int moveType, int16_t sParam) {

@@ -27,8 +27,6 @@ enum : int {
 
 constexpr int kNoLifeLimit = 2147483647;
 
-class cRunCmd;
-
 class cObject {
  public:
   cObject() = default;
@@ -36,8 +34,6 @@ class cObject {
   cObject(const cObject&) = default;
   cObject& operator=(const cObject&) = default;
 
-  // Field-wise copy of the object base, the frame-sequence player by value.
-  virtual void CopyFrom(const cObject& other);
   // Rescales the boxes from their unscaled values and keeps the centre; nothing when the two
   // scales are equal.
   virtual void SetScale(int newScale, int oldScale, int flag);
@@ -46,15 +42,6 @@ class cObject {
   // Called by ClampX and ClampY after the right or bottom edge changed.
   virtual void UpdateRectX() {}
   virtual void UpdateRectY() {}
-  // Centring the picture on a screen point (x, y in screen pixels), as a move that arrives
-  // within one step of its point does; the Stop forms then zero the speeds of the move's
-  // state. The base does nothing; characters override (game/engine/movement.cpp).
-  virtual void SetCenter(double, double) {}
-  virtual void SetCenterStop(double, double, cRunCmd&) {}
-  virtual void SetCenterX(double) {}
-  virtual void SetCenterXStop(double, cRunCmd&) {}
-  virtual void SetCenterY(double) {}
-  virtual void SetCenterYStop(double, cRunCmd&) {}
 
   // The common set-up of every object kind. A null pattern table leaves the frame-sequence
   // player as it is.

@@ -48,7 +48,7 @@ class cTestWnd : public cWnd {
   }
 
   LRESULT WindowProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) override {
-    return BaseProc(wnd, msg, wp, lp) ? 0 : DefWindowProcA(wnd, msg, wp, lp);
+    return WindowBaseProc(wnd, msg, wp, lp) ? 0 : DefWindowProcA(wnd, msg, wp, lp);
   }
   void OnCommand(WPARAM wp, LPARAM) override {
     ++commands;
