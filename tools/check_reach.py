@@ -2,7 +2,8 @@
 """check_reach.py: fails when a product function is reached by neither program.
 
     check_reach.py --nm NM --allow LIST --libs A.a... --headers H.a... --tests T.a...
-                   --programs P.exe... [--foreign NAME...]
+                   --programs P.exe... [--foreign NAME...] [--objdump OBJDUMP --calls DIR...]
+    check_reach.py --nm NM --digest DIR...
     check_reach.py --locate H.a --objdump OBJDUMP --source-root DIR --build-root DIR
                    [--exclude FOLDER...]
     check_reach.py --self-test --cxx CXX --nm NM --objcopy OBJCOPY [--objdump OBJDUMP]
@@ -41,9 +42,9 @@ in an anonymous namespace is compared as any other (two files' functions of the 
 in anonymous namespaces count as one). Lambdas, thunks and the compiler's static
 initialisers are left out.
 
-A virtual function counts as reached when the vtable of a class the programs make keeps it,
-whether or not the programs ever call it: the check cannot tell a virtual function that only
-tests call.
+A kept vtable keeps every function it names, called or not. With --calls, the check walks the
+libraries' call graph from the programs' entry points, polymorphic calls included (see "virtual
+functions" below), and lists a kept function the walk does not reach as well.
 
 The allow list has one function a line, as the check prints it, then "#" and the reason it
 is kept although the programs never call it (a test seam). Lines that match no unreached
@@ -399,6 +400,246 @@ def locate(nm, objdump, lib, source_root, build_root, excluded=()):
     return 0
 
 
+# ---- virtual functions: kept by a vtable, called by nothing -----------------------------------
+#
+# The link keeps every function a kept vtable names, whether or not the programs call it. The
+# reach libraries are therefore compiled with GCC's call graph dump (-fdump-ipa-cgraph), which
+# names for each function what it calls and whose address it takes, and each polymorphic call
+# by the static type it calls through and the slot ("token") of that type's vtable. --digest
+# keeps of each dump (beside its object) only that, as a .calls file. The check then follows
+# the graph from the programs' roots (the kept functions nothing in the graph calls: entry
+# points, exports, static initialisers), a polymorphic call reaching the function in its slot
+# of the vtables of the type and of every class derived from it; a kept function the walk does
+# not reach is kept only by a vtable (or by a function that is).
+
+NODE = re.compile(r"^(\S+)/(\d+) \(")
+THUNKS = ("non-virtual thunk to ", "virtual thunk to ", "covariant return thunk to ")
+NODE_ID = re.compile(r"/(\d+)(?= |$)")
+POLY = re.compile(r"Polymorphic indirect call of type (.*?) token:(\d+)")
+
+
+def digest_dump(path):
+    """The edges of one call graph dump, as "F symbol", "C callee" and "P type<TAB>token"
+    lines. Nodes are named by their symbols; a dump's early tables name some by their
+    declarations, so every table is read and an edge is kept by the symbol of its node."""
+    ids, edges = {}, []
+    node = None
+    with open(path, encoding="utf-8", errors="replace") as f:
+        for line in f:
+            m = NODE.match(line)
+            if m:
+                node = m.group(1)
+                ids[m.group(2)] = node
+                edges.append((node, [], set()))
+                continue
+            text = line.strip()
+            if node is None:
+                continue
+            if text.startswith(("References:", "Calls:")):
+                edges[-1][1].append(text.split(":", 1)[1])
+            elif text.startswith("Polymorphic indirect call"):
+                p = POLY.search(text)
+                if p:
+                    edges[-1][2].add((class_name(p.group(1)), int(p.group(2))))
+    out = {}
+    for sym, texts, poly in edges:
+        calls, polys = out.setdefault(sym, (set(), set()))
+        for t in texts:
+            calls.update(ids[i] for i in NODE_ID.findall(t) if i in ids and ids[i] != sym)
+        polys |= poly
+    lines = []
+    for sym, (calls, polys) in sorted(out.items()):
+        lines.append(f"F {sym}")
+        lines += [f"C {c}" for c in sorted(calls)]
+        lines += [f"P {t}\t{k}" for t, k in sorted(polys)]
+    return "".join(f"{l}\n" for l in lines)
+
+
+def class_name(text):
+    """A dump's type ("const struct {anonymous}::cX") as c++filt writes the class."""
+    text = text.strip()
+    for word in ("const ", "volatile "):
+        if text.startswith(word):
+            text = text[len(word):]
+    for word in ("struct ", "class ", "union "):
+        if text.startswith(word):
+            text = text[len(word):]
+    return text.replace("{anonymous}", ANONYMOUS)
+
+
+def class_identifier(name):
+    """A class's identifier: "ns::cBox<int>" -> "cBox"."""
+    name = strip_templates(name).replace("<>", "")
+    return name.rsplit("::", 1)[-1]
+
+
+def digest(folders):
+    """Replaces every call graph dump under the folders by its .calls file."""
+    for folder in folders:
+        for where, _, files in os.walk(folder):
+            for name in files:
+                if name.endswith(".000i.cgraph"):
+                    path = os.path.join(where, name)
+                    with open(path[:-len(".000i.cgraph")] + ".calls", "w", encoding="utf-8") as f:
+                        f.write(digest_dump(path))
+                    os.remove(path)
+    return 0
+
+
+def read_calls(folders):
+    """({symbol: callees}, {symbol: {(class, slot)}}) of every .calls file under the folders."""
+    calls, polys = {}, {}
+    for folder in folders:
+        for where, _, files in os.walk(folder):
+            for name in files:
+                if not name.endswith(".calls"):
+                    continue
+                sym = None
+                with open(os.path.join(where, name), encoding="utf-8") as f:
+                    for line in f:
+                        kind, value = line[0], line[2:].rstrip("\n")
+                        if kind == "F":
+                            sym = value
+                            calls.setdefault(sym, set())
+                        elif kind == "C":
+                            calls[sym].add(value)
+                        elif kind == "P":
+                            t, _, k = value.rpartition("\t")
+                            polys.setdefault(sym, set()).add((t, int(k)))
+    return calls, polys
+
+
+def plain_symbol(symbol, pointer):
+    """A symbol as the compiler names it: without i686's leading underscore and stdcall's
+    "@" and argument size."""
+    if pointer == 4 and symbol.startswith("_"):
+        symbol = symbol[1:]
+    return re.sub(r"@[0-9]+$", "", symbol)
+
+
+def class_tables(objdump, libs):
+    """({vtable symbol: [{slot: function}] one dict per vtable of the group}, {typeinfo: [base
+    typeinfos]}, pointer size) from the relocations of the libraries' vtables and typeinfos
+    (one data section each). A vtable of a group starts at its typeinfo entry; the slots
+    follow it, one pointer each."""
+    vtables, bases, pointer = {}, {}, 4
+    for lib in libs:
+        out = subprocess.run([objdump, "-r", lib], check=True, capture_output=True, text=True,
+                             errors="replace", env=TOOL_ENV).stdout
+        if "file format pe-x86-64" in out or "file format elf64" in out:
+            pointer = 8
+        section, entries = None, []
+
+        def flush():
+            name = section.split("$", 1)[1] if section and "$" in section else ""
+            if name.startswith("_ZTV"):
+                group, start = [], 0
+                for offset, value in entries:
+                    if value.startswith("_ZTI"):
+                        group.append({})
+                        start = offset
+                    elif group:
+                        group[-1][(offset - start) // pointer - 1] = value
+                vtables.setdefault(name, group)
+            elif name.startswith("_ZTI"):
+                bases.setdefault(name, [v for _, v in entries[1:] if v.startswith("_ZTI")])
+
+        for line in out.splitlines():
+            if line.startswith("RELOCATION RECORDS FOR ["):
+                flush()
+                section, entries = line[len("RELOCATION RECORDS FOR ["):].rstrip(":]"), []
+                continue
+            parts = line.split()
+            if section and len(parts) == 3 and re.fullmatch(r"[0-9a-fA-F]+", parts[0]):
+                value = parts[2]
+                if value.startswith((".text$", ".rdata$", ".data$")):
+                    value = value.split("$", 1)[1]
+                else:
+                    value = plain_symbol(value, pointer)
+                entries.append((int(parts[0], 16), value))
+        flush()
+    return vtables, bases, pointer
+
+
+def demangled(symbols):
+    symbols = sorted(symbols)
+    out = subprocess.run(["c++filt"], input="\n".join(symbols), check=True,
+                         capture_output=True, text=True).stdout.splitlines()
+    return dict(zip(symbols, out))
+
+
+def vtable_only(nm, objdump, libs, programs, call_folders):
+    """(Demangled names of the kept functions that the walk of the call graph does not reach
+    (see above), which the programs keep only for a vtable; those of the functions it
+    reaches)."""
+    calls, polys = read_calls(call_folders)
+    vtables, bases, pointer = class_tables(objdump, libs)
+    kept = set()
+    for program in programs:
+        for names in member_symbols(nm, program, False).values():
+            kept.update(plain_symbol(s, pointer) for s in names)
+    typeinfos = set(bases) | {b for bs in bases.values() for b in bs}
+    typeinfos |= {"_ZTI" + v[4:] for v in vtables}
+    # The dump names a polymorphic call's type by its identifier alone (no scope, no template
+    # arguments): it stands for every class of that identifier.
+    classes = {}
+    for ti, text in demangled(typeinfos).items():
+        if text.startswith("typeinfo for "):
+            classes.setdefault(class_identifier(text[len("typeinfo for "):]), set()).add(ti)
+    derived = {}
+    for ti in typeinfos:
+        seen, todo = set(), [ti]
+        while todo:
+            t = todo.pop()
+            if t not in seen:
+                seen.add(t)
+                todo += bases.get(t, [])
+        for ancestor in seen:
+            derived.setdefault(ancestor, set()).add(ti)
+    in_slots = {f for group in vtables.values() for table in group for f in table.values()}
+    # Classes with a base of the standard library's or Boost's: code compiled elsewhere calls
+    # their virtual functions, so every slot of their vtables counts as called.
+    foreign_roots = set()
+    outside = {ti for ti, text in demangled(typeinfos).items()
+               if text.startswith(tuple("typeinfo for " + f for f in FOREIGN))}
+    for ti in outside:
+        for x in derived.get(ti, ()):
+            for table in vtables.get("_ZTV" + x[4:], []):
+                foreign_roots.update(table.values())
+    called = set()
+    for sym, callees in calls.items():
+        if sym in kept:
+            called.update(callees)
+    roots = {k for k in kept if k not in in_slots and k not in called} | foreign_roots
+    # Thunks adjust "this" and go on to their function: reaching one reaches it.
+    names = demangled(kept | in_slots)
+    by_name = {}
+    for sym, text in names.items():
+        by_name.setdefault(text, set()).add(sym)
+    reached, done, todo = set(), set(), list(roots)
+    while todo:
+        sym = todo.pop()
+        if sym in reached:
+            continue
+        reached.add(sym)
+        todo += [c for c in calls.get(sym, ()) if not c.startswith(("_ZTV", "_ZTT"))]
+        text = names.get(sym, "")
+        for prefix in THUNKS:
+            if text.startswith(prefix):
+                todo += by_name.get(text[len(prefix):], ())
+        for key in polys.get(sym, ()):
+            if key in done:
+                continue
+            done.add(key)
+            t, slot = key
+            for ti in classes.get(class_identifier(t), ()):
+                for x in derived.get(ti, ()):
+                    for table in vtables.get("_ZTV" + x[4:], []):
+                        if slot in table:
+                            todo.append(table[slot])
+    return ({names[s] for s in kept - reached}, {names[s] for s in kept & reached})
+
+
 def read_allow(path):
     allowed = {}
     with open(path, encoding="utf-8") as f:
@@ -414,7 +655,7 @@ def read_allow(path):
     return allowed
 
 
-def unreached(nm, libs, headers, programs, foreign=(), tests=()):
+def unreached(nm, libs, headers, programs, foreign=(), tests=(), objdump=None, calls=()):
     def comparable(names, foreign=True):
         return {n for n in map(lambda name: own_function(name, foreign), set(names)) if n}
 
@@ -430,12 +671,18 @@ def unreached(nm, libs, headers, programs, foreign=(), tests=()):
     kept = set()
     for program in programs:
         kept |= comparable(text_symbols(nm, program))
+    if calls:
+        # A name stays kept while one of its functions (an overload, an instantiation, a
+        # destructor's other forms) is reached.
+        only, walked = vtable_only(nm, objdump, libs, programs, calls)
+        kept -= comparable(only) - comparable(walked)
     return sorted(defined - kept)
 
 
-def check(nm, libs, headers, programs, allow_path, foreign=(), tests=()):
+def check(nm, libs, headers, programs, allow_path, foreign=(), tests=(), objdump=None,
+          calls=()):
     allowed = read_allow(allow_path)
-    names = unreached(nm, libs, headers, programs, foreign, tests)
+    names = unreached(nm, libs, headers, programs, foreign, tests, objdump, calls)
     bad = [n for n in names if n not in allowed]
     stale = sorted((line, n) for n, line in allowed.items() if n not in names)
     for n in bad:
@@ -467,8 +714,13 @@ LIB = r"""
 #include <vector>
 #include <third.h>
 #include "point.h"
-struct cShape { virtual ~cShape() {} virtual int Area() const = 0; };
-struct cSquare : cShape { int m_n = 2; int Area() const override { return m_n * m_n; } };
+#include <exception>
+struct cShape { virtual ~cShape() {} virtual int Area() const = 0; virtual int Sides() const { return 0; } };
+int SidesHelper(int n);
+struct cSquare : cShape { int m_n = 2; int Area() const override { return m_n * m_n; }
+                          int Sides() const override { return SidesHelper(4); } };
+int SidesHelper(int n) { return n; }
+struct cError : std::exception { const char* what() const noexcept override { return "x"; } };
 template <class T> struct cBox { T m_v; T Get() const { return m_v; } T Twice() const { return m_v * 2; } };
 int Helper(int x) { return x + 1; }
 namespace {
@@ -477,6 +729,7 @@ int AnonTestOnly(int x) { return x * 11; }
 }  // namespace
 int Used(int x) {
   std::vector<int> v{x}; cBox<int> b{v[0]}; cPoint p{b.Get()}; cPair<int> q; q.Set(x);
+  if (x == 99) throw cError();
   return Helper(p.X()) + AnonUsed(q.a);
 }
 cShape* MakeShape() { return new cSquare; }
@@ -542,8 +795,8 @@ def self_test(cxx, nm, objcopy, objdump=None):
         ar = tool + "ar" if tool else "ar"
         write("point.h", HEADER)
         write("third.h", SYSTEM_HEADER, system)
-        flags = ["-O0", "-g0", "-ffunction-sections", "-fdata-sections", "-isystem", system,
-                 "-c"]
+        flags = ["-O0", "-g0", "-ffunction-sections", "-fdata-sections", "-fdump-ipa-cgraph",
+                 "-isystem", system, "-c"]
         run(cxx, *flags, write("lib.cpp", LIB), "-o", "lib.o")
         run(cxx, *flags, write("program.cpp", PROGRAM), "-o", "program.o")
         run(cxx, *flags, write("third_party.cpp", THIRD_PARTY), "-o", "third_party.o")
@@ -576,12 +829,17 @@ def self_test(cxx, nm, objcopy, objdump=None):
         lib, program = os.path.join(build, "liblib.a"), os.path.join(build, "program.exe")
         libs = [lib, os.path.join(build, "libplugin.a")]
         programs = [program, os.path.join(build, "plugin.dll")]
-        found = unreached(nm, libs, [headers], programs, ["third_party"], [tests])
+        digest([build])
+        calls = [build]
+        found = unreached(nm, libs, [headers], programs, ["third_party"], [tests], objdump, calls)
         # Called by nothing, by dead code only, by a test only (in an anonymous namespace
         # too); a class template's member that no kept instantiation uses; a member defined
         # in a project header that nothing in the library calls; a function template and a
         # class template's member of a project header that only a test instantiates; the
-        # loaded library's function that its export does not call. Virtual overrides,
+        # loaded library's function that its export does not call; a virtual function that
+        # only a test could call, in the base and in the override that a kept vtable holds,
+        # and what only that override calls. Virtual overrides called through their base,
+        # an override of a standard library class's virtual function,
         # functions a static initialiser registers, template members of a kept
         # instantiation, a function template kept for another array size, a member that a
         # test instantiates for another type than the library, the header's member that the
@@ -589,14 +847,17 @@ def self_test(cxx, nm, objcopy, objdump=None):
         # header outside the source tree (the system's or a third party's) and the tests'
         # own are not the project's.
         wanted = ["(anonymous namespace)::AnonTestOnly(int)", "DeadToo(int)", "Doubled<>(...)",
-                  "LocalOnlyFromDead(int)", "PluginUnused(int)", "TestOnly(int)", "TestWords()",
-                  "cBox<>::Twice(...) const", "cPair<>::Sum(...) const",
-                  "cPoint::TestOnlyX() const"]
+                  "LocalOnlyFromDead(int)", "PluginUnused(int)", "SidesHelper(int)",
+                  "TestOnly(int)", "TestWords()", "cBox<>::Twice(...) const",
+                  "cPair<>::Sum(...) const", "cPoint::TestOnlyX() const",
+                  "cShape::Sides() const", "cSquare::Sides() const"]
         failures = []
         if found != wanted:
             failures.append(f"found {found}, wanted {wanted}")
         if "third_party_unused(int)" not in unreached(nm, libs, [headers], programs):
             failures.append("a member not named foreign was left out")
+        if "cSquare::Sides() const" in unreached(nm, libs, [headers], programs):
+            failures.append("without the call graph a kept vtable's function counted as unreached")
         # The list: the bad tree fails, the same tree with the test-only and dead functions
         # allowed (with reasons) passes, and a stale entry fails.
         bad = write("bad.txt", "")
@@ -607,8 +868,8 @@ def self_test(cxx, nm, objcopy, objdump=None):
         old = sys.stdout
         sys.stdout = quiet
         try:
-            codes = [check(nm, libs, [headers], programs, p, ["third_party"], [tests])
-                     for p in (bad, good, stale)]
+            codes = [check(nm, libs, [headers], programs, p, ["third_party"], [tests], objdump,
+                           calls) for p in (bad, good, stale)]
         finally:
             sys.stdout = old
             quiet.close()
@@ -640,17 +901,26 @@ def main():
     p.add_argument("--objdump")
     p.add_argument("--source-root")
     p.add_argument("--build-root")
+    p.add_argument("--calls", nargs="*", default=[],
+                   help="folders holding the reach libraries' .calls files (see above)")
+    p.add_argument("--digest", nargs="*", metavar="FOLDER",
+                   help="replace the call graph dumps under the folders by .calls files and stop")
     p.add_argument("--self-test", action="store_true")
     p.add_argument("--cxx")
     p.add_argument("--objcopy")
     a = p.parse_args()
+    if a.digest is not None:
+        return digest(a.digest)
     if a.locate:
         return locate(a.nm, a.objdump, a.locate, a.source_root, a.build_root, a.exclude)
     if a.self_test:
         return self_test(a.cxx, a.nm, a.objcopy, a.objdump)
     if not (a.allow and a.libs and a.programs):
         p.error("--allow, --libs and --programs are needed")
-    return check(a.nm, a.libs, a.headers, a.programs, a.allow, a.foreign, a.tests)
+    if a.calls and not a.objdump:
+        p.error("--calls needs --objdump")
+    return check(a.nm, a.libs, a.headers, a.programs, a.allow, a.foreign, a.tests, a.objdump,
+                 a.calls)
 
 
 if __name__ == "__main__":
