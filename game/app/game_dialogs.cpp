@@ -9,9 +9,9 @@
 #include "game/app/game_wnd.h"
 #include "game/app/scene_manager.h"
 #include "game/app/scene_title.h"
-#include "game/app/system_ini_game.h"
-#include "game/app/user_data.h"
 #include "game/data/game_globals.h"
+#include "game/data/system_ini_game.h"
+#include "game/data/user_data.h"
 
 cBootData BootData;
 std::string StageRankingName;

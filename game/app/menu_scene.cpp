@@ -4,9 +4,9 @@
 #include <windows.h>
 
 #include "foundation/fatal.h"
-#include "game/app/input.h"
 #include "game/app/scene_manager.h"
 #include "game/data/game_globals.h"
+#include "game/data/input.h"
 #include "game/graphics/dd_blit.h"
 #include "game/graphics/dd_device.h"
 #include "game/graphics/dd_surface.h"

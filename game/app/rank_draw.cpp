@@ -7,10 +7,10 @@
 
 #include "foundation/file_util.h"
 #include "game/app/scene_manager.h"
-#include "game/app/system_ini_game.h"
 #include "game/data/checked_access.h"
 #include "game/data/game_globals.h"
 #include "game/data/records/system_rules.h"
+#include "game/data/system_ini_game.h"
 #include "game/graphics/dd_blit.h"
 #include "game/graphics/dd_device.h"
 #include "game/graphics/dd_text.h"

@@ -11,11 +11,11 @@
 #include "game/app/game_main.h"
 #include "game/app/game_wnd.h"
 #include "game/app/replay_game.h"
-#include "game/app/system_ini_game.h"
-#include "game/app/user_data.h"
 #include "game/data/database_load.h"
 #include "game/data/game_globals.h"
 #include "game/data/records/replay.h"
+#include "game/data/system_ini_game.h"
+#include "game/data/user_data.h"
 #include "model/stage_file.h"
 
 namespace {

@@ -6,10 +6,10 @@
 
 #include "foundation/file_util.h"
 #include "game/app/game_wnd.h"
-#include "game/app/input.h"
+#include "game/app/save_slots.h"
 #include "game/app/scene_manager.h"
 #include "game/data/game_globals.h"
-#include "game/data/save_slots.h"
+#include "game/data/input.h"
 #include "game/data/system_text.h"
 #include "game/graphics/dd_blit.h"
 #include "game/graphics/dd_effects.h"

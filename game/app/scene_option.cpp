@@ -8,10 +8,10 @@
 
 #include "foundation/file_util.h"
 #include "game/app/game_wnd.h"
-#include "game/app/input.h"
 #include "game/app/scene_manager.h"
-#include "game/app/user_data.h"
 #include "game/data/game_globals.h"
+#include "game/data/input.h"
+#include "game/data/user_data.h"
 #include "game/graphics/dd_blit.h"
 #include "game/graphics/dd_text.h"
 #include "game/graphics/ds_sound.h"

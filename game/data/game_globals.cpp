@@ -2,16 +2,17 @@
 //
 // Some live beside the code that owns them: MainWnd (game/app/game_wnd.cpp), Replay and
 // PrevReplay (game/app/replay_game.cpp), OptionData, FreeData and ReplayData
-// (game/app/user_data.cpp) and RankingFile (game/app/rank_draw.cpp). C++ leaves the order
+// (game/data/user_data.cpp), RankingFile (game/app/rank_draw.cpp) and the play state's
+// Players, BlockTable, Charas and Items (game/stage/play_objects.cpp). C++ leaves the order
 // between files open, so they are not constructed in the place the list of objects gives
 // them. That cannot show: their constructors only register their own fields (for the data
-// version, a constant set before any constructor runs) and set their defaults, and no
-// constructor here reads them.
+// version, a constant set before any constructor runs) and set their defaults, or make empty
+// lists, and no constructor here reads them.
 #include "game/data/game_globals.h"
 
 #include <cstring>
 
-#include "game/app/input.h"
+#include "game/data/input.h"
 
 namespace {
 // Settings of one bitmap definition row; anything not named is 0 (video memory, no colour
@@ -191,10 +192,6 @@ cGameVector<cScrEffect> EffectTemplatesB[2];
 cEdStage PlayStage(kStageBare);
 cEdStage LoadedStage(kStageBare);
 cEdChara PlayerCharaData;
-cGameVector<cCharaPlayer> Players;
-cGameVector<cBlockCell> BlockTable;
-cList<cCharaCom> Charas;
-cList<cItem> Items;
 cEdWorldMap WorldMap;
 std::string StageFileArg;
 

@@ -21,8 +21,6 @@
 #include "game/graphics/dd_text.h"
 #include "game/graphics/dd_types.h"
 #include "game/graphics/ds_sound.h"
-#include "game/stage/block_cell.h"
-#include "game/stage/chara_kinds.h"
 #include "model/chara.h"
 #include "model/stage.h"
 #include "model/system_data.h"
@@ -100,15 +98,9 @@ extern cGameVector<cScrEffect> EffectTemplatesB[2];
 // and no variable names (the game never sizes them to a new stage's).
 extern cEdStage PlayStage;
 extern cEdStage LoadedStage;
-// The player character's record taken from the loaded stage.
+// The player character's record taken from the loaded stage. (The play state that stage
+// set-up builds from it is game/stage/play_objects.h.)
 extern cEdChara PlayerCharaData;
-// The run-time play state that stage set-up builds: the player characters, the block grid
-// (one cell per block of the stage and its margin; cell = column + (row << row shift)), the
-// computer-operated characters and the free items. Empty until a stage is set up.
-extern cGameVector<cCharaPlayer> Players;
-extern cGameVector<cBlockCell> BlockTable;
-extern cList<cCharaCom> Charas;
-extern cList<cItem> Items;
 // "data\WorldMap.dat"; a new world map until start-up loads it.
 extern cEdWorldMap WorldMap;
 // The stage file named on the command line, played at once; empty when none.

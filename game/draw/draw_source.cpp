@@ -1,8 +1,8 @@
 // Draw sources of stage objects: sheet choice and cell addressing by graphic kind.
 #include "game/draw/draw_source.h"
 
-#include "game/app/system_ini_game.h"
 #include "game/data/game_globals.h"
+#include "game/data/system_ini_game.h"
 #include "model/database_global.h"
 
 namespace {

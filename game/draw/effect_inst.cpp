@@ -4,9 +4,9 @@
 #include <algorithm>
 
 #include "foundation/fatal.h"
-#include "game/app/system_ini_game.h"
 #include "game/data/checked_access.h"
 #include "game/data/game_globals.h"
+#include "game/data/system_ini_game.h"
 #include "game/draw/draw_target.h"
 #include "game/graphics/dd_batch.h"
 #include "game/stage/collision.h"

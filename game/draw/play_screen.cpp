@@ -21,6 +21,7 @@
 #include "game/graphics/dd_batch.h"
 #include "game/graphics/dd_device.h"
 #include "game/engine/chara.h"
+#include "game/stage/play_objects.h"
 
 namespace {
 constexpr int kLayerCount = 8;

@@ -7,6 +7,7 @@
 #include "game/data/game_globals.h"
 #include "game/draw/play_screen.h"
 #include "game/graphics/dd_device.h"
+#include "game/stage/play_objects.h"
 #include "game/stage/stage_play.h"
 
 namespace {

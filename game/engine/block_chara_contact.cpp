@@ -7,6 +7,7 @@
 #include "game/engine/combat.h"
 #include "game/engine/movement.h"
 #include "game/stage/collision.h"
+#include "game/stage/play_objects.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "game/engine/chara.h"
 #include "game/engine/flow_engine.h"
 #include "game/stage/chara_kinds.h"
+#include "game/stage/play_objects.h"
 #include "game/stage/stage_play.h"
 #include "model/condition.h"
 #include "model/flow.h"

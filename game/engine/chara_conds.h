@@ -5,7 +5,7 @@
 #pragma once
 
 #include "foundation/containers.h"
-#include "game/app/input.h"
+#include "game/data/input.h"
 
 class cChara;
 class cCond;

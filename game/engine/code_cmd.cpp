@@ -12,6 +12,7 @@
 #include "game/engine/movement.h"
 #include "game/engine/positions.h"
 #include "game/engine/status_ops.h"
+#include "game/stage/play_objects.h"
 #include "game/stage/stage_play.h"
 #include "model/command_kinds.h"
 #include "script/expression.h"

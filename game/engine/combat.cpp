@@ -8,6 +8,7 @@
 #include "game/engine/damage.h"
 #include "game/engine/shot.h"
 #include "game/stage/collision.h"
+#include "game/stage/play_objects.h"
 #include "game/stage/stage_play.h"
 
 namespace {

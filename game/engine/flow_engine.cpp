@@ -15,6 +15,7 @@
 #include "game/engine/status_ops.h"
 #include "game/engine/warp_cmds.h"
 #include "game/stage/conditions.h"
+#include "game/stage/play_objects.h"
 #include "game/stage/stage_play.h"
 #include "model/database_global.h"
 #include "model/palette.h"

@@ -3,6 +3,7 @@
 
 #include "game/data/game_globals.h"
 #include "game/engine/chara.h"
+#include "game/stage/play_objects.h"
 
 void BeginCharaFrame() {
   if (!Players.empty()) {

@@ -8,6 +8,7 @@
 #include "game/engine/chara.h"
 #include "game/engine/flow_engine.h"
 #include "game/stage/conditions.h"
+#include "game/stage/play_objects.h"
 #include "game/stage/stage_play.h"
 #include "script/stage_clear.h"
 

@@ -9,6 +9,7 @@
 #include "game/engine/chara.h"
 #include "game/engine/flow_engine.h"
 #include "game/engine/movement.h"
+#include "game/stage/play_objects.h"
 #include "game/stage/spawn.h"
 #include "game/stage/stage_play.h"
 

@@ -14,6 +14,7 @@
 #include "game/engine/message_cmds.h"
 #include "game/stage/chara_kinds.h"
 #include "game/stage/message.h"
+#include "game/stage/play_objects.h"
 #include "game/stage/stage_play.h"
 #include "model/command_kinds.h"
 

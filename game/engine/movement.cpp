@@ -8,6 +8,7 @@
 #include "game/data/game_globals.h"
 #include "game/engine/action_cmds.h"
 #include "game/stage/collision.h"
+#include "game/stage/play_objects.h"
 #include "game/stage/stage_camera.h"
 #include "game/stage/stage_play.h"
 

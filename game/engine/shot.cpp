@@ -12,6 +12,7 @@
 #include "game/data/game_globals.h"
 #include "game/engine/chara.h"
 #include "game/engine/movement.h"
+#include "game/stage/block_cell.h"
 #include "game/stage/collision.h"
 #include "game/stage/stage_camera.h"
 #include "model/database_global.h"

@@ -8,6 +8,7 @@
 #include "game/engine/flow_engine.h"
 #include "game/engine/formation.h"
 #include "game/engine/shot.h"
+#include "game/stage/play_objects.h"
 #include "game/stage/stage_play.h"
 #include "model/command_kinds.h"
 #include "model/database_global.h"

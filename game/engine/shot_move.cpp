@@ -7,6 +7,7 @@
 #include "game/engine/movement.h"
 #include "game/engine/shot.h"
 #include "game/stage/aiming.h"
+#include "game/stage/play_objects.h"
 #include "game/stage/stage_play.h"
 
 namespace {

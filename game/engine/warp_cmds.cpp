@@ -13,6 +13,7 @@
 #include "game/engine/shot.h"
 #include "game/engine/shot_cmds.h"
 #include "game/stage/aiming.h"
+#include "game/stage/play_objects.h"
 #include "game/stage/stage_play.h"
 #include "model/command_kinds.h"
 #include "model/move.h"

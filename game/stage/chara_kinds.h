@@ -9,8 +9,8 @@
 
 #include <list>
 
+#include "game/data/input.h"
 #include "game/engine/chara.h"
-#include "game/app/input.h"
 #include "game/stage/object.h"
 #include "model/chara.h"
 #include "model/item.h"

@@ -7,6 +7,7 @@
 
 #include "game/data/game_globals.h"
 #include "game/engine/movement.h"
+#include "game/stage/play_objects.h"
 #include "game/stage/stage_camera.h"
 #include "game/stage/stage_play.h"
 

@@ -5,6 +5,7 @@
 
 #include "game/data/game_globals.h"
 #include "game/stage/chara_kinds.h"
+#include "game/stage/play_objects.h"
 #include "game/stage/stage_play.h"
 
 namespace {

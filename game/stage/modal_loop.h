@@ -4,7 +4,7 @@
 // loop are cModalLoop's, so that the thread body and the tests run the same rules.
 #pragma once
 
-#include "game/app/input.h"
+#include "game/data/input.h"
 #include "game/stage/stage_play.h"
 
 // Runs the sub-loop over play.m_Modal and returns when it has ended. Installed by the

@@ -5,6 +5,7 @@
 
 #include "game/data/game_globals.h"
 #include "game/graphics/dd_surface.h"
+#include "game/stage/play_objects.h"
 #include "game/stage/stage_camera.h"
 
 namespace {

@@ -3,13 +3,14 @@
 
 #include <iterator>
 
-#include "game/app/input.h"
 #include "game/data/game_globals.h"
+#include "game/data/input.h"
 #include "game/engine/combat.h"
 #include "game/engine/flow_frame.h"
 #include "game/engine/shot.h"
 #include "game/stage/collision.h"
 #include "game/stage/conditions.h"
+#include "game/stage/play_objects.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 
 #include "game/data/game_globals.h"
 #include "game/stage/collision.h"
+#include "game/stage/play_objects.h"
 #include "game/stage/stage_play.h"
 
 namespace {

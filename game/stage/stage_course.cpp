@@ -4,12 +4,13 @@
 #include "foundation/project_paths.h"
 #include "game/app/game_main.h"
 #include "game/app/replay_game.h"
+#include "game/app/save_slots.h"
 #include "game/app/scene_manager.h"
-#include "game/app/user_data.h"
 #include "game/data/game_globals.h"
 #include "game/data/records/course_rules.h"
-#include "game/data/save_slots.h"
 #include "game/data/stage_data.h"
+#include "game/data/user_data.h"
+#include "game/stage/play_objects.h"
 #include "game/stage/scene_stage.h"
 
 namespace {

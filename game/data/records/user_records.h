@@ -1,6 +1,6 @@
 // The player's own records of "user_data": options, the free-play choice, the replay list and
 // the drawing mode chosen at start-up. Portable; the program-wide instances and the file
-// names are the game's (game/app/user_data.h).
+// names are the game's (game/data/user_data.h).
 #pragma once
 
 #include <string>

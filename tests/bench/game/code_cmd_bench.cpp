@@ -15,12 +15,13 @@
 #include <chrono>
 #include <cstdio>
 
-#include "game/app/input.h"
 #include "game/data/game_globals.h"
+#include "game/data/input.h"
 #include "game/engine/code_cmd.h"
 #include "game/engine/flow_engine.h"
 #include "game/engine/status_ops.h"
 #include "game/stage/play_frame.h"
+#include "game/stage/play_objects.h"
 #include "game/stage/stage_harness.h"
 #include "model/command_kinds.h"
 #include "script/status_arith.h"

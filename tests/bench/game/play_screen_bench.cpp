@@ -13,9 +13,9 @@
 #include <string>
 
 #include "bench/win32game/graphics_bench.h"
-#include "game/app/input.h"
 #include "game/data/database_load.h"
 #include "game/data/game_globals.h"
+#include "game/data/input.h"
 #include "game/data/stage_bitmaps.h"
 #include "game/data/stage_data.h"
 #include "game/draw/effect_inst.h"
@@ -26,6 +26,7 @@
 #include "game/graphics/dd_device.h"
 #include "game/graphics/dd_palette.h"
 #include "game/graphics/dd_surface.h"
+#include "game/stage/play_objects.h"
 #include "game/stage/stage_harness.h"
 #include "model/command_kinds.h"
 #include "model/database_global.h"

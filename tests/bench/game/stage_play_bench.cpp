@@ -11,11 +11,12 @@
 
 #include <boost/make_shared.hpp>
 
-#include "game/app/input.h"
 #include "game/data/game_globals.h"
+#include "game/data/input.h"
 #include "game/engine/flow_engine.h"
 #include "game/engine/movement.h"
 #include "game/stage/play_frame.h"
+#include "game/stage/play_objects.h"
 #include "game/stage/stage_harness.h"
 
 namespace {

@@ -13,11 +13,11 @@
 #include "foundation/msgbox_layer.h"
 #include "game/app/game_main.h"
 #include "game/app/game_run_fixture.h"
-#include "game/app/input.h"
 #include "game/app/scene_manager.h"
-#include "game/app/user_data.h"
 #include "game/data/game_globals.h"
+#include "game/data/input.h"
 #include "game/data/records/user_records.h"
+#include "game/data/user_data.h"
 #include "game/stage/scene_stage.h"
 
 namespace {

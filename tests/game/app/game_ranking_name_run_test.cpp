@@ -16,9 +16,9 @@
 #include "game/app/scene_manager.h"
 #include "game/app/scene_option.h"
 #include "game/app/scene_title.h"
-#include "game/app/user_data.h"
 #include "game/data/game_globals.h"
 #include "game/data/records/user_records.h"
+#include "game/data/user_data.h"
 #include "model/system_data.h"
 #include "support/win32/dialog_driver.h"
 

@@ -17,6 +17,7 @@
 #include "game/data/game_globals.h"
 #include "game/graphics/graphics_fixture.h"
 #include "game/stage/message.h"
+#include "game/stage/play_objects.h"
 #include "game/stage/scene_stage.h"
 #include "model/command_kinds.h"
 #include "model/game_stage.h"

@@ -16,6 +16,7 @@
 #include "game/data/game_globals.h"
 #include "game/graphics/dd_blit.h"
 #include "game/graphics/graphics_fixture.h"
+#include "game/stage/play_objects.h"
 #include "game/stage/scene_stage.h"
 #include "model/stage.h"
 #include "support/win32/editor_window_fixture.h"

@@ -35,6 +35,7 @@
 #include "game/app/scene_title.h"
 #include "game/data/game_globals.h"
 #include "game/data/records/user_records.h"
+#include "game/stage/play_objects.h"
 #include "game/stage/scene_stage.h"
 #include "model/command_kinds.h"
 #include "model/stage.h"

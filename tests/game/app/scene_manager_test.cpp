@@ -16,16 +16,16 @@
 #include "foundation/fatal.h"
 #include "foundation/msgbox_layer.h"
 #include "game/app/scene_slots.h"
-#include "game/app/system_ini_game.h"
 #include "game/data/game_globals.h"
+#include "game/data/system_ini_game.h"
 #include "game/graphics/dd_blit.h"
 #include "game/graphics/dd_colour.h"
 #include "game/graphics/dd_fade.h"
 #include "game/graphics/dd_pixel_effects.h"
 #include "game/graphics/dd_surface.h"
+#include "game/graphics/graphics_fixture.h"
 #include "support/bmp_writer.h"
 #include "support/file_fixture.h"
-#include "game/graphics/graphics_fixture.h"
 
 namespace {
 

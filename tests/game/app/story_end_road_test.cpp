@@ -23,6 +23,7 @@
 #include "game/app/scene_title.h"
 #include "game/data/game_globals.h"
 #include "game/graphics/dd_types.h"
+#include "game/stage/play_objects.h"
 #include "game/stage/scene_stage.h"
 
 namespace {

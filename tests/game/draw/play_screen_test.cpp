@@ -15,6 +15,7 @@
 #include "game/draw/recording_target.h"
 #include "game/engine/shot_cmds.h"
 #include "game/stage/play_frame.h"
+#include "game/stage/play_objects.h"
 #include "game/stage/stage_harness.h"
 #include "model/condition.h"
 #include "model/database_global.h"

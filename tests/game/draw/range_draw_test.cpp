@@ -11,6 +11,7 @@
 #include "game/data/game_globals.h"
 #include "game/engine/chara.h"
 #include "game/engine/chara_conds.h"
+#include "game/stage/play_objects.h"
 #include "game/stage/stage_harness.h"
 #include "model/condition.h"
 #include "recording_target.h"

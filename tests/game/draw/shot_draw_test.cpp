@@ -9,6 +9,7 @@
 #include "game/draw/play_screen.h"
 #include "game/draw/recording_target.h"
 #include "game/engine/shot.h"
+#include "game/stage/play_objects.h"
 #include "game/stage/stage_harness.h"
 #include "model/database_global.h"
 

@@ -4,11 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include "game/app/input.h"
 #include "game/app/replay_game.h"
 #include "game/data/game_globals.h"
+#include "game/data/input.h"
 #include "game/engine/chara.h"
 #include "game/stage/conditions.h"
+#include "game/stage/play_objects.h"
 #include "game/stage/stage_harness.h"
 #include "model/condition.h"
 #include "model/flow.h"

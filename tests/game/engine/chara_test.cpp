@@ -13,6 +13,7 @@
 #include "game/engine/cmd_table_guard.h"
 #include "game/engine/flow_engine.h"
 #include "game/engine/movement.h"
+#include "game/stage/play_objects.h"
 #include "game/stage/stage_camera.h"
 #include "model/database_global.h"
 #include "script/param_table.h"

@@ -16,6 +16,7 @@
 #include "game/engine/movement.h"
 #include "game/engine/positions.h"
 #include "game/engine/status_ops.h"
+#include "game/stage/play_objects.h"
 #include "game/stage/stage_harness.h"
 #include "model/command_kinds.h"
 #include "support/report_log_fixture.h"

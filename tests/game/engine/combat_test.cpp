@@ -14,6 +14,7 @@
 #include "game/engine/chara.h"
 #include "game/engine/damage.h"
 #include "game/engine/shot.h"
+#include "game/stage/play_objects.h"
 #include "game/stage/stage_harness.h"
 #include "model/command_kinds.h"
 #include "script/run_flow.h"

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "game/app/input.h"
 #include "game/data/game_globals.h"
+#include "game/data/input.h"
 #include "game/engine/chara.h"
 #include "game/stage/conditions.h"
 #include "game/stage/stage_harness.h"

@@ -12,6 +12,7 @@
 #include "game/engine/cmd_table_guard.h"
 #include "game/engine/flow_engine.h"
 #include "game/stage/play_frame.h"
+#include "game/stage/play_objects.h"
 #include "game/stage/stage_harness.h"
 
 namespace {

@@ -13,6 +13,7 @@
 #include "game/engine/action_cmds.h"
 #include "game/engine/chara.h"
 #include "game/engine/flow_engine.h"
+#include "game/stage/play_objects.h"
 #include "game/stage/stage_harness.h"
 #include "model/command_kinds.h"
 

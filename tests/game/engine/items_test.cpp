@@ -17,6 +17,7 @@
 #include "game/stage/collision.h"
 #include "game/stage/message.h"
 #include "game/stage/modal_loop.h"
+#include "game/stage/play_objects.h"
 #include "game/stage/stage_harness.h"
 #include "model/command_kinds.h"
 #include "model/palette.h"

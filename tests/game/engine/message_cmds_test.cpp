@@ -8,11 +8,12 @@
 
 #include <string>
 
-#include "game/app/input.h"
 #include "game/data/game_globals.h"
+#include "game/data/input.h"
 #include "game/engine/chara.h"
 #include "game/engine/flow_engine.h"
 #include "game/stage/modal_loop.h"
+#include "game/stage/play_objects.h"
 #include "game/stage/stage_harness.h"
 #include "model/command_kinds.h"
 #include "support/report_log_fixture.h"

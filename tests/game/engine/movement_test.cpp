@@ -14,6 +14,7 @@
 #include "game/app/replay_game.h"
 #include "game/data/game_globals.h"
 #include "game/engine/flow_engine.h"
+#include "game/stage/play_objects.h"
 #include "game/stage/stage_harness.h"
 
 namespace {

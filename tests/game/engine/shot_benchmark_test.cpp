@@ -13,6 +13,7 @@
 #include "game/engine/combat.h"
 #include "game/engine/formation.h"
 #include "game/engine/shot.h"
+#include "game/stage/play_objects.h"
 #include "game/stage/stage_harness.h"
 
 namespace {

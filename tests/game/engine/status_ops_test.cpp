@@ -9,6 +9,7 @@
 #include "game/engine/chara.h"
 #include "game/engine/flow_engine.h"
 #include "game/stage/conditions.h"
+#include "game/stage/play_objects.h"
 #include "game/stage/stage_harness.h"
 #include "model/command_kinds.h"
 #include "model/condition.h"

@@ -15,6 +15,7 @@
 #include "game/stage/chara_kinds.h"
 #include "game/stage/collision.h"
 #include "game/stage/play_frame.h"
+#include "game/stage/play_objects.h"
 #include "game/stage/stage_harness.h"
 #include "model/command_kinds.h"
 #include "model/move.h"

@@ -7,6 +7,7 @@
 #include <climits>
 
 #include "game/data/game_globals.h"
+#include "game/stage/play_objects.h"
 #include "game/stage/stage_harness.h"
 
 namespace {

@@ -7,11 +7,12 @@
 #include <algorithm>
 #include <set>
 
-#include "game/app/input.h"
 #include "game/data/game_globals.h"
+#include "game/data/input.h"
 #include "game/engine/damage.h"
 #include "game/engine/shot.h"
 #include "game/stage/play_frame.h"
+#include "game/stage/play_objects.h"
 #include "game/stage/stage_harness.h"
 #include "model/command_kinds.h"
 

@@ -4,8 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "game/app/input.h"
 #include "game/data/game_globals.h"
+#include "game/data/input.h"
+#include "game/stage/play_objects.h"
 #include "game/stage/stage_harness.h"
 #include "model/command_kinds.h"
 #include "model/condition.h"

@@ -3,10 +3,11 @@
 // column, not at the stage's origin.
 #include <gtest/gtest.h>
 
-#include "game/app/input.h"
 #include "game/data/database_load.h"
 #include "game/data/game_globals.h"
+#include "game/data/input.h"
 #include "game/stage/play_frame.h"
+#include "game/stage/play_objects.h"
 #include "game/stage/stage_harness.h"
 #include "model/database_global.h"
 

@@ -9,13 +9,14 @@
 #include <cmath>
 #include <map>
 
-#include "game/app/input.h"
 #include "game/data/game_globals.h"
+#include "game/data/input.h"
 #include "game/engine/flow_engine.h"
 #include "game/engine/movement.h"
 #include "game/engine/shot.h"
 #include "game/engine/status_ops.h"
 #include "game/stage/collision.h"
+#include "game/stage/play_objects.h"
 #include "game/stage/spawn.h"
 #include "game/stage/stage_harness.h"
 #include "model/command_kinds.h"

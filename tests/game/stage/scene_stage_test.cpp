@@ -9,11 +9,12 @@
 
 #include "foundation/fatal.h"
 #include "game/app/game_main.h"
-#include "game/app/input.h"
 #include "game/app/scene_manager.h"
 #include "game/app/scene_title.h"
 #include "game/data/game_globals.h"
+#include "game/data/input.h"
 #include "game/stage/modal_loop.h"
+#include "game/stage/play_objects.h"
 #include "game/stage/stage_harness.h"
 #include "model/system_data.h"
 #include "script/pause_rules.h"

@@ -3,9 +3,10 @@
 
 #include <cstring>
 
-#include "game/app/input.h"
 #include "game/data/game_globals.h"
+#include "game/data/input.h"
 #include "game/stage/play_frame.h"
+#include "game/stage/play_objects.h"
 
 void cNullStageServices::RequestMusic(int number, int) {
   m_vMusicRequests.push_back(number);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "game/data/game_globals.h"
+#include "game/stage/play_objects.h"
 
 namespace {
 

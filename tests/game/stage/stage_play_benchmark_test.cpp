@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "game/data/game_globals.h"
+#include "game/stage/play_objects.h"
 #include "game/stage/stage_harness.h"
 
 namespace {

@@ -14,6 +14,7 @@
 #include "game/draw/recording_target.h"
 #include "game/graphics/dd_colour.h"
 #include "game/graphics/graphics_fixture.h"
+#include "game/stage/play_objects.h"
 #include "game/stage/stage_harness.h"
 #include "model/command_kinds.h"
 #include "script/run_flow.h"

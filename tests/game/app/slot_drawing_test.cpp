@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "game/data/save_slots.h"
+#include "game/app/save_slots.h"
 #include "game/data/system_text.h"
 #include "game/graphics/graphics_fixture.h"
 

@@ -1,6 +1,6 @@
 // The game progress in force with the save slots, and the game's uses of the System data
 // and the world map.
-#include "game/data/save_slots.h"
+#include "game/app/save_slots.h"
 
 #include <gtest/gtest.h>
 

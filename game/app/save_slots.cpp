@@ -1,5 +1,5 @@
 // The story save slots and the challenge file of the game progress, and the slot list.
-#include "game/data/save_slots.h"
+#include "game/app/save_slots.h"
 
 #include <windows.h>
 
@@ -7,8 +7,8 @@
 
 #include "foundation/serial_record.h"
 #include "game/app/game_wnd.h"
-#include "game/app/user_data.h"
 #include "game/data/database_load.h"
+#include "game/data/user_data.h"
 #include "game/graphics/dd_blit.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The player's records: defaults of a new installation, the fields older option files lack,
 // and the exact layout of "Replay.dat".
-#include "game/app/user_data.h"
+#include "game/data/user_data.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Keyboard and joystick input records and the key configuration.
-#include "game/app/input.h"
+#include "game/data/input.h"
 
 #include <windows.h>
 #include <mmsystem.h>

@@ -1,6 +1,6 @@
 // Input records: the fixed keyboard map, the configured path, key repeat, the single-press
 // filter, history rings, key logs and key conditions, and the reading of "KeyConfig.dat".
-#include "game/app/input.h"
+#include "game/data/input.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>

@@ -1,13 +1,13 @@
 // The player's records: the program-wide instances, the paths of their files and the
 // message of a failed save.
-#include "game/app/user_data.h"
+#include "game/data/user_data.h"
 
 #include <cstdio>
 
 #include "foundation/fatal.h"
 #include "foundation/message_box.h"
 #include "foundation/report_log.h"
-#include "game/app/system_ini_game.h"
+#include "game/data/system_ini_game.h"
 
 const char kOptionFile[] = "user_data\\Option.dat";
 const char kFreeFile[] = "user_data\\Free.dat";

@@ -1,6 +1,6 @@
 // The game's "System.ini" values: defaults from the System data's key list, the named fields a
 // file sets, renamed keys and a short key list.
-#include "game/app/system_ini_game.h"
+#include "game/data/system_ini_game.h"
 
 #include <gtest/gtest.h>
 

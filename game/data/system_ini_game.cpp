@@ -1,5 +1,5 @@
 // The game player's "System.ini" values over the shared reader of model/system_ini.
-#include "game/app/system_ini_game.h"
+#include "game/data/system_ini_game.h"
 
 #include <cstring>
 #include <stdexcept>
