@@ -2,10 +2,10 @@
 // notices to the editor, and the program-wide state of the game player's life cycle.
 #include <vector>
 
+#include "foundation/fatal.h"
 #include "game/app/game_main.h"
 #include "game/app/game_wnd.h"
-#include "game/app/worker_pause.h"
-#include "foundation/fatal.h"
+#include "game/data/worker_pause.h"
 
 const char kGameWndClass[] = "Marrowlantern";
 const char kEditorWndClass[] = "Marrowlantern_Editor";

@@ -4,7 +4,7 @@
 #include <windows.h>
 
 #include "game/app/game_main.h"
-#include "game/app/worker_pause.h"
+#include "game/data/worker_pause.h"
 
 SubLoopTurn PumpSubLoop() {
   WorkerPausePoint();

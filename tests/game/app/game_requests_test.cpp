@@ -9,7 +9,7 @@
 #include "foundation/fatal.h"
 #include "foundation/win32/thread.h"
 #include "game/app/game_wnd.h"
-#include "game/app/worker_pause.h"
+#include "game/data/worker_pause.h"
 #include "support/win32/editor_window_fixture.h"
 
 namespace {

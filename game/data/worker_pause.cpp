@@ -1,5 +1,5 @@
 // Cooperative pause of the worker threads: the request, the parking and the main thread's wait.
-#include "game/app/worker_pause.h"
+#include "game/data/worker_pause.h"
 
 namespace {
 

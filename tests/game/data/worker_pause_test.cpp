@@ -1,6 +1,6 @@
 // Worker threads paused cooperatively around dialogs: no frame runs while paused, a worker
 // never parks holding its lock, and a worker blocked on the main thread cannot hang the pause.
-#include "game/app/worker_pause.h"
+#include "game/data/worker_pause.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
