@@ -9,10 +9,11 @@
 #include <cstring>
 #include <string>
 
-#include "editor/app/editor_bitmaps.h"
-#include "editor/app/editor_globals.h"
-#include "editor/app/progress_dlg.h"
+#include "editor/app/frame_wnd.h"
 #include "editor/app/sheet_measure.h"
+#include "editor/base/win32/editor_bitmaps.h"
+#include "editor/base/win32/editor_globals.h"
+#include "editor/base/win32/progress_dlg.h"
 #include "editor/block/block_doc.h"
 #include "editor/block/win32/block_sheet.h"
 #include "editor/chara/chara_doc.h"
@@ -274,6 +275,12 @@ bool RunStartUpBackup(long long nowMinute) {
 }
 
 long long UpTimeMinutes() { return timeGetTime() / 1000 / 60; }
+
+void ShowBackupProgress(void*, const char* text, const char* title) {
+  ShowProgressMessage(g_pStageWnd, &g_App, text, title, g_pStageWnd, 1, 1);
+}
+
+void CloseBackupProgress() { CloseProgressMessage(); }
 
 bool AppStartUp() {
   SetSerialOptions(kProgramVersion, 0);

@@ -27,6 +27,11 @@ int AcquireEditorInstance(HANDLE* mutex);
 // Stores the instance and registers the frame window class. False when it fails.
 bool RegisterEditorClasses(HINSTANCE inst);
 
+// The backup's progress hooks (SetBackupProgress), installed by AppStartUp: the progress
+// message over the stage editor window, centred, with the wait cursor.
+void ShowBackupProgress(void* owner, const char* text, const char* title);
+void CloseBackupProgress();
+
 bool AppStartUp();
 // One pass of the idle step: pacing, focus, every registered window's OnIdle, the pages of
 // the open data windows, the database window's preview and every palette window repainted.

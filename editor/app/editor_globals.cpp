@@ -2,8 +2,9 @@
 // destroyed in the reverse order, so the frame window (which deletes the stage editor
 // window) goes before the stage document, the configuration and the application object it
 // reaches, and after the open stage and the records the stage editor shows.
-#include "editor/app/editor_globals.h"
+#include "editor/base/win32/editor_globals.h"
 
+#include "editor/app/frame_wnd.h"
 #include "editor/stage/stage_wnd.h"
 #include "model/stage.h"
 #include "model/stage_doc.h"
@@ -16,6 +17,7 @@ cEdPrjOption g_PrjOption;
 cWorldMapEdit g_WorldMapEdit;
 cApp g_App;
 cFrameWnd g_FrameWnd;
+cFrameHost& g_FrameHost = g_FrameWnd;
 cThread g_StageLoader;
 cEdStage EdStage;
 cEdWorldMap g_WorldMap;

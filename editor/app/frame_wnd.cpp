@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "editor/app/editor_globals.h"
+#include "editor/base/win32/editor_globals.h"
 #include "editor/stage/stage_wnd.h"
 #include "foundation/message_box.h"
 #include "model/stage.h"

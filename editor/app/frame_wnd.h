@@ -4,7 +4,7 @@
 
 #include <windows.h>
 
-#include "foundation/win32/wnd.h"
+#include "editor/base/win32/frame_host.h"
 
 class cStageWnd;
 
@@ -15,7 +15,7 @@ extern const char kFrameWndCaption[];
 // Data kinds of the game player's WM_COPYDATA notices.
 enum : ULONG_PTR { kNoticeEnded = 0, kNoticeStarted = 1 };
 
-class cFrameWnd : public cWnd {
+class cFrameWnd : public cFrameHost {
  public:
   cFrameWnd() = default;
   ~cFrameWnd() override;
@@ -37,6 +37,8 @@ class cFrameWnd : public cWnd {
   void RestoreWindows();
 
   cStageWnd* m_pStageWnd = nullptr;
-  int m_nFocusTarget = 0;  // 0 the stage editor window, 1 the world map editor
   int m_bCreated = 0;
 };
+
+// The one frame window, defined with the other program-wide objects (editor_globals.cpp).
+extern cFrameWnd g_FrameWnd;

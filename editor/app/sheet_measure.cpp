@@ -3,7 +3,7 @@
 
 #include <new>
 
-#include "editor/app/editor_globals.h"
+#include "editor/base/win32/editor_globals.h"
 #include "editor/stage/stage_wnd.h"
 #include "foundation/fatal.h"
 #include "foundation/win32/dlg.h"

@@ -3,8 +3,8 @@
 
 #include <new>
 
-#include "editor/app/editor_globals.h"
-#include "editor/app/graphic_picker.h"
+#include "editor/base/win32/editor_globals.h"
+#include "editor/base/win32/graphic_picker.h"
 #include "editor/database/database_sheet.h"
 #include "editor/stage/cell_draw.h"
 #include "editor/stage/stage_wnd.h"

@@ -3,7 +3,7 @@
 
 #include <new>
 
-#include "editor/app/editor_globals.h"
+#include "editor/base/win32/editor_globals.h"
 #include "editor/database/world_chip_page.h"
 #include "editor/database/anime_pages.h"
 #include "editor/database/effect_pages.h"

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "editor/app/input_dlg.h"
+#include "editor/base/win32/input_dlg.h"
 #include "editor/controls/win32/ctrl_list.h"
 #include "editor/controls/win32/ctrl_simple.h"
 #include "editor/database/db_page_rules.h"

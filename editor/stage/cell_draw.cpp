@@ -1,8 +1,8 @@
 // Drawing of record graphics into cells from the editor's bitmap surfaces.
 #include "editor/stage/cell_draw.h"
 
-#include "editor/app/editor_bitmaps.h"
-#include "editor/app/editor_globals.h"
+#include "editor/base/win32/editor_bitmaps.h"
+#include "editor/base/win32/editor_globals.h"
 #include "model/anime.h"
 #include "model/block.h"
 #include "model/chara.h"

@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "editor/app/editor_globals.h"
+#include "editor/base/win32/editor_globals.h"
 #include "editor/stage/palette_wnd.h"
 #include "editor/stage/stage_wnd.h"
 #include "foundation/project_paths.h"

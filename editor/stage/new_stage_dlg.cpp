@@ -4,8 +4,8 @@
 #include <memory>
 #include <new>
 
-#include "editor/app/editor_globals.h"
-#include "editor/app/progress_dlg.h"
+#include "editor/base/win32/editor_globals.h"
+#include "editor/base/win32/progress_dlg.h"
 #include "editor/controls/win32/ctrl_find.h"
 #include "editor/stage/bg_layer_dlg.h"
 #include "editor/stage/stage_files.h"

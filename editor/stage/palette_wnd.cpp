@@ -6,14 +6,14 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "editor/app/editor_globals.h"
+#include "editor/base/win32/editor_globals.h"
+#include "editor/base/win32/input_dlg.h"
 #include "editor/block/block_doc.h"
 #include "editor/block/win32/block_sheet.h"
 #include "editor/chara/chara_doc.h"
 #include "editor/chara/win32/chara_sheet.h"
 #include "editor/item/item_doc.h"
 #include "editor/item/win32/item_sheet.h"
-#include "editor/app/input_dlg.h"
 #include "editor/stage/cell_draw.h"
 #include "editor/stage/data_move_dlg.h"
 #include "editor/stage/palette_edit.h"

@@ -7,9 +7,9 @@
 
 #include <cstring>
 
-#include "editor/app/editor_globals.h"
-#include "editor/app/game_search.h"
-#include "editor/app/progress_dlg.h"
+#include "editor/base/win32/editor_globals.h"
+#include "editor/base/win32/game_search.h"
+#include "editor/base/win32/progress_dlg.h"
 #include "editor/stage/stage_wnd.h"
 #include "foundation/clock.h"
 #include "foundation/fatal.h"
@@ -290,11 +290,11 @@ void cStageWnd::LaunchTestPlay(int wholeGame) {
   }
   // The game takes its whole command line as the stage path: it is passed unquoted.
   const char* parameters = wholeGame ? nullptr : StageDoc.m_strPath.c_str();
-  const HINSTANCE started = ShellExecuteA(g_FrameWnd.m_hWnd, "open", program, parameters, nullptr,
+  const HINSTANCE started = ShellExecuteA(g_FrameHost.m_hWnd, "open", program, parameters, nullptr,
                                           SW_SHOW);
   if (reinterpret_cast<INT_PTR>(started) <= 32) {
     g_bTestPlay = 0;
-    ErrorBoxFor(g_FrameWnd.m_hWnd, "ゲームプログラムが呼び出せません！");
+    ErrorBoxFor(g_FrameHost.m_hWnd, "ゲームプログラムが呼び出せません！");
   }
   g_bAppActive = 0;
 }

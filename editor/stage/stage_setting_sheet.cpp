@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <new>
 
-#include "editor/app/editor_globals.h"
-#include "editor/app/progress_dlg.h"
+#include "editor/base/win32/editor_globals.h"
+#include "editor/base/win32/progress_dlg.h"
 #include "editor/commands/db_item_texts.h"
 #include "editor/controls/win32/ctrl_find.h"
 #include "editor/stage/palette_wnd.h"
@@ -413,7 +413,7 @@ void AfterStageSettings(cStageWnd* stage) {
     stage->RefreshPalettes();
     SizeUndoBuffers(EdStage.m_nUndoCount, EdStage.m_nPitch, EdStage.m_nHeight);
     stage->UpdateUndoStates();
-    g_FrameWnd.m_nFocusTarget = 0;
+    g_FrameHost.m_nFocusTarget = 0;
     stage->ShowToolWindows();
   }
   g_App.EnableAllWindows(true);

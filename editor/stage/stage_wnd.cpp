@@ -9,8 +9,8 @@
 #include <new>
 #include <string>
 
-#include "editor/app/editor_globals.h"
-#include "editor/app/progress_dlg.h"
+#include "editor/base/win32/editor_globals.h"
+#include "editor/base/win32/progress_dlg.h"
 #include "editor/chara/data_doc.h"
 #include "editor/database/database_sheet.h"
 #include "editor/database/project_windows.h"
@@ -118,7 +118,7 @@ cStageWnd::cStageWnd(HWND owner, cApp* app)
   m_Picture.param.Set(kStagePictureId, kMaxViewW, kMaxViewH, -1, -1);
   if (m_pApp) {
     // The frame window focuses this window, not the world map editor.
-    g_FrameWnd.m_nFocusTarget = 0;
+    g_FrameHost.m_nFocusTarget = 0;
   }
   m_nOriginX = m_nOriginY = 0;
   StageDoc.SetView(this);
@@ -426,7 +426,7 @@ void cStageWnd::OnDataWindowClosed(int kind, int source) {
 }
 
 void cStageWnd::PostRebuild() {
-  if (g_FrameWnd.m_hWnd) PostMessageA(g_FrameWnd.m_hWnd, WM_USER, 1, 0);
+  if (g_FrameHost.m_hWnd) PostMessageA(g_FrameHost.m_hWnd, WM_USER, 1, 0);
 }
 
 void cStageWnd::ClearLayers(int kinds, const char* question) {
@@ -709,7 +709,7 @@ LRESULT cStageWnd::WindowProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
       if ((wp & 0xFFF0) == SC_MINIMIZE) {
         ShowWithToolWindows(false);
         m_bMinimized = 1;
-        if (g_FrameWnd.m_hWnd) ShowWindow(g_FrameWnd.m_hWnd, SW_MINIMIZE);
+        if (g_FrameHost.m_hWnd) ShowWindow(g_FrameHost.m_hWnd, SW_MINIMIZE);
         SetWindowLongPtrA(wnd, DWLP_MSGRESULT, 0);
         return 1;
       }

@@ -5,7 +5,7 @@
 
 #include <new>
 
-#include "editor/app/editor_globals.h"
+#include "editor/base/win32/editor_globals.h"
 #include "editor/block/block_doc.h"
 #include "editor/block/win32/block_sheet.h"
 #include "editor/chara/chara_doc.h"

@@ -3,7 +3,7 @@
 
 #include <iterator>
 
-#include "editor/app/editor_globals.h"
+#include "editor/base/win32/editor_globals.h"
 #include "model/system_data.h"
 
 namespace {

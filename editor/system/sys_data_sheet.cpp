@@ -5,7 +5,7 @@
 
 #include <new>
 
-#include "editor/app/editor_globals.h"
+#include "editor/base/win32/editor_globals.h"
 #include "editor/database/database_sheet.h"
 #include "editor/stage/stage_wnd.h"
 #include "editor/system/sys_compat_pages.h"

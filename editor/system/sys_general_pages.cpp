@@ -1,7 +1,7 @@
 // Pages "1" and "2" of the system settings sheet.
 #include "editor/system/sys_general_pages.h"
 
-#include "editor/app/editor_globals.h"
+#include "editor/base/win32/editor_globals.h"
 #include "editor/system/sys_page_rules.h"
 #include "model/system_vocab.h"
 

@@ -1,7 +1,7 @@
 // Page "6" of the system settings sheet.
 #include "editor/system/sys_ini_page.h"
 
-#include "editor/app/editor_globals.h"
+#include "editor/base/win32/editor_globals.h"
 #include "editor/system/sys_page_rules.h"
 #include "model/system_vocab.h"
 

@@ -3,7 +3,7 @@
 
 #include <new>
 
-#include "editor/app/editor_globals.h"
+#include "editor/base/win32/editor_globals.h"
 #include "editor/controls/win32/ctrl_find.h"
 #include "foundation/fatal.h"
 #include "model/system_data.h"

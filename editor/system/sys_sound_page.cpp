@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "editor/app/editor_globals.h"
+#include "editor/base/win32/editor_globals.h"
 #include "editor/commands/db_item_texts.h"
 #include "editor/system/sys_page_rules.h"
 #include "foundation/file_util.h"

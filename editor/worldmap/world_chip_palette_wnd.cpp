@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <string>
 
-#include "editor/app/editor_bitmaps.h"
-#include "editor/app/editor_globals.h"
+#include "editor/base/win32/editor_bitmaps.h"
+#include "editor/base/win32/editor_globals.h"
 #include "editor/worldmap/world_map_paint.h"
 #include "editor/worldmap/world_map_wnd.h"
 #include "foundation/dib_pixels.h"

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "editor/app/editor_bitmaps.h"
-#include "editor/app/editor_globals.h"
+#include "editor/base/win32/editor_bitmaps.h"
+#include "editor/base/win32/editor_globals.h"
 #include "editor/commands/win32/var_rename.h"
 #include "editor/worldmap/world_map_wnd.h"
 #include "foundation/file_util.h"

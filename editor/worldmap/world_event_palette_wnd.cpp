@@ -3,8 +3,8 @@
 
 #include <new>
 
-#include "editor/app/editor_globals.h"
-#include "editor/app/input_dlg.h"
+#include "editor/base/win32/editor_globals.h"
+#include "editor/base/win32/input_dlg.h"
 #include "editor/worldmap/world_event_dlg.h"
 #include "editor/worldmap/world_map_wnd.h"
 #include "foundation/fatal.h"

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "editor/app/editor_bitmaps.h"
-#include "editor/app/editor_globals.h"
+#include "editor/base/win32/editor_bitmaps.h"
+#include "editor/base/win32/editor_globals.h"
 #include "foundation/dib_pixels.h"
 #include "foundation/file_util.h"
 #include "foundation/win32/file_dialogs.h"

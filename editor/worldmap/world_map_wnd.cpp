@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <new>
 
-#include "editor/app/editor_bitmaps.h"
-#include "editor/app/editor_globals.h"
+#include "editor/base/win32/editor_bitmaps.h"
+#include "editor/base/win32/editor_globals.h"
 #include "editor/stage/stage_wnd.h"
 #include "editor/worldmap/world_chip_palette_wnd.h"
 #include "editor/worldmap/world_event_dlg.h"
@@ -688,11 +688,11 @@ void OpenWorldMapWindow(cStageWnd* stage) {
   stage->m_pWorldMapWnd = wnd;
   wnd->CreateModeless(kRunHideAll | kRunDisableAll, true);
   if (wnd->m_hWnd) SetFocus(wnd->m_hWnd);
-  g_FrameWnd.m_nFocusTarget = 1;
+  g_FrameHost.m_nFocusTarget = 1;
 }
 
 void cStageWnd::ReturnFromWorldMap() {
-  g_FrameWnd.m_nFocusTarget = 0;
+  g_FrameHost.m_nFocusTarget = 0;
   ShowToolWindows();
   if (m_pApp) m_pApp->EnableAllWindows(true);
 }

@@ -8,9 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "editor/app/editor_bitmaps.h"
-#include "editor/app/editor_globals.h"
+#include "editor/app/frame_wnd.h"
 #include "editor/app/sheet_measure.h"
+#include "editor/base/win32/editor_bitmaps.h"
+#include "editor/base/win32/editor_globals.h"
 #include "editor/stage/palette_wnd.h"
 #include "editor/stage/stage_files.h"
 #include "editor/stage/stage_wnd.h"

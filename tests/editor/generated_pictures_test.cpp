@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "editor/app/editor_bitmaps.h"
-#include "editor/app/editor_globals.h"
+#include "editor/base/win32/editor_bitmaps.h"
+#include "editor/base/win32/editor_globals.h"
 #include "foundation/fatal.h"
 #include "foundation/msgbox_layer.h"
 #include "support/file_fixture.h"

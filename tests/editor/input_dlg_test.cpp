@@ -1,6 +1,6 @@
 // The number and text input dialogs and the progress message, driven by messages as a user
 // would answer them.
-#include "editor/app/input_dlg.h"
+#include "editor/base/win32/input_dlg.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -8,8 +8,9 @@
 
 #include <string>
 
-#include "editor/app/editor_globals.h"
-#include "editor/app/progress_dlg.h"
+#include "editor/app/app_startup.h"
+#include "editor/base/win32/editor_globals.h"
+#include "editor/base/win32/progress_dlg.h"
 #include "support/win32/dialog_driver.h"
 
 namespace {

@@ -10,7 +10,7 @@
 
 #include <string>
 
-#include "editor/app/editor_globals.h"
+#include "editor/base/win32/editor_globals.h"
 #include "editor/stage/stage_wnd.h"
 #include "editor/toolbar_strips.h"
 #include "foundation/fatal.h"

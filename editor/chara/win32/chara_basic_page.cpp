@@ -3,7 +3,7 @@
 
 #include <prsht.h>
 
-#include "editor/app/editor_globals.h"
+#include "editor/base/win32/editor_globals.h"
 #include "editor/chara/chara_doc.h"
 #include "editor/chara/cond_text.h"
 #include "editor/chara/win32/chara_data_page.h"

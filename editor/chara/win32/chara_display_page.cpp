@@ -1,7 +1,7 @@
 // The display page of the character data window.
 #include "editor/chara/win32/chara_display_page.h"
 
-#include "editor/app/graphic_picker.h"
+#include "editor/base/win32/graphic_picker.h"
 #include "editor/commands/db_item_texts.h"
 #include "editor/chara/win32/chara_sheet.h"
 #include "editor/chara/chara_doc.h"

@@ -3,7 +3,7 @@
 
 #include <new>
 
-#include "editor/app/editor_globals.h"
+#include "editor/base/win32/editor_globals.h"
 #include "editor/chara/chara_doc.h"
 #include "editor/chara/win32/chara_ability_page.h"
 #include "editor/chara/win32/chara_basic_page.h"

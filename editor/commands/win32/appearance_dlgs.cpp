@@ -3,7 +3,7 @@
 
 #include "editor/commands/win32/combo_refill.h"
 
-#include "editor/app/graphic_picker.h"
+#include "editor/base/win32/graphic_picker.h"
 #include "editor/chara/chara_doc.h"
 #include "editor/commands/appearance_rules.h"
 #include "editor/commands/db_item_texts.h"

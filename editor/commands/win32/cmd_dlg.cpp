@@ -1,7 +1,7 @@
 // The command dialog base.
 #include "editor/commands/win32/cmd_dlg.h"
 
-#include "editor/app/editor_globals.h"
+#include "editor/base/win32/editor_globals.h"
 #include "editor/commands/db_item_texts.h"
 #include "editor/commands/win32/db_combo.h"
 #include "editor/controls/win32/ctrl_find.h"

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "editor/app/editor_globals.h"
+#include "editor/base/win32/editor_globals.h"
 #include "foundation/message_box.h"
 #include "model/database_global.h"
 

@@ -1,9 +1,9 @@
 // The shot, sword and summon command dialogs.
 #include "editor/commands/win32/shot_dlgs.h"
 
-#include "editor/app/editor_bitmaps.h"
-#include "editor/app/editor_globals.h"
-#include "editor/app/graphic_picker.h"
+#include "editor/base/win32/editor_bitmaps.h"
+#include "editor/base/win32/editor_globals.h"
+#include "editor/base/win32/graphic_picker.h"
 #include "editor/chara/chara_doc.h"
 #include "editor/commands/db_item_texts.h"
 #include "editor/commands/win32/db_combo.h"

@@ -1,7 +1,7 @@
 // The sound effect, music, code, arrange and loop dialogs.
 #include "editor/commands/win32/sound_cmd_dlgs.h"
 
-#include "editor/app/editor_globals.h"
+#include "editor/base/win32/editor_globals.h"
 #include "editor/commands/db_item_texts.h"
 #include "editor/commands/show_cmd_rules.h"
 #include "editor/commands/win32/db_combo.h"

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "editor/app/input_dlg.h"
+#include "editor/base/win32/input_dlg.h"
 #include "foundation/project_paths.h"
 #include "model/gval_info.h"
 #include "model/stage.h"

@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <new>
 
-#include "editor/app/editor_globals.h"
-#include "editor/app/graphic_picker.h"
+#include "editor/base/win32/editor_globals.h"
+#include "editor/base/win32/graphic_picker.h"
 #include "editor/block/block_doc.h"
 #include "editor/chara/chara_doc.h"
 #include "editor/chara/cond_text.h"

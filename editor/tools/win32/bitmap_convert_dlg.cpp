@@ -6,7 +6,7 @@
 
 #include <new>
 
-#include "editor/app/editor_globals.h"
+#include "editor/base/win32/editor_globals.h"
 #include "foundation/dib_pixels.h"
 #include "foundation/fatal.h"
 #include "foundation/file_util.h"

@@ -14,8 +14,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "editor/app/editor_bitmaps.h"
-#include "editor/app/editor_globals.h"
+#include "editor/base/win32/editor_bitmaps.h"
+#include "editor/base/win32/editor_globals.h"
 #include "editor/database/anime_pages.h"
 #include "editor/database/database_sheet.h"
 #include "editor/database/media_pages.h"

@@ -7,8 +7,8 @@
 #include <chrono>
 #include <cstdio>
 
-#include "editor/app/editor_bitmaps.h"
-#include "editor/app/editor_globals.h"
+#include "editor/base/win32/editor_bitmaps.h"
+#include "editor/base/win32/editor_globals.h"
 #include "editor/stage/stage_wnd.h"
 #include "model/database_global.h"
 #include "model/stage.h"

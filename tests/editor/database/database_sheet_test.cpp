@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/app/input_dlg.h"
+#include "editor/base/win32/input_dlg.h"
 #include "editor/database/db_page_rules.h"
 #include "foundation/project_paths.h"
 #include "editor/project_windows_fixture.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/app/input_dlg.h"
+#include "editor/base/win32/input_dlg.h"
 #include "editor/database/anime_pages.h"
 #include "editor/database/database_sheet.h"
 #include "editor/database/effect_pages.h"

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include "editor/app/editor_bitmaps.h"
-#include "editor/app/editor_globals.h"
+#include "editor/base/win32/editor_bitmaps.h"
+#include "editor/base/win32/editor_globals.h"
 #include "model/anime.h"
 #include "model/block.h"
 #include "model/chara.h"

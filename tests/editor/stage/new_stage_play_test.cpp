@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "editor/app/app_startup.h"
-#include "editor/app/editor_globals.h"
+#include "editor/base/win32/editor_globals.h"
 #include "editor/stage/new_stage_dlg.h"
 #include "editor/stage/stage_files.h"
 #include "editor/stage/stage_setting_rules.h"

@@ -8,8 +8,8 @@
 
 #include <string>
 
-#include "editor/app/editor_globals.h"
-#include "editor/app/input_dlg.h"
+#include "editor/base/win32/editor_globals.h"
+#include "editor/base/win32/input_dlg.h"
 #include "editor/item/item_doc.h"
 #include "editor/item/win32/item_sheet.h"
 #include "editor/stage/data_move_dlg.h"

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "editor/app/editor_globals.h"
+#include "editor/base/win32/editor_globals.h"
 
 // Makes the current folder a program folder as shipped: the generated project (copied to
 // "data" as well), System.ini, the toolbar strips and a copy of the game player.

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "editor/app/app_startup.h"
-#include "editor/app/editor_globals.h"
+#include "editor/base/win32/editor_globals.h"
 #include "editor/stage/group_wnd.h"
 #include "editor/stage/palette_wnd.h"
 #include "editor/stage/stage_wnd.h"

@@ -9,7 +9,7 @@
 #include <climits>
 #include <string>
 
-#include "editor/app/editor_globals.h"
+#include "editor/base/win32/editor_globals.h"
 #include "foundation/msgbox_layer.h"
 #include "model/stage.h"
 #include "model/stage_doc.h"

@@ -10,8 +10,8 @@
 #include <algorithm>
 #include <string>
 
-#include "editor/app/editor_bitmaps.h"
-#include "editor/app/editor_globals.h"
+#include "editor/base/win32/editor_bitmaps.h"
+#include "editor/base/win32/editor_globals.h"
 #include "editor/block/block_doc.h"
 #include "editor/block/win32/block_sheet.h"
 #include "editor/chara/chara_doc.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "editor/app/editor_bitmaps.h"
-#include "editor/app/editor_globals.h"
+#include "editor/base/win32/editor_bitmaps.h"
+#include "editor/base/win32/editor_globals.h"
 #include "editor/database/database_sheet.h"
 #include "editor/database/world_chip_page.h"
 #include "editor/project_windows_fixture.h"

@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "editor/app/editor_bitmaps.h"
+#include "editor/app/frame_wnd.h"
+#include "editor/base/win32/editor_bitmaps.h"
 #include "editor/stage/group_wnd.h"
 #include "editor/stage/palette_wnd.h"
 #include "editor/worldmap/world_chip_palette_wnd.h"

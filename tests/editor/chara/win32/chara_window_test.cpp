@@ -12,7 +12,7 @@
 #include <functional>
 #include <string>
 
-#include "editor/app/editor_globals.h"
+#include "editor/base/win32/editor_globals.h"
 #include "editor/chara/chara_doc.h"
 #include "editor/chara/cond_text.h"
 #include "editor/chara/flow_rows.h"

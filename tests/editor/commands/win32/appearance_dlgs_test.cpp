@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/app/graphic_picker.h"
+#include "editor/base/win32/graphic_picker.h"
 #include "editor/chara/chara_doc.h"
 #include "editor/commands/appearance_rules.h"
 #include "editor/commands/status_rules.h"

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "editor/app/editor_bitmaps.h"
-#include "editor/app/editor_globals.h"
-#include "editor/app/graphic_picker.h"
+#include "editor/base/win32/editor_bitmaps.h"
+#include "editor/base/win32/editor_globals.h"
+#include "editor/base/win32/graphic_picker.h"
 #include "editor/chara/chara_doc.h"
 #include "editor/commands/win32/cmd_picker_dlg.h"
 #include "editor/commands/win32/shot_dlgs.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/app/editor_globals.h"
+#include "editor/base/win32/editor_globals.h"
 #include "editor/commands/win32/cmd_picker_dlg.h"
 #include "editor/commands/win32/show_cmd_dlgs.h"
 #include "editor/commands/win32/sound_cmd_dlgs.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/app/editor_globals.h"
+#include "editor/base/win32/editor_globals.h"
 #include "foundation/msgbox_layer.h"
 #include "support/bmp_writer.h"
 #include "support/byte_file.h"

@@ -1,5 +1,5 @@
 // The number and text input dialogs.
-#include "editor/app/input_dlg.h"
+#include "editor/base/win32/input_dlg.h"
 
 #include <new>
 

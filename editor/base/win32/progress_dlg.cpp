@@ -1,10 +1,9 @@
 // The progress message dialog.
-#include "editor/app/progress_dlg.h"
+#include "editor/base/win32/progress_dlg.h"
 
 #include <new>
 
-#include "editor/app/editor_globals.h"
-#include "editor/stage/stage_wnd.h"
+#include "editor/base/win32/editor_globals.h"
 #include "foundation/fatal.h"
 #include "foundation/win32/file_dialogs.h"
 
@@ -69,9 +68,3 @@ void CloseProgressMessage() {
 }
 
 cProgressDlg* CurrentProgressMessage() { return g_pProgressDlg; }
-
-void ShowBackupProgress(void*, const char* text, const char* title) {
-  ShowProgressMessage(g_pStageWnd, &g_App, text, title, g_pStageWnd, 1, 1);
-}
-
-void CloseBackupProgress() { CloseProgressMessage(); }

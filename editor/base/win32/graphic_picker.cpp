@@ -1,11 +1,11 @@
 // The graphic picker.
-#include "editor/app/graphic_picker.h"
+#include "editor/base/win32/graphic_picker.h"
 
 #include <algorithm>
 #include <new>
 
-#include "editor/app/editor_bitmaps.h"
-#include "editor/app/editor_globals.h"
+#include "editor/base/win32/editor_bitmaps.h"
+#include "editor/base/win32/editor_globals.h"
 #include "foundation/fatal.h"
 
 namespace {

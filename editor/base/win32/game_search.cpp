@@ -1,6 +1,6 @@
 // The search for the game player program: the configured path, or the marker in the string
 // resources of the current folder's programs.
-#include "editor/app/game_search.h"
+#include "editor/base/win32/game_search.h"
 
 #include <cstdio>
 #include <cstring>

@@ -34,8 +34,3 @@ void ShowProgressMessage(cDlg* parent, cApp* app, const char* message, const cha
 void CloseProgressMessage();
 // The open message, or null.
 cProgressDlg* CurrentProgressMessage();
-
-// The backup's progress hooks (SetBackupProgress): the message over the stage editor
-// window, centred, with the wait cursor.
-void ShowBackupProgress(void* owner, const char* text, const char* title);
-void CloseBackupProgress();

@@ -3,7 +3,7 @@
 
 #include <windows.h>
 
-#include "editor/app/frame_wnd.h"
+#include "editor/base/win32/frame_host.h"
 #include "foundation/anime_player.h"
 #include "foundation/bmp_file.h"
 #include "foundation/bgm_manager.h"
@@ -25,11 +25,13 @@ class cStageWnd;
 // The editor bitmap table: the fixed pictures, then the graphic picker's composed sheets.
 constexpr int kEditorBitmapCount = 33;
 
-// The editor's program-wide objects, all defined in editor_globals.cpp, constructed before
+// The editor's program-wide objects, all defined in editor/app/editor_globals.cpp (which
+// sees the types of the windows above this level), constructed before
 // WinMain in this order and destroyed in the reverse order: the editing cursor
 // (g_StageCursor, editor/stage/stage_wnd.h), g_SheetSize, the stage document (StageDoc,
 // model/stage_doc.h), g_EditConfig, the project options (g_PrjOption, reached through
-// PrjOption()), g_WorldMapEdit, g_App, g_FrameWnd, g_StageLoader, the open stage (EdStage,
+// PrjOption()), g_WorldMapEdit, g_App, g_FrameWnd (editor/app/frame_wnd.h; the windows below
+// the application reach it as g_FrameHost, frame_host.h), g_StageLoader, the open stage (EdStage,
 // model/stage.h), g_WorldMap, g_SysData, g_CharaExcDibs, g_EditorDibs, g_AnimePlayer,
 // g_BgmManager. The common variable list (g_CommonVarInfo), the common palette
 // (CommonPalette) and the databases (Database) are the model's own, shared with the game
@@ -39,7 +41,6 @@ extern cEdEditConfig g_EditConfig;
 extern cEdPrjOption g_PrjOption;
 extern cWorldMapEdit g_WorldMapEdit;
 extern cApp g_App;
-extern cFrameWnd g_FrameWnd;
 extern cThread g_StageLoader;
 extern cEdWorldMap g_WorldMap;
 extern cEdSysData g_SysData;

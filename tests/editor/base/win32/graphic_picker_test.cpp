@@ -1,5 +1,5 @@
 // The graphic picker, run modally and answered with mouse messages as a user would.
-#include "editor/app/graphic_picker.h"
+#include "editor/base/win32/graphic_picker.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>

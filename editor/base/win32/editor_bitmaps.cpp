@@ -1,11 +1,11 @@
 // The editor's project palettes, bitmap table, graphic picker sheets and extra character
 // surfaces.
-#include "editor/app/editor_bitmaps.h"
+#include "editor/base/win32/editor_bitmaps.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "editor/app/editor_globals.h"
+#include "editor/base/win32/editor_globals.h"
 #include "foundation/dib_pixels.h"
 #include "foundation/fatal.h"
 #include "foundation/message_box.h"

@@ -1,6 +1,6 @@
 // The search for the game player program: the marker in the string resources of the current
 // folder's programs (read without running them) and the configured program path.
-#include "editor/app/game_search.h"
+#include "editor/base/win32/game_search.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
