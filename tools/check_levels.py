@@ -68,14 +68,21 @@ def upward_includes(root):
 
 
 def self_test():
-    """The check passes a tree whose includes point down and fails one pointing up."""
+    """The check passes a tree whose includes point down and fails one pointing up, also
+    from a level that the list names on two lines."""
     architecture = ("# Architecture\n\n0. `base/` - records\n1. `model/` - files\n"
-                    "2. `script/`, `tools/x/` - commands\n\n## Threads\n3. `late/`\n")
+                    "2. `script/`, `tools/x/` - commands\n2. `tools/y/` - a second line of 2\n"
+                    "3. `app/`\n\n## Threads\n3. `late/`\n")
     good = {"base/a.h": "#pragma once\n", "model/b.cpp": '#include "base/a.h"\n',
             "script/c.cpp": '#include "model/b.h"\n#include "script/c.h"\n',
-            "late/d.cpp": '#include "script/c.h"\n'}  # not in the list: not checked
+            "late/d.cpp": '#include "script/c.h"\n',  # not in the list: not checked
+            # a folder on a second line of a level includes its own level and below, and a
+            # higher level includes both lines
+            "tools/y/f.cpp": '#include "script/c.h"\n#include "model/b.h"\n',
+            "app/g.cpp": '#include "tools/y/f.h"\n#include "tools/x/h.h"\n'}
     bad = dict(good)
     bad["model/e.h"] = '#pragma once\n  #  include "script/c.h"\n'
+    bad["tools/y/h.cpp"] = '#include "app/g.h"\n'
     results = []
     for files in (good, bad):
         with tempfile.TemporaryDirectory() as root:
@@ -86,7 +93,8 @@ def self_test():
                 with open(os.path.join(root, path), "w", encoding="utf-8") as f:
                     f.write(text)
             results.append(upward_includes(root))
-    expected = [[], ["model/e.h:2: includes script/c.h (level 2 above level 1)"]]
+    expected = [[], ["model/e.h:2: includes script/c.h (level 2 above level 1)",
+                     "tools/y/h.cpp:1: includes app/g.h (level 3 above level 2)"]]
     if results != expected:
         print("self-test failed: %r" % (results,))
         return 1
