@@ -1,5 +1,6 @@
 // The game progress in force with the save slots, and the game's uses of the System data
-// and the world map.
+// and the world map. The slots' code is in game/app; this file keeps its place among the data
+// tests, whose run order its first test (the records' starting state) depends on.
 #include "game/app/save_slots.h"
 
 #include <gtest/gtest.h>
