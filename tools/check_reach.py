@@ -582,8 +582,9 @@ def vtable_only(nm, objdump, libs, programs, call_folders):
     typeinfos |= {"_ZTI" + v[4:] for v in vtables}
     # The dump names a polymorphic call's type by its identifier alone (no scope, no template
     # arguments): it stands for every class of that identifier.
+    typeinfo_names = demangled(typeinfos)
     classes = {}
-    for ti, text in demangled(typeinfos).items():
+    for ti, text in typeinfo_names.items():
         if text.startswith("typeinfo for "):
             classes.setdefault(class_identifier(text[len("typeinfo for "):]), set()).add(ti)
     derived = {}
@@ -600,7 +601,7 @@ def vtable_only(nm, objdump, libs, programs, call_folders):
     # Classes with a base of the standard library's or Boost's: code compiled elsewhere calls
     # their virtual functions, so every slot of their vtables counts as called.
     foreign_roots = set()
-    outside = {ti for ti, text in demangled(typeinfos).items()
+    outside = {ti for ti, text in typeinfo_names.items()
                if text.startswith(tuple("typeinfo for " + f for f in FOREIGN))}
     for ti in outside:
         for x in derived.get(ti, ()):
