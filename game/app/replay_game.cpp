@@ -15,12 +15,12 @@
 #include "game/app/game_main.h"
 #include "game/app/game_wnd.h"
 #include "game/app/scene_manager.h"
+#include "game/app/scene_stage.h"
 #include "game/data/database_load.h"
 #include "game/data/game_globals.h"
 #include "game/data/input.h"
 #include "game/data/system_ini_game.h"
 #include "game/data/user_data.h"
-#include "game/stage/scene_stage.h"
 #include "game/stage/stage_play.h"
 #include "model/game_stage.h"
 

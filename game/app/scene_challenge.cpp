@@ -14,6 +14,7 @@
 #include "game/data/input.h"
 #include "game/data/records/system_rules.h"
 #include "game/data/stage_data.h"
+#include "game/draw/flash_colours.h"
 #include "game/graphics/dd_blit.h"
 #include "game/graphics/dd_text.h"
 #include "game/graphics/ds_sound.h"

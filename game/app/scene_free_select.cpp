@@ -13,6 +13,7 @@
 #include "game/data/input.h"
 #include "game/data/records/list_rows.h"
 #include "game/data/user_data.h"
+#include "game/draw/flash_colours.h"
 #include "game/graphics/dd_blit.h"
 #include "game/graphics/dd_text.h"
 #include "game/graphics/ds_sound.h"

@@ -100,24 +100,14 @@ int LoadPaletteFile(int nNumber);
 // Copies the loading picture (bitmap entry 45) over the back buffer and presents, when the
 // picture exists.
 void ShowLoadingPicture();
-// Once per frame: moves the pulse of the flashing display-effect colours.
-void AnimateFlashColours();
-// One step of a value bouncing between `nMin` and `nMax`: direction 0 rises, 1 falls; a step
-// that would reach `nMax` or pass `nMin` keeps the value and turns. 1 when it turned at the
-// minimum, else 0.
-int StepBounce(int* lpValue, int* lpDirection, int nStep, int nMin, int nMax);
 
 // Entries 16..207 of a palette arranged for palette number `nNumber`: 0..11 rotate the band
 // by 16 x number entries; 12..26 fill it with 12 copies of the 16 entries from
 // 16 + 16 x (number - 12). Other numbers leave it as it is (false).
 bool ArrangePaletteBand(PALETTEENTRY* lpPalette, int nNumber);
 
-// The display-effect colours that AnimateFlashColours moves live with the character drawing
-// that tints with them (game/draw/chara_draw.h).
 
 // ---- Test seam ------------------------------------------------------------------------
 // Replaces the question whether a DirectDraw surface is lost while the restore walks the
 // surface lists (null: the graphics layer's DDIsSurfaceLost).
 void SetSurfaceLostQuery(HRESULT (*query)(const DDSURFACEDATA*));
-// Puts the pulses of the flashing colours back at their start (0, rising, four-colour red).
-void ResetFlashColours();

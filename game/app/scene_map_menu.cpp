@@ -11,6 +11,7 @@
 #include "game/data/game_globals.h"
 #include "game/data/input.h"
 #include "game/data/system_text.h"
+#include "game/draw/flash_colours.h"
 #include "game/graphics/dd_blit.h"
 #include "game/graphics/dd_effects.h"
 #include "game/graphics/dd_text.h"

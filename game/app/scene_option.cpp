@@ -12,6 +12,7 @@
 #include "game/data/game_globals.h"
 #include "game/data/input.h"
 #include "game/data/user_data.h"
+#include "game/draw/flash_colours.h"
 #include "game/graphics/dd_blit.h"
 #include "game/graphics/dd_text.h"
 #include "game/graphics/ds_sound.h"

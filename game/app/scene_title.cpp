@@ -12,6 +12,7 @@
 #include "game/app/scene_manager.h"
 #include "game/data/game_globals.h"
 #include "game/data/input.h"
+#include "game/draw/flash_colours.h"
 #include "game/graphics/dd_blit.h"
 #include "game/graphics/dd_effects.h"
 #include "game/graphics/dd_text.h"

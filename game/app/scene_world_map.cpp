@@ -17,6 +17,7 @@
 #include "game/data/records/rankings.h"
 #include "game/data/stage_data.h"
 #include "game/data/system_text.h"
+#include "game/draw/flash_colours.h"
 #include "game/graphics/dd_batch.h"
 #include "game/graphics/dd_blit.h"
 #include "game/graphics/dd_device.h"

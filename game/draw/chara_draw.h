@@ -11,7 +11,7 @@
 
 // The display-effect colours: ARGB and blend kind per colour number (0 none, 1 white,
 // 2 black, 3 red, 4 green, 5 blue, 6 yellow, 7 red-violet, 8 blue-violet, 9 four colours).
-// AnimateFlashColours (game/app/scene_manager.h) moves them once per frame.
+// AnimateFlashColours (game/draw/flash_colours.h) moves them once per frame.
 struct FlashColour {
   DWORD dwColour;
   int nBlend;

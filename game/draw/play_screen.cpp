@@ -6,7 +6,6 @@
 #include <string>
 
 #include "foundation/file_util.h"
-#include "game/app/scene_manager.h"
 #include "game/data/checked_access.h"
 #include "game/data/game_globals.h"
 #include "game/data/stage_bitmaps.h"
@@ -15,12 +14,13 @@
 #include "game/draw/chara_effects.h"
 #include "game/draw/draw_source.h"
 #include "game/draw/effect_inst.h"
+#include "game/draw/flash_colours.h"
 #include "game/draw/picture.h"
 #include "game/draw/range_draw.h"
 #include "game/draw/screen_effect.h"
+#include "game/engine/chara.h"
 #include "game/graphics/dd_batch.h"
 #include "game/graphics/dd_device.h"
-#include "game/engine/chara.h"
 #include "game/stage/play_objects.h"
 
 namespace {

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cstdint>
 
-#include "game/app/replay_game.h"
 #include "game/data/checked_access.h"
 #include "game/data/game_globals.h"
+#include "game/data/records/replay.h"
 #include "game/engine/chara.h"
 #include "game/engine/flow_engine.h"
 #include "game/stage/chara_kinds.h"
@@ -193,7 +193,7 @@ bool EvalDistanceCond(const cCond& cond, cChara& chara) {
   cChara* t = cond.m_cSubject == 0 ? FirstPlayer() : Subject(chara, cond.m_cSubject);
   if (!t) return false;
   chara.UpdateScreenPos();
-  if (!SystemData.m_bCompat781ScrollWarp && !KeepsDistanceTargetRect(PlayedReplayVersion()))
+  if (!SystemData.m_bCompat781ScrollWarp && !KeepsDistanceTargetRect(LiveReplayVersion()))
     t->UpdateScreenPos();
   return Inverted(cond, InRange(chara, *t, cond.m_cDirection, DistanceRange(cond)));
 }

@@ -2,7 +2,6 @@
 #include "game/engine/flow_ops.h"
 
 #include "foundation/message_box.h"
-#include "game/app/scene_manager.h"
 #include "game/data/game_globals.h"
 #include "game/engine/action_cmds.h"
 #include "game/engine/chara.h"
@@ -129,7 +128,7 @@ int DoStageClear(cChara&, cFlowCmd& cmd) {
   context.m_nStage = Progress.m_nStage;
   context.m_nPlayerFacing = Players.empty() ? 0 : Players[0].m_nDir;
   // Story and challenge play move the world-map marker and may save.
-  context.m_bMapMode = SceneManager.m_nPlayKind == 0 || SceneManager.m_nPlayKind == 1;
+  context.m_bMapMode = LiveStagePlay && LiveStagePlay->m_Services.MapPlay();
   context.m_bAlwaysAutoSave = SystemData.m_bAutoSaveEachStage != 0;
   context.m_nMapWidth = WorldMap.m_nWidth;
   context.m_nMapHeight = WorldMap.m_nHeight;

@@ -4,8 +4,8 @@
 #include <climits>
 #include <cmath>
 
-#include "game/app/replay_game.h"
 #include "game/data/game_globals.h"
+#include "game/data/records/replay.h"
 #include "game/engine/action_cmds.h"
 #include "game/stage/collision.h"
 #include "game/stage/play_objects.h"
@@ -100,7 +100,7 @@ int InputDirToCode(int index, int flag, int facing) {
                                 kDirUpLeft, kDirDownLeft, kDirUpRight, kDirDownRight};
   const int forward = facing ? kDirRight : kDirLeft;
   if (index == 0) return forward;
-  if (index == 9) return UsesOldInputDirRule(flag, PlayedReplayVersion()) ? 0 : forward;
+  if (index == 9) return UsesOldInputDirRule(flag, LiveReplayVersion()) ? 0 : forward;
   return index > 0 && index < 9 ? kCodes[index] : 0;
 }
 

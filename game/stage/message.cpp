@@ -8,7 +8,6 @@
 
 #include "foundation/fatal.h"
 #include "foundation/file_util.h"
-#include "game/app/game_main.h"
 #include "game/data/game_globals.h"
 #include "game/data/input.h"
 #include "game/draw/draw_source.h"

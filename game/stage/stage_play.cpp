@@ -4,13 +4,6 @@
 #include <algorithm>
 #include <exception>
 
-#include "foundation/clock.h"
-#include "foundation/fatal.h"
-#include "foundation/message_box.h"
-#include "game/app/game_main.h"
-#include "game/app/game_wnd.h"
-#include "game/app/replay_game.h"
-#include "game/app/scene_manager.h"
 #include "game/data/game_globals.h"
 #include "game/data/input.h"
 #include "game/data/stage_bitmaps.h"
@@ -34,19 +27,6 @@
 cStagePlay* LiveStagePlay = nullptr;
 
 namespace {
-class cGameStageServices : public cStageServices {
- public:
-  int LastMusic() override { return SceneManager.m_nLastMusic; }
-  void RequestMusic(int number, int loop) override { PlayDatabaseBgm(number, loop); }
-  uint32_t NewSeed() override { return NowMs(); }
-  void OutOfMemory() override {
-    ErrorBox("メモリ不足により、ステージの初期設定に失敗しました！");
-    FatalStop();
-  }
-  void SetFrameRate(int fps) override { SceneManager.m_nFrameRate = fps; }
-  void PlaySystemSound(int slot) override { PlaySe(slot); }
-};
-
 // Hit effects of shots, swords and body attacks start at the contact of the two boxes in the
 // live play state's effect list.
 void StartPlayHitEffect(int effect, double l1, double t1, double r1, double b1, double l2,
@@ -108,16 +88,12 @@ void SetupAxis(cScrollAxis& a, int index, int view, int blocks, int dots) {
 }
 }  // namespace
 
-bool StoryGameMode() { return SceneManager.m_nGameMode == 0 || SceneManager.m_nGameMode == 1; }
+int LiveReplayVersion() { return LiveStagePlay ? LiveStagePlay->m_Services.ReplayVersion() : 0; }
 
 void SetCurrentChara(cChara* chara) {
   if (LiveStagePlay) LiveStagePlay->m_lpCurrentChara = chara;
 }
 
-cStageServices& GameStageServices() {
-  static cGameStageServices services;
-  return services;
-}
 
 cVector<int8_t> MakeSubStepFlags(int subSteps, int speed) {
   cVector<int8_t> flags(subSteps > 0 ? subSteps : 0, speed == 0 ? 1 : 0);
@@ -169,7 +145,7 @@ void cStagePlay::SetupStage(int restart, int newMusic) {
 
   // Story play is inside this stage now: a save made before it ends continues here. The
   // next stage that the last clear asked for has been reached.
-  if (StoryGameMode()) Progress.m_bInStage = 1;
+  if (m_Services.StoryMode()) Progress.m_bInStage = 1;
   Progress.m_nNextStage = 0;
   Progress.m_strNextStage.clear();
 
@@ -186,7 +162,7 @@ void cStagePlay::SetupStage(int restart, int newMusic) {
     }
   }
 
-  m_nSeed = BeginReplayPlay(*this, m_Services.NewSeed());
+  m_nSeed = m_Services.BeginReplay(*this, m_Services.NewSeed());
   RandomSeed(m_nSeed);
 
   // The status a clear kept in the stock: the player's record, and the stage's time limit
@@ -346,7 +322,7 @@ void cStagePlay::SetupStage(int restart, int newMusic) {
   // The stage's score starts at 0; a replay and the editor's test play of one stage count no
   // totals from before. What a retry or a death restores is kept aside now.
   Progress.m_nScore = 0;
-  if (m_bReplayPlayback || (g_bStartedByEditor && g_bSingleStage)) {
+  if (m_bReplayPlayback || m_Services.EditorStageTest()) {
     Progress.m_nTotalScore = 0;
     Progress.m_nTimeLeft = Progress.m_nClearTime = 0;
     Progress.m_nHpLeft = Progress.m_nSpLeft = 0;

@@ -25,7 +25,10 @@ constexpr int kFactionCount = 8;
 constexpr int kSwitchCount = 60;
 constexpr int kTimerOff = 999;
 
-// What stage set-up needs from the program around it.
+class cStagePlay;
+
+// What stage play needs from the program around it: the application's implementation is
+// GameStageServices (game/app/stage_services.h).
 class cStageServices {
  public:
   virtual ~cStageServices() = default;
@@ -40,12 +43,19 @@ class cStageServices {
   virtual void SetFrameRate(int fps) = 0;
   // A system sound effect of stage play (slot of the System data's sound list).
   virtual void PlaySystemSound(int slot) = 0;
+  // Story play: a game started new or continued on the title.
+  virtual bool StoryMode() = 0;
+  // Story or challenge play: a stage clear moves the world-map marker and may save.
+  virtual bool MapPlay() = 0;
+  // The editor's test play of one stage.
+  virtual bool EditorStageTest() = 0;
+  // The start of an attempt: a replay's playback takes its seed and choices from the replay,
+  // a recording starts anew. The seed the attempt plays with.
+  virtual uint32_t BeginReplay(cStagePlay& play, uint32_t newSeed) = 0;
+  // The data version of the replay being played back (the rules of older versions follow
+  // it); 0 while none is.
+  virtual int ReplayVersion() = 0;
 };
-
-// The program's services: music and sound effects through the main window, the time base
-// as the seed, the error box "メモリ不足により、ステージの初期設定に失敗しました！" with the
-// fatal stop, the scene manager's frame rate.
-cStageServices& GameStageServices();
 
 // The per-sub-step flags of `subSteps` sub-steps for supported speed `speed` (0: every
 // sub-step; 1..5: that many spread evenly, the last sub-step added when too few were set).
@@ -53,7 +63,7 @@ cVector<int8_t> MakeSubStepFlags(int subSteps, int speed);
 
 class cStagePlay {
  public:
-  explicit cStagePlay(cStageServices& services = GameStageServices());
+  explicit cStagePlay(cStageServices& services);
   ~cStagePlay();
   cStagePlay(const cStagePlay&) = delete;
   cStagePlay& operator=(const cStagePlay&) = delete;
@@ -117,11 +127,10 @@ class cStagePlay {
   int m_nReplayAutoProgress = 21;  // "Replay_AutomaticMessageProgress" (21: off)
 };
 
-// Story play: a game started new or continued on the title (the scene manager's game mode
-// 0 or 1).
-bool StoryGameMode();
-
 // The live play state, or null.
 extern cStagePlay* LiveStagePlay;
+// The data version of the replay the live play state plays back (its services'
+// ReplayVersion); 0 without a live play state.
+int LiveReplayVersion();
 // The live play state's current character (nothing without a live play state).
 void SetCurrentChara(cChara* chara);

@@ -14,11 +14,11 @@
 #include "game/app/game_main.h"
 #include "game/app/game_run_fixture.h"
 #include "game/app/scene_manager.h"
+#include "game/app/scene_stage.h"
 #include "game/data/game_globals.h"
 #include "game/data/input.h"
 #include "game/data/records/user_records.h"
 #include "game/data/user_data.h"
-#include "game/stage/scene_stage.h"
 
 namespace {
 

@@ -13,11 +13,11 @@
 #include "foundation/msgbox_layer.h"
 #include "game/app/game_main.h"
 #include "game/app/game_run_fixture.h"
+#include "game/app/scene_stage.h"
 #include "game/data/game_globals.h"
 #include "game/graphics/dd_blit.h"
 #include "game/graphics/graphics_fixture.h"
 #include "game/stage/play_objects.h"
-#include "game/stage/scene_stage.h"
 #include "model/stage.h"
 #include "support/win32/editor_window_fixture.h"
 

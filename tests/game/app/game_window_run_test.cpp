@@ -14,10 +14,10 @@
 #include "game/app/game_run_fixture.h"
 #include "game/app/game_wnd.h"
 #include "game/app/scene_manager.h"
+#include "game/app/scene_stage.h"
 #include "game/data/game_globals.h"
 #include "game/data/user_data.h"
 #include "game/graphics/dd_types.h"
-#include "game/stage/scene_stage.h"
 
 namespace {
 

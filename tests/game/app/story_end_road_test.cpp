@@ -20,11 +20,11 @@
 #include "game/app/game_wnd.h"
 #include "game/app/scene_manager.h"
 #include "game/app/scene_slots.h"
+#include "game/app/scene_stage.h"
 #include "game/app/scene_title.h"
 #include "game/data/game_globals.h"
 #include "game/graphics/dd_types.h"
 #include "game/stage/play_objects.h"
-#include "game/stage/scene_stage.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 
 #include "foundation/fatal.h"
 #include "foundation/msgbox_layer.h"
-#include "game/app/game_run_fixture.h"
 #include "game/app/game_main.h"
+#include "game/app/game_run_fixture.h"
 #include "game/app/scene_manager.h"
+#include "game/app/scene_stage.h"
 #include "game/data/game_globals.h"
-#include "game/stage/scene_stage.h"
 #include "support/win32/editor_window_fixture.h"
 
 TEST(WalkRoad, HeldArrowKeysWalkThePlayerInTestPlayAndInTheNamedStage) {

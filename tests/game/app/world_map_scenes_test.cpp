@@ -20,6 +20,7 @@
 #include "game/data/records/course_rules.h"
 #include "game/data/system_ini_game.h"
 #include "game/draw/chara_draw.h"
+#include "game/draw/flash_colours.h"
 #include "game/graphics/dd_blit.h"
 #include "game/graphics/dd_device.h"
 #include "game/graphics/dd_fade.h"

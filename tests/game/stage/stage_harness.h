@@ -8,11 +8,14 @@
 
 #include "foundation/clock.h"
 #include "foundation/containers.h"
+#include "game/app/stage_services.h"
 #include "game/data/records/progress.h"
 #include "game/stage/stage_play.h"
 #include "model/stage.h"
 
-// Services that record what set-up asked for.
+// Services that record what set-up asked for. The questions about the game's state (game
+// mode, play kind, the editor's test play, the replay) are answered by the game's own
+// services, so tests set that state as the program does.
 class cNullStageServices : public cStageServices {
  public:
   int LastMusic() override { return m_nLastMusic; }
@@ -21,6 +24,13 @@ class cNullStageServices : public cStageServices {
   void OutOfMemory() override { ++m_nOutOfMemory; }
   void SetFrameRate(int fps) override { m_nFrameRate = fps; }
   void PlaySystemSound(int slot) override { m_vSounds.push_back(slot); }
+  bool StoryMode() override { return GameStageServices().StoryMode(); }
+  bool MapPlay() override { return GameStageServices().MapPlay(); }
+  bool EditorStageTest() override { return GameStageServices().EditorStageTest(); }
+  uint32_t BeginReplay(cStagePlay& play, uint32_t newSeed) override {
+    return GameStageServices().BeginReplay(play, newSeed);
+  }
+  int ReplayVersion() override { return GameStageServices().ReplayVersion(); }
 
   int m_nLastMusic = 0;
   int m_nFrameRate = 0;

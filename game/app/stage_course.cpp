@@ -6,12 +6,12 @@
 #include "game/app/replay_game.h"
 #include "game/app/save_slots.h"
 #include "game/app/scene_manager.h"
+#include "game/app/scene_stage.h"
 #include "game/data/game_globals.h"
 #include "game/data/records/course_rules.h"
 #include "game/data/stage_data.h"
 #include "game/data/user_data.h"
 #include "game/stage/play_objects.h"
-#include "game/stage/scene_stage.h"
 
 namespace {
 

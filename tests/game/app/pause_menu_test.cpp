@@ -2,7 +2,7 @@
 // paused choice message holds the game while the loop draws it (kept as
 // "choice_message_<back end>.bmp" in the test folder to be looked at), reads the keys and
 // ends on decide; closing the window while it runs ends it within two seconds.
-#include "game/stage/pause_menu.h"
+#include "game/app/pause_menu.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +18,7 @@
 #include "foundation/fatal.h"
 #include "game/app/game_main.h"
 #include "game/app/scene_manager.h"
+#include "game/app/scene_stage.h"
 #include "game/data/database_load.h"
 #include "game/data/game_globals.h"
 #include "game/data/input.h"
@@ -32,7 +33,6 @@
 #include "game/graphics/dd_text.h"
 #include "game/graphics/graphics_fixture.h"
 #include "game/stage/play_objects.h"
-#include "game/stage/scene_stage.h"
 #include "game/stage/stage_harness.h"
 #include "model/command_kinds.h"
 #include "model/database_global.h"

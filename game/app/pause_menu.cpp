@@ -1,5 +1,5 @@
 // The pause and continue menus of stage play and the modal sub-loop on thPause.
-#include "game/stage/pause_menu.h"
+#include "game/app/pause_menu.h"
 
 #include <windows.h>
 
@@ -11,6 +11,8 @@
 #include "game/app/game_main.h"
 #include "game/app/replay_game.h"
 #include "game/app/scene_manager.h"
+#include "game/app/scene_stage.h"
+#include "game/app/sub_loop.h"
 #include "game/data/game_globals.h"
 #include "game/data/input.h"
 #include "game/data/system_ini_game.h"
@@ -19,8 +21,6 @@
 #include "game/graphics/dd_text.h"
 #include "game/stage/modal_loop.h"
 #include "game/stage/play_objects.h"
-#include "game/stage/scene_stage.h"
-#include "game/stage/sub_loop.h"
 #include "script/pause_rules.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // The rankings of stage play and the ranking display on thRanking.
-#include "game/stage/stage_ranking.h"
+#include "game/app/stage_ranking.h"
 
 #include <windows.h>
 
@@ -10,6 +10,8 @@
 #include "game/app/game_wnd.h"
 #include "game/app/rank_draw.h"
 #include "game/app/scene_manager.h"
+#include "game/app/scene_stage.h"
+#include "game/app/sub_loop.h"
 #include "game/data/game_globals.h"
 #include "game/data/input.h"
 #include "game/data/records/course_rules.h"
@@ -18,8 +20,6 @@
 #include "game/data/worker_pause.h"
 #include "game/graphics/dd_device.h"
 #include "game/graphics/dd_text.h"
-#include "game/stage/scene_stage.h"
-#include "game/stage/sub_loop.h"
 
 namespace {
 constexpr int kTableX = 184, kTableY = 64;

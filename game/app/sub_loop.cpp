@@ -1,5 +1,5 @@
 // One turn of the message pump of a stage sub-loop.
-#include "game/stage/sub_loop.h"
+#include "game/app/sub_loop.h"
 
 #include <windows.h>
 

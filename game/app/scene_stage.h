@@ -13,6 +13,7 @@
 
 #include "foundation/containers.h"
 #include "game/app/scene_base.h"
+#include "game/app/stage_services.h"
 #include "game/stage/stage_play.h"
 #include "model/system_data.h"
 
@@ -97,7 +98,7 @@ class cSceneStage : public cScene {
   bool OpeningPlay() const;
   // The scene after the result screen (0 title, 1 world map, 3 challenge, 6 stage play),
   // with the player's stock, the next stage of a course loaded, or the world's or challenge
-  // stage's results kept (game/stage/stage_course.cpp).
+  // stage's results kept (game/app/stage_course.cpp).
   int DecideNextScene();
 
   cStagePlay& Play() { return *m_pPlay; }

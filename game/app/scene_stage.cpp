@@ -1,5 +1,5 @@
 // The stage-play scene and its phases.
-#include "game/stage/scene_stage.h"
+#include "game/app/scene_stage.h"
 
 #include <windows.h>
 
@@ -10,10 +10,12 @@
 #include "foundation/fatal.h"
 #include "foundation/message_box.h"
 #include "game/app/game_main.h"
+#include "game/app/pause_menu.h"
 #include "game/app/rank_draw.h"
 #include "game/app/replay_game.h"
 #include "game/app/scene_manager.h"
 #include "game/app/scene_title.h"
+#include "game/app/stage_ranking.h"
 #include "game/data/game_globals.h"
 #include "game/data/input.h"
 #include "game/data/records/course_rules.h"
@@ -28,10 +30,8 @@
 #include "game/graphics/dd_effects.h"
 #include "game/graphics/dd_surface.h"
 #include "game/stage/modal_loop.h"
-#include "game/stage/pause_menu.h"
 #include "game/stage/play_frame.h"
 #include "game/stage/play_objects.h"
-#include "game/stage/stage_ranking.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The rankings of stage play: the places a clear reaches, the registration (fixed name, and
 // the name typed into dialog 102 through the main window), the saved file, and the ranking
 // display on a real thRanking with the genre key and decide.
-#include "game/stage/stage_ranking.h"
+#include "game/app/stage_ranking.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -21,6 +21,7 @@
 #include "game/app/rank_draw.h"
 #include "game/app/replay_game.h"
 #include "game/app/scene_manager.h"
+#include "game/app/scene_stage.h"
 #include "game/app/scene_title.h"
 #include "game/data/game_globals.h"
 #include "game/data/input.h"
@@ -32,7 +33,6 @@
 #include "game/graphics/dd_text.h"
 #include "game/graphics/graphics_fixture.h"
 #include "game/stage/play_objects.h"
-#include "game/stage/scene_stage.h"
 #include "game/stage/stage_harness.h"
 #include "support/file_fixture.h"
 #include "support/win32/dialog_driver.h"

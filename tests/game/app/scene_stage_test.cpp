@@ -1,6 +1,6 @@
 // The stage-play scene's phases: the ready banners, play through the drawer, the result's
 // wait for decide, the death display's end, the game over, and the frame's input handling.
-#include "game/stage/scene_stage.h"
+#include "game/app/scene_stage.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
