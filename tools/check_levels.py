@@ -3,7 +3,9 @@
 
 The levels are the numbered list of ARCHITECTURE.md ("0. `foundation/` ...", one line per
 level, its folders in backticks). A file belongs to the level of the longest listed folder
-its path starts with; files outside every listed folder (tests, tools) are not checked.
+its path starts with. A source file under a top folder that the list names (game/, editor/,
+...) but in none of its listed folders fails the check too, so that a new folder cannot
+escape it; files under other top folders (tests, tools) are not checked.
 `check_levels.py --self-test` runs the check over two small trees made on the spot.
 """
 import os
@@ -41,7 +43,9 @@ def level_of(path, levels):
 
 
 def upward_includes(root):
-    """Lines 'file:line: includes X (level b above a)' for every include pointing up."""
+    """Lines 'file:line: includes X (level b above a)' for every include pointing up, and
+    'file: in no level of the list' for a source file of a listed top folder that no listed
+    folder holds."""
     levels = read_levels(root)
     if not levels:
         return ["ARCHITECTURE.md: no level list found"]
@@ -54,6 +58,7 @@ def upward_includes(root):
                 path = os.path.relpath(os.path.join(folder, name), root).replace(os.sep, "/")
                 own = level_of(path, levels)
                 if own is None:
+                    found.append("%s: in no level of the list" % path)
                     continue
                 with open(os.path.join(root, path), encoding="utf-8", errors="replace") as f:
                     for number, line in enumerate(f, 1):
@@ -64,7 +69,7 @@ def upward_includes(root):
                         if target is not None and target > own:
                             found.append("%s:%d: includes %s (level %d above level %d)"
                                          % (path, number, m.group(1), target, own))
-    return found
+    return sorted(found)
 
 
 def self_test():
@@ -83,6 +88,7 @@ def self_test():
     bad = dict(good)
     bad["model/e.h"] = '#pragma once\n  #  include "script/c.h"\n'
     bad["tools/y/h.cpp"] = '#include "app/g.h"\n'
+    bad["tools/z/k.cpp"] = '#include "base/a.h"\n'  # a folder the list forgot
     results = []
     for files in (good, bad):
         with tempfile.TemporaryDirectory() as root:
@@ -94,7 +100,8 @@ def self_test():
                     f.write(text)
             results.append(upward_includes(root))
     expected = [[], ["model/e.h:2: includes script/c.h (level 2 above level 1)",
-                     "tools/y/h.cpp:1: includes app/g.h (level 3 above level 2)"]]
+                     "tools/y/h.cpp:1: includes app/g.h (level 3 above level 2)",
+                     "tools/z/k.cpp: in no level of the list"]]
     if results != expected:
         print("self-test failed: %r" % (results,))
         return 1
@@ -112,7 +119,7 @@ def main(argv):
     for line in found:
         print(line)
     if found:
-        print("%d include(s) point up a level" % len(found))
+        print("%d include(s) point up a level or file(s) lie outside the levels" % len(found))
         return 1
     print("every include points down")
     return 0

@@ -3,11 +3,10 @@
 
 #include <new>
 
+#include "editor/base/win32/cell_draw.h"
 #include "editor/base/win32/editor_globals.h"
 #include "editor/base/win32/graphic_picker.h"
 #include "editor/database/database_sheet.h"
-#include "editor/stage/cell_draw.h"
-#include "editor/stage/stage_wnd.h"
 #include "model/database_global.h"
 
 cEdAnime* g_pAnimePatternTarget = nullptr;

@@ -4,12 +4,12 @@
 #include <new>
 
 #include "editor/base/win32/editor_globals.h"
+#include "editor/base/win32/stage_host.h"
 #include "editor/database/world_chip_page.h"
 #include "editor/database/anime_pages.h"
 #include "editor/database/effect_pages.h"
 #include "editor/database/media_pages.h"
 #include "editor/database/sword_page.h"
-#include "editor/stage/stage_wnd.h"
 #include "foundation/fatal.h"
 #include "foundation/message_box.h"
 #include "foundation/project_paths.h"
@@ -43,10 +43,11 @@ cPictureDbPage::cPictureDbPage(cDlg* parent, cApp* app)
     : cDbListPage(kPictureDbPageSpec, &Database.m_vPicture, parent, app, &cEdPicture::m_strPath,
                   &cEdPicture::m_bNameFromFile) {}
 
-cDatabaseSheet::cDatabaseSheet(int mode, cStageWnd* parent, cApp* app)
-    : cPropSheet(mode, parent, app), m_pStage(parent) {
+cDatabaseSheet::cDatabaseSheet(int mode, cDlg* parent, cStageHost* stage,
+                               cPropSheet** slot, cApp* app)
+    : cPropSheet(mode, parent, app), m_pStage(stage) {
   m_pRegKey = this;
-  if (app) app->AddSheet(this, parent ? &parent->m_pDatabaseSheet : nullptr);
+  if (app) app->AddSheet(this, slot);
 }
 
 cDatabaseSheet::~cDatabaseSheet() {
@@ -132,32 +133,3 @@ void DbSheetClosedFromPage(cDbPageBase* page) {
   if (sheet && sheet->m_pStage) sheet->m_pStage->OnDatabaseClosed();
 }
 
-void OpenDatabaseWindow(cStageWnd* stage) {
-  if (!stage) return;
-  g_App.ShowAllWindows(false);
-  g_App.EnableAllWindows(false);
-  delete stage->m_pDatabaseSheet;
-  stage->m_pDatabaseSheet = nullptr;
-  auto* sheet = new (std::nothrow) cDatabaseSheet(1, stage, &g_App);
-  if (!sheet) {
-    FatalOutOfMemory();
-    return;
-  }
-  stage->m_pDatabaseSheet = sheet;
-  sheet->Create();
-}
-
-void NormalizeCommonPaletteEntries() {
-  for (cEdBlock& b : CommonPalette.m_vBlock) b.ApplyInheritance();
-  for (cEdChara& c : CommonPalette.m_vChara) c.ApplyInheritance();
-  for (cEdItem& i : CommonPalette.m_vItem) i.ApplyInheritance();
-  CommonPalette.Normalize();
-}
-
-void cStageWnd::OnDatabaseClosed() {
-  NormalizeCommonPaletteEntries();
-  EdStage.Validate();
-  ShowToolWindows();
-  if (m_pApp) m_pApp->EnableAllWindows(true);
-  RefreshPalettes();
-}

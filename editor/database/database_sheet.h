@@ -7,7 +7,7 @@
 #include "foundation/win32/prop_sheet.h"
 #include "model/database_global.h"
 
-class cStageWnd;
+class cStageHost;
 
 // Pages in tab order.
 enum : int {
@@ -42,9 +42,10 @@ class cDbPlainPage : public cDbPageBase {
 
 class cDatabaseSheet : public cPropSheet {
  public:
-  // Registers with the application object; the stage editor window's database-window
-  // pointer is the owner slot that the application clears when the sheet closes.
-  cDatabaseSheet(int mode, cStageWnd* parent, cApp* app);
+  // `stage`: the stage editor window that opened it (its parent), told when it closes.
+  // Registers with the application object; `slot` (the opener's pointer to the sheet) is
+  // the owner slot that the application clears when the sheet closes.
+  cDatabaseSheet(int mode, cDlg* parent, cStageHost* stage, cPropSheet** slot, cApp* app);
   // Destroys the sheet window (the first page then runs the stage editor's closed step),
   // then deletes the pages in page order.
   ~cDatabaseSheet() override;
@@ -64,14 +65,7 @@ class cDatabaseSheet : public cPropSheet {
 
   cDbPageBase* Page(int index) const { return m_pPage[index]; }
 
-  cStageWnd* m_pStage;  // cleared when the stage editor window goes first
+  cStageHost* m_pStage;  // cleared when the stage editor window goes first
   cDbPageBase* m_pPage[kDbPageCount] = {};
 };
 
-// Menu command of the stage editor window: hides and disables every window, drops a
-// database window still open (its edits are lost) and opens a new one on the first page.
-void OpenDatabaseWindow(cStageWnd* stage);
-
-// The common palette after the databases or the settings changed: every entry's inherited
-// parts applied, at least two entries in each list, every entry validated.
-void NormalizeCommonPaletteEntries();

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "editor/base/win32/cell_draw.h"
 #include "editor/base/win32/editor_globals.h"
 #include "editor/base/win32/input_dlg.h"
 #include "editor/block/block_doc.h"
@@ -14,7 +15,6 @@
 #include "editor/chara/win32/chara_sheet.h"
 #include "editor/item/item_doc.h"
 #include "editor/item/win32/item_sheet.h"
-#include "editor/stage/cell_draw.h"
 #include "editor/stage/data_move_dlg.h"
 #include "editor/stage/palette_edit.h"
 #include "editor/stage/stage_wnd.h"

@@ -9,16 +9,16 @@
 #include <new>
 #include <string>
 
+#include "editor/base/win32/cell_draw.h"
 #include "editor/base/win32/editor_globals.h"
 #include "editor/base/win32/progress_dlg.h"
 #include "editor/chara/data_doc.h"
 #include "editor/database/database_sheet.h"
-#include "editor/database/project_windows.h"
-#include "editor/stage/cell_draw.h"
 #include "editor/stage/group_wnd.h"
 #include "editor/stage/new_stage_dlg.h"
 #include "editor/stage/palette_edit.h"
 #include "editor/stage/palette_wnd.h"
+#include "editor/stage/project_windows.h"
 #include "editor/stage/stage_option_dlg.h"
 #include "editor/stage/stage_setting_sheet.h"
 #include "editor/system/prj_option_sheet.h"
@@ -144,7 +144,13 @@ cStageWnd::~cStageWnd() {
   if (m_hSmallIcon) DestroyIcon(m_hSmallIcon);
 }
 
-cStageWnd* cStageWnd::Current() { return g_pStageWndInstance; }
+cStageHost* CurrentStageHost() { return g_pStageWndInstance; }
+
+void cStageWnd::ShowAppliedEdit() {
+  if (!m_hWnd) return;
+  UpdateUndoStates();
+  OnPaint();
+}
 
 void cStageWnd::CreateBars() {
   // Not shared: a shared small copy would be what later loads of the icon get.

@@ -3,6 +3,7 @@
 // toolbar, accelerator and key input into commands, and owns the six palette windows.
 #pragma once
 
+#include "editor/base/win32/stage_host.h"
 #include "editor/stage/stage_pens.h"
 #include "foundation/win32/dlg.h"
 #include "model/stage_doc.h"
@@ -15,7 +16,6 @@ class cWorldMapWnd;
 // Resources of the stage editor window.
 constexpr int kStageWndResId = 104;
 constexpr int kStageMenuId = 128;
-constexpr int kStageAccelId = 105;
 constexpr int kStageToolbarId = 124;
 constexpr int kStageIconId = 103;
 constexpr int kStagePictureId = 1006;
@@ -62,7 +62,7 @@ void PlayerViewOrigin(int playerX, int playerY, int width, int height, int* colu
 // notches of 120; 0 to 9 notches are kept, anything else counts as -1 (one notch back).
 int WheelNotches(WPARAM wp);
 
-class cStageWnd : public cDlg, public cStageDocView, public cStageEditHost {
+class cStageWnd : public cDlg, public cStageDocView, public cStageEditHost, public cStageHost {
  public:
   // Slots of the six palette windows.
   enum { kCommonBlockPal, kCommonCharaPal, kCommonItemPal, kStageBlockPal, kStageCharaPal,
@@ -79,9 +79,6 @@ class cStageWnd : public cDlg, public cStageDocView, public cStageEditHost {
   // clamped mouse, the view scrolls, and the buttons' presses and releases act as messages.
   void OnIdle() override;
 
-  // The stage editor window alive, null while there is none or it is being destroyed.
-  static cStageWnd* Current();
-
   // The save questions before the editor closes: Yes saves, No discards, Cancel (or a save
   // that failed) answers false and nothing closes.
   bool ConfirmSaves();
@@ -89,12 +86,12 @@ class cStageWnd : public cDlg, public cStageDocView, public cStageEditHost {
   // closed, as before the editor closes: false when the user cancels or the stage could not
   // be saved, and the open stage stays.
   bool ConfirmStageSave();
-  // A data window of `kind` (kLayer*) opened with source mode `source` (kSrc*) has closed:
-  // the layer it switched from comes back, every window is enabled again and, unless it
-  // edited the project's default record, the tool windows are shown and repainted and its
-  // opener activated; a palette entry's window leaves the entry, as edited, in the pen with
-  // the default link of its side.
-  void OnDataWindowClosed(int kind, int source);
+  // cStageHost. A data window has closed: the layer it switched from comes back, every
+  // window is enabled again and, unless it edited the project's default record, the tool
+  // windows are shown and repainted and its opener activated; a palette entry's window
+  // leaves the entry, as edited, in the pen with the default link of its side.
+  void OnDataWindowClosed(int kind, int source) override;
+  void ShowAppliedEdit() override;
   // Hides or shows the window with its tool windows.
   void ShowWithToolWindows(bool show);
 
@@ -166,14 +163,10 @@ class cStageWnd : public cDlg, public cStageDocView, public cStageEditHost {
   cPropSheet* m_pSysDataSheet = nullptr;
   cPropSheet* m_pPrjOptionSheet = nullptr;  // the project options window (editor/system)
   cWorldMapWnd* m_pWorldMapWnd = nullptr;
-  // After the database window closed: the common palette and the open stage are validated
-  // against the changed data, this window and its palettes shown and every window enabled.
-  void OnDatabaseClosed();
-  // The same after the system settings sheet closed.
-  void OnSettingsChanged();
-  // After the world map editor closed: the stage editor is the front editor again, shown
-  // with its palettes, every window enabled.
-  void ReturnFromWorldMap();
+  // cStageHost: the project windows have closed (editor/stage/project_windows.cpp).
+  void OnDatabaseClosed() override;
+  void OnSettingsChanged() override;
+  void ReturnFromWorldMap() override;
 
  private:
   void ClearLayers(int kinds, const char* question);

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "editor/base/win32/editor_globals.h"
+#include "editor/base/win32/stage_host.h"
 #include "editor/block/block_doc.h"
 #include "editor/block/win32/block_sheet.h"
 #include "editor/chara/chara_doc.h"
@@ -13,7 +14,6 @@
 #include "editor/controls/win32/ctrl_find.h"
 #include "editor/item/item_doc.h"
 #include "editor/item/win32/item_sheet.h"
-#include "editor/stage/stage_wnd.h"
 #include "foundation/fatal.h"
 #include "foundation/file_util.h"
 #include "foundation/message_box.h"
@@ -275,10 +275,11 @@ LRESULT cPrjOptionInheritPage::WindowProc(HWND wnd, UINT msg, WPARAM wp, LPARAM 
 
 // ---- The sheet ---------------------------------------------------------------------------
 
-cPrjOptionSheet::cPrjOptionSheet(int mode, cStageWnd* parent, cApp* app)
-    : cPropSheet(mode, parent, app), m_pStage(parent) {
+cPrjOptionSheet::cPrjOptionSheet(int mode, cDlg* parent, cStageHost* stage,
+                                   cPropSheet** slot, cApp* app)
+    : cPropSheet(mode, parent, app), m_pStage(stage) {
   m_pRegKey = this;
-  if (app) app->AddSheet(this, parent ? &parent->m_pPrjOptionSheet : nullptr);
+  if (app) app->AddSheet(this, slot);
 }
 
 cPrjOptionSheet::~cPrjOptionSheet() {
@@ -313,19 +314,3 @@ bool cPrjOptionSheet::Apply() {
   return false;
 }
 
-void OpenPrjOptionSheet(cStageWnd* stage) {
-  if (!stage) return;
-  g_App.ShowAllWindows(false);
-  g_App.EnableAllWindows(false);
-  if (auto* old = static_cast<cPrjOptionSheet*>(stage->m_pPrjOptionSheet)) {
-    stage->m_pPrjOptionSheet = nullptr;
-    delete old;
-  }
-  auto* sheet = new (std::nothrow) cPrjOptionSheet(1, stage, &g_App);
-  if (!sheet) {
-    FatalOutOfMemory();
-    return;
-  }
-  stage->m_pPrjOptionSheet = sheet;
-  sheet->Create();
-}

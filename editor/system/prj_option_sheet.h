@@ -13,7 +13,7 @@
 #include "foundation/win32/edit.h"
 #include "foundation/win32/prop_sheet.h"
 
-class cStageWnd;
+class cStageHost;
 class cPropSheet;
 
 constexpr int kDlgPrjOptionGeneral = 193;
@@ -79,9 +79,10 @@ class cPrjOptionInheritPage : public cDlg {
 
 class cPrjOptionSheet : public cPropSheet {
  public:
-  // Registers with the application object; the stage editor window's slot is the owner slot
-  // that the application clears when the sheet closes.
-  cPrjOptionSheet(int mode, cStageWnd* parent, cApp* app);
+  // `stage`: the stage editor window that opened it (its parent), told when it closes.
+  // Registers with the application object; `slot` (the opener's pointer to the sheet) is
+  // the owner slot that the application clears when the sheet closes.
+  cPrjOptionSheet(int mode, cDlg* parent, cStageHost* stage, cPropSheet** slot, cApp* app);
   ~cPrjOptionSheet() override;
 
   // Builds both pages and shows the sheet captioned "プロジェクトオプション".
@@ -90,11 +91,8 @@ class cPrjOptionSheet : public cPropSheet {
   // "data\PrjOption.dat" written. False when the write failed: an error box names the file.
   bool Apply();
 
-  cStageWnd* m_pStage;
+  cStageHost* m_pStage;
   cPrjOptionGeneralPage* m_pGeneral = nullptr;
   cPrjOptionInheritPage* m_pInherit = nullptr;
 };
 
-// Menu command of the stage editor window: hides and disables every window, drops a window
-// still held and opens a new one.
-void OpenPrjOptionSheet(cStageWnd* stage);

@@ -6,8 +6,7 @@
 #include <new>
 
 #include "editor/base/win32/editor_globals.h"
-#include "editor/database/database_sheet.h"
-#include "editor/stage/stage_wnd.h"
+#include "editor/base/win32/stage_host.h"
 #include "editor/system/sys_compat_pages.h"
 #include "editor/system/sys_general_pages.h"
 #include "editor/system/sys_ini_page.h"
@@ -131,10 +130,11 @@ LRESULT cSysPage::WindowProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
   return handled;
 }
 
-cSysDataSheet::cSysDataSheet(int mode, cStageWnd* parent, cApp* app)
-    : cPropSheet(mode, parent, app), m_pStage(parent) {
+cSysDataSheet::cSysDataSheet(int mode, cDlg* parent, cStageHost* stage,
+                             cPropSheet** slot, cApp* app)
+    : cPropSheet(mode, parent, app), m_pStage(stage) {
   m_pRegKey = this;
-  if (app) app->AddSheet(this, parent ? &parent->m_pSysDataSheet : nullptr);
+  if (app) app->AddSheet(this, slot);
 }
 
 cSysDataSheet::~cSysDataSheet() {
@@ -180,27 +180,3 @@ bool cSysDataSheet::Apply() {
   return false;
 }
 
-void OpenSysDataSheet(cStageWnd* stage) {
-  if (!stage) return;
-  g_App.ShowAllWindows(false);
-  g_App.EnableAllWindows(false);
-  if (auto* old = static_cast<cSysDataSheet*>(stage->m_pSysDataSheet)) {
-    stage->m_pSysDataSheet = nullptr;
-    delete old;
-  }
-  auto* sheet = new (std::nothrow) cSysDataSheet(1, stage, &g_App);
-  if (!sheet) {
-    FatalOutOfMemory();
-    return;
-  }
-  stage->m_pSysDataSheet = sheet;
-  sheet->Create();
-}
-
-void cStageWnd::OnSettingsChanged() {
-  NormalizeCommonPaletteEntries();
-  EdStage.Validate();
-  ShowToolWindows();
-  if (m_pApp) m_pApp->EnableAllWindows(true);
-  RefreshPalettes();
-}

@@ -10,7 +10,7 @@
 #include "foundation/win32/edit.h"
 #include "foundation/win32/prop_sheet.h"
 
-class cStageWnd;
+class cStageHost;
 struct SysEnableRule;
 
 constexpr int kSysPageCount = 10;
@@ -82,9 +82,10 @@ class cSysPage : public cDlg {
 
 class cSysDataSheet : public cPropSheet {
  public:
-  // Registers with the application object; the stage editor window's sheet pointer is the
-  // owner slot that the application clears when the sheet closes.
-  cSysDataSheet(int mode, cStageWnd* parent, cApp* app);
+  // `stage`: the stage editor window that opened it (its parent), told when it closes.
+  // Registers with the application object; `slot` (the opener's pointer to the sheet) is
+  // the owner slot that the application clears when the sheet closes.
+  cSysDataSheet(int mode, cDlg* parent, cStageHost* stage, cPropSheet** slot, cApp* app);
   // Destroys the sheet window (the closing pages run the settings step), then deletes the
   // pages.
   ~cSysDataSheet() override;
@@ -97,10 +98,7 @@ class cSysDataSheet : public cPropSheet {
 
   cSysPage* Page(int index) const { return m_pPage[index]; }
 
-  cStageWnd* m_pStage;  // cleared when the stage editor window goes first
+  cStageHost* m_pStage;  // cleared when the stage editor window goes first
   cSysPage* m_pPage[kSysPageCount] = {};
 };
 
-// Menu command of the stage editor window: hides and disables every window, drops a sheet
-// still held and opens a new one.
-void OpenSysDataSheet(cStageWnd* stage);

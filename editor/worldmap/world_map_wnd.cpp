@@ -9,7 +9,7 @@
 
 #include "editor/base/win32/editor_bitmaps.h"
 #include "editor/base/win32/editor_globals.h"
-#include "editor/stage/stage_wnd.h"
+#include "editor/base/win32/stage_host.h"
 #include "editor/worldmap/world_chip_palette_wnd.h"
 #include "editor/worldmap/world_event_dlg.h"
 #include "editor/worldmap/world_event_palette_wnd.h"
@@ -61,8 +61,8 @@ bool EditsPlacedEvent(int x, int y) {
 
 }  // namespace
 
-cWorldMapWnd::cWorldMapWnd(cStageWnd* stage, cApp* app)
-    : cDlg(kWorldMapDlgId, stage, kWndDialog, app), m_pStage(stage) {
+cWorldMapWnd::cWorldMapWnd(cDlg* parent, cStageHost* stage, cApp* app)
+    : cDlg(kWorldMapDlgId, parent, kWndDialog, app), m_pStage(stage) {
   const cEdWndPos& pos = Placement();
   int x = 0, y = 0, w = kMaxViewW, h = kMaxViewH;
   if (pos.m_bValid) {
@@ -70,9 +70,9 @@ cWorldMapWnd::cWorldMapWnd(cStageWnd* stage, cApp* app)
     y = pos.m_nY;
     w = std::clamp(pos.m_nWidth, kMinViewW, kMaxViewW);
     h = std::clamp(pos.m_nHeight, kMinViewH, kMaxViewH);
-  } else if (stage && stage->m_hWnd) {
+  } else if (parent && parent->m_hWnd) {
     RECT r{};
-    GetWindowRect(stage->m_hWnd, &r);
+    GetWindowRect(parent->m_hWnd, &r);
     x = r.left;
     y = r.top;
   }
@@ -672,27 +672,3 @@ void cWorldMapWnd::OnPaint() {
   }
 }
 
-void OpenWorldMapWindow(cStageWnd* stage) {
-  if (!stage) return;
-  g_WorldMapEdit.Reset(g_WorldMap);
-  if (cWorldMapWnd* old = stage->m_pWorldMapWnd) {
-    old->m_pStage = nullptr;
-    stage->m_pWorldMapWnd = nullptr;
-    delete old;
-  }
-  auto* wnd = new (std::nothrow) cWorldMapWnd(stage, &g_App);
-  if (!wnd) {
-    FatalOutOfMemory();
-    return;
-  }
-  stage->m_pWorldMapWnd = wnd;
-  wnd->CreateModeless(kRunHideAll | kRunDisableAll, true);
-  if (wnd->m_hWnd) SetFocus(wnd->m_hWnd);
-  g_FrameHost.m_nFocusTarget = 1;
-}
-
-void cStageWnd::ReturnFromWorldMap() {
-  g_FrameHost.m_nFocusTarget = 0;
-  ShowToolWindows();
-  if (m_pApp) m_pApp->EnableAllWindows(true);
-}

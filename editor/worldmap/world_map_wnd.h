@@ -7,7 +7,7 @@
 #include "foundation/win32/dlg.h"
 #include "model/world_map_edit.h"
 
-class cStageWnd;
+class cStageHost;
 class cWorldChipPaletteWnd;
 class cWorldEventPaletteWnd;
 class cWorldEventDlg;
@@ -38,8 +38,8 @@ extern int g_bWorldMapModified;
 
 class cWorldMapWnd : public cDlg, public cWorldMapModeView {
  public:
-  // `stage`: the stage editor window, parent of the window and told when it closes.
-  cWorldMapWnd(cStageWnd* stage, cApp* app);
+  // `stage`: the stage editor window that opened it (`parent`), told when it closes.
+  cWorldMapWnd(cDlg* parent, cStageHost* stage, cApp* app);
   ~cWorldMapWnd() override;
 
   void OnIdle() override;
@@ -92,7 +92,7 @@ class cWorldMapWnd : public cDlg, public cWorldMapModeView {
   cEdWorldEvent m_ScratchEvent;
   WorldCursor m_Cursor;
   WorldCursor m_PopupCell;          // the cell the event popup was opened on
-  cStageWnd* m_pStage;              // cleared when the stage editor window goes first
+  cStageHost* m_pStage;             // cleared when the stage editor window goes first
 
  private:
   void CreateBars();
@@ -107,7 +107,3 @@ class cWorldMapWnd : public cDlg, public cWorldMapModeView {
   HMENU m_hPopupRoot = nullptr;     // menu resource 163; its first submenu is the popup
 };
 
-// Menu command of the stage editor window: resets the editing state, replaces the window
-// object, creates the window modeless with the other windows hidden and disabled, and makes
-// the world map editor the front editor.
-void OpenWorldMapWindow(cStageWnd* stage);

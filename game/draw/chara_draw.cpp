@@ -9,10 +9,10 @@
 #include "game/data/game_globals.h"
 #include "game/data/system_text.h"
 #include "game/draw/chara_effects.h"
-#include "game/draw/draw_source.h"
-#include "game/draw/draw_target.h"
 #include "game/engine/chara.h"
 #include "game/graphics/dd_types.h"
+#include "game/render/draw_source.h"
+#include "game/render/draw_target.h"
 #include "model/database_global.h"
 
 FlashColour DisplayEffectColours[kFlashColourCount];

@@ -7,10 +7,10 @@
 #include "foundation/report_log.h"
 #include "game/data/checked_access.h"
 #include "game/data/game_globals.h"
-#include "game/draw/draw_source.h"
-#include "game/draw/draw_target.h"
 #include "game/engine/chara.h"
 #include "game/graphics/dd_types.h"
+#include "game/render/draw_source.h"
+#include "game/render/draw_target.h"
 #include "model/database_global.h"
 
 namespace {

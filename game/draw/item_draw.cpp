@@ -1,9 +1,9 @@
 // Drawing of a run-time item: its animation cell from the item's graphic, stretched when it
 // is enlarged, and its mark; and the icon of the item a character carries.
 #include "game/data/game_globals.h"
-#include "game/draw/draw_source.h"
-#include "game/draw/draw_target.h"
-#include "game/draw/graphic_icon.h"
+#include "game/render/draw_source.h"
+#include "game/render/draw_target.h"
+#include "game/render/graphic_icon.h"
 #include "game/stage/chara_kinds.h"
 
 namespace {

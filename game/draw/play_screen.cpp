@@ -12,15 +12,15 @@
 #include "game/data/system_text.h"
 #include "game/draw/chara_draw.h"
 #include "game/draw/chara_effects.h"
-#include "game/draw/draw_source.h"
-#include "game/draw/effect_inst.h"
 #include "game/draw/flash_colours.h"
-#include "game/draw/picture.h"
 #include "game/draw/range_draw.h"
 #include "game/draw/screen_effect.h"
 #include "game/engine/chara.h"
 #include "game/graphics/dd_batch.h"
 #include "game/graphics/dd_device.h"
+#include "game/render/draw_source.h"
+#include "game/stage/effect_inst.h"
+#include "game/stage/picture.h"
 #include "game/stage/play_objects.h"
 
 namespace {

@@ -8,8 +8,8 @@
 // the result. Game thread only.
 #pragma once
 
-#include "game/draw/draw_source.h"
-#include "game/draw/draw_target.h"
+#include "game/render/draw_source.h"
+#include "game/render/draw_target.h"
 #include "game/stage/stage_play.h"
 
 class cChara;

@@ -4,10 +4,10 @@
 #include <cmath>
 
 #include "game/data/game_globals.h"
-#include "game/draw/draw_target.h"
 #include "game/engine/chara.h"
 #include "game/engine/chara_conds.h"
 #include "game/graphics/dd_device.h"
+#include "game/render/draw_target.h"
 #include "game/stage/chara_kinds.h"
 #include "game/stage/stage_play.h"
 #include "model/condition.h"

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "game/data/effect_states.h"
-#include "game/draw/draw_target.h"
+#include "game/render/draw_target.h"
 
 class cStagePlay;
 

@@ -1,9 +1,9 @@
 // Drawing of shots and swords (cShot::Draw) and of the stage's shots in one depth layer.
-#include "game/draw/draw_target.h"
 #include "game/data/game_globals.h"
 #include "game/draw/play_screen.h"
 #include "game/engine/shot.h"
 #include "game/graphics/dd_batch.h"
+#include "game/render/draw_target.h"
 #include "model/database_global.h"
 
 namespace {

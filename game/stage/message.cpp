@@ -10,9 +10,6 @@
 #include "foundation/file_util.h"
 #include "game/data/game_globals.h"
 #include "game/data/input.h"
-#include "game/draw/draw_source.h"
-#include "game/draw/draw_target.h"
-#include "game/draw/graphic_icon.h"
 #include "game/engine/chara.h"
 #include "game/engine/items.h"
 #include "game/graphics/dd_blit.h"
@@ -20,6 +17,9 @@
 #include "game/graphics/dd_surface.h"
 #include "game/graphics/dd_text.h"
 #include "game/graphics/game_report.h"
+#include "game/render/draw_source.h"
+#include "game/render/draw_target.h"
+#include "game/render/graphic_icon.h"
 #include "game/stage/stage_play.h"
 
 namespace {

@@ -6,13 +6,13 @@
 #include <algorithm>
 #include <new>
 
+#include "editor/base/win32/cell_draw.h"
 #include "editor/base/win32/editor_globals.h"
 #include "editor/base/win32/graphic_picker.h"
 #include "editor/block/block_doc.h"
 #include "editor/chara/chara_doc.h"
 #include "editor/chara/cond_text.h"
 #include "editor/chara/win32/cond_dlgs.h"
-#include "editor/stage/cell_draw.h"
 #include "foundation/fatal.h"
 #include "foundation/message_box.h"
 #include "foundation/win32/app.h"

@@ -3,13 +3,13 @@
 
 #include <prsht.h>
 
+#include "editor/base/win32/cell_draw.h"
 #include "editor/base/win32/editor_globals.h"
 #include "editor/chara/chara_doc.h"
 #include "editor/chara/cond_text.h"
 #include "editor/chara/win32/chara_data_page.h"
 #include "editor/chara/win32/chara_sheet.h"
 #include "editor/chara/win32/cond_dlgs.h"
-#include "editor/stage/cell_draw.h"
 #include "model/block.h"
 #include "model/numbered_names.h"
 #include "model/palette.h"

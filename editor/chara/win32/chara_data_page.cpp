@@ -3,9 +3,9 @@
 
 #include <prsht.h>
 
+#include "editor/base/win32/cell_draw.h"
 #include "editor/chara/chara_doc.h"
 #include "editor/chara/win32/chara_sheet.h"
-#include "editor/stage/cell_draw.h"
 #include "model/stage.h"
 
 namespace {

@@ -5,8 +5,8 @@
 
 #include <algorithm>
 
+#include "editor/base/win32/stage_host.h"
 #include "editor/controls/win32/ctrl_combo.h"
-#include "editor/stage/stage_wnd.h"
 #include "model/database.h"
 #include "model/database_global.h"
 
@@ -78,7 +78,7 @@ void cDataPageBase::NotifySheetChanged() {
 }
 
 void NotifyDataWindowClosed(cApp* app, int kind, int source) {
-  if (cStageWnd* stage = cStageWnd::Current()) {
+  if (cStageHost* stage = CurrentStageHost()) {
     stage->OnDataWindowClosed(kind, source);
   } else if (app) {
     app->EnableAllWindows(true);
@@ -86,10 +86,7 @@ void NotifyDataWindowClosed(cApp* app, int kind, int source) {
 }
 
 void cDataPageBase::ShowAppliedEdit() {
-  cStageWnd* stage = cStageWnd::Current();
-  if (!stage || !stage->m_hWnd) return;
-  stage->UpdateUndoStates();
-  stage->OnPaint();
+  if (cStageHost* stage = CurrentStageHost()) stage->ShowAppliedEdit();
 }
 
 void cDataPageBase::FillLinkKinds(cVector<std::string>& kinds, int source) {

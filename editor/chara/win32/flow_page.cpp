@@ -5,6 +5,7 @@
 
 #include <new>
 
+#include "editor/base/win32/cell_draw.h"
 #include "editor/chara/chara_doc.h"
 #include "editor/chara/cond_text.h"
 #include "editor/chara/flow_rows.h"
@@ -15,7 +16,6 @@
 #include "editor/commands/cmd_picker_table.h"
 #include "editor/commands/item_flow_edit.h"
 #include "editor/commands/win32/cmd_picker_dlg.h"
-#include "editor/stage/cell_draw.h"
 #include "model/command_kinds.h"
 #include "model/palette.h"
 

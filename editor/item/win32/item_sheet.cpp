@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <new>
 
+#include "editor/base/win32/cell_draw.h"
 #include "editor/base/win32/editor_globals.h"
 #include "editor/base/win32/graphic_picker.h"
 #include "editor/block/block_doc.h"
@@ -19,7 +20,6 @@
 #include "editor/commands/win32/cmd_picker_dlg.h"
 #include "editor/commands/win32/db_combo.h"
 #include "editor/item/item_doc.h"
-#include "editor/stage/cell_draw.h"
 #include "foundation/fatal.h"
 #include "foundation/message_box.h"
 #include "foundation/win32/app.h"

@@ -99,7 +99,7 @@ int main(int argc, char** argv) {
   }
   MakeDatabase();
 
-  cDatabaseSheet sheet(1, nullptr, &g_App);
+  cDatabaseSheet sheet(1, nullptr, nullptr, nullptr, &g_App);
   sheet.Create();
   if (!sheet.m_hSheet) {
     std::printf("the database window could not be made\n");

@@ -7,12 +7,12 @@
 #include <cstring>
 
 #include "game/data/game_globals.h"
-#include "game/draw/draw_source.h"
-#include "game/draw/draw_target.h"
 #include "game/graphics/dd_blit.h"
 #include "game/graphics/dd_device.h"
 #include "game/graphics/dd_palette.h"
 #include "game/graphics/dd_surface.h"
+#include "game/render/draw_source.h"
+#include "game/render/draw_target.h"
 #include "graphics_bench.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "game/app/game_run_fixture.h"
 #include "game/app/scene_stage.h"
 #include "game/data/game_globals.h"
-#include "game/draw/picture.h"
+#include "game/stage/picture.h"
 #include "model/command_kinds.h"
 #include "model/database.h"
 #include "model/stage.h"

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "game/data/game_globals.h"
-#include "game/draw/draw_source.h"
 #include "game/draw/recording_target.h"
 #include "game/engine/chara.h"
 #include "game/graphics/graphics_fixture.h"
+#include "game/render/draw_source.h"
 #include "model/database_global.h"
 
 namespace {

@@ -10,11 +10,11 @@
 
 #include "game/data/database_load.h"
 #include "game/data/game_globals.h"
-#include "game/draw/draw_source.h"
 #include "game/draw/recording_target.h"
 #include "game/engine/chara.h"
 #include "game/graphics/dd_effects.h"
 #include "game/graphics/dd_types.h"
+#include "game/render/draw_source.h"
 #include "model/database_global.h"
 #include "support/report_log_fixture.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "game/data/game_globals.h"
-#include "game/draw/draw_target.h"
+#include "game/render/draw_target.h"
 
 struct cDrawOp {
   std::string what;  // "blt", "fill", "clear", "text", "number"

@@ -9,10 +9,10 @@
 #include <string>
 
 #include "game/data/game_globals.h"
-#include "game/draw/draw_source.h"
 #include "game/draw/recording_target.h"
 #include "game/engine/chara.h"
 #include "game/engine/flow_engine.h"
+#include "game/render/draw_source.h"
 #include "game/stage/chara_kinds.h"
 #include "game/stage/collision.h"
 #include "game/stage/message.h"

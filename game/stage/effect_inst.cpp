@@ -1,5 +1,5 @@
 // Effect animation instances: placement, the frame player and drawing.
-#include "game/draw/effect_inst.h"
+#include "game/stage/effect_inst.h"
 
 #include <algorithm>
 
@@ -7,8 +7,8 @@
 #include "game/data/checked_access.h"
 #include "game/data/game_globals.h"
 #include "game/data/system_ini_game.h"
-#include "game/draw/draw_target.h"
 #include "game/graphics/dd_batch.h"
+#include "game/render/draw_target.h"
 #include "game/stage/collision.h"
 #include "game/stage/stage_play.h"
 #include "model/database_global.h"

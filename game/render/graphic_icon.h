@@ -2,8 +2,8 @@
 // drawn next to a text.
 #pragma once
 
-#include "game/draw/draw_source.h"
-#include "game/draw/draw_target.h"
+#include "game/render/draw_source.h"
+#include "game/render/draw_target.h"
 
 // Draws the icon of graphic `number` of `kind` (0 block .. 4 dedicated bitmap), cel `cel`,
 // with its top-left at (x, y), colour-keyed. Other kinds, negative numbers or cels, and

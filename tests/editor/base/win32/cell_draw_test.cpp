@@ -1,6 +1,6 @@
 // Cell drawing probed pixel by pixel on generated sheets: which sheet, which source cell,
 // where in the cell, and what a graphic number or facing past the loaded sheets draws.
-#include "editor/stage/cell_draw.h"
+#include "editor/base/win32/cell_draw.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>

@@ -1,7 +1,7 @@
 // Effect animation instances: placement at a contact, the random offset, the frame player
 // with pauses, scaled and unscaled blits from the effect's two pictures, and the effects
 // that make no instance.
-#include "game/draw/effect_inst.h"
+#include "game/stage/effect_inst.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Pictures on the play screen: size by scale, time-out, placement by position kind with
 // and without following the screen, pauses, and the list's passes.
-#include "game/draw/picture.h"
+#include "game/stage/picture.h"
 
 #include <gtest/gtest.h>
 

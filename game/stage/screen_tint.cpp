@@ -1,5 +1,5 @@
 // The screen tint's levels over its duration.
-#include "game/draw/screen_tint.h"
+#include "game/stage/screen_tint.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 // The screen tint: levels of a fade to a colour, of the fade back and of a flash, the
 // ignored fade-back, the frozen frames and the DirectDraw end.
-#include "game/draw/screen_tint.h"
+#include "game/stage/screen_tint.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Drawing of record graphics into cells from the editor's bitmap surfaces.
-#include "editor/stage/cell_draw.h"
+#include "editor/base/win32/cell_draw.h"
 
 #include "editor/base/win32/editor_bitmaps.h"
 #include "editor/base/win32/editor_globals.h"

@@ -1,18 +1,18 @@
 // Drawing onto a graphics-layer surface.
-#include "game/draw/draw_target.h"
+#include "game/render/draw_target.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
 #include "game/data/game_globals.h"
-#include "game/draw/draw_source.h"
 #include "game/graphics/dd_batch.h"
 #include "game/graphics/dd_colour.h"
 #include "game/graphics/dd_device.h"
 #include "game/graphics/dd_effects.h"
 #include "game/graphics/dd_pixel_effects.h"
 #include "game/graphics/dd_text.h"
+#include "game/render/draw_source.h"
 
 void cSurfaceTarget::Blt(DDSURFACEDATA* src, int x, int y, int w, int h, int sx, int sy,
                          int sw, int sh, int flags, const DDBLTCOLOR* colour) {

@@ -1,5 +1,5 @@
 // Graphic icons from the stage's sheets.
-#include "game/draw/graphic_icon.h"
+#include "game/render/graphic_icon.h"
 
 #include "model/db_entries.h"
 

@@ -1,15 +1,15 @@
 // Draw sources and graphic icons: which sheet and which cell each graphic kind, use, facing
 // and cel address, the fall-backs for cells and sheets that are not there, and the icon
 // rectangles.
-#include "game/draw/draw_source.h"
+#include "game/render/draw_source.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "game/draw/graphic_icon.h"
-#include "model/database_global.h"
 #include "game/draw/recording_target.h"
+#include "game/render/graphic_icon.h"
+#include "model/database_global.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "game/draw/draw_target.h"
+#include "game/render/draw_target.h"
 
 class cScreenTint {
  public:

@@ -1,12 +1,12 @@
 // Pictures on the play screen.
-#include "game/draw/picture.h"
+#include "game/stage/picture.h"
 
 #include <cmath>
 
 #include "game/data/game_globals.h"
-#include "game/draw/draw_target.h"
 #include "game/engine/chara.h"
 #include "game/graphics/dd_surface.h"
+#include "game/render/draw_target.h"
 #include "game/stage/stage_camera.h"
 
 void cPicture::Init(const cPictureSpec& s, int surfaceW, int surfaceH) {

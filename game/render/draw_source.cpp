@@ -1,5 +1,5 @@
 // Draw sources of stage objects: sheet choice and cell addressing by graphic kind.
-#include "game/draw/draw_source.h"
+#include "game/render/draw_source.h"
 
 #include "game/data/game_globals.h"
 #include "game/data/system_ini_game.h"
