@@ -135,13 +135,9 @@ void cStageWnd::OnDatabaseClosed() {
   RefreshPalettes();
 }
 
-void cStageWnd::OnSettingsChanged() {
-  NormalizeCommonPaletteEntries();
-  EdStage.Validate();
-  ShowToolWindows();
-  if (m_pApp) m_pApp->EnableAllWindows(true);
-  RefreshPalettes();
-}
+// The settings sheets change what the palettes and the stage depend on as the databases do:
+// the same steps.
+void cStageWnd::OnSettingsChanged() { OnDatabaseClosed(); }
 
 void cStageWnd::ReturnFromWorldMap() {
   g_FrameHost.m_nFocusTarget = 0;
