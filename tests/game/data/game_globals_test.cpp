@@ -191,6 +191,16 @@ struct StartState {
   bool threadsIdle = false, surfaceListsEmpty = false, soundsEmpty = false;
   bool stageFileArgEmpty = false, fontSurfacesEmpty = false, fontsEmpty = false;
   int worldWidth = 0, worldHeight = 0;
+  // Per progress record (the one in force, at start, at the previous start): world count,
+  // player name and save slot.
+  struct ProgressStart {
+    size_t states = 0;
+    std::string name;
+    int slot = 0;
+  } progress[3];
+  int worldCount = -1;  // the System data's, which the records are sized by
+  size_t slotHeaders = 0;
+  bool slotHeadersUnused = false;
 };
 StartState g_Start;
 
@@ -222,6 +232,13 @@ class StartStateSnapshot : public testing::Environment {
     s.fontsEmpty = true;
     for (const Font& f : Fonts)
       s.fontsEmpty = s.fontsEmpty && !f.m_hFont && !f.lpFont && !f.m_lpFastFont_Half;
+    int k = 0;
+    for (const cProgress* p : {&Progress, &ProgressAtStart, &ProgressAtPrevStart})
+      s.progress[k++] = {p->m_vStates.size(), p->m_strPlayerName, p->m_nSaveSlot};
+    s.worldCount = SystemData.m_nWorldCount;
+    s.slotHeaders = SaveHeaders.size();
+    s.slotHeadersUnused = true;
+    for (const cSlotHeader& h : SaveHeaders) s.slotHeadersUnused = s.slotHeadersUnused && !h.m_bUsed;
     s.worldWidth = WorldMap.m_nWidth;
     s.worldHeight = WorldMap.m_nHeight;
   }
@@ -243,6 +260,16 @@ TEST(GameGlobalsTest, ObjectsBeforeStartUp) {
   EXPECT_TRUE(s.fontsEmpty);
   EXPECT_EQ(s.worldWidth, 20);
   EXPECT_EQ(s.worldHeight, 15);
+}
+
+TEST(GameGlobalsTest, ProgressRecordsStartAsANewGameAndHeadersUnused) {
+  for (const StartState::ProgressStart& p : g_Start.progress) {
+    EXPECT_EQ(p.states, static_cast<size_t>(g_Start.worldCount));
+    EXPECT_EQ(p.name, "aaa");
+    EXPECT_EQ(p.slot, -1);
+  }
+  EXPECT_EQ(g_Start.slotHeaders, 99u);
+  EXPECT_TRUE(g_Start.slotHeadersUnused);
 }
 
 TEST(GameGlobalsTest, SystemDataStartsAtTheRecordDefaults) {
