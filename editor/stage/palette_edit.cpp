@@ -5,9 +5,9 @@
 #include <type_traits>
 #include <utility>
 
-#include "editor/block/block_doc.h"
-#include "editor/chara/chara_doc.h"
-#include "editor/item/item_doc.h"
+#include "editor/datadoc/block_doc.h"
+#include "editor/datadoc/chara_doc.h"
+#include "editor/datadoc/item_doc.h"
 #include "model/prj_option.h"
 #include "model/stage.h"
 #include "model/stage_doc.h"

@@ -6,7 +6,7 @@
 
 #include "editor/base/win32/editor_bitmaps.h"
 #include "editor/base/win32/editor_globals.h"
-#include "editor/commands/win32/var_rename.h"
+#include "editor/base/win32/var_rename.h"
 #include "editor/worldmap/world_map_wnd.h"
 #include "foundation/file_util.h"
 #include "foundation/win32/file_dialogs.h"

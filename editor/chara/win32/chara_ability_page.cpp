@@ -1,9 +1,9 @@
 // The ability page of the character data window.
 #include "editor/chara/win32/chara_ability_page.h"
 
-#include "editor/commands/db_item_texts.h"
 #include "editor/chara/win32/chara_sheet.h"
-#include "editor/chara/chara_doc.h"
+#include "editor/commands/db_item_texts.h"
+#include "editor/datadoc/chara_doc.h"
 #include "model/database.h"
 #include "model/database_global.h"
 

@@ -4,8 +4,8 @@
 #include <prsht.h>
 
 #include "editor/base/win32/cell_draw.h"
-#include "editor/chara/chara_doc.h"
 #include "editor/chara/win32/chara_sheet.h"
+#include "editor/datadoc/chara_doc.h"
 #include "model/stage.h"
 
 namespace {

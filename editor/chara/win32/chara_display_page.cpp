@@ -2,9 +2,9 @@
 #include "editor/chara/win32/chara_display_page.h"
 
 #include "editor/base/win32/graphic_picker.h"
-#include "editor/commands/db_item_texts.h"
 #include "editor/chara/win32/chara_sheet.h"
-#include "editor/chara/chara_doc.h"
+#include "editor/commands/db_item_texts.h"
+#include "editor/datadoc/chara_doc.h"
 #include "model/database.h"
 #include "model/database_global.h"
 

@@ -4,11 +4,11 @@
 #include <new>
 
 #include "editor/base/win32/editor_globals.h"
-#include "editor/chara/chara_doc.h"
 #include "editor/chara/win32/chara_ability_page.h"
 #include "editor/chara/win32/chara_basic_page.h"
 #include "editor/chara/win32/chara_display_page.h"
 #include "editor/chara/win32/flow_page.h"
+#include "editor/datadoc/chara_doc.h"
 #include "foundation/fatal.h"
 #include "foundation/win32/app.h"
 #include "model/palette.h"

@@ -10,11 +10,11 @@
 #include <functional>
 #include <string>
 
-#include "editor/chara/chara_doc.h"
-#include "editor/chara/data_doc.h"
-#include "editor/chara/win32/cond_dlgs.h"
 #include "editor/controls/win32/ctrl_edit_val.h"
 #include "editor/controls/win32/data_binding.h"
+#include "editor/datadoc/chara_doc.h"
+#include "editor/datadoc/data_doc.h"
+#include "editor/datadoc/win32/cond_dlgs.h"
 #include "foundation/containers.h"
 #include "foundation/win32/dlg.h"
 #include "model/stage.h"

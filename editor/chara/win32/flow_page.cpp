@@ -6,16 +6,16 @@
 #include <new>
 
 #include "editor/base/win32/cell_draw.h"
-#include "editor/chara/chara_doc.h"
-#include "editor/chara/cond_text.h"
 #include "editor/chara/flow_rows.h"
 #include "editor/chara/win32/chara_sheet.h"
-#include "editor/chara/win32/cond_dlgs.h"
 #include "editor/chara/win32/key_cond_dlg.h"
 #include "editor/commands/cmd_edit_info.h"
 #include "editor/commands/cmd_picker_table.h"
 #include "editor/commands/item_flow_edit.h"
 #include "editor/commands/win32/cmd_picker_dlg.h"
+#include "editor/datadoc/chara_doc.h"
+#include "editor/datadoc/cond_text.h"
+#include "editor/datadoc/win32/cond_dlgs.h"
 #include "model/command_kinds.h"
 #include "model/palette.h"
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <new>
 
-#include "editor/chara/cond_text.h"
+#include "editor/datadoc/cond_text.h"
 #include "model/command_kinds.h"
 
 const int kKeyCondComboIds[kKeyCount] = {

@@ -5,12 +5,12 @@
 
 #include "editor/base/win32/cell_draw.h"
 #include "editor/base/win32/graphic_picker.h"
-#include "editor/chara/chara_doc.h"
 #include "editor/commands/appearance_rules.h"
 #include "editor/commands/db_item_texts.h"
 #include "editor/commands/item_flow_edit.h"
 #include "editor/commands/win32/combo_refill.h"
 #include "editor/controls/win32/ctrl_find.h"
+#include "editor/datadoc/chara_doc.h"
 #include "model/chara.h"
 #include "model/command_kinds.h"
 #include "model/database_global.h"

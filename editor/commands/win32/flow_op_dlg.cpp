@@ -1,10 +1,10 @@
 // The flow operation command dialog.
 #include "editor/commands/win32/flow_op_dlg.h"
 
-#include "editor/chara/chara_doc.h"
-#include "editor/chara/cond_text.h"
-#include "editor/chara/win32/cond_dlgs.h"
 #include "editor/commands/cmd_rules.h"
+#include "editor/datadoc/chara_doc.h"
+#include "editor/datadoc/cond_text.h"
+#include "editor/datadoc/win32/cond_dlgs.h"
 #include "model/command_kinds.h"
 #include "model/create_shared.h"
 

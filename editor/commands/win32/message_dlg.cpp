@@ -1,8 +1,8 @@
 // The message command dialog.
 #include "editor/commands/win32/message_dlg.h"
 
+#include "editor/base/win32/var_rename.h"
 #include "editor/commands/cmd_rules.h"
-#include "editor/commands/win32/var_rename.h"
 #include "editor/controls/win32/ctrl_find.h"
 #include "model/command_kinds.h"
 #include "model/gval_info.h"

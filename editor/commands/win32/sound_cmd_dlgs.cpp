@@ -2,11 +2,11 @@
 #include "editor/commands/win32/sound_cmd_dlgs.h"
 
 #include "editor/base/win32/editor_globals.h"
+#include "editor/base/win32/var_rename.h"
 #include "editor/commands/db_item_texts.h"
 #include "editor/commands/show_cmd_rules.h"
 #include "editor/commands/win32/db_combo.h"
 #include "editor/commands/win32/show_cmd_dlgs.h"
-#include "editor/commands/win32/var_rename.h"
 #include "editor/controls/win32/ctrl_find.h"
 #include "foundation/message_box.h"
 #include "model/command_kinds.h"

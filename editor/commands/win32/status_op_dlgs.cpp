@@ -1,9 +1,9 @@
 // The status operation dialogs.
 #include "editor/commands/win32/status_op_dlgs.h"
 
+#include "editor/base/win32/var_rename.h"
 #include "editor/commands/status_rules.h"
 #include "editor/commands/win32/combo_refill.h"
-#include "editor/commands/win32/var_rename.h"
 #include "editor/controls/win32/ctrl_find.h"
 #include "model/command_kinds.h"
 #include "model/gval_info.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/block/block_doc.h"
+#include "editor/datadoc/block_doc.h"
 #include "model/palette.h"
 #include "model/stage.h"
 #include "model/stage_doc.h"

@@ -10,7 +10,7 @@
 
 #include "editor/base/win32/editor_globals.h"
 #include "editor/base/win32/input_dlg.h"
-#include "editor/item/item_doc.h"
+#include "editor/datadoc/item_doc.h"
 #include "editor/item/win32/item_sheet.h"
 #include "editor/stage/data_move_dlg.h"
 #include "editor/stage/group_wnd.h"

@@ -12,10 +12,10 @@
 
 #include "editor/base/win32/editor_bitmaps.h"
 #include "editor/base/win32/editor_globals.h"
-#include "editor/block/block_doc.h"
 #include "editor/block/win32/block_sheet.h"
-#include "editor/chara/chara_doc.h"
 #include "editor/chara/win32/chara_sheet.h"
+#include "editor/datadoc/block_doc.h"
+#include "editor/datadoc/chara_doc.h"
 #include "editor/stage/palette_wnd.h"
 #include "editor/toolbar_strips.h"
 #include "foundation/fatal.h"

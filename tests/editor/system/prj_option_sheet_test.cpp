@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "editor/block/block_doc.h"
 #include "editor/block/win32/block_sheet.h"
-#include "editor/chara/chara_doc.h"
 #include "editor/chara/win32/chara_sheet.h"
+#include "editor/datadoc/block_doc.h"
+#include "editor/datadoc/chara_doc.h"
 #include "editor/project_windows_fixture.h"
 #include "editor/stage/palette_wnd.h"
 #include "model/prj_option.h"

@@ -10,13 +10,13 @@
 #include <string>
 
 #include "editor/base/win32/editor_globals.h"
-#include "editor/block/block_doc.h"
 #include "editor/block/win32/block_sheet.h"
-#include "editor/chara/chara_doc.h"
-#include "editor/chara/cond_text.h"
 #include "editor/chara/win32/chara_sheet.h"
-#include "editor/chara/win32/cond_dlgs.h"
-#include "editor/item/item_doc.h"
+#include "editor/datadoc/block_doc.h"
+#include "editor/datadoc/chara_doc.h"
+#include "editor/datadoc/cond_text.h"
+#include "editor/datadoc/item_doc.h"
+#include "editor/datadoc/win32/cond_dlgs.h"
 #include "editor/item/win32/item_sheet.h"
 #include "editor/stage/stage_wnd.h"
 #include "foundation/fatal.h"

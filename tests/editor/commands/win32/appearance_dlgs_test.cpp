@@ -15,13 +15,13 @@
 #include <vector>
 
 #include "editor/base/win32/graphic_picker.h"
-#include "editor/chara/chara_doc.h"
 #include "editor/commands/appearance_rules.h"
-#include "editor/commands/status_rules.h"
 #include "editor/commands/item_flow_edit.h"
+#include "editor/commands/status_rules.h"
 #include "editor/commands/win32/appearance_dlgs.h"
 #include "editor/commands/win32/cmd_picker_dlg.h"
 #include "editor/commands/win32/status_op_dlgs.h"
+#include "editor/datadoc/chara_doc.h"
 #include "editor/stage/summary_names.h"
 #include "foundation/fatal.h"
 #include "foundation/msgbox_layer.h"

@@ -8,9 +8,9 @@
 #include <functional>
 #include <string>
 
-#include "editor/chara/win32/cond_dlgs.h"
 #include "editor/commands/win32/cmd_picker_dlg.h"
 #include "editor/commands/win32/flow_op_dlg.h"
+#include "editor/datadoc/win32/cond_dlgs.h"
 #include "foundation/fatal.h"
 #include "foundation/msgbox_layer.h"
 #include "foundation/win32/app.h"

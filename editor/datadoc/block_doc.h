@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "editor/chara/data_doc.h"
+#include "editor/datadoc/data_doc.h"
 #include "foundation/containers.h"
 #include "model/block.h"
 #include "model/condition.h"

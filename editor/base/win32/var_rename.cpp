@@ -1,5 +1,5 @@
 // Renaming a common or stage variable.
-#include "editor/commands/win32/var_rename.h"
+#include "editor/base/win32/var_rename.h"
 
 #include <windows.h>
 

@@ -2,7 +2,7 @@
 // of distance conditions.
 #include <gtest/gtest.h>
 
-#include "editor/block/block_doc.h"
+#include "editor/datadoc/block_doc.h"
 #include "model/palette.h"
 #include "model/stage.h"
 #include "model/stage_doc.h"

@@ -1,12 +1,12 @@
 // The condition-kind chooser and the condition editors.
-#include "editor/chara/win32/cond_dlgs.h"
+#include "editor/datadoc/win32/cond_dlgs.h"
 
 #include <algorithm>
 #include <new>
 
-#include "editor/chara/cond_text.h"
-#include "editor/commands/win32/var_rename.h"
+#include "editor/base/win32/var_rename.h"
 #include "editor/controls/win32/ctrl_find.h"
+#include "editor/datadoc/cond_text.h"
 #include "foundation/fatal.h"
 #include "foundation/message_box.h"
 #include "foundation/project_paths.h"

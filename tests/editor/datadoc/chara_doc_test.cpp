@@ -1,7 +1,7 @@
 // The character data window's write-back by source mode, and one flow per character.
 #include <gtest/gtest.h>
 
-#include "editor/chara/chara_doc.h"
+#include "editor/datadoc/chara_doc.h"
 #include "model/palette.h"
 #include "model/stage.h"
 #include "model/stage_doc.h"

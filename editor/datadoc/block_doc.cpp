@@ -1,5 +1,5 @@
 // The block data window's state and write-back.
-#include "editor/block/block_doc.h"
+#include "editor/datadoc/block_doc.h"
 
 
 cBlockDoc BlockDoc;

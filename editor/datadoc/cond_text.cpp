@@ -1,5 +1,5 @@
 // The condition summary text.
-#include "editor/chara/cond_text.h"
+#include "editor/datadoc/cond_text.h"
 
 #include "editor/controls/value_text.h"
 #include "model/command_kinds.h"

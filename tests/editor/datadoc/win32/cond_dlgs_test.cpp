@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "editor/chara/cond_text.h"
-#include "editor/chara/win32/cond_dlgs.h"
+#include "editor/datadoc/cond_text.h"
+#include "editor/datadoc/win32/cond_dlgs.h"
 #include "foundation/fatal.h"
 #include "foundation/msgbox_layer.h"
 #include "foundation/win32/app.h"

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "editor/chara/cond_text.h"
-#include "editor/chara/data_doc.h"
+#include "editor/datadoc/cond_text.h"
+#include "editor/datadoc/data_doc.h"
 #include "foundation/containers.h"
 #include "model/chara.h"
 #include "model/flow.h"

@@ -2,7 +2,7 @@
 // (cDataDoc), and the item command clipboard its effect page keeps.
 #pragma once
 
-#include "editor/chara/data_doc.h"
+#include "editor/datadoc/data_doc.h"
 #include "foundation/containers.h"
 #include "model/flow.h"
 #include "model/item.h"

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "editor/chara/cond_text.h"
+#include "editor/datadoc/cond_text.h"
 #include "model/command_kinds.h"
 
 namespace {

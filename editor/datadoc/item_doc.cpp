@@ -1,4 +1,4 @@
 // The item data window's state.
-#include "editor/item/item_doc.h"
+#include "editor/datadoc/item_doc.h"
 
 cItemDoc ItemDoc;

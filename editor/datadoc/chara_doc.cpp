@@ -1,8 +1,8 @@
 // The character data window's state and write-back.
-#include "editor/chara/chara_doc.h"
+#include "editor/datadoc/chara_doc.h"
 
-#include "editor/block/block_doc.h"
-#include "editor/item/item_doc.h"
+#include "editor/datadoc/block_doc.h"
+#include "editor/datadoc/item_doc.h"
 #include "model/gval_info.h"
 #include "model/stage.h"
 
