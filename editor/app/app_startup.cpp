@@ -16,6 +16,7 @@
 #include "editor/base/win32/progress_dlg.h"
 #include "editor/block/win32/block_sheet.h"
 #include "editor/chara/win32/chara_sheet.h"
+#include "editor/chara/win32/flow_page.h"
 #include "editor/database/database_sheet.h"
 #include "editor/datadoc/block_doc.h"
 #include "editor/datadoc/chara_doc.h"
@@ -335,6 +336,8 @@ bool AppStartUp() {
 
   InstallEditorSummaryNames();
   InstallEditorCondWording();
+  // The item flow change dialog opens the character window's flow page over its flows.
+  InstallItemFlowPage();
   // The start-up backup shows its progress over the stage editor window.
   SetBackupProgress(&ShowBackupProgress, &CloseBackupProgress);
   g_FrameWnd.CreateStageWnd();

@@ -12,6 +12,12 @@
 #include "editor/app/sheet_measure.h"
 #include "editor/base/win32/editor_bitmaps.h"
 #include "editor/base/win32/editor_globals.h"
+#include "editor/chara/win32/flow_page.h"
+#include "editor/commands/cmd_picker_table.h"
+#include "editor/commands/cmd_rules.h"
+#include "editor/commands/item_flow_edit.h"
+#include "editor/commands/win32/cmd_picker_dlg.h"
+#include "editor/commands/win32/item_flow_op_dlg.h"
 #include "editor/stage/palette_wnd.h"
 #include "editor/stage/stage_files.h"
 #include "editor/stage/stage_wnd.h"
@@ -276,6 +282,57 @@ TEST_F(EditorStartUp, LeftoversOfSavesCutShortAreSettledAtTheNextStart) {
                            "data\\System.dat.tmp", "e_data\\EditConfig.dat.tmp"})
     EXPECT_FALSE(Exists(gone)) << gone;
   EXPECT_TRUE(Exists("data\\stg4\\Notes.tmp"));
+  CloseEditor();
+  ResetStageDoc();
+}
+
+namespace {
+
+// Cancels the flow page the first time it is up and counts that; after 300 ticks it closes
+// whatever page is left, so that a stuck test ends.
+int g_nFlowPagesSeen = 0;
+int g_nFlowPageTicks = 0;
+void CALLBACK CancelFlowPage(HWND, UINT, UINT_PTR, DWORD) {
+  cFlowPage* page = cFlowPage::Current();
+  if (!page || !page->m_hWnd) return;
+  if (page->m_bInit && g_nFlowPagesSeen == 0) {
+    ++g_nFlowPagesSeen;
+    PostMessageA(page->m_hWnd, WM_COMMAND, 1001, 0);
+  } else if (++g_nFlowPageTicks > 300) {
+    PostMessageA(page->m_hWnd, WM_CLOSE, 0, 0);
+  }
+}
+
+}  // namespace
+
+// The item flow change dialog reaches the character window's flow page only through the
+// maker the start-up installs: with none before the start, the started editor opens it.
+TEST_F(EditorStartUp, StartUpLetsTheItemFlowChangeOpenTheFlowPage) {
+  cScratchProject project("item_flow_project");
+  ASSERT_TRUE(project.ok);
+  SetItemFlowPageMaker(nullptr);  // forget what earlier tests of this program installed
+  ASSERT_TRUE(AppStartUp());
+  TakeRecordedMessageBoxes();
+  cFlowCmd cmd;
+  cmd.m_cItemCmd = 1;
+  cmd.m_cKind = 1;
+  const cCmdEditInfo info{&cmd, 1};
+  auto* d = static_cast<cItemFlowOpDlg*>(
+      NewCmdDlg(kItemFlowOpDialogId, nullptr, &info, &g_App, nullptr));
+  ASSERT_TRUE(d);
+  d->CreateModeless(0, false);
+  ASSERT_TRUE(d->m_hWnd);
+  g_nFlowPagesSeen = 0;
+  g_nFlowPageTicks = 0;
+  const UINT_PTR timer = SetTimer(nullptr, 0, 15, &CancelFlowPage);
+  SendMessageA(d->m_hWnd, WM_COMMAND, MAKEWPARAM(kIdItemFlowEdit, BN_CLICKED),
+               LPARAM(GetDlgItem(d->m_hWnd, kIdItemFlowEdit)));
+  KillTimer(nullptr, timer);
+  EXPECT_EQ(g_nFlowPagesSeen, 1);
+  EXPECT_LE(g_nFlowPageTicks, 300);
+  EXPECT_EQ(cmd.m_vSubFlow.size(), 1u) << "the page opened over one default flow";
+  EXPECT_EQ(EditedItemFlows, nullptr);
+  delete d;
   CloseEditor();
   ResetStageDoc();
 }

@@ -13,6 +13,7 @@
 #include "editor/commands/cmd_picker_table.h"
 #include "editor/commands/item_flow_edit.h"
 #include "editor/commands/win32/cmd_picker_dlg.h"
+#include "editor/commands/win32/item_flow_op_dlg.h"
 #include "editor/datadoc/chara_doc.h"
 #include "editor/datadoc/cond_text.h"
 #include "editor/datadoc/win32/cond_dlgs.h"
@@ -94,6 +95,14 @@ cFlowPage::~cFlowPage() {
 }
 
 cFlowPage* cFlowPage::Current() { return g_pCurrentFlowPage; }
+
+namespace {
+cDlg* NewItemFlowPage(cDlg* parent, cApp* app) {
+  return new (std::nothrow) cFlowPage(kDlgFlowPage, parent, kWndDialog, app);
+}
+}  // namespace
+
+void InstallItemFlowPage() { SetItemFlowPageMaker(&NewItemFlowPage); }
 
 void cFlowPage::Bind(cEdChara* chara) {
   if (chara) {

@@ -34,6 +34,10 @@ enum : int {
 // The inherit flag of the flows.
 constexpr int kFlowInheritGroup = 36;
 
+// Installs the maker of the item flow change dialog's nested flow page (SetItemFlowPageMaker),
+// as the editor's start-up does; tests that open that page call it too.
+void InstallItemFlowPage();
+
 class cFlowPage : public cDlg {
  public:
   // A page of the character data window (kind kWndSheetPage) over the window's record; while

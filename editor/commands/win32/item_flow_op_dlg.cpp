@@ -1,15 +1,14 @@
 // The item flow change dialog.
 #include "editor/commands/win32/item_flow_op_dlg.h"
 
-#include <new>
-
-#include "editor/chara/win32/flow_page.h"
 #include "editor/commands/cmd_rules.h"
 #include "editor/commands/item_flow_edit.h"
 #include "foundation/fatal.h"
 #include "model/command_kinds.h"
 
 namespace {
+ItemFlowPageMaker g_MakeItemFlowPage = nullptr;
+
 const char* const kItemFlowOpNames[] = {"追加", "変更", "削除", ""};
 const char* const kItemFlowLetterNames[] = {
     "全て削除", "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M",
@@ -23,6 +22,8 @@ cCmdDlgTable MakeTable() {
   return t;
 }
 }  // namespace
+
+void SetItemFlowPageMaker(ItemFlowPageMaker make) { g_MakeItemFlowPage = make; }
 
 const cCmdDlgTable& ItemFlowOpDlgTable() {
   static const cCmdDlgTable table = MakeTable();
@@ -54,12 +55,12 @@ void cItemFlowOpDlg::OnCommand(WPARAM wp, LPARAM lp) {
 void cItemFlowOpDlg::OnCtrlChanged() { ApplyEffects(ItemFlowOpRules(Reader())); }
 
 void cItemFlowOpDlg::EditFlows() {
-  if (!m_pCmd || m_pFlowPage) return;
+  if (!m_pCmd || m_pFlowPage || !g_MakeItemFlowPage) return;
   EditedItemFlows = &m_pCmd->m_vSubFlow;
   ItemFlowOpRequest.op = CtrlValue(kIdItemFlowOp);
   ItemFlowOpRequest.letter = CtrlValue(kIdItemFlowLetter);
   if (m_pCmd->m_vSubFlow.empty()) m_pCmd->m_vSubFlow.push_back(cFlow());
-  m_pFlowPage = new (std::nothrow) cFlowPage(kDlgFlowPage, this, kWndDialog, m_pApp);
+  m_pFlowPage = g_MakeItemFlowPage(this, m_pApp);
   if (!m_pFlowPage) {
     FatalOutOfMemory();
     EditedItemFlows = nullptr;

@@ -76,6 +76,8 @@ class ItemCmdListTest : public testing::Test {
   void SetUp() override {
     g_bFatal = 0;
     MessageBoxTestMode();
+    // The flow change opens its flows on the flow page as the editor installs it.
+    InstallItemFlowPage();
     g_Steps.clear();
     g_nTicks = 0;
   }

@@ -113,6 +113,7 @@ class ItemWindowTest : public testing::Test {
     MessageBoxTestMode();
     TakeRecordedMessageBoxes();
     InstallEditorCondWording();
+    InstallItemFlowPage();
     savedCommon = CommonPalette.m_vItem;
     EdStage.SetDefault();
     StageDoc.m_bStageChanged = 0;
