@@ -39,8 +39,9 @@ HWND DialogOfThread(DWORD thread) {
 // (unless it is empty) and presses OK, or presses Cancel when `name` is null; it waits up to
 // 20 s for a loaded machine to show the dialog. A dialog that stays open after OK is
 // cancelled, so a refused answer fails the test instead of hanging it.
-// `ready`, when given, is waited for (up to 10 s) before the dialog is answered: dialogs that
-// fill themselves after they appear must not be answered half-filled.
+// `ready`, when given, is waited for (up to 30 s: a loaded machine fills Wine's folder tree
+// slowly) before the dialog is answered: dialogs that fill themselves after they appear must
+// not be answered half-filled.
 std::thread DriveDialog(const char* name, std::atomic<bool>* found,
                         std::function<bool(HWND)> ready = nullptr) {
   DWORD owner = GetCurrentThreadId();
@@ -52,7 +53,7 @@ std::thread DriveDialog(const char* name, std::atomic<bool>* found,
     }
     if (!dlg) return;
     *found = true;
-    for (int i = 0; ready && i < 1000 && !ready(dlg); ++i) Sleep(10);
+    for (int i = 0; ready && i < 3000 && !ready(dlg); ++i) Sleep(10);
     if (name && *name && !SetDlgItemTextA(dlg, kFileNameCombo, name)) {
       SetDlgItemTextA(dlg, kFileNameEdit, name);
     }
