@@ -238,7 +238,8 @@ class StartStateSnapshot : public testing::Environment {
     s.worldCount = SystemData.m_nWorldCount;
     s.slotHeaders = SaveHeaders.size();
     s.slotHeadersUnused = true;
-    for (const cSlotHeader& h : SaveHeaders) s.slotHeadersUnused = s.slotHeadersUnused && !h.m_bUsed;
+    for (const cSlotHeader& h : SaveHeaders)
+      s.slotHeadersUnused = s.slotHeadersUnused && !h.m_bUsed;
     s.worldWidth = WorldMap.m_nWidth;
     s.worldHeight = WorldMap.m_nHeight;
   }
