@@ -142,8 +142,11 @@ bool cPlayFrame::HasNotice(ULONG_PTR kind) {
     player = FindWindowA("Marrowlantern", nullptr);
     return (player && IsWindowVisible(player)) || g_bTestPlay == 0;
   });
-  if (!player) missed += " the player's window;";
-  if (!shown) missed += std::string(" (") + shown.message() + ");";
+  if (!shown) {
+    missed += std::string(" the player's window (") + shown.message() + ");";
+  } else if (!player) {
+    missed += " the player's window (the player ended first);";
+  }
   if (player) PostMessageA(player, WM_CLOSE, 0, 0);
   const auto cleared =
       PumpEditorUntil(deadline, "the cleared test-play flag", [] { return g_bTestPlay == 0; });
