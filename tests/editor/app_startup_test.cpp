@@ -42,6 +42,7 @@
 #include "support/stage_doc_reset.h"
 #include "support/wave_writer.h"
 #include "support/win32/dib_record.h"
+#include "support/win32/test_deadline.h"
 
 namespace {
 
@@ -134,9 +135,13 @@ bool Contains(const std::string& text, const char* part) {
   return text.find(part) != std::string::npos;
 }
 
+// The limit of each test's waits for the windows it drives.
+cTestDeadline g_Deadline;
+
 class EditorStartUp : public testing::Test {
  protected:
   void SetUp() override {
+    g_Deadline.Restart();
     g_bFatal = 0;
     MessageBoxTestMode();
     // The class is registered once per process, as WinMain does.
@@ -288,17 +293,16 @@ TEST_F(EditorStartUp, LeftoversOfSavesCutShortAreSettledAtTheNextStart) {
 
 namespace {
 
-// Cancels the flow page the first time it is up and counts that; after 300 ticks it closes
-// whatever page is left, so that a stuck test ends.
+// Cancels the flow page the first time it is up and counts that; once the test's limit has
+// passed it closes whatever page is left, so that a stuck test ends.
 int g_nFlowPagesSeen = 0;
-int g_nFlowPageTicks = 0;
 void CALLBACK CancelFlowPage(HWND, UINT, UINT_PTR, DWORD) {
   cFlowPage* page = cFlowPage::Current();
   if (!page || !page->m_hWnd) return;
   if (page->m_bInit && g_nFlowPagesSeen == 0) {
     ++g_nFlowPagesSeen;
     PostMessageA(page->m_hWnd, WM_COMMAND, 1001, 0);
-  } else if (++g_nFlowPageTicks > 300) {
+  } else if (g_Deadline.Passed()) {
     PostMessageA(page->m_hWnd, WM_CLOSE, 0, 0);
   }
 }
@@ -323,13 +327,12 @@ TEST_F(EditorStartUp, StartUpLetsTheItemFlowChangeOpenTheFlowPage) {
   d->CreateModeless(0, false);
   ASSERT_TRUE(d->m_hWnd);
   g_nFlowPagesSeen = 0;
-  g_nFlowPageTicks = 0;
   const UINT_PTR timer = SetTimer(nullptr, 0, 15, &CancelFlowPage);
   SendMessageA(d->m_hWnd, WM_COMMAND, MAKEWPARAM(kIdItemFlowEdit, BN_CLICKED),
                LPARAM(GetDlgItem(d->m_hWnd, kIdItemFlowEdit)));
   KillTimer(nullptr, timer);
   EXPECT_EQ(g_nFlowPagesSeen, 1);
-  EXPECT_LE(g_nFlowPageTicks, 300);
+  EXPECT_TRUE(g_Deadline.Kept("the flow page to come up and be cancelled"));
   EXPECT_EQ(cmd.m_vSubFlow.size(), 1u) << "the page opened over one default flow";
   EXPECT_EQ(EditedItemFlows, nullptr);
   delete d;
@@ -384,16 +387,20 @@ TEST_F(EditorStartUp, GamePlayerNotices) {
 
 namespace {
 // What the idle step had done when the loop's timer ended the editor: whether the focus was
-// in the stage editor window (the dialog hands it on to a control of its own).
+// in the stage editor window (the dialog hands it on to a control of its own), and whether
+// the restore was still pending. The timer looks each time it fires and ends the editor once
+// the idle step has handed the focus back, or when the test's limit has passed.
 bool g_FocusInStageAtEnd = false;
 bool g_RestoreAtEnd = true;
-void CALLBACK EndEditorOnTimer(HWND, UINT, UINT_PTR id, DWORD) {
-  KillTimer(nullptr, id);
+void CALLBACK EndEditorOnceFocused(HWND, UINT, UINT_PTR id, DWORD) {
   HWND stage = g_FrameWnd.m_pStageWnd ? g_FrameWnd.m_pStageWnd->m_hWnd : nullptr;
   HWND focus = GetFocus();
   g_FocusInStageAtEnd = stage && (focus == stage || IsChild(stage, focus));
   g_RestoreAtEnd = g_bFocusRestore;
-  DestroyWindow(g_FrameWnd.m_hWnd);
+  if ((g_FocusInStageAtEnd && !g_RestoreAtEnd) || g_Deadline.Passed()) {
+    KillTimer(nullptr, id);
+    DestroyWindow(g_FrameWnd.m_hWnd);
+  }
 }
 }  // namespace
 
@@ -461,8 +468,9 @@ TEST_F(EditorStartUp, MinimiseActivationAndRestoreOfTheFrameWindow) {
   ASSERT_EQ(GetFocus(), frame);
   g_FocusInStageAtEnd = false;
   g_RestoreAtEnd = true;
-  SetTimer(nullptr, 0, 300, &EndEditorOnTimer);
+  SetTimer(nullptr, 0, 15, &EndEditorOnceFocused);
   EXPECT_EQ(RunEditorLoop(nullptr), 0);
+  EXPECT_TRUE(g_Deadline.Kept("the loop's idle step to give the stage editor the focus"));
   EXPECT_FALSE(g_RestoreAtEnd);
   EXPECT_TRUE(g_FocusInStageAtEnd);
   ResetStageDoc();

@@ -43,6 +43,7 @@ int NoOpen(HWND, char*, int, const char*, const char*, const char*, const char*,
 const StageFileDialogs kDialogs = {&NoOpen, &AnswerSave};
 
 TEST(NewStagePlay, ANewStageWidenedThroughTheSheetIsSavedAndPlayed) {
+  const cTestDeadline deadline(kPlayTestLimitMs);
   InitCommonControls();
   SetDlgScrollIds(1008, 1009);
   char previous[MAX_PATH] = {};
@@ -81,7 +82,8 @@ TEST(NewStagePlay, ANewStageWidenedThroughTheSheetIsSavedAndPlayed) {
     });
     SendMessageA(stage, WM_COMMAND, MAKEWPARAM(kCmdNewStageKey, 1), 0);
   }
-  PumpUntil([] { return cPlayFrame::s_Rebuilds > 0; }, 5000);
+  EXPECT_TRUE(PumpEditorUntil(deadline, "the frame's rebuild request for the new stage",
+                              [] { return cPlayFrame::s_Rebuilds > 0; }));
   ASSERT_EQ(StageDoc.m_bStageOpen, 1);
   EXPECT_EQ(cPlayFrame::s_Rebuilds, 1);
   EXPECT_EQ(EdStage.m_nWidth, 20);
@@ -94,7 +96,8 @@ TEST(NewStagePlay, ANewStageWidenedThroughTheSheetIsSavedAndPlayed) {
   SetDlgItemTextA(basic, kBasicWidth, "40");
   SendMessageA(basic, WM_COMMAND, MAKEWPARAM(kBasicWidth, EN_UPDATE), 0);
   SendMessageA(sheet->m_hSheet, PSM_PRESSBUTTON, PSBTN_OK, 0);
-  EXPECT_TRUE(PumpUntil([] { return g_pStageSettingsSheet == nullptr; }, 10000));
+  EXPECT_TRUE(PumpEditorUntil(deadline, "the settings sheet to close",
+                              [] { return g_pStageSettingsSheet == nullptr; }));
   EXPECT_EQ(EdStage.m_nWidth, 40);
   EXPECT_EQ(EdStage.m_nHeight, 15);
   EXPECT_TRUE(IsWindowVisible(stage) && IsWindowEnabled(stage));
@@ -129,7 +132,7 @@ TEST(NewStagePlay, ANewStageWidenedThroughTheSheetIsSavedAndPlayed) {
   SendMessageA(stage, WM_COMMAND, MAKEWPARAM(kCmdTestPlayF5, 1), 0);
   EXPECT_TRUE(TakeRecordedMessageBoxes().empty());
   EXPECT_EQ(g_bTestPlay, 1);
-  EXPECT_TRUE(PlayUntilClosed());
+  EXPECT_TRUE(PlayUntilClosed(deadline));
 
   delete wnd;
   frame.Close();

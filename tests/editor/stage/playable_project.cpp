@@ -125,22 +125,32 @@ bool cPlayFrame::HasNotice(ULONG_PTR kind) {
   return false;
 }
 
-::testing::AssertionResult PlayUntilClosed() {
+::testing::AssertionResult PlayUntilClosed(const cTestDeadline& deadline) {
   std::string missed;
-  // A loaded machine may take long to start a Wine program.
-  if (!PumpUntil([] { return cPlayFrame::HasNotice(kNoticeStarted) || g_bTestPlay == 0; },
-                 120000) ||
-      !cPlayFrame::HasNotice(kNoticeStarted)) {
-    missed += " the start notice;";
+  const auto started = PumpEditorUntil(deadline, "the player's start notice", [] {
+    return cPlayFrame::HasNotice(kNoticeStarted) || g_bTestPlay == 0;
+  });
+  if (!started) {
+    missed += std::string(" the start notice (") + started.message() + ");";
+  } else if (!cPlayFrame::HasNotice(kNoticeStarted)) {
+    missed += " the start notice (the player ended first);";
   }
-  // The player runs until its window closes; its end clears the flag.
+  // The player runs until its window closes; it is closed once the player shows it, and its
+  // end clears the flag.
   HWND player = nullptr;
-  PumpUntil([&] { return (player = FindWindowA("Marrowlantern", nullptr)) || g_bTestPlay == 0; },
-            30000);
-  if (!player) missed += " the player's window;";
-  PumpUntil([] { return false; }, 1500);
+  const auto shown = PumpEditorUntil(deadline, "the player's window to show", [&] {
+    player = FindWindowA("Marrowlantern", nullptr);
+    return (player && IsWindowVisible(player)) || g_bTestPlay == 0;
+  });
+  if (!shown) {
+    missed += std::string(" the player's window (") + shown.message() + ");";
+  } else if (!player) {
+    missed += " the player's window (the player ended first);";
+  }
   if (player) PostMessageA(player, WM_CLOSE, 0, 0);
-  if (!PumpUntil([] { return g_bTestPlay == 0; }, 30000)) missed += " the cleared flag;";
+  const auto cleared =
+      PumpEditorUntil(deadline, "the cleared test-play flag", [] { return g_bTestPlay == 0; });
+  if (!cleared) missed += std::string(" the cleared flag (") + cleared.message() + ");";
   if (!cPlayFrame::HasNotice(kNoticeEnded)) missed += " the end notice;";
   EndGamePlayer();
   if (missed.empty()) return ::testing::AssertionSuccess();

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "editor/base/win32/editor_globals.h"
+#include "editor/editor_pump.h"
+#include "support/win32/test_deadline.h"
 
 // Makes the current folder a program folder as shipped: the generated project (copied to
 // "data" as well), System.ini, the toolbar strips and a copy of the game player.
@@ -16,25 +18,6 @@
 // Ends every game player still running (also one that never opened its window), so that none
 // outlives the test holding the test run's output.
 void EndGamePlayer();
-
-// Runs the thread's messages (through the application's pre-translation, which retires a
-// closed sheet) until `done` holds or `ms` pass; true when it held.
-template <class F>
-bool PumpUntil(F done, DWORD ms) {
-  const DWORD start = GetTickCount();
-  while (!done()) {
-    if (GetTickCount() - start > ms) return false;
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      if (!g_App.PreTranslateMessage(&msg)) {
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-      }
-    }
-    Sleep(10);
-  }
-  return true;
-}
 
 // The editor's frame window, attached as g_FrameWnd, recording the notices it receives and
 // counting the rebuild requests (which are only recorded: a test keeps its one stage window).
@@ -63,7 +46,12 @@ class cPlayFrame {
   bool registeredHere_ = false;
 };
 
-// Follows a test play just started through the frame: the player's start notice, its window,
-// closing that window, the end notice and the cleared test-play flag; then ends any player
-// left. Failure names the steps that did not happen.
-::testing::AssertionResult PlayUntilClosed();
+// Follows a test play just started through the frame: the player's start notice, its window
+// (closed once it is shown), the end notice and the cleared test-play flag; then ends any
+// player left. Every wait runs against the test's deadline; failure names the steps that did
+// not happen.
+::testing::AssertionResult PlayUntilClosed(const cTestDeadline& deadline);
+
+// A test that plays in the real game player: Wine may take long to start a program on a loaded
+// machine, and a test plays up to twice.
+constexpr DWORD kPlayTestLimitMs = 300000;

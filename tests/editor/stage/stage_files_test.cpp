@@ -770,6 +770,7 @@ TEST_F(StageFilesTest, TheWindowHandsMouseMessagesAndSelectionKeysToThePens) {
 // ---- A test play in the real game player -----------------------------------------------
 
 TEST_F(StageFilesTest, AStagePlacedWithThePensIsSavedAndPlayedInTheGamePlayer) {
+  const cTestDeadline deadline(kPlayTestLimitMs);
   // A program folder as shipped: the generated project, the game player and its settings.
   SetCurrentDirectoryA(previous_.c_str());
   ResetTestFolder("test_play");
@@ -853,7 +854,7 @@ TEST_F(StageFilesTest, AStagePlacedWithThePensIsSavedAndPlayedInTheGamePlayer) {
   EXPECT_EQ(g_nTestPlayLaunchMs, launched);
   // The player runs until its window closes; its end clears the flag and sizes the undo
   // snapshots again.
-  EXPECT_TRUE(PlayUntilClosed());
+  EXPECT_TRUE(PlayUntilClosed(deadline));
   EXPECT_EQ(StageDoc.m_Undo.Slots(), 5);
 
   // The whole game is played without an open stage too.
@@ -862,7 +863,7 @@ TEST_F(StageFilesTest, AStagePlacedWithThePensIsSavedAndPlayedInTheGamePlayer) {
   SendMessageA(stage, WM_COMMAND, MAKEWPARAM(kCmdGameTestPlayKey, 1), 0);
   EXPECT_TRUE(TakeRecordedMessageBoxes().empty());
   EXPECT_EQ(g_bTestPlay, 1);
-  EXPECT_TRUE(PlayUntilClosed());
+  EXPECT_TRUE(PlayUntilClosed(deadline));
 
   delete wnd_;
   wnd_ = nullptr;

@@ -17,7 +17,9 @@
 #include "editor/worldmap/world_event_palette_wnd.h"
 #include "editor/worldmap/world_map_paint.h"
 #include "foundation/project_paths.h"
+#include "editor/editor_pump.h"
 #include "editor/project_windows_fixture.h"
+#include "support/win32/test_deadline.h"
 
 namespace {
 
@@ -520,6 +522,7 @@ void CALLBACK CountAndEndMenu(HWND, UINT, UINT_PTR, DWORD) {
 // A quick right click in event mode, both of its messages already waiting when the first is
 // handled: the release opens the event popup on the clicked cell.
 TEST_F(WorldMapWndTest, AQuickRightClickOpensTheEventPopup) {
+  const cTestDeadline deadline;
   cWorldMapWnd* wnd = Open();
   ASSERT_NE(wnd, nullptr);
   Send(wnd, kWmCmdEventMode);
@@ -535,10 +538,8 @@ TEST_F(WorldMapWndTest, AQuickRightClickOpensTheEventPopup) {
   in[1].mi.dwFlags = MOUSEEVENTF_RIGHTUP;
   ASSERT_EQ(SendInput(2, in, sizeof(INPUT)), 2u);
   const UINT_PTR timer = SetTimer(nullptr, 0, 30, CountAndEndMenu);
-  for (int i = 0; i < 20 && g_nPopups == 0; ++i) {
-    Sleep(10);
-    Pump();
-  }
+  EXPECT_TRUE(PumpEditorUntil(deadline, "the event popup of the right click",
+                              [] { return g_nPopups > 0; }));
   KillTimer(nullptr, timer);
   EXPECT_EQ(g_nPopups, 1) << "the popup opened once";
   EXPECT_EQ(wnd->m_PopupCell.x, 3);

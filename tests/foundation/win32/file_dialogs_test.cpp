@@ -14,6 +14,7 @@
 #include "foundation/file_util.h"
 #include "foundation/platform.h"
 #include "support/file_fixture.h"
+#include "support/win32/test_deadline.h"
 
 namespace {
 
@@ -36,32 +37,30 @@ HWND DialogOfThread(DWORD thread) {
 }
 
 // Finds the dialog the calling thread is about to show, types `name` into its file name box
-// (unless it is empty) and presses OK, or presses Cancel when `name` is null; it waits up to
-// 20 s for a loaded machine to show the dialog. A dialog that stays open after OK is
-// cancelled, so a refused answer fails the test instead of hanging it.
-// `ready`, when given, is waited for (up to 30 s: a loaded machine fills Wine's folder tree
-// slowly) before the dialog is answered: dialogs that fill themselves after they appear must
-// not be answered half-filled.
-std::thread DriveDialog(const char* name, std::atomic<bool>* found,
-                        std::function<bool(HWND)> ready = nullptr) {
+// (unless it is empty) and presses OK, or presses Cancel when `name` is null. `accept`, when
+// given, looks at the dialog as it shows: the dialog is cancelled instead of answered when it
+// refuses. Every wait runs against the test's limit; a dialog still open when it has passed
+// is cancelled, so that a refused answer fails the test instead of hanging it.
+std::thread DriveDialog(const cTestDeadline& deadline, const char* name,
+                        std::atomic<bool>* found, std::function<bool(HWND)> accept = nullptr) {
   DWORD owner = GetCurrentThreadId();
-  return std::thread([owner, name, found, ready] {
+  return std::thread([&deadline, owner, name, found, accept] {
     HWND dlg = nullptr;
-    for (int i = 0; i < 2000 && !dlg; ++i) {
-      Sleep(10);
-      dlg = DialogOfThread(owner);
-    }
+    WaitUntil(deadline, "the dialog", [&] { return (dlg = DialogOfThread(owner)) != nullptr; });
     if (!dlg) return;
     *found = true;
-    for (int i = 0; ready && i < 3000 && !ready(dlg); ++i) Sleep(10);
-    if (name && *name && !SetDlgItemTextA(dlg, kFileNameCombo, name)) {
+    const bool answer = name && (!accept || accept(dlg));
+    if (answer && *name && !SetDlgItemTextA(dlg, kFileNameCombo, name)) {
       SetDlgItemTextA(dlg, kFileNameEdit, name);
     }
-    PostMessageA(dlg, WM_COMMAND, name ? IDOK : IDCANCEL, 0);
-    for (int i = 0; i < 200 && IsWindow(dlg); ++i) Sleep(10);
+    PostMessageA(dlg, WM_COMMAND, answer ? IDOK : IDCANCEL, 0);
+    WaitUntil(deadline, "the dialog to close", [&] { return !IsWindow(dlg); });
     if (IsWindow(dlg)) PostMessageA(dlg, WM_COMMAND, IDCANCEL, 0);
   });
 }
+
+// The failure when a driver found no dialog.
+constexpr char kNoDialog[] = "no dialog came up within the test's limit";
 
 class FileDialogTest : public testing::Test {
  protected:
@@ -75,17 +74,18 @@ class FileDialogTest : public testing::Test {
   }
   void TearDown() override { SetDialogScreenRoute(nullptr); }
   char folder_[kMaxPath];
+  const cTestDeadline deadline_;  // counts from the test's start
 };
 
 TEST_F(FileDialogTest, MultipleSelectionGivesOneFullPathPerName) {
   char buffer[2048];
   std::vector<std::string> list;
   std::atomic<bool> found{false};
-  std::thread driver = DriveDialog("\"a\" \"b\"", &found);
+  std::thread driver = DriveDialog(deadline_, "\"a\" \"b\"", &found);
   int result = FileDialog(nullptr, buffer, sizeof buffer, folder_, "multi open test",
                           "All\0*\0\0", nullptr, 1, &list);
   driver.join();
-  ASSERT_TRUE(found.load());
+  ASSERT_TRUE(found.load()) << kNoDialog;
   EXPECT_EQ(result, 1);
   ASSERT_EQ(list.size(), 2u);
   std::string reported = buffer;  // the folder as the dialog reports it
@@ -104,12 +104,12 @@ TEST_F(FileDialogTest, SingleSelectionAndCancel) {
   char buffer[kMaxPath];
   std::vector<std::string> list;
   std::atomic<bool> found{false};
-  std::thread driver = DriveDialog("b", &found);
+  std::thread driver = DriveDialog(deadline_, "b", &found);
   EXPECT_EQ(FileDialog(nullptr, buffer, sizeof buffer, folder_, "single open test", "All\0*\0\0",
                        nullptr, 0, &list),
             1);
   driver.join();
-  ASSERT_TRUE(found.load());
+  ASSERT_TRUE(found.load()) << kNoDialog;
   EXPECT_EQ(std::string(buffer), std::string(folder_) + "\\b");
   EXPECT_EQ(list, std::vector<std::string>{std::string(folder_) + "\\b"});
 
@@ -119,12 +119,12 @@ TEST_F(FileDialogTest, SingleSelectionAndCancel) {
   std::strcpy(buffer, "stale");
   list.clear();
   found = false;
-  driver = DriveDialog(nullptr, &found);
+  driver = DriveDialog(deadline_, nullptr, &found);
   EXPECT_EQ(FileDialog(nullptr, buffer, sizeof buffer, folder_, "cancel open test", "All\0*\0\0",
                        nullptr, 0, &list),
             0);
   driver.join();
-  ASSERT_TRUE(found.load());
+  ASSERT_TRUE(found.load()) << kNoDialog;
   EXPECT_STREQ(buffer, "");
   EXPECT_TRUE(list.empty());
   EXPECT_EQ(g_before, 1);
@@ -140,12 +140,12 @@ TEST_F(FileDialogTest, FullScreenDialogStillAnswers) {
   SetDialogScreenRoute(&kFullScreen);
   char buffer[kMaxPath];
   std::atomic<bool> found{false};
-  std::thread driver = DriveDialog("a", &found);
+  std::thread driver = DriveDialog(deadline_, "a", &found);
   EXPECT_EQ(FileDialog(nullptr, buffer, sizeof buffer, folder_, "full screen open test",
                        "All\0*\0\0", nullptr, 0, nullptr),
             1);
   driver.join();
-  ASSERT_TRUE(found.load());
+  ASSERT_TRUE(found.load()) << kNoDialog;
   EXPECT_EQ(std::string(buffer), std::string(folder_) + "\\a");
   EXPECT_EQ(g_before, 1);
   EXPECT_EQ(g_after, 1);
@@ -154,11 +154,11 @@ TEST_F(FileDialogTest, FullScreenDialogStillAnswers) {
 TEST_F(FileDialogTest, SaveProposesTheKeptName) {
   char buffer[kMaxPath] = "new.dat";
   std::atomic<bool> found{false};
-  std::thread driver = DriveDialog("", &found);  // OK on the proposal
+  std::thread driver = DriveDialog(deadline_, "", &found);  // OK on the proposal
   EXPECT_EQ(SaveFileDialog(nullptr, buffer, folder_, "keep save test", "All\0*\0\0", nullptr, 1),
             1);
   driver.join();
-  ASSERT_TRUE(found.load());
+  ASSERT_TRUE(found.load()) << kNoDialog;
   EXPECT_EQ(std::string(buffer), std::string(folder_) + "\\new.dat");
 }
 
@@ -180,30 +180,33 @@ bool TreeSelects(HWND dlg, const char* name) {
 TEST_F(FileDialogTest, FolderBrowserStartsAtTheInitialFolder) {
   char out[kMaxPath] = "stale";
   std::atomic<bool> found{false};
-  // OK on the initial selection, once the browser shows it selected. Wine's browser now and
-  // then never gets there (its shell stumbles over the root drive); such a run is repeated,
-  // and a browser that never selects the folder fails the test.
+  // OK on the initial selection. The browser fills its tree and selects the initial folder
+  // while it initialises, before it shows; but Wine's browser now and then shows with nothing
+  // selected (its shell stumbles over the root drive). Such a browser is cancelled and opened
+  // again, within the test's limit.
   bool selected = false;
-  for (int attempt = 0; attempt < 3 && !selected; ++attempt) {
-    std::atomic<bool> ready{false};
-    std::thread driver = DriveDialog("", &found, [&ready](HWND dlg) {
-      return ready = TreeSelects(dlg, "x");
+  while (!selected) {
+    ASSERT_TRUE(deadline_.Kept("the folder browser to show the initial folder selected"));
+    std::atomic<bool> accepted{false};
+    found = false;
+    std::thread driver = DriveDialog(deadline_, "", &found, [&accepted](HWND dlg) {
+      return accepted = TreeSelects(dlg, "x");
     });
-    EXPECT_EQ(ChooseFolder(nullptr, out, "dlg\\x", "folder test"), 1);
+    const int result = ChooseFolder(nullptr, out, "dlg\\x", "folder test");
     driver.join();
-    ASSERT_TRUE(found.load());
-    selected = ready;
+    ASSERT_TRUE(found.load()) << kNoDialog;
+    selected = accepted;
+    EXPECT_EQ(result, selected ? 1 : 0);
   }
-  ASSERT_TRUE(selected);
   EXPECT_STREQ(out, folder_);
 
   std::thread driver;
 
   found = false;
-  driver = DriveDialog(nullptr, &found);
+  driver = DriveDialog(deadline_, nullptr, &found);
   EXPECT_EQ(ChooseFolder(nullptr, out, "dlg\\x", "folder test"), 0);
   driver.join();
-  ASSERT_TRUE(found.load());
+  ASSERT_TRUE(found.load()) << kNoDialog;
   EXPECT_STREQ(out, "");
 }
 

@@ -4,6 +4,7 @@
 #include <windows.h>
 #include <imm.h>
 
+#include "support/win32/test_deadline.h"
 #include "test_dialog.h"
 
 namespace {
@@ -153,6 +154,7 @@ TEST_F(HookTest, ModalRunRemovesHookItInstalled) {
 namespace {
 
 TEST_F(HookTest, RealKeyPressReachesTheActiveDialogThroughTheHook) {
+  const cTestDeadline deadline;
   cTestDlg dlg(&app, 3);
   cRecordingCtrl* ctrl = dlg.AddCtrl(kCtrlList, IDC_TEST_LIST);
   dlg.CreateModeless(0, true);
@@ -164,10 +166,8 @@ TEST_F(HookTest, RealKeyPressReachesTheActiveDialogThroughTheHook) {
   in[0].ki.wVk = in[1].ki.wVk = VK_DOWN;
   in[1].ki.dwFlags = KEYEVENTF_KEYUP;
   ASSERT_EQ(SendInput(2, in, sizeof(INPUT)), 2u);
-  for (int i = 0; i < 50 && dlg.m_VScroll.ctrl.GetPos() == 0; ++i) {
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-    PumpMessages();
-  }
+  EXPECT_TRUE(PumpUntil(deadline, "the key press to scroll the dialog",
+                        [&dlg] { return dlg.m_VScroll.ctrl.GetPos() != 0; }));
   EXPECT_EQ(dlg.m_VScroll.ctrl.GetPos(), 1);
   EXPECT_TRUE(ctrl->keys.empty());  // modeless: keys are not handed to controls
 }

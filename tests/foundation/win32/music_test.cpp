@@ -11,8 +11,10 @@
 #include "foundation/msgbox_layer.h"
 #include "support/report_log_fixture.h"
 #include "support/smf_writer.h"
+#include "support/win32/test_deadline.h"
 
 TEST(VoxLibrary, PlaysTheToneOnceToItsEnd) {
+  const cTestDeadline deadline;
   void* module = nullptr;
   CreateVoxFn create = LoadVoxLibrary(&module);
   ASSERT_NE(create, nullptr) << "Vox.dll sits beside the test program";
@@ -26,9 +28,8 @@ TEST(VoxLibrary, PlaysTheToneOnceToItsEnd) {
   DWORD start = GetTickCount();
   ASSERT_NE(player->Play(), 0);
   EXPECT_NE(player->IsPlaying(), 0);
-  while (player->IsPlaying() && GetTickCount() - start < 10000) Sleep(10);
+  EXPECT_TRUE(WaitUntil(deadline, "the tone to end", [player] { return !player->IsPlaying(); }));
   DWORD elapsed = GetTickCount() - start;
-  EXPECT_EQ(player->IsPlaying(), 0) << "ended within 10 s";
   std::printf("tone of 500 ms played in %lu ms\n", static_cast<unsigned long>(elapsed));
   std::strcpy(slot.path, "missing.ogg");
   EXPECT_EQ(player->Open(&slot), 0);

@@ -8,6 +8,7 @@
 
 #include "foundation/report_log.h"
 #include "support/file_fixture.h"
+#include "support/win32/test_deadline.h"
 
 namespace {
 
@@ -49,10 +50,20 @@ unsigned __stdcall ShortWorker(void* argument) {
   return 3;
 }
 
-// Waits up to two seconds for the worker to pass `steps`.
-bool WaitForSteps(const Worker& w, int steps) {
-  for (int i = 0; i < 2000 && w.steps.load() <= steps; ++i) Sleep(1);
-  return w.steps.load() > steps;
+// Waits, within the test's limit, for the worker to pass `steps`.
+::testing::AssertionResult WaitForSteps(const cTestDeadline& deadline, const Worker& w,
+                                        int steps) {
+  return WaitUntil(deadline, "the worker to pass step " + std::to_string(steps),
+                   [&w, steps] { return w.steps.load() > steps; });
+}
+
+// Suspends the thread and returns once it has stopped: SuspendThread only asks for the stop,
+// and reading the thread's context waits until it has happened.
+bool SuspendAndWait(HANDLE thread) {
+  if (SuspendThread(thread) == static_cast<DWORD>(-1)) return false;
+  CONTEXT context = {};
+  context.ContextFlags = CONTEXT_CONTROL;
+  return GetThreadContext(thread, &context) != 0;
 }
 
 // A second handle to the thread, to look at it after cThread has closed its own.
@@ -72,22 +83,22 @@ DWORD ExitCodeOf(HANDLE watched) {
 }
 
 TEST(Thread, StartSuspendResumeAndExit) {
+  const cTestDeadline deadline;
   Worker w;
   cThread t;
   ASSERT_EQ(t.Start(&PumpingWorker, &w), 1);
   ASSERT_NE(t.m_hThread, nullptr);
   EXPECT_NE(t.m_dwThreadId, 0u);
   HANDLE watched = Watch(t);
-  ASSERT_TRUE(WaitForSteps(w, 0)) << "the worker runs";
+  ASSERT_TRUE(WaitForSteps(deadline, w, 0)) << "the worker runs";
 
-  ASSERT_NE(SuspendThread(t.m_hThread), static_cast<DWORD>(-1));
-  Sleep(30);
+  ASSERT_TRUE(SuspendAndWait(t.m_hThread));
   int frozen = w.steps.load();
   Sleep(60);
   EXPECT_EQ(w.steps.load(), frozen) << "no progress while suspended";
 
   ASSERT_TRUE(t.Resume());
-  EXPECT_TRUE(WaitForSteps(w, frozen)) << "progress again after resuming";
+  EXPECT_TRUE(WaitForSteps(deadline, w, frozen)) << "progress again after resuming";
 
   t.Exit();
   EXPECT_EQ(t.m_hThread, nullptr);
@@ -96,12 +107,13 @@ TEST(Thread, StartSuspendResumeAndExit) {
 }
 
 TEST(Thread, ExitOfASuspendedWorkerLetsItSeeTheQuit) {
+  const cTestDeadline deadline;
   Worker w;
   cThread t;
   ASSERT_EQ(t.Start(&PumpingWorker, &w), 1);
   HANDLE watched = Watch(t);
-  ASSERT_TRUE(WaitForSteps(w, 0));
-  ASSERT_NE(SuspendThread(t.m_hThread), static_cast<DWORD>(-1));
+  ASSERT_TRUE(WaitForSteps(deadline, w, 0));
+  ASSERT_TRUE(SuspendAndWait(t.m_hThread));
   t.Exit();
   EXPECT_EQ(t.m_hThread, nullptr);
   EXPECT_TRUE(w.sawQuit.load());
@@ -109,11 +121,12 @@ TEST(Thread, ExitOfASuspendedWorkerLetsItSeeTheQuit) {
 }
 
 TEST(Thread, ExitTerminatesAWorkerThatIgnoresTheQuit) {
+  const cTestDeadline deadline;
   Worker w;
   cThread t;
   ASSERT_EQ(t.Start(&DeafWorker, &w), 1);
   HANDLE watched = Watch(t);
-  ASSERT_TRUE(WaitForSteps(w, 0));
+  ASSERT_TRUE(WaitForSteps(deadline, w, 0));
   DWORD started = GetTickCount();
   t.Exit();
   DWORD took = GetTickCount() - started;
@@ -127,6 +140,7 @@ TEST(Thread, ExitTerminatesAWorkerThatIgnoresTheQuit) {
 }
 
 TEST(Thread, DestroyingTheObjectStopsItsThread) {
+  const cTestDeadline deadline;
   struct Case {
     const char* name;
     ThreadBody body;
@@ -140,7 +154,7 @@ TEST(Thread, DestroyingTheObjectStopsItsThread) {
       cThread t;
       ASSERT_EQ(t.Start(c.body, &w), 1) << c.name;
       watched = Watch(t);
-      ASSERT_TRUE(WaitForSteps(w, 0)) << c.name;
+      ASSERT_TRUE(WaitForSteps(deadline, w, 0)) << c.name;
     }
     EXPECT_EQ(ExitCodeOf(watched), c.code) << c.name;
     const int stopped = w.steps.load();

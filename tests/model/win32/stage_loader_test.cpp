@@ -11,35 +11,76 @@
 #include "foundation/fatal.h"
 #include "foundation/msgbox_layer.h"
 #include "model/stage_file.h"
+#include "support/win32/test_deadline.h"
 #include "tests/model/model_test_util.h"
 
 namespace {
 
 constexpr UINT kProbe = WM_APP + 17;
 
-// The body of the loader tests: holds the thread for a while so that the caller's wait sees
-// the messages posted before it began, then records that it ran to its end.
+// Whether the calling thread has taken a message of one kind from its queue, seen through a
+// message hook of that thread: the loader tests' body holds its thread until the caller's
+// wait has taken the message posted before the load, however the machine schedules the two.
+std::atomic<UINT> g_awaited{0};
+std::atomic<bool> g_taken{false};
+
+LRESULT CALLBACK NoteTaken(int code, WPARAM removed, LPARAM lp) {
+  const MSG* msg = reinterpret_cast<const MSG*>(lp);
+  if (code == HC_ACTION && removed == PM_REMOVE && msg->message == g_awaited.load()) {
+    g_taken = true;
+  }
+  return CallNextHookEx(nullptr, code, removed, lp);
+}
+
+class cTakenWatch {
+ public:
+  explicit cTakenWatch(UINT message) {
+    g_awaited = message;
+    g_taken = false;
+    hook_ = SetWindowsHookExA(WH_GETMESSAGE, &NoteTaken, nullptr, GetCurrentThreadId());
+  }
+  ~cTakenWatch() {
+    if (hook_) UnhookWindowsHookEx(hook_);
+  }
+  cTakenWatch(const cTakenWatch&) = delete;
+  cTakenWatch& operator=(const cTakenWatch&) = delete;
+  bool Installed() const { return hook_ != nullptr; }
+
+ private:
+  HHOOK hook_ = nullptr;
+};
+
+// The body of the loader tests: holds the thread until the caller's wait has taken the
+// awaited message (within the test's limit), then records that it ran to its end.
 struct SlowJob {
+  const cTestDeadline* deadline = nullptr;
   std::atomic<int> finished{0};
   DWORD threadId = 0;
+  ::testing::AssertionResult held = ::testing::AssertionSuccess();
 };
 
 void SlowBody(void* p) {
   SlowJob* job = static_cast<SlowJob*>(p);
   job->threadId = GetCurrentThreadId();
-  Sleep(300);
+  job->held = WaitUntil(*job->deadline, "the caller's wait to take the message posted before it",
+                        [] { return g_taken.load(); });
   job->finished = 1;
 }
 
 TEST(StageLoaderTest, BodyRunsOnAnotherThreadAndPostedMessagesAreDropped) {
+  const cTestDeadline deadline;
   MSG msg;
   while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
   }
+  cTakenWatch watch(kProbe);
+  ASSERT_TRUE(watch.Installed());
   ASSERT_TRUE(PostThreadMessageA(GetCurrentThreadId(), kProbe, 1, 2));
   cThread thread;
   SlowJob job;
+  job.deadline = &deadline;
   EXPECT_TRUE(RunOnLoaderThread(thread, SlowBody, &job, kLoaderDropMessages));
   EXPECT_EQ(job.finished.load(), 1);
+  EXPECT_TRUE(job.held);
   EXPECT_NE(job.threadId, GetCurrentThreadId());
   EXPECT_EQ(thread.m_hThread, nullptr);  // joined
   EXPECT_FALSE(PeekMessageA(&msg, nullptr, kProbe, kProbe, PM_REMOVE));
@@ -55,6 +96,7 @@ LRESULT CALLBACK ProbeProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
 }
 
 TEST(StageLoaderTest, GameModeDispatchesTheMessagesItRemoves) {
+  const cTestDeadline deadline;
   WNDCLASSA wc = {};
   wc.lpfnWndProc = ProbeProc;
   wc.hInstance = GetModuleHandleA(nullptr);
@@ -64,21 +106,30 @@ TEST(StageLoaderTest, GameModeDispatchesTheMessagesItRemoves) {
                             wc.hInstance, nullptr);
   ASSERT_NE(hwnd, nullptr);
   g_probes = 0;
+  cTakenWatch watch(kProbe);
+  ASSERT_TRUE(watch.Installed());
   ASSERT_TRUE(PostMessageA(hwnd, kProbe, 0, 0));
   cThread thread;
   SlowJob job;
+  job.deadline = &deadline;
   EXPECT_TRUE(RunOnLoaderThread(thread, SlowBody, &job, kLoaderDispatchMessages));
+  EXPECT_TRUE(job.held);
   EXPECT_EQ(g_probes.load(), 1);
   DestroyWindow(hwnd);
 }
 
 TEST(StageLoaderTest, QuitDuringTheLoadIsKeptForTheCallerAndTheBodyFinishes) {
+  const cTestDeadline deadline;
   for (int mode : {kLoaderDropMessages, kLoaderDispatchMessages}) {
+    cTakenWatch watch(WM_QUIT);
+    ASSERT_TRUE(watch.Installed());
     PostQuitMessage(7);
     cThread thread;
     SlowJob job;
+    job.deadline = &deadline;
     EXPECT_FALSE(RunOnLoaderThread(thread, SlowBody, &job, mode)) << mode;
     EXPECT_EQ(job.finished.load(), 1) << mode;
+    EXPECT_TRUE(job.held) << mode;
     MSG msg;
     ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) << mode;
     EXPECT_EQ(msg.message, static_cast<UINT>(WM_QUIT)) << mode;

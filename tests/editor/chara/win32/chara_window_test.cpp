@@ -33,11 +33,13 @@
 #include "model/stage.h"
 #include "model/stage_doc.h"
 #include "support/stage_doc_reset.h"
+#include "support/win32/test_deadline.h"
 
 namespace {
 
 std::deque<std::function<bool()>> g_Steps;
-int g_nTicks = 0;
+// The limit of each test's waits for its dialogs; each test starts it again.
+cTestDeadline g_Deadline;
 
 void CloseOpenDialogs() {
   cDlg* open[] = {cCmdDlg::Current(), cCmdPickerDlg::Current(), cCondDlg::Current(),
@@ -48,9 +50,8 @@ void CloseOpenDialogs() {
 }
 
 void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
-  ++g_nTicks;
   if (!g_Steps.empty() && g_Steps.front()()) g_Steps.pop_front();
-  if (g_nTicks > 400) CloseOpenDialogs();  // a run gone astray ends and fails
+  if (g_Deadline.Passed()) CloseOpenDialogs();  // a run gone astray ends and fails
 }
 
 template <class D>
@@ -107,7 +108,7 @@ class CharaWindowTest : public testing::Test {
     MessageBoxTestMode();
     TakeRecordedMessageBoxes();
     g_Steps.clear();
-    g_nTicks = 0;
+    g_Deadline.Restart();
     BuildScrollStateTable();
     InstallEditorCondWording();
     savedCommon = CommonPalette.m_vChara;
@@ -150,12 +151,11 @@ class CharaWindowTest : public testing::Test {
   }
   // Runs `action` (which opens modal dialogs) with the steps playing into them.
   void Play(const std::function<void()>& action) {
-    g_nTicks = 0;
     const UINT_PTR timer = SetTimer(nullptr, 0, 15, &Tick);
     action();
     KillTimer(nullptr, timer);
     EXPECT_TRUE(g_Steps.empty()) << g_Steps.size() << " steps did not run";
-    EXPECT_LE(g_nTicks, 400) << "the run was broken off";
+    EXPECT_TRUE(g_Deadline.Kept("the dialogs to come up and take the test's steps"));
     g_Steps.clear();
   }
   // Presses a sheet button and lets the application retire the closed sheet.

@@ -35,6 +35,7 @@
 #include "script/command_summary.h"
 #include "support/file_fixture.h"
 #include "support/win32/dialog_driver.h"
+#include "support/win32/test_deadline.h"
 #include "tools/gen/project.h"
 
 namespace {
@@ -67,11 +68,11 @@ void Ok(cDlg* d) { SendMessageA(d->m_hWnd, WM_COMMAND, 1000, 0); }
 
 // The steps a picker test plays into the modal dialogs, one per timer tick once it can act.
 std::deque<std::function<bool()>> g_Steps;
-int g_nTicks = 0;
+// The limit of each test's waits for its dialogs; each test starts it again.
+cTestDeadline g_Deadline;
 void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
-  ++g_nTicks;
   if (!g_Steps.empty() && g_Steps.front()()) g_Steps.pop_front();
-  if (g_nTicks > 300) {
+  if (g_Deadline.Passed()) {
     cDlg* open[] = {cCmdDlg::Current(), cCmdPickerDlg::Current()};
     for (cDlg* d : open) {
       if (d && d->m_hWnd) PostMessageA(d->m_hWnd, WM_CLOSE, 0, 0);
@@ -92,6 +93,7 @@ void Name(V& list, int count, const std::string& prefix) {
 class AppearanceDlgTest : public testing::Test {
  protected:
   void SetUp() override {
+    g_Deadline.Restart();
     g_bFatal = 0;
     MessageBoxTestMode();
     savedAnimeSet = Database.m_vAnimeSet;
@@ -386,7 +388,6 @@ TEST_F(AppearanceDlgTest, BothPickersRouteTheseKindsToTheirDialogs) {
                    PostMessageA(d->m_hWnd, WM_COMMAND, 1001, 0);
                    return true;
                  }};
-      g_nTicks = 0;
       const UINT_PTR timer = SetTimer(nullptr, 0, 15, &Tick);
       int result = -1;
       if (itemCmd) {
@@ -398,6 +399,7 @@ TEST_F(AppearanceDlgTest, BothPickersRouteTheseKindsToTheirDialogs) {
       }
       KillTimer(nullptr, timer);
       EXPECT_TRUE(g_Steps.empty());
+      EXPECT_TRUE(g_Deadline.Kept("the picker and the kind's dialog to come up and be answered"));
       EXPECT_EQ(0, result);
       EXPECT_EQ(CmdKindName(itemCmd, kind), caption);
       EXPECT_EQ(kind, cmd.m_cKind);

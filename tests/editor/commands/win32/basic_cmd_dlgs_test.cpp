@@ -21,6 +21,7 @@
 #include "model/gval_info.h"
 #include "model/stage.h"
 #include "model/stage_doc.h"
+#include "support/win32/test_deadline.h"
 
 namespace {
 
@@ -84,11 +85,11 @@ void CALLBACK AnswerName(HWND, UINT, UINT_PTR, DWORD) {
 
 // The steps a picker test plays, one per timer tick once it can act.
 std::deque<std::function<bool()>> g_Steps;
-int g_nTicks = 0;
+// The limit of each test's waits for its dialogs; each test starts it again.
+cTestDeadline g_Deadline;
 void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
-  ++g_nTicks;
   if (!g_Steps.empty() && g_Steps.front()()) g_Steps.pop_front();
-  if (g_nTicks > 400) {
+  if (g_Deadline.Passed()) {
     if (cCmdDlg* d = cCmdDlg::Current()) {
       if (d->m_hWnd) PostMessageA(d->m_hWnd, WM_CLOSE, 0, 0);
     }
@@ -121,7 +122,7 @@ class BasicCmdDlgTest : public testing::Test {
     for (int i = 0; i < 4; ++i) Database.m_vSound[i].m_strName = "se" + std::to_string(i);
     Database.m_vAnime.resize(3);
     g_Steps.clear();
-    g_nTicks = 0;
+    g_Deadline.Restart();
   }
   void TearDown() override {
     Database.m_vSound = savedSound;
@@ -543,7 +544,6 @@ TEST_F(BasicCmdDlgTest, PickerOpensEachDialogOfItsKind) {
           PostMessageA(d->m_hWnd, WM_COMMAND, 1000, 0);
           return true;
         }};
-    g_nTicks = 0;
     const UINT_PTR timer = SetTimer(nullptr, 0, 15, &Tick);
     int result = -1;
     {
@@ -552,6 +552,7 @@ TEST_F(BasicCmdDlgTest, PickerOpensEachDialogOfItsKind) {
     }
     KillTimer(nullptr, timer);
     EXPECT_TRUE(g_Steps.empty());
+    EXPECT_TRUE(g_Deadline.Kept("the picker and the kind's dialog to come up and be answered"));
     EXPECT_EQ(IDOK, result);
     EXPECT_EQ(c.caption, caption);
     EXPECT_EQ(c.kind, cmd.m_cKind);

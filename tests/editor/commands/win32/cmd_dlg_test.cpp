@@ -20,6 +20,7 @@
 #include "model/chara.h"
 #include "model/create_shared.h"
 #include "model/database_global.h"
+#include "support/win32/test_deadline.h"
 
 namespace {
 
@@ -52,12 +53,12 @@ std::string TextOf(HWND w) {
 // The steps a test plays into modal dialogs, one per timer tick once it can act (it returns
 // true). Actions are posted, so that a step never runs inside a dialog it opened.
 std::deque<std::function<bool()>> g_Steps;
-int g_nTicks = 0;
+// The limit of each test's waits for its dialogs; each test starts it again.
+cTestDeadline g_Deadline;
 
 void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
-  ++g_nTicks;
   if (!g_Steps.empty() && g_Steps.front()()) g_Steps.pop_front();
-  if (g_nTicks > 500) {
+  if (g_Deadline.Passed()) {
     // A run that went astray: close whatever is open so that the test ends and fails.
     if (cCmdDlg* d = cCmdDlg::Current()) {
       if (d->m_hWnd) PostMessageA(d->m_hWnd, WM_CLOSE, 0, 0);
@@ -98,7 +99,7 @@ class CmdDlgTest : public testing::Test {
     MessageBoxTestMode();
     TakeRecordedMessageBoxes();
     g_Steps.clear();
-    g_nTicks = 0;
+    g_Deadline.Restart();
     savedAnime = Database.m_vAnime;
   }
   void TearDown() override {
@@ -121,7 +122,7 @@ class CmdDlgTest : public testing::Test {
     }
     KillTimer(nullptr, timer);
     EXPECT_TRUE(g_Steps.empty()) << g_Steps.size() << " steps did not run";
-    EXPECT_LE(g_nTicks, 500) << "the run was broken off";
+    EXPECT_TRUE(g_Deadline.Kept("the picker's dialogs to come up and take the test's steps"));
     return result;
   }
 

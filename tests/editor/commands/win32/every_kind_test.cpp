@@ -26,6 +26,7 @@
 #include "script/command_summary.h"
 #include "script/param_table.h"
 #include "support/file_fixture.h"
+#include "support/win32/test_deadline.h"
 #include "tools/gen/project.h"
 
 namespace {
@@ -37,11 +38,11 @@ std::string TextOf(HWND w) {
 }
 
 std::deque<std::function<bool()>> g_Steps;
-int g_nTicks = 0;
+// The limit of each test's waits for its dialogs; each test starts it again.
+cTestDeadline g_Deadline;
 void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
-  ++g_nTicks;
   if (!g_Steps.empty() && g_Steps.front()()) g_Steps.pop_front();
-  if (g_nTicks > 300) {
+  if (g_Deadline.Passed()) {
     cDlg* open[] = {cCmdDlg::Current(), cCmdPickerDlg::Current()};
     for (cDlg* d : open) {
       if (d && d->m_hWnd) PostMessageA(d->m_hWnd, WM_CLOSE, 0, 0);
@@ -80,7 +81,6 @@ int RunPicker(int itemCmd, int kind, cFlowCmd* cmd, cApp* app, std::string* capt
         PostMessageA(d->m_hWnd, WM_COMMAND, WPARAM(button), 0);
         return true;
       }};
-  g_nTicks = 0;
   const UINT_PTR timer = SetTimer(nullptr, 0, 15, &Tick);
   int result = -1;
   if (itemCmd) {
@@ -92,6 +92,7 @@ int RunPicker(int itemCmd, int kind, cFlowCmd* cmd, cApp* app, std::string* capt
   }
   KillTimer(nullptr, timer);
   EXPECT_TRUE(g_Steps.empty()) << "the picker or its dialog did not come up";
+  EXPECT_TRUE(g_Deadline.Kept("the picker and the kind's dialog to come up and be answered"));
   g_Steps.clear();
   return result;
 }
@@ -99,6 +100,7 @@ int RunPicker(int itemCmd, int kind, cFlowCmd* cmd, cApp* app, std::string* capt
 class EveryKindTest : public testing::Test {
  protected:
   void SetUp() override {
+    g_Deadline.Restart(cTestDeadline::kManyDialogsMs);  // the tests go through every kind
     g_bFatal = 0;
     MessageBoxTestMode();
     saved = Database;

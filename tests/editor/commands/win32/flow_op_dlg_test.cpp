@@ -16,6 +16,7 @@
 #include "foundation/win32/app.h"
 #include "model/command_kinds.h"
 #include "model/create_shared.h"
+#include "support/win32/test_deadline.h"
 
 namespace {
 
@@ -35,11 +36,11 @@ D* Ready(D* d) {
 }
 
 std::deque<std::function<bool()>> g_Steps;
-int g_nTicks = 0;
+// The limit of each test's waits for its dialogs; each test starts it again.
+cTestDeadline g_Deadline;
 void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
-  ++g_nTicks;
   if (!g_Steps.empty() && g_Steps.front()()) g_Steps.pop_front();
-  if (g_nTicks > 300) {
+  if (g_Deadline.Passed()) {
     // Astray: close the nested dialogs so that the test ends and fails.
     cDlg* open[] = {cCondDlg::Current(), cCondKindDlg::Current()};
     for (cDlg* d : open) {
@@ -68,7 +69,7 @@ class FlowOpDlgTest : public testing::Test {
     g_bFatal = 0;
     MessageBoxTestMode();
     g_Steps.clear();
-    g_nTicks = 0;
+    g_Deadline.Restart();
   }
   void TearDown() override {
     MessageBoxTestMode();
@@ -85,12 +86,11 @@ class FlowOpDlgTest : public testing::Test {
   }
   // Sends a command to the dialog while the steps play into the modal dialogs it opens.
   void Play(cDlg* d, int id) {
-    g_nTicks = 0;
     const UINT_PTR timer = SetTimer(nullptr, 0, 15, &Tick);
     SendMessageA(d->m_hWnd, WM_COMMAND, WPARAM(id), 0);
     KillTimer(nullptr, timer);
     EXPECT_TRUE(g_Steps.empty()) << g_Steps.size() << " steps did not run";
-    EXPECT_LE(g_nTicks, 300);
+    EXPECT_TRUE(g_Deadline.Kept("the condition dialogs to come up and take the test's steps"));
     g_Steps.clear();
   }
   // A command with `n` common-variable conditions, values 1..n.

@@ -38,16 +38,17 @@
 #include "model/stage_doc.h"
 #include "script/command_summary.h"
 #include "script/param_table.h"
+#include "support/win32/test_deadline.h"
 
 namespace {
 
 std::deque<std::function<bool()>> g_Steps;
-int g_nTicks = 0;
+// The limit of each test's waits for its dialogs; each test starts it again.
+cTestDeadline g_Deadline;
 
 void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
-  ++g_nTicks;
   if (!g_Steps.empty() && g_Steps.front()()) g_Steps.pop_front();
-  if (g_nTicks > 400) {  // a run gone astray ends and fails
+  if (g_Deadline.Passed()) {  // a run gone astray ends and fails
     cDlg* open[] = {cCmdDlg::Current(), cCmdPickerDlg::Current()};
     for (cDlg* d : open) {
       if (d && d->m_hWnd) PostMessageA(d->m_hWnd, WM_CLOSE, 0, 0);
@@ -196,6 +197,7 @@ struct Seen {
 class FlowPageCmdsTest : public testing::Test {
  protected:
   void SetUp() override {
+    g_Deadline.Restart(cTestDeadline::kManyDialogsMs);  // the tests go through every kind
     g_bFatal = 0;
     MessageBoxTestMode();
     TakeRecordedMessageBoxes();
@@ -332,12 +334,11 @@ class FlowPageCmdsTest : public testing::Test {
       }
       return true;
     });
-    g_nTicks = 0;
     const UINT_PTR timer = SetTimer(nullptr, 0, 15, &Tick);
     action();
     KillTimer(nullptr, timer);
     EXPECT_TRUE(g_Steps.empty()) << g_Steps.size() << " steps did not run";
-    EXPECT_LE(g_nTicks, 400) << "the run was broken off";
+    EXPECT_TRUE(g_Deadline.Kept("the command dialogs to come up and take the test's steps"));
     g_Steps.clear();
     return seen;
   }

@@ -18,6 +18,7 @@
 #include "foundation/msgbox_layer.h"
 #include "foundation/win32/app.h"
 #include "model/command_kinds.h"
+#include "support/win32/test_deadline.h"
 
 namespace {
 
@@ -46,11 +47,11 @@ D* Ready(D* d) {
 }
 
 std::deque<std::function<bool()>> g_Steps;
-int g_nTicks = 0;
+// The limit of each test's waits for its dialogs; each test starts it again.
+cTestDeadline g_Deadline;
 void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
-  ++g_nTicks;
   if (!g_Steps.empty() && g_Steps.front()()) g_Steps.pop_front();
-  if (g_nTicks > 300) {
+  if (g_Deadline.Passed()) {
     cDlg* open[] = {cFlowPage::Current(), cCmdDlg::Current(), cCmdPickerDlg::Current()};
     for (cDlg* d : open) {
       if (d && d->m_hWnd) PostMessageA(d->m_hWnd, WM_CLOSE, 0, 0);
@@ -79,7 +80,7 @@ class ItemCmdListTest : public testing::Test {
     // The flow change opens its flows on the flow page as the editor installs it.
     InstallItemFlowPage();
     g_Steps.clear();
-    g_nTicks = 0;
+    g_Deadline.Restart();
   }
   void TearDown() override {
     MessageBoxTestMode();
@@ -89,12 +90,11 @@ class ItemCmdListTest : public testing::Test {
   }
   // Runs `run` while the steps play into the modal dialogs it opens.
   void Play(const std::function<void()>& run) {
-    g_nTicks = 0;
     const UINT_PTR timer = SetTimer(nullptr, 0, 15, &Tick);
     run();
     KillTimer(nullptr, timer);
     EXPECT_TRUE(g_Steps.empty()) << g_Steps.size() << " steps did not run";
-    EXPECT_LE(g_nTicks, 300);
+    EXPECT_TRUE(g_Deadline.Kept("the list's dialogs to come up and take the test's steps"));
     g_Steps.clear();
   }
   cItemFlowOpDlg* OpenFlowOp(cFlowCmd* cmd, int isNew) {

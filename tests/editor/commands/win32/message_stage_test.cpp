@@ -18,16 +18,17 @@
 #include "model/command_kinds.h"
 #include "model/stage.h"
 #include "support/file_fixture.h"
+#include "support/win32/test_deadline.h"
 #include "tools/gen/project.h"
 
 namespace {
 
 std::deque<std::function<bool()>> g_Steps;
-int g_nTicks = 0;
+// The limit of each test's waits for its dialogs; each test starts it again.
+cTestDeadline g_Deadline;
 void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
-  ++g_nTicks;
   if (!g_Steps.empty() && g_Steps.front()()) g_Steps.pop_front();
-  if (g_nTicks > 300) {
+  if (g_Deadline.Passed()) {
     cDlg* open[] = {cCmdDlg::Current(), cCmdPickerDlg::Current()};
     for (cDlg* d : open) {
       if (d && d->m_hWnd) PostMessageA(d->m_hWnd, WM_CLOSE, 0, 0);
@@ -45,6 +46,7 @@ int FirstChara(const cEdStage& stage) {
 }
 
 TEST(MessageStageTest, DemoCharacterKeepsAPausedMessageThroughSaveAndLoad) {
+  g_Deadline.Restart();
   g_bFatal = 0;
   MessageBoxTestMode();
   char previous[MAX_PATH] = "";
@@ -97,6 +99,7 @@ TEST(MessageStageTest, DemoCharacterKeepsAPausedMessageThroughSaveAndLoad) {
   }
   KillTimer(nullptr, timer);
   EXPECT_TRUE(g_Steps.empty());
+  EXPECT_TRUE(g_Deadline.Kept("the picker and the command dialog to come up and be answered"));
   ASSERT_EQ(IDOK, result);
 
   ASSERT_EQ(1, stage.SaveFile("saved.stg4_1"));

@@ -202,9 +202,7 @@ TEST_F(CondDlgTest, ExistingConditionEditedAndCancelledKeepsEveryField) {
 
 // Answers the variable-name input with `g_sNewName` once it is up.
 std::string g_sNewName;
-int g_nNameTicks = 0;
 void CALLBACK AnswerName(HWND, UINT, UINT_PTR, DWORD) {
-  ++g_nNameTicks;
   HWND input = FindWindowA(nullptr, "変数名の入力");
   if (!input) {
     return;
@@ -230,7 +228,6 @@ TEST_F(CondDlgTest, RenamingAVariableRenamesItAndWritesOnlyTheCommonNames) {
     c.m_sVar = 3;
     auto* d = Open<cCondVarDlg>(&c, k.resId, 0);
     g_sNewName = "扉X";
-    g_nNameTicks = 0;
     const UINT_PTR timer = SetTimer(nullptr, 0, 15, &AnswerName);
     SendMessageA(d->m_hWnd, WM_COMMAND, 1050, 0);
     KillTimer(nullptr, timer);

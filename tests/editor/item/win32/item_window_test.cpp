@@ -32,6 +32,7 @@
 #include "model/stage.h"
 #include "model/stage_doc.h"
 #include "support/win32/dialog_driver.h"
+#include "support/win32/test_deadline.h"
 
 namespace {
 
@@ -76,13 +77,14 @@ cFlowCmd ItemCmd(int kind) {
 
 // Steps played into the nested modal dialogs of an item's command list: each waits for its
 // dialog to be the current one of its kind, acts once and is done. A timer drives them from
-// whichever modal loop runs; after 300 ticks every dialog still open is closed.
+// whichever modal loop runs; once the test's limit has passed every dialog still open is
+// closed.
 std::deque<std::function<bool()>> g_Steps;
-int g_nTicks = 0;
+// The limit of each test's waits for its dialogs; each test starts it again.
+cTestDeadline g_Deadline;
 void CALLBACK StepTick(HWND, UINT, UINT_PTR, DWORD) {
-  ++g_nTicks;
   if (!g_Steps.empty() && g_Steps.front()()) g_Steps.pop_front();
-  if (g_nTicks > 300) {
+  if (g_Deadline.Passed()) {
     for (cDlg* d : {static_cast<cDlg*>(cFlowPage::Current()),
                     static_cast<cDlg*>(cCmdDlg::Current())}) {
       if (d && d->m_hWnd) PostMessageA(d->m_hWnd, WM_CLOSE, 0, 0);
@@ -108,6 +110,7 @@ void SelectRow(cDlg* d, int list) {
 class ItemWindowTest : public testing::Test {
  protected:
   void SetUp() override {
+    g_Deadline.Restart();
     InitCommonControls();
     g_bFatal = 0;
     MessageBoxTestMode();
@@ -412,12 +415,11 @@ TEST_F(ItemWindowTest, AShotInAnItemsFlowOffersThePalettesOfTheItem) {
         On(CurrentCmdDlg, kItemFlowOpDialogId,
            [](cDlg* d) { PostMessageA(d->m_hWnd, WM_COMMAND, 1001, 0); }),
     };
-    g_nTicks = 0;
     const UINT_PTR timer = SetTimer(nullptr, 0, 15, &StepTick);
     SendMessageA(page->m_hWnd, WM_COMMAND, kItmCmdEdit, 0);
     KillTimer(nullptr, timer);
     EXPECT_TRUE(g_Steps.empty()) << g_Steps.size() << " steps did not run";
-    EXPECT_LE(g_nTicks, 300);
+    EXPECT_TRUE(g_Deadline.Kept("the command list's dialogs to come up and take the test's steps"));
     g_Steps.clear();
     EXPECT_EQ(offered, c.palettesOffered);
     Press(sheet, PSBTN_CANCEL);
