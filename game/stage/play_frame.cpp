@@ -286,7 +286,10 @@ void RunBeforeStageFlows(cStagePlay& play) {
     if (it->m_bKilled) {
       RemoveChara(play, it);
     } else if (it->m_nHP <= 0) {
-      it->Kill();
+      // Defeated as in play. A defeat that ends the stage (its carried item clears it) is
+      // kept as the stage's end request, which the first play frame carries out.
+      const int r = DefeatCharacter(*it);
+      if ((r == 1 || r == 2) && play.m_nEndRequest == 0) play.m_nEndRequest = r;
       RemoveChara(play, it);
     }
     it = next;
