@@ -174,7 +174,9 @@ int ResolveBlockCharaContact(cChara& c, cCharaList& list) {
   const bool sw837 = SystemData.m_bCompat837BlockCharaTouch != 0;
   const int h = c.m_nH, w = c.m_nW;
   const cBox start = StartBox(c);
-  const double startX = c.m_dX;
+  // Where the character came into this call, after its moves of the sub-step: the crush
+  // test's corners and the side squeeze's way back.
+  const cBox entry = BoxOf(c);
   bool touched = false, landed = false;
   cCand L, R, T, G;
   const cBox upper{c.m_dX, c.m_dY, c.m_dRight, c.m_dY + h / 2};
@@ -297,7 +299,7 @@ int ResolveBlockCharaContact(cChara& c, cCharaList& list) {
       c.OnMovedX();
     }
     if (L.set && R.set && !G.set) {
-      c.m_dX = startX;
+      c.m_dX = entry.l;
       c.OnMovedX();
       for (cCharaCom& b : BlockCharaWalk(list)) {
         if (!IsBlockChara(b, c) || !Overlaps(BoxOf(b), upper)) continue;
@@ -317,7 +319,7 @@ int ResolveBlockCharaContact(cChara& c, cCharaList& list) {
   }
 
   if ((c.m_bSqueezeX1 && c.m_bSqueezeX2) || (c.m_bSqueezeY1 && c.m_bSqueezeY2) ||
-      CornersCoveredByBlockCharas(c, start.l, start.t, start.r, start.b))
+      CornersCoveredByBlockCharas(c, entry.l, entry.t, entry.r, entry.b))
     return 2;
 
   if (!SystemData.m_bCompat816BlockCharaPos) {

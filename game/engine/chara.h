@@ -141,7 +141,7 @@ class cChara : public cObject {
   // 999999); a carried item goes to the first player character (SetItemTaker). When the
   // stage is ending, or taking the item ended it, 1 and nothing more; otherwise the
   // character is unlinked and marked dead, 0.
-  int Kill();
+  [[nodiscard]] int Kill();
 
   // ---- contacts ----
   void ClearContacts();

@@ -17,4 +17,4 @@ int ResolveCombat(cStagePlay& play, cShotList& shots);
 // between them, else 0. Flying characters of fly type 0 are left alone; fly type 2 is
 // crushed by any contact. The positions kept at the start of the sub-step
 // (cChara::SavePosition) tell how the boxes met.
-int ResolveBlockCharaContact(cChara& c, cCharaList& list);
+[[nodiscard]] int ResolveBlockCharaContact(cChara& c, cCharaList& list);

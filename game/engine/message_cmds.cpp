@@ -292,10 +292,10 @@ int DoShowPicture(cChara& chara, const cFlowCmd& cmd) {
   shown.pic.Init(spec, shown.surface.nWidth, shown.surface.nHeight);
   if (const cChara* c = spec.charaId ? FindCharaBySerial(spec.charaId) : nullptr)
     CharaCentre(*c, shown.pic.m_dCentreX, shown.pic.m_dCentreY);
-  if (!SystemData.m_bCompat832PictureFollow) {
-    int x = 0, y = 0;
-    shown.pic.FollowChara(&x, &y);
-  }
+  // A picture at a character's centre is placed there once, where the character is now;
+  // under the older rule it follows the character at every drawing instead.
+  if (!SystemData.m_bCompat832PictureFollow)
+    shown.pic.FollowChara(&shown.pic.m_nX, &shown.pic.m_nY);
   auto at = list.insert(place, shown);
   if (!P(cmd, 10)) return 0;
   const int duration = P(cmd, 8);

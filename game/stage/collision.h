@@ -63,7 +63,7 @@ int GiveItemToPlayer(cItem& item, cChara& player);
 int PickUpItems(cChara& player, const cHitBox& box);
 // 2 for a player character; otherwise the character's death (cChara::Kill: 1 when it ends
 // the stage), or 0 when it is already dead.
-int DefeatCharacter(cChara& chara);
+[[nodiscard]] int DefeatCharacter(cChara& chara);
 
 // ---- Block characters (characters whose data makes them act as blocks) --------------------
 // The list is the stage's computer-operated characters.

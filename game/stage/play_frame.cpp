@@ -51,6 +51,9 @@ int DefeatByCommand(cStagePlay& play, cList<cCharaCom>::iterator it) {
 // Hit points that commands brought to 0 during an update. kFrameGoOn when nothing ends.
 int ResolveDefeats(cStagePlay& play, cCharaPlayer& p) {
   if (p.m_nHP <= 0) return PlayerDies(play, p);
+  // A dying character is passed over: it was defeated already and a second defeat gives
+  // nothing; taken again it would only sound its death once more, or lose its death
+  // display, each time another character's command changes hit points.
   for (auto it = Charas.begin(); it != Charas.end();) {
     auto next = std::next(it);
     if (it->m_bKilled) {
@@ -68,7 +71,9 @@ bool Pressed(const cChara& c) {
 }
 
 bool Squeezed(const cChara& c) {
-  // A character whose size level just changed is not crushed for two frames.
+  // A character whose size level just changed is not crushed for two frames: the overlap
+  // its own growth made is no crush, so nothing of a crush follows, neither the death nor
+  // the player's way back to the position a movement-type change kept (RestoreSavedPos).
   if (c.m_nResizeCountdown > 0) return false;
   if (SystemData.m_bCompat911Crush) return Pressed(c);
   return c.IsSqueezedX() || c.IsSqueezedY();
@@ -286,7 +291,10 @@ void RunBeforeStageFlows(cStagePlay& play) {
     if (it->m_bKilled) {
       RemoveChara(play, it);
     } else if (it->m_nHP <= 0) {
-      it->Kill();
+      // Defeated as in play. A defeat that ends the stage (its carried item clears it) is
+      // kept as the stage's end request, which the first play frame carries out.
+      const int r = DefeatCharacter(*it);
+      if ((r == 1 || r == 2) && play.m_nEndRequest == 0) play.m_nEndRequest = r;
       RemoveChara(play, it);
     }
     it = next;

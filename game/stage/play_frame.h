@@ -43,7 +43,9 @@ void MarkActiveObjects(cStagePlay& play);
 // The flows of "ステージ開始前", once at stage set-up: player 1's, then those of the
 // characters whose appearance conditions hold (of every character with the System data's
 // switch of 6.96 and earlier); the characters they removed or brought to 0 hit points are
-// defeated and taken out; then the activity of every object.
+// taken out, the latter after their defeat; then the activity of every object. A defeat
+// that ends the stage leaves the stage's end request (1 clear, 2 the player's death),
+// which the first play frame carries out.
 void RunBeforeStageFlows(cStagePlay& play);
 // Takes a character out of the game: its links, its faction list, Charas.
 void RemoveChara(cStagePlay& play, cList<cCharaCom>::iterator it);

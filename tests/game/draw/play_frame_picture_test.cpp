@@ -18,6 +18,7 @@
 #include "game/data/stage_bitmaps.h"
 #include "game/data/stage_data.h"
 #include "game/draw/play_screen.h"
+#include "game/draw/recording_target.h"
 #include "game/engine/combat.h"
 #include "game/engine/formation.h"
 #include "game/engine/shot.h"
@@ -28,6 +29,7 @@
 #include "game/graphics/dd_surface.h"
 #include "game/graphics/graphics_fixture.h"
 #include "game/stage/effect_inst.h"
+#include "game/stage/picture.h"
 #include "game/stage/play_frame.h"
 #include "game/stage/play_objects.h"
 #include "game/stage/stage_harness.h"
@@ -1180,6 +1182,98 @@ TEST_P(PlayFramePictureTest, DemoStageBlocksItemsShotsAndEffectsDrawInBatches) {
   play.m_lstEffect.clear();
   ReleaseStageBitmaps();
   SystemData.m_nCharaDrawType = savedType;
+}
+
+// A picture that a character's flow shows at "キャラの中心に表示" (the commanding character's
+// centre) or "主人公の中心に表示" (the player's) is placed, when the command runs, at that
+// centre less half the picture plus the command's offset, whatever X and Y the command
+// holds, and stays there when the character moves on. Under the older rule for these kinds
+// it follows the character at every drawing.
+TEST_P(PlayFramePictureTest, DemoStagePictureAtACharactersCentre) {
+  cEdStage demo;
+  LoadDemo(demo);
+  if (HasFatalFailure()) return;
+  constexpr int kW = 22, kH = 14;  // a size nothing else of the frame draws
+  WriteBitmap24("bmp\\centre.bmp", kW, kH, [](int, int) { return kGreen; });
+  Database.m_vPicture.resize(2);
+  Database.m_vPicture.At(1).m_strPath = "bmp\\centre.bmp";
+  const int savedCompat = SystemData.m_bCompat832PictureFollow;
+  const cGameVector<cInput> savedInputs = Inputs;
+  struct Case {
+    const char* name;
+    int kind;    // the position kind
+    int follow;  // the older rule
+  };
+  const Case cases[] = {{"the commanding character's centre", kPicCharaCentre, 0},
+                        {"the player's centre", kPicPlayerCentre, 0},
+                        {"following the character", kPicCharaCentre, 1}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    SystemData.m_bCompat832PictureFollow = k.follow;
+    cFlowCmd show;
+    show.m_cKind = kCmdPicture;
+    show.m_vParam.assign(16, 0);
+    show.m_vParam[0] = 1;       // the database's picture 1
+    show.m_vParam[1] = k.kind;
+    show.m_vParam[2] = 7;       // X and Y, which these kinds do not read
+    show.m_vParam[3] = 9;
+    show.m_vParam[4] = 3;       // the offset
+    show.m_vParam[5] = -2;
+    show.m_vParam[7] = 100;     // unscaled
+    show.m_vParam[8] = kPicUntilStageEnd;
+    show.m_vParam[12] = 1;      // by ID 1, one picture however often the flow runs
+    show.m_vParam[13] = 1;
+    cFlow flow;
+    flow.m_vCmd.push_back(show);
+    // A slime five blocks right of the player, on the ground, that only shows the picture.
+    cEdStage s = demo;
+    cEdChara slime = s.m_Palette.m_vChara[2];
+    slime.m_vFlow = {flow};
+    slime.m_sCellX = 7;
+    slime.m_sCellY = 12;
+    s.m_vChara.push_back(slime);
+    cStageHarness h;
+    h.Load(s);
+    ASSERT_FALSE(Players.empty());
+    ASSERT_FALSE(Charas.empty());
+    cChara& followed = k.kind == kPicPlayerCentre ? static_cast<cChara&>(Players[0])
+                                                  : static_cast<cChara&>(Charas.back());
+    Inputs.assign(1, cInput());
+    h.Run({cStageInput()}, [](cStagePlay& play, const cStageInput&) {
+      Inputs[0].RecordHistory();
+      Inputs[0].UpdateKeyLogs();
+      ASSERT_EQ(RunPlayFrame(play), kFrameGoOn);
+    });
+    ASSERT_EQ(h.m_Play.m_lstPicture.size(), 1u) << "the flow showed the picture";
+    // Where a frozen play screen draws the picture, and where the centre puts it.
+    const auto drawn = [&] {
+      cRecordingTarget t;
+      cPlayScreenOptions o;
+      o.frozen = 1;
+      DrawPlayScreen(h.m_Play, t, o);
+      std::vector<std::pair<int, int>> at;
+      for (const cDrawOp& op : t.ops)
+        if (op.what == "blt" && op.w == kW && op.h == kH) at.push_back({op.x, op.y});
+      return at;
+    };
+    const auto atCentre = [&] {
+      const double cx = followed.m_dX + followed.m_nW / 2;
+      const double cy = followed.m_dY + followed.m_nH / 2;
+      const int a = static_cast<int>(cx - kW / 2) + 3 -
+                    static_cast<int>(h.m_Play.m_Cam.x.m_dPos);
+      const int b = static_cast<int>(cy - kH / 2) - 2 -
+                    static_cast<int>(h.m_Play.m_Cam.y.m_dPos);
+      return std::vector<std::pair<int, int>>{{a, b}};
+    };
+    const std::vector<std::pair<int, int>> shown = atCentre();
+    EXPECT_EQ(drawn(), shown);
+    // The character moves 40 pixels right and 24 up.
+    followed.m_dX += 40, followed.m_dRight += 40;
+    followed.m_dY -= 24, followed.m_dBottom -= 24;
+    EXPECT_EQ(drawn(), k.follow ? atCentre() : shown);
+  }
+  SystemData.m_bCompat832PictureFollow = savedCompat;
+  Inputs = savedInputs;
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, PlayFramePictureTest, testing::Bool(), BackendName);

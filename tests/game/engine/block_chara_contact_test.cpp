@@ -1,6 +1,6 @@
 // Contacts with block characters on small grids: landing and riding with its triggers, a
-// side push, a head hit under a block character moving down, crushing between two, and the
-// flying kinds.
+// side push, a head hit under a block character moving down, crushing between two or by
+// covered corners, and the flying kinds.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -9,8 +9,11 @@
 #include "game/data/game_globals.h"
 #include "game/engine/combat.h"
 #include "game/engine/movement.h"
+#include "game/stage/play_frame.h"
 #include "game/stage/play_objects.h"
 #include "game/stage/stage_harness.h"
+#include "model/command_kinds.h"
+#include "script/run_flow.h"
 
 namespace {
 
@@ -139,6 +142,63 @@ TEST_F(BlockCharaContactTest, FlyingKinds) {
     C().m_cFlyType = static_cast<int8_t>(c.flyType);
     EXPECT_EQ(Resolve(), c.result) << c.flyType;
     EXPECT_DOUBLE_EQ(C().m_dX, c.x) << c.flyType;
+  }
+}
+
+
+// The crush by covered corners takes the character's box as it comes into the contact test,
+// after its moves of the sub-step, not the box kept at the sub-step's start: a player whose
+// flow moves it away from between four block characters over the corners of its box lives
+// on; one that stays there is crushed. Run in the first play frame.
+TEST(BlockCharaCrushTest, TheCornersAreThoseOfTheBoxTheMovesOfTheSubStepLeft) {
+  struct Case {
+    const char* name;
+    const char* code;  // the player's flow
+    int frame;         // the frame's result
+  };
+  const Case cases[] = {{"moved away", "x_abs = x_abs + 100", kFrameGoOn},
+                        {"stays", "C1 = 1", kFramePlayerDied}};
+  for (const Case& k : cases) {
+    cEdStage s = MakeTestStage(40, 20);
+    s.m_vChara[0].m_sCellX = 8;
+    s.m_vChara[0].m_sCellY = 8;
+    cFlowCmd move;
+    move.m_cKind = kCmdCode;
+    move.m_strText = k.code;
+    cFlow flow;
+    flow.m_cTiming = kTimingAlways;
+    flow.m_vCmd.push_back(move);
+    s.m_vChara[0].m_vFlow.push_back(flow);
+    for (int i = 0; i < 4; ++i) {
+      cEdChara b = MakePlacedChara(20 + i, 4, 1);
+      b.m_cActsAsBlock = 1;
+      b.m_cFlight = 1;  // they hold their place
+      s.m_vChara.push_back(b);
+    }
+    cStageHarness h;
+    h.Load(s);
+    ASSERT_EQ(Charas.size(), 4u);
+    const cCharaPlayer& p = Players[0];
+    ASSERT_EQ(p.m_bFlying, 0) << "a walking player meets block characters";
+    // Small block characters over the four corner points of the player's box.
+    const double px[4] = {p.m_dX, p.m_dRight - 1, p.m_dX, p.m_dRight - 1};
+    const double py[4] = {p.m_dY, p.m_dY, p.m_dBottom - 1, p.m_dBottom - 1};
+    int i = 0;
+    for (cCharaCom& b : Charas) {
+      b.m_nW = b.m_nH = 4;
+      b.m_dX = px[i] - 2, b.m_dY = py[i] - 2;
+      b.m_dRight = b.m_dX + 3, b.m_dBottom = b.m_dY + 3;
+      ++i;
+    }
+    const double startX = p.m_dX;
+    int result = -1;
+    h.Run({cStageInput()}, [&](cStagePlay& play, const cStageInput&) {
+      result = RunPlayFrame(play);
+    });
+    EXPECT_EQ(result, k.frame) << k.name;
+    if (k.frame == kFrameGoOn) {
+      EXPECT_GT(p.m_dX, startX + 64) << k.name << ": the flow moved the player";
+    }
   }
 }
 

@@ -1,5 +1,6 @@
 // Stage set-up: grid pitch and cells, sub-step flags, clamps, carried items, clones, timer,
-// music requests, faction lists and the restart from the loaded stage.
+// music requests, faction lists, the restart from the loaded stage and the defeats of the
+// flows before the stage.
 #include "game/stage/stage_play.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include "game/draw/recording_target.h"
 #include "game/graphics/dd_colour.h"
 #include "game/graphics/graphics_fixture.h"
+#include "game/stage/play_frame.h"
 #include "game/stage/play_objects.h"
 #include "game/stage/stage_harness.h"
 #include "model/command_kinds.h"
@@ -419,3 +421,60 @@ TEST(StageSetupTest, SetUpKeepsTheStageStartAsideAndEndsTheNextStageRequest) {
 }
 
 }  // namespace
+
+// A character that its flow before the stage brings to 0 hit points is defeated at set-up as
+// in play: its death flow runs, its carried item goes to the player, and it is taken out.
+// When the item's commands clear the stage, the stage is cleared by the first play frame.
+TEST(StageSetupTest, ACharacterDefeatedBeforeTheStageEndsItWhenItsDefeatDoes) {
+  const auto code = [](const char* text, int parallel) {
+    cFlowCmd c;
+    c.m_cKind = kCmdCode;
+    c.m_cParallel = static_cast<int8_t>(parallel);
+    c.m_strText = text;
+    return c;
+  };
+  const auto flow = [](int timing, const cFlowCmd& cmd) {
+    cFlow f;
+    f.m_cTiming = static_cast<int8_t>(timing);
+    f.m_vCmd.push_back(cmd);
+    return f;
+  };
+  cFlowCmd clear;
+  clear.m_cItemCmd = 1;
+  clear.m_cKind = static_cast<int8_t>(kCmdStageClear - kItemCmdTypeShift);
+  cFlowCmd count = code("C6 = C6 + 1", 0);
+  count.m_cItemCmd = 1;
+  count.m_cKind = static_cast<int8_t>(kCmdCode - kItemCmdTypeShift);
+  struct Case {
+    const char* name;
+    bool clears;
+    int frame;  // the first play frame's result
+  };
+  const Case cases[] = {{"an item that counts", false, kFrameGoOn},
+                        {"an item that clears the stage", true, kFrameCleared}};
+  for (const Case& c : cases) {
+    cEdStage s = MakeTestStage(20, 15);
+    cEdItem item = MakePlacedItem(2, 3);
+    item.m_vCmd = {count};
+    if (c.clears) item.m_vCmd.push_back(clear);
+    s.m_vItem.push_back(item);
+    cEdChara e = MakePlacedChara(8, 4, 1);
+    e.m_nHp = 10;
+    e.m_nHeldItem = 0;
+    e.m_vFlow = {flow(kTimingBeforeStage, code("hp = 0", 1)),
+                 flow(kTimingDeath, code("C5 = C5 + 1", 0))};
+    s.m_vChara.push_back(e);
+    cStageHarness h;
+    Progress.m_vnCommonVars.assign(kProgressCommonVars, 0);
+    h.Load(s);
+    EXPECT_TRUE(Charas.empty()) << c.name;
+    EXPECT_TRUE(Items.empty()) << c.name << ": the carried item is not placed on its own";
+    EXPECT_EQ(Progress.m_vnCommonVars.At(5), 1) << c.name << ": the death flow ran once";
+    EXPECT_EQ(Progress.m_vnCommonVars.At(6), 1) << c.name << ": the player took the item";
+    int result = -1;
+    h.Run({cStageInput()}, [&](cStagePlay& play, const cStageInput&) {
+      result = RunPlayFrame(play);
+    });
+    EXPECT_EQ(result, c.frame) << c.name;
+  }
+}
