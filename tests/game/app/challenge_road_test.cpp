@@ -25,6 +25,9 @@
 
 namespace {
 
+// The road's limit, restarted by each test.
+cTestDeadline g_Deadline;
+
 constexpr char kFirstWorldFile[] = "data\\stg4\\c01-1.stg4_987";
 
 // One challenge stage as the play showed it.
@@ -90,7 +93,7 @@ void CALLBACK Drive(HWND, UINT, UINT_PTR, DWORD) {
     if (r.tick % 50 == 0) Finish();  // asked again until the player has ended
     return;
   }
-  if (r.tick > 1800) {  // three minutes: the road is lost
+  if (g_Deadline.Passed()) {  // the road is lost
     r.timedOut = true;
     return Finish();
   }
@@ -125,6 +128,7 @@ void CALLBACK Drive(HWND, UINT, UINT_PTR, DWORD) {
 }  // namespace
 
 TEST(ChallengeRoad, EveryListedWorldStartsItsStageAndTheGoalClearsIt) {
+  g_Deadline.Restart(kRoadLimitMs);
   cShippedProject project("challenge_road", kPlainSystemIni);
   ASSERT_TRUE(project.Made());
   ASSERT_TRUE(project.MakeData());

@@ -33,6 +33,9 @@
 
 namespace {
 
+// The road's limit, restarted by each test.
+cTestDeadline g_Deadline;
+
 constexpr int kFileNameCombo = 0x47C;  // the file name box of the Explorer-style dialog
 constexpr int kFileNameEdit = 0x480;   // the same box in older templates
 
@@ -98,7 +101,8 @@ void AnswerFileDialog(HWND dlg) {
 void CALLBACK Drive(HWND, UINT, UINT_PTR id, DWORD) {
   g_bAppActive.store(1);
   Road& r = g_Road;
-  if (++r.tick > 1200) {
+  ++r.tick;
+  if (g_Deadline.Passed()) {  // the road is lost
     r.timedOut = true;
     return StopAndCloseGame(id);
   }
@@ -140,7 +144,8 @@ void CALLBACK Drive(HWND, UINT, UINT_PTR id, DWORD) {
 void CALLBACK DriveF2(HWND, UINT, UINT_PTR id, DWORD) {
   g_bAppActive.store(1);
   Road& r = g_Road;
-  if (++r.tick > 1200) {
+  ++r.tick;
+  if (g_Deadline.Passed()) {  // the road is lost
     r.timedOut = true;
     return StopAndCloseGame(id);
   }
@@ -215,6 +220,7 @@ void CALLBACK DriveF2(HWND, UINT, UINT_PTR id, DWORD) {
 }  // namespace
 
 TEST(GameFileSelectRun, TheTitleAndF1UseTheFileDialogsWhenTheSystemDataAsksForThem) {
+  g_Deadline.Restart(kRoadLimitMs);
   cShippedProject project("file_select_run", kPlainSystemIni);
   ASSERT_TRUE(project.Made());
   ASSERT_TRUE(MakeFileSelectData(project, true));
@@ -255,6 +261,7 @@ TEST(GameFileSelectRun, TheTitleAndF1UseTheFileDialogsWhenTheSystemDataAsksForTh
 }
 
 TEST(GameFileSelectRun, F2SavesTheAttemptBeforeTheRetryThroughTheSaveDialog) {
+  g_Deadline.Restart(kRoadLimitMs);
   cShippedProject project("file_select_f2_run", kPlainSystemIni);
   ASSERT_TRUE(project.Made());
   ASSERT_TRUE(MakeFileSelectData(project, false));

@@ -28,6 +28,7 @@
 #include "model/stage.h"
 #include "model/system_data.h"
 #include "support/file_fixture.h"
+#include "support/win32/test_deadline.h"
 
 namespace {
 
@@ -139,28 +140,42 @@ struct Seen {
   std::string startCaption, startText;
 };
 Seen g_Seen;
-int g_nTicks = 0, g_nStep = 0, g_nStepTick = 0, g_nFrameAtClose = 0;
-bool g_bTimedOut = false, g_bPaletteCase = false;
+int g_nStep = 0, g_nFrameAtClose = 0;
+bool g_bPaletteCase = false;
+// One limit for each test, over all its runs; the drivers wait for states, never for a count
+// of their own ticks, so that a busy machine only makes the runs slower.
+cTestDeadline g_Deadline;
+// What the driver was waiting for when the limit ran out; empty while it has not.
+std::string g_strTimedOut;
 
-void Next() {
-  ++g_nStep;
-  g_nStepTick = g_nTicks;
+void Next() { ++g_nStep; }
+
+// Whether the limit has run out; the first time while the driver still waited for `what`
+// (`closeAsked` clear), notes the failure to report after the run. Past the limit the close
+// is asked for on every tick until the player has ended.
+bool RanOut(bool& closeAsked, const char* what) {
+  if (!g_Deadline.Passed()) return false;
+  if (!closeAsked && g_strTimedOut.empty()) g_strTimedOut = g_Deadline.Kept(what).message();
+  closeAsked = true;
+  return true;
 }
 
 void CALLBACK Drive(HWND, UINT, UINT_PTR, DWORD) {
+  static const char* const kWaits[] = {
+      "play frame 10 of the demo stage (or a box saying why it cannot start)",
+      "the palette messages",
+      "the error box of the missing picture",
+      "the error box to close",
+      "more than ten play frames after the error box closed",
+  };
   Seen& s = g_Seen;
-  ++g_nTicks;
   HWND box = FindOwnBox();
   if (box && box != s.box) {
     // The first box is the one under test; any other is answered at once.
     ++s.boxes;
     if (s.box) PostMessageA(box, WM_COMMAND, IDOK, 0);
   }
-  if (g_nTicks > 600 && !s.closeAsked) {
-    g_bTimedOut = true;
-    s.closeAsked = true;
-    return CloseGame();
-  }
+  if (RanOut(s.closeAsked, kWaits[g_nStep])) return CloseGame();
   if (s.closeAsked || !Main()) return;
   switch (g_nStep) {
     case 0:  // the program under test may not be the active application in a test process
@@ -220,8 +235,8 @@ void CALLBACK Drive(HWND, UINT, UINT_PTR, DWORD) {
       if (IsWindow(s.box)) return;
       g_nFrameAtClose = PlayFrame();
       return Next();
-    case 4:
-      if (g_nTicks - g_nStepTick < 10) return;
+    case 4:  // the box's end hides the cursor before play goes on
+      if (PlayFrame() - g_nFrameAtClose <= 10) return;
       s.hiddenAfterBox = !CursorShowing();
       s.framesAfterBox = PlayFrame() - g_nFrameAtClose;
       s.closeAsked = true;
@@ -242,6 +257,7 @@ bool ScreenIsGameSized() {
 
 TEST(GameFullScreenRun, BoxesOverTheGameScreenAndThePaletteMessages) {
   if (!ScreenIsGameSized()) GTEST_SKIP() << "needs a screen of 640 x 480";
+  g_Deadline.Restart(3 * cTestDeadline::kGenerousMs);  // three runs of the player
   struct Case {
     const char* folder;
     int direct3d;
@@ -283,12 +299,12 @@ TEST(GameFullScreenRun, BoxesOverTheGameScreenAndThePaletteMessages) {
     MessageBoxNormalMode();  // real boxes: the driver answers them
     UseScriptedKeys();
     g_Seen = Seen{};
-    g_nTicks = g_nStep = g_nStepTick = g_nFrameAtClose = 0;
-    g_bTimedOut = false;
+    g_nStep = g_nFrameAtClose = 0;
+    g_strTimedOut.clear();
     g_bPaletteCase = c.bpp == 8;
     EXPECT_EQ(RunGame(Drive, "", SW_SHOWNORMAL), 0);
     MessageBoxTestMode();
-    EXPECT_FALSE(g_bTimedOut) << "stopped at step " << g_nStep;
+    EXPECT_TRUE(g_strTimedOut.empty()) << g_strTimedOut;
     EXPECT_EQ(g_bFatal, 0);
     const Seen& s = g_Seen;
     if (c.bpp == 8 && !FullScreenModeSettable(8)) {
@@ -343,6 +359,7 @@ struct SaveSeen {
   HWND box = nullptr, boxOwner = nullptr;
   std::string boxText;
   bool showingWithBox = false;
+  int frameAtClose = -1;                    // the play frame when the last dialog closed
   bool hiddenAfter = false;                 // once the dialog and its box have closed
   bool showingWithSecondDialog = false;     // the next save dialog
   bool hiddenAfterSecond = false;
@@ -354,12 +371,19 @@ SaveSeen g_Save;
 // F1 asks to save the current play: the dialog opens on the main thread; its file name is
 // made taken, so that saving shows the error box inside the dialog's frame. After both have
 // closed the cursor is hidden; F1 again opens the dialog once more, with the cursor shown.
+// The dialog's frame holds the game thread and hides the cursor before it lets it go on:
+// once play frames follow the close, the cursor is looked at.
 void CALLBACK DriveSave(HWND, UINT, UINT_PTR, DWORD) {
+  static const char* const kWaits[] = {
+      "play frame 10 of the demo stage",
+      "the save dialog of F1",
+      "the box saying the replay's name is taken",
+      "play to go on after the save dialog and its box closed",
+      "the save dialog of F1 the second time",
+      "play to go on after the second save dialog closed",
+  };
   SaveSeen& s = g_Save;
-  ++g_nTicks;
-  if (g_nTicks > 600 && !s.closeAsked) {
-    g_bTimedOut = true;
-    s.closeAsked = true;
+  if (RanOut(s.closeAsked, kWaits[g_nStep])) {
     if (HWND any = FindOwnBox()) PostMessageA(any, WM_COMMAND, IDCANCEL, 0);
     return CloseGame();
   }
@@ -412,9 +436,13 @@ void CALLBACK DriveSave(HWND, UINT, UINT_PTR, DWORD) {
       return Next();
     }
     case 3:
-      if (IsWindow(s.box) || dialog) return;
-      if (g_nTicks - g_nStepTick < 5) return;
+      if (s.frameAtClose < 0) {
+        if (IsWindow(s.box) || dialog) return;
+        s.frameAtClose = PlayFrame();
+      }
+      if (PlayFrame() - s.frameAtClose <= 5) return;
       s.hiddenAfter = !CursorShowing();
+      s.frameAtClose = -1;
       return Next();
     case 4:
       if (!dialog) return PressKey(VK_F1);
@@ -423,7 +451,11 @@ void CALLBACK DriveSave(HWND, UINT, UINT_PTR, DWORD) {
       PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(kReplaySaveCancel, BN_CLICKED), 0);
       return Next();
     case 5:
-      if (dialog || g_nTicks - g_nStepTick < 5) return;
+      if (s.frameAtClose < 0) {
+        if (dialog) return;
+        s.frameAtClose = PlayFrame();
+      }
+      if (PlayFrame() - s.frameAtClose <= 5) return;
       s.hiddenAfterSecond = !CursorShowing();
       s.closeAsked = true;
       return CloseGame();
@@ -436,6 +468,7 @@ void CALLBACK DriveSave(HWND, UINT, UINT_PTR, DWORD) {
 
 TEST(GameFullScreenRun, TheReplaySaveDialogAndTheBoxInsideItShowTheCursorEachTime) {
   if (!ScreenIsGameSized()) GTEST_SKIP() << "needs a screen of 640 x 480";
+  g_Deadline.Restart(2 * cTestDeadline::kGenerousMs);  // two runs of the player
   struct Case {
     const char* folder;
     int direct3d;
@@ -460,11 +493,11 @@ TEST(GameFullScreenRun, TheReplaySaveDialogAndTheBoxInsideItShowTheCursorEachTim
     MessageBoxNormalMode();  // real boxes: the driver answers them
     UseScriptedKeys();
     g_Save = SaveSeen{};
-    g_nTicks = g_nStep = g_nStepTick = 0;
-    g_bTimedOut = false;
+    g_nStep = 0;
+    g_strTimedOut.clear();
     EXPECT_EQ(RunGame(DriveSave, "", SW_SHOWNORMAL), 0);
     MessageBoxTestMode();
-    EXPECT_FALSE(g_bTimedOut) << "stopped at step " << g_nStep;
+    EXPECT_TRUE(g_strTimedOut.empty()) << g_strTimedOut;
     EXPECT_EQ(g_bFatal, 0);
     const SaveSeen& s = g_Save;
     EXPECT_TRUE(s.hiddenInPlay);

@@ -19,6 +19,7 @@
 #include "game/data/input.h"
 #include "game/data/records/user_records.h"
 #include "game/data/user_data.h"
+#include "support/win32/test_deadline.h"
 
 namespace {
 
@@ -42,6 +43,7 @@ TEST(GameInputRun, KeysRemappedInKeyConfigDatWalkThePlayer) {
     int inUse;  // the file's switch: 0 keeps the fixed keyboard map
   };
   const Case cases[] = {{"keyconfig_in_use", 1}, {"keyconfig_unused", 0}};
+  const cTestDeadline deadline;
   for (const Case& c : cases) {
     cShippedProject project(c.folder, std::string("Direct3D=0\nWindowMode=1\nVSync=0\nMidi_DirectMusic=0\n"
                                           "FreeStage=") + kDemoStageArg + "\nExit\n");
@@ -61,11 +63,11 @@ TEST(GameInputRun, KeysRemappedInKeyConfigDatWalkThePlayer) {
     MessageBoxTestMode({kIdYes});  // "data" is made from "default"
     // Sixty play frames each: the right arrow, then "L", then "J".
     const cKeyPlanRun walk =
-        RunKeyPlan({{60, VK_RIGHT}, {120, 'L'}, {180, 'J'}}, "", SW_SHOWNORMAL);
+        RunKeyPlan({{60, VK_RIGHT}, {120, 'L'}, {180, 'J'}}, "", SW_SHOWNORMAL, deadline);
     EXPECT_EQ(walk.code, 0) << c.folder;
-    EXPECT_FALSE(walk.timedOut) << c.folder;
+    EXPECT_TRUE(walk.timedOut.empty()) << c.folder << ": " << walk.timedOut;
     EXPECT_EQ(g_bFatal, 0) << c.folder;
-    // The keys reach the game up to a tick (six frames) after the frame that asked for them.
+    // A walk takes a few frames to start and to turn.
     if (c.inUse) {
       EXPECT_LT(MovedRight(walk.trace, 10, 59), 5)
           << c.folder << ": the arrow key is not configured";
@@ -84,21 +86,29 @@ TEST(GameInputRun, KeysRemappedInKeyConfigDatWalkThePlayer) {
 namespace {
 
 int g_nTicks = 0;
-int g_nKey = 0;            // the key held all along (0: none)
-int g_nFirstScanTick = -1;  // the tick the first look for a joystick was seen
-int g_nSecondScanTick = -1;
+int g_nKey = 0;  // the key held all along (0: none)
+// When the first and the second look for a joystick were seen (GetTickCount), and whether.
+DWORD g_dwFirstScanAt = 0, g_dwSecondScanAt = 0;
+bool g_bFirstScan = false, g_bSecondScan = false;
+cTestDeadline g_Deadline;
 
-// Stays on the title: with no key held until the second look (at most 15 seconds), else for
-// eight seconds.
+// Stays on the title: with no key held until the second look (or the test's limit), else for
+// eighty ticks, eight seconds at least, in which no second look may come.
 void CALLBACK WatchScans(HWND, UINT, UINT_PTR id, DWORD) {
   g_bAppActive.store(1);
   ++g_nTicks;
   if (g_nKey) HoldKey(g_nKey);
   const int scans = JoystickEnumerations();
-  if (scans >= 1 && g_nFirstScanTick < 0) g_nFirstScanTick = g_nTicks;
-  if (scans >= 2 && g_nSecondScanTick < 0) g_nSecondScanTick = g_nTicks;
+  if (scans >= 1 && !g_bFirstScan) {
+    g_bFirstScan = true;
+    g_dwFirstScanAt = GetTickCount();
+  }
+  if (scans >= 2 && !g_bSecondScan) {
+    g_bSecondScan = true;
+    g_dwSecondScanAt = GetTickCount();
+  }
   const bool done = g_nKey || !OptionData.m_bGamepad ? g_nTicks >= 80
-                                                      : g_nSecondScanTick >= 0 || g_nTicks >= 150;
+                                                      : g_bSecondScan || g_Deadline.Passed();
   if (done) StopAndCloseGame(id);
 }
 
@@ -116,6 +126,7 @@ TEST(GameInputRun, MenusLookForAJoystickAgainAfterFourSecondsWithoutInput) {
       {"joy_key_held", 1, VK_DOWN, false},
       {"joy_option_off", 0, 0, false},
   };
+  g_Deadline.Restart();
   for (const Case& c : cases) {
     cShippedProject project(c.folder, kPlainSystemIni);
     ASSERT_TRUE(project.Made()) << c.folder;
@@ -130,15 +141,17 @@ TEST(GameInputRun, MenusLookForAJoystickAgainAfterFourSecondsWithoutInput) {
     ResetJoystickScan();
     g_nKey = c.key;
     g_nTicks = 0;
-    g_nFirstScanTick = g_nSecondScanTick = -1;
+    g_bFirstScan = g_bSecondScan = false;
     EXPECT_EQ(RunGame(WatchScans, "", SW_SHOWNORMAL), 0) << c.folder;
     EXPECT_EQ(g_bFatal, 0) << c.folder;
     EXPECT_EQ(SceneManager.m_nCurrent, kSceneTitle) << c.folder;
-    EXPECT_GE(g_nFirstScanTick, 0) << c.folder << ": the first frame looks";
+    EXPECT_TRUE(g_bFirstScan) << c.folder << ": the first frame looks";
     if (c.again) {
-      ASSERT_GE(g_nSecondScanTick, 0) << c.folder;
-      // Four seconds of frames: at 60 frames a second no sooner than 40 ticks later.
-      EXPECT_GE(g_nSecondScanTick - g_nFirstScanTick, 38) << c.folder;
+      ASSERT_TRUE(g_bSecondScan)
+          << c.folder << ": " << g_Deadline.Kept("the second look for a joystick").message();
+      // Four seconds of frames: at 60 frames a second no sooner than 4 s later (less the
+      // 100 ms between two looks of the watch, twice).
+      EXPECT_GE(g_dwSecondScanAt - g_dwFirstScanAt, 3800u) << c.folder;
     } else {
       EXPECT_EQ(JoystickEnumerations(), 1) << c.folder;
     }

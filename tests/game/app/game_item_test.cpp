@@ -21,6 +21,7 @@
 #include "model/stage.h"
 #include "script/status_arith.h"
 #include "support/win32/editor_window_fixture.h"
+#include "support/win32/test_deadline.h"
 
 namespace {
 
@@ -34,17 +35,25 @@ struct cSeen {
   int icons = 0;
   std::string text;
   int lit = 0;  // light pixels in the window's middle band
+  std::string timedOut;  // what the watch waited for when the test's limit ran out
 } g_Seen;
+cTestDeadline g_Deadline;
 
 std::vector<uint32_t> g_Shot;
 uint32_t ShotPixel(int x, int y) { return g_Shot[y * 640 + x]; }
 
 // Every 100 ms on the main thread: once the message holds the game, note the score and the
-// message, wait half a second for the window to open, save the screen and close.
+// message, then take the screen until the message window shows its light text, and close.
 void CALLBACK WatchItem(HWND, UINT, UINT_PTR id, DWORD) {
   g_bAppActive.store(1);
   ++g_Seen.ticks;
   cSceneStage* scene = StagePlay;
+  if (g_Deadline.Passed()) {
+    g_Seen.timedOut = g_Deadline.Kept(g_Seen.shown ? "light text in the message window"
+                                                   : "the item's message to hold the game")
+                          .message();
+    return StopAndCloseGame(id);
+  }
   if (!g_Seen.shown) {
     if (thPause.m_hThread && scene) {
       g_Seen.shown = g_Seen.ticks;
@@ -55,19 +64,18 @@ void CALLBACK WatchItem(HWND, UINT, UINT_PTR id, DWORD) {
         ++g_Seen.messages;
         g_Seen.text = t.m_strText;
       }
-    } else if (g_Seen.ticks > 150) {
-      StopAndCloseGame(id);
     }
     return;
   }
-  if (g_Seen.ticks < g_Seen.shown + 5) return;
+  // The window opens over a few frames of thPause.
   g_Shot = CaptureGameWindow();
+  g_Seen.lit = 0;
   for (int y = 200; y < 280; ++y)
     for (int x = 160; x < 480; ++x) {
       const uint32_t c = g_Shot[y * 640 + x];
       g_Seen.lit += (c & 0xFF) > 0xA0 && ((c >> 8) & 0xFF) > 0xA0 && ((c >> 16) & 0xFF) > 0xA0;
     }
-  StopAndCloseGame(id);
+  if (g_Seen.lit > 20) StopAndCloseGame(id);
 }
 
 TEST(GameItem, TakingAnItemOnTheDemoStageAddsToTheScoreAndShowsItsMessage) {
@@ -96,8 +104,10 @@ TEST(GameItem, TakingAnItemOnTheDemoStageAddsToTheScoreAndShowsItsMessage) {
   MessageBoxTestMode({});
   cTestEditorWindow editor;
   g_Seen = cSeen();
+  g_Deadline.Restart();
   EXPECT_EQ(RunGame(WatchItem, kDemoStageArg, SW_SHOW), 0);
 
+  EXPECT_TRUE(g_Seen.timedOut.empty()) << g_Seen.timedOut;
   ASSERT_GT(g_Seen.shown, 0) << "the item's message never held the game";
   EXPECT_EQ(g_Seen.scoreAtShow, kScoreGain) << "the item's status operation added to the score";
   EXPECT_EQ(g_Seen.messages, 1);

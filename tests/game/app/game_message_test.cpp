@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <string>
+
 #include "foundation/fatal.h"
 #include "foundation/msgbox_layer.h"
 #include "game/app/game_main.h"
@@ -14,6 +16,7 @@
 #include "model/command_kinds.h"
 #include "model/stage.h"
 #include "support/win32/editor_window_fixture.h"
+#include "support/win32/test_deadline.h"
 
 namespace {
 
@@ -25,10 +28,12 @@ struct cSeen {
   int playFrameBeforeClose = -1;
   int pauseRunningBeforeClose = 0;
   DWORD closedAt = 0;
+  std::string timedOut;  // what the watch waited for when the test's limit ran out
 } g_Seen;
+cTestDeadline g_Deadline;
 
-// Every 100 ms on the main thread: once thPause runs, wait a second, check that the game
-// stood still, then close the window as the user would.
+// Every 100 ms on the main thread: once thPause runs, ten ticks (a second at least) later
+// check that the game stood still, then close the window as the user would.
 void CALLBACK WatchMessage(HWND, UINT, UINT_PTR id, DWORD) {
   g_bAppActive.store(1);
   ++g_Seen.ticks;
@@ -37,7 +42,8 @@ void CALLBACK WatchMessage(HWND, UINT, UINT_PTR id, DWORD) {
     if (thPause.m_hThread && scene) {
       g_Seen.shownAtTick = g_Seen.ticks;
       g_Seen.playFrameAtShow = scene->Play().m_nPlayFrame;
-    } else if (g_Seen.ticks > 100) {
+    } else if (g_Deadline.Passed()) {
+      g_Seen.timedOut = g_Deadline.Kept("the message to hold the game").message();
       StopAndCloseGame(id);
     }
     return;
@@ -69,10 +75,11 @@ TEST(GameMessage, AChoiceMessageOnTheDemoStageHoldsTheGameAndClosingEndsIt) {
   MessageBoxTestMode({});
   cTestEditorWindow editor;
   g_Seen = cSeen();
+  g_Deadline.Restart();
   EXPECT_EQ(RunGame(WatchMessage, kDemoStageArg, SW_SHOW), 0);
   const DWORD ended = GetTickCount();
 
-  ASSERT_GE(g_Seen.shownAtTick, 0) << "the message never held the game";
+  ASSERT_GE(g_Seen.shownAtTick, 0) << "the message never held the game: " << g_Seen.timedOut;
   EXPECT_EQ(g_Seen.pauseRunningBeforeClose, 1) << "the message waits for the key";
   EXPECT_EQ(g_Seen.playFrameBeforeClose, g_Seen.playFrameAtShow) << "no play frame meanwhile";
   EXPECT_LT(ended - g_Seen.closedAt, 2000u) << "closed within two seconds";

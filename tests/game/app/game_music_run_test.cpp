@@ -19,6 +19,7 @@
 #include "game/data/game_globals.h"
 #include "model/database.h"
 #include "model/system_data.h"
+#include "support/win32/test_deadline.h"
 
 namespace {
 
@@ -61,15 +62,22 @@ class cRecordingMidiOut : public cMidiOut {
 
 std::unique_ptr<cMidiOut> MakeRecording() { return std::make_unique<cRecordingMidiOut>(); }
 
-int g_nTicks = 0;
-
-void CALLBACK CloseAfterTwoSeconds(HWND, UINT, UINT_PTR id, DWORD) {
-  g_bAppActive.store(1);
-  if (++g_nTicks >= 20) StopAndCloseGame(id);
-}
-
 size_t IndexOf(const std::vector<std::string>& calls, const std::string& call) {
   return static_cast<size_t>(std::find(calls.begin(), calls.end(), call) - calls.begin());
+}
+
+cTestDeadline g_Deadline;
+
+// Every 100 ms on the main thread: closes once the output has been started, or the test's
+// limit has run out.
+void CALLBACK CloseOnceStarted(HWND, UINT, UINT_PTR id, DWORD) {
+  g_bAppActive.store(1);
+  bool started = false;
+  {
+    std::lock_guard<std::mutex> lock(g_Lock);
+    started = IndexOf(g_Calls, "restart") < g_Calls.size();
+  }
+  if (started || g_Deadline.Passed()) StopAndCloseGame(id);
 }
 
 }  // namespace
@@ -99,8 +107,8 @@ TEST(GameMusicRun, TheTitlesMidiMusicPlaysThroughTheProgramsOwnPlayer) {
     g_Calls.clear();
   }
   SetMidiOutFactory(&MakeRecording);
-  g_nTicks = 0;
-  EXPECT_EQ(RunGame(CloseAfterTwoSeconds, "", SW_SHOWNORMAL), 0);
+  g_Deadline.Restart();
+  EXPECT_EQ(RunGame(CloseOnceStarted, "", SW_SHOWNORMAL), 0);
   SetMidiOutFactory(nullptr);
   EXPECT_EQ(g_bFatal, 0);
 
@@ -111,6 +119,8 @@ TEST(GameMusicRun, TheTitlesMidiMusicPlaysThroughTheProgramsOwnPlayer) {
   }
   std::string all;
   for (const std::string& c : calls) all += c + "; ";
+  EXPECT_LT(IndexOf(calls, "restart"), calls.size())
+      << g_Deadline.Kept("the title's music to start").message() << "; " << all;
   // Opened, given the file's time division, its first buffer prepared and queued, then
   // started; at the end stopped and closed.
   const size_t open = IndexOf(calls, "open"), queued = IndexOf(calls, "queue 0"),

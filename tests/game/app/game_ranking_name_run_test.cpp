@@ -24,6 +24,9 @@
 
 namespace {
 
+// The road's limit, restarted by each test.
+cTestDeadline g_Deadline;
+
 cRoadClock g_Clock;
 int g_nAsked = 0;  // name dialogs opened
 bool g_bTimedOut = false;
@@ -32,7 +35,8 @@ bool g_bTimedOut = false;
 // title and the window is closed.
 void CALLBACK Drive(HWND, UINT, UINT_PTR id, DWORD) {
   g_bAppActive.store(1);
-  if (++g_Clock.tick > 600) {
+  ++g_Clock.tick;
+  if (g_Deadline.Passed()) {  // the road is lost
     g_bTimedOut = true;
     return StopAndCloseGame(id);
   }
@@ -50,6 +54,7 @@ void CALLBACK Drive(HWND, UINT, UINT_PTR id, DWORD) {
 }  // namespace
 
 TEST(GameRankingNameRun, TheOptionsNameIsAskedThroughTheMainWindowAndSaved) {
+  g_Deadline.Restart(kRoadLimitMs);
   cShippedProject project("ranking_name_run", kPlainSystemIni);
   ASSERT_TRUE(project.Made());
   ASSERT_TRUE(project.MakeData());

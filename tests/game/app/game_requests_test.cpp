@@ -11,6 +11,7 @@
 #include "game/app/game_wnd.h"
 #include "game/data/worker_pause.h"
 #include "support/win32/editor_window_fixture.h"
+#include "support/win32/test_deadline.h"
 
 namespace {
 
@@ -159,9 +160,13 @@ TEST_F(Requests, DialogRequestWaitsForTheMainThread) {
   g_bRequestDone.store(1);  // left over from an earlier request
   cThread worker;
   ASSERT_EQ(worker.Start(DialogRequester, nullptr), 1);
-  for (int i = 0; i < 2000 && !g_bReplayLoadRequest.load(); ++i) Sleep(1);
-  ASSERT_EQ(g_bReplayLoadRequest.load(), 1);
-  Sleep(20);
+  // The request is raised, then the worker waits on the main thread.
+  const cTestDeadline deadline;
+  ASSERT_TRUE(WaitUntil(deadline, "the worker to wait on its request", [] {
+    return g_bReplayLoadRequest.load() == 1 &&
+           WorkerPause().State(kWorkerGame) == cWorkerPause::kWaitingOnMain;
+  }));
+  Sleep(20);  // a while in which it must not end
   EXPECT_EQ(g_nDialogResult.load(), -1) << "still waiting: the done flag was cleared";
   EXPECT_EQ(WorkerPause().State(kWorkerGame), cWorkerPause::kWaitingOnMain);
   // The main thread answers: OK before done.

@@ -221,6 +221,12 @@ void ChooseRow(int row) {
   PressKey(at < row ? VK_DOWN : at > row ? VK_UP : 'Z');
 }
 
+bool cRoadClock::Settled() const {
+  if (tick - sceneTick < 8) return false;
+  const cScene* shown = SceneManager.Scene(scene);
+  return shown && shown->m_nPhase >= 1;  // phase 0 fades in
+}
+
 bool cRoadClock::SeeScene() {
   const int now = SceneManager.m_nCurrent;
   if (now == scene) return false;
@@ -259,44 +265,61 @@ namespace {
 
 std::vector<cKeyStep> g_KeyPlan;
 std::vector<cPlayerAt> g_KeyPlanTrace;  // written by the game thread, read after the run
-int g_nKeyPlanTicks = 0;
-bool g_bKeyPlanTimedOut = false;
+std::atomic<bool> g_bKeyPlanDone{false};  // the game thread has passed the plan's last step
+const cTestDeadline* g_pKeyPlanDeadline = nullptr;
+std::string g_strKeyPlanTimedOut;
 
+// On the game thread after each play frame: the first player's place, then the key of the
+// next frame, so that the keys follow the play frames however slowly the main thread runs.
 void KeyPlanDrawer(cSceneStage& scene, int objectsInPause, int frozen, int warnSound,
                    int hintLine) {
   NotePlayer(scene, g_KeyPlanTrace);
+  if (scene.m_nPhase == cSceneStage::kPhasePlay) {
+    const int next = scene.Play().m_nPlayFrame + 1;
+    int vk = 0;
+    bool done = true;
+    for (const cKeyStep& step : g_KeyPlan) {
+      if (next < step.until) {
+        vk = step.vk;
+        done = false;
+        break;
+      }
+    }
+    g_nHeldKey.store(vk);
+    if (done) g_bKeyPlanDone.store(true);
+  }
   DrawStageScreen(scene, objectsInPause, frozen, warnSound, hintLine);
 }
 
 void CALLBACK DriveKeyPlan(HWND, UINT, UINT_PTR id, DWORD) {
   g_bAppActive.store(1);
-  if (++g_nKeyPlanTicks > 600) {
-    g_bKeyPlanTimedOut = true;
+  if (g_bKeyPlanDone.load()) {
+    ReleaseKeys();
     return StopAndCloseGame(id);
   }
-  cSceneStage* stage = StagePlay;
-  if (!stage || stage->m_nPhase != cSceneStage::kPhasePlay) return;
-  const int frame = stage->Play().m_nPlayFrame;
-  for (const cKeyStep& step : g_KeyPlan)
-    if (frame < step.until) return HoldKey(step.vk);
-  ReleaseKeys();
-  StopAndCloseGame(id);
+  if (g_pKeyPlanDeadline->Passed()) {
+    g_strKeyPlanTimedOut = g_pKeyPlanDeadline->Kept("the key plan's last play frame").message();
+    StopAndCloseGame(id);
+  }
 }
 
 }  // namespace
 
 cKeyPlanRun RunKeyPlan(const std::vector<cKeyStep>& plan, const char* commandLine,
-                       int showCommand) {
+                       int showCommand, const cTestDeadline& deadline) {
   g_KeyPlan = plan;
   g_KeyPlanTrace.clear();
-  g_nKeyPlanTicks = 0;
-  g_bKeyPlanTimedOut = false;
+  g_bKeyPlanDone.store(false);
+  g_pKeyPlanDeadline = &deadline;
+  g_strKeyPlanTimedOut.clear();
   UseScriptedKeys();
   SetPlayScreenDrawer(KeyPlanDrawer);
   cKeyPlanRun run;
   run.code = RunGame(DriveKeyPlan, commandLine, showCommand);
   SetPlayScreenDrawer(nullptr);
-  run.timedOut = g_bKeyPlanTimedOut;
+  ReleaseKeys();
+  g_pKeyPlanDeadline = nullptr;
+  run.timedOut = g_strKeyPlanTimedOut;
   run.trace = std::move(g_KeyPlanTrace);
   return run;
 }

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "support/win32/test_deadline.h"
+
 class cEdItem;
 class cEdSysData;
 class cEdStage;
@@ -116,6 +118,10 @@ void ReleaseKeys();
 void PressKey(int vk);
 // Moves the menu cursor to `row`, then decides.
 void ChooseRow(int row);
+// The limit of a test that drives the whole player along a road through several scenes or
+// stages: the road takes a minute or two on a quiet machine.
+constexpr DWORD kRoadLimitMs = 600000;
+
 // A driver's ticks and the scene it last saw; the scripted runs' records build on it.
 struct cRoadClock {
   int tick = 0;       // ticks of this run
@@ -123,8 +129,9 @@ struct cRoadClock {
   int sceneTick = 0;  // the tick it was first seen
   // Notes the scene the game shows now; on a change the keys are released. True on a change.
   bool SeeScene();
-  // Whether the scene has shown for 8 ticks: its fade-in of ten frames is surely over.
-  bool Settled() const { return tick - sceneTick >= 8; }
+  // Whether the scene has shown for 8 ticks and its fade-in is over (the game thread may
+  // run few frames a tick on a busy machine).
+  bool Settled() const;
 };
 
 // The first player in one play frame, as the screen showed it.
@@ -153,14 +160,15 @@ struct cKeyStep {
 // What a run under a plan of keys saw.
 struct cKeyPlanRun {
   int code = -1;                 // GameMain's code
-  bool timedOut = false;         // the plan did not end within 60 s
+  std::string timedOut;          // why the plan did not end within the test's limit; else empty
   std::vector<cPlayerAt> trace;  // the first player in each play frame drawn
 };
 // Runs the player (RunGame with `commandLine` and `showCommand`) with the scripted keys
-// following `plan` from the first play frame on; after its last step the keys are released
-// and the window is closed.
+// following `plan` from the first play frame on, set by the game thread after each play
+// frame for the next; after its last step the keys are released and the window is closed,
+// as it is when `deadline` passes first.
 cKeyPlanRun RunKeyPlan(const std::vector<cKeyStep>& plan, const char* commandLine,
-                       int showCommand);
+                       int showCommand, const cTestDeadline& deadline);
 
 // The row of the free-play list whose file name starts with `name` (0 when none does).
 int FreeListRow(const char* name);

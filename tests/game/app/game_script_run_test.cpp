@@ -20,6 +20,7 @@
 #include "model/database.h"
 #include "model/stage.h"
 #include "support/win32/editor_window_fixture.h"
+#include "support/win32/test_deadline.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ struct cSeen {
   int x = -1, y = -1;
   int durationKind = -1;
 } g_Seen;
-int g_nTicks = 0;
+cTestDeadline g_Deadline;
 
 void NotingDrawer(cSceneStage& scene, int objectsInPause, int frozen, int warnSound,
                   int hintLine) {
@@ -55,9 +56,11 @@ void NotingDrawer(cSceneStage& scene, int objectsInPause, int frozen, int warnSo
   g_Seen.durationKind = shown.pic.m_nDurationKind;
 }
 
+// Every 100 ms on the main thread: closes once the drawer has noted play frame 30, or the
+// test's limit has run out.
 void CALLBACK CloseWhenSeen(HWND, UINT, UINT_PTR id, DWORD) {
   g_bAppActive.store(1);
-  if (g_Seen.frame >= 0 || ++g_nTicks > 150) StopAndCloseGame(id);
+  if (g_Seen.frame >= 0 || g_Deadline.Passed()) StopAndCloseGame(id);
 }
 
 cFlowCmd CodeCmd(const char* text) {
@@ -114,13 +117,14 @@ TEST(GameScriptRun, CodeAndAPictureRunByTheDemoStagesPlayer) {
   cTestEditorWindow editor;
   SetPlayScreenDrawer(NotingDrawer);
   g_Seen = cSeen();
-  g_nTicks = 0;
   Progress.m_nScore = 0;
+  g_Deadline.Restart();
   EXPECT_EQ(RunGame(CloseWhenSeen, kDemoStageArg, SW_SHOW), 0);
   SetPlayScreenDrawer(nullptr);
   EXPECT_EQ(g_bFatal, 0);
   EXPECT_TRUE(TakeRecordedMessageBoxes().empty()) << "no script error was shown";
-  ASSERT_GE(g_Seen.frame, 30) << "stage play did not run";
+  ASSERT_GE(g_Seen.frame, 30) << "stage play did not run: "
+                              << g_Deadline.Kept("play frame 30 of the demo stage").message();
 
   // The code ran at least once a frame: the variable grows by 3 a run, the score follows it.
   EXPECT_GE(g_Seen.score, 2 * 3 * 30);

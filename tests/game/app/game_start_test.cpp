@@ -43,6 +43,7 @@
 #include "support/file_fixture.h"
 #include "support/win32/dialog_driver.h"
 #include "support/win32/editor_window_fixture.h"
+#include "support/win32/test_deadline.h"
 
 namespace {
 
@@ -51,6 +52,8 @@ bool Exists(const char* path) { return GetFileAttributesA(path) != INVALID_FILE_
 // Frames published per second while the game ran, read just before the window was closed.
 int g_nFpsSeen = 0;
 int g_nTicks = 0;
+// One limit for each test of the fixture, restarted by its set-up.
+cTestDeadline g_Deadline;
 // The system menu's entry for zoom 1, read at the same moment.
 std::string g_sZoomEntry;
 
@@ -60,8 +63,8 @@ void CALLBACK CloseLater(HWND, UINT, UINT_PTR id, DWORD) {
   g_bAppActive.store(1);
   if (++g_nTicks < 15) return;
   g_nFpsSeen = GetFps(false);
-  // A slow start on a busy machine has published no count yet: wait up to 100 ticks.
-  if (g_nFpsSeen <= 0 && g_nTicks < 100) return;
+  // A slow start on a busy machine has published no count yet: wait for it.
+  if (g_nFpsSeen <= 0 && !g_Deadline.Passed()) return;
   char text[64] = {};
   GetMenuStringA(GetSystemMenu(static_cast<HWND>(g_hMainWnd), FALSE), 1, text, sizeof text,
                  MF_BYCOMMAND);
@@ -74,10 +77,10 @@ int g_nSceneSeen = -1;
 int g_nPhaseSeen = -2;
 int g_nPlayFramesSeen = -1;
 
-// Whether CloseStageLater waits (up to 10 seconds) for play frames before it closes, so a
-// slow start on a busy machine is not taken for a stage that does not play.
+// Whether CloseStageLater waits (within the test's limit) for play frames before it closes,
+// so a slow start on a busy machine is not taken for a stage that does not play.
 bool g_bWaitForPlay = false;
-// The scene CloseStageLater waits for (up to 10 seconds), -1 for none.
+// The scene CloseStageLater waits for (within the test's limit), -1 for none.
 int g_nSceneWanted = -1;
 
 // As CloseLater, reading the stage-play scene first.
@@ -89,12 +92,12 @@ void CALLBACK CloseStageLater(HWND, UINT, UINT_PTR id, DWORD) {
     g_nPhaseSeen = scene->m_nPhase;
     g_nPlayFramesSeen = scene->Play().m_nPlayFrame;
   }
-  if (g_bWaitForPlay && g_nPlayFramesSeen <= 0 && g_nTicks < 100) return;
+  if (g_bWaitForPlay && g_nPlayFramesSeen <= 0 && !g_Deadline.Passed()) return;
   // Nor a start that has not reached the scene the case expects (a stage scene that is still
   // loading has no phase yet).
   const bool reached = g_nSceneSeen == g_nSceneWanted &&
                        (g_nSceneWanted != kSceneStage || g_nPhaseSeen >= 0);
-  if (g_nSceneWanted >= 0 && !reached && g_nTicks < 100) return;
+  if (g_nSceneWanted >= 0 && !reached && !g_Deadline.Passed()) return;
   StopAndCloseGame(id);
 }
 
@@ -106,6 +109,7 @@ class GameStart : public testing::Test {
     g_nFpsSeen = 0;
     g_nTicks = 0;
     g_sZoomEntry.clear();
+    g_Deadline.Restart();
   }
   void TearDown() override {
     g_bFatal = 0;
@@ -794,7 +798,9 @@ TEST(GameThreadStart, PostsUntilTheQueueExistsAndStopsForAnEndedThread) {
   ASSERT_TRUE(StartThreadWithQueue(taker, TakesMessages));
   // The posted message is taken once the thread runs again; on a loaded machine that can
   // take longer than the grace Exit gives a thread before it ends it by force.
-  for (int waited = 0; g_bGotApp.load() == 0 && waited < 5000; ++waited) Sleep(1);
+  const cTestDeadline deadline;
+  EXPECT_TRUE(WaitUntil(deadline, "the thread to take the posted message",
+                        [] { return g_bGotApp.load() != 0; }));
   EXPECT_EQ(g_bGotApp.load(), 1);
   taker.Exit();
 
@@ -889,7 +895,7 @@ struct MenuRoad : cRoadClock {
   int panelColours = -1;      // and with the ranking panel
   int titleColours = -1;  // distinct colours of the title screen (32-bit layers)
   int playFrames = -1;
-  bool timedOut = false;
+  std::string timedOut;  // what the road waited for when the test's limit ran out
 };
 MenuRoad g_Road;
 
@@ -897,8 +903,10 @@ void CALLBACK DriveMenus(HWND, UINT, UINT_PTR id, DWORD) {
   g_bAppActive.store(1);
   MenuRoad& r = g_Road;
   ++r.tick;
-  if (r.tick > 600) {  // a minute: the road is lost
-    r.timedOut = true;
+  if (g_Deadline.Passed()) {  // the road is lost
+    r.timedOut = g_Deadline.Kept("the road through the menus, last on scene " +
+                                 std::to_string(r.scene))
+                     .message();
     return StopAndCloseGame(id);
   }
   r.SeeScene();
@@ -953,6 +961,7 @@ TEST_F(GameStart, TitleChoicesPlayTheDemoStageAndQuit) {
   };
   SetModelFatalStop(kStopDestroy);
   UseScriptedKeys();
+  g_Deadline.Restart(3 * cTestDeadline::kGenerousMs);  // three roads through the menus
   for (const Case& c : cases) {
     cShippedProject project(c.folder, kPlainSystemIni);
     ASSERT_TRUE(project.Made()) << c.folder;
@@ -972,7 +981,7 @@ TEST_F(GameStart, TitleChoicesPlayTheDemoStageAndQuit) {
     ReleaseKeys();
     SceneManager.m_nGameMode = 0;
     EXPECT_EQ(RunGame(DriveMenus, "", SW_SHOWNORMAL), 0) << c.folder;
-    EXPECT_FALSE(g_Road.timedOut) << c.folder;
+    EXPECT_TRUE(g_Road.timedOut.empty()) << c.folder << ": " << g_Road.timedOut;
     EXPECT_TRUE(g_Road.sawTitle) << c.folder;
     // The title picture with its menu (the layer runs at the desktop's 32 bits here).
     EXPECT_GT(g_Road.titleColours, 16) << c.folder;

@@ -15,25 +15,25 @@
 #include "model/stage.h"
 #include "script/status_arith.h"
 #include "support/win32/editor_window_fixture.h"
+#include "support/win32/test_deadline.h"
 
 namespace {
 
 constexpr int kScoreStep = 1234;
 
 struct cSeen {
-  int ticks = 0;
   int frames = -1;
   int score = -1;
 } g_Seen;
+cTestDeadline g_Deadline;
 
-// Every 100 ms on the main thread: once stage play has run 30 frames, note the frame count
-// and the score, then close the window.
+// Every 100 ms on the main thread: once stage play has run 30 frames (or the test's limit
+// has run out), note the frame count and the score, then close the window.
 void CALLBACK WatchScore(HWND, UINT, UINT_PTR id, DWORD) {
   g_bAppActive.store(1);
-  ++g_Seen.ticks;
   cSceneStage* scene = StagePlay;
   const int frames = scene ? scene->Play().m_nPlayFrame : 0;
-  if (frames < 30 && g_Seen.ticks <= 100) return;
+  if (frames < 30 && !g_Deadline.Passed()) return;
   g_Seen.frames = frames;
   g_Seen.score = Progress.m_nScore;
   StopAndCloseGame(id);
@@ -61,9 +61,11 @@ TEST(GameStatusOp, AStatusOperationOnTheDemoStageRaisesTheScore) {
   cTestEditorWindow editor;
   g_Seen = cSeen();
   Progress.m_nScore = 0;
+  g_Deadline.Restart();
   EXPECT_EQ(RunGame(WatchScore, kDemoStageArg, SW_SHOW), 0);
 
-  ASSERT_GE(g_Seen.frames, 30) << "stage play did not run";
+  ASSERT_GE(g_Seen.frames, 30) << "stage play did not run: "
+                               << g_Deadline.Kept("play frame 30 of the demo stage").message();
   // One operation per play frame at least (the flow may run on every logic step).
   EXPECT_GE(g_Seen.score, 30 * kScoreStep);
   EXPECT_TRUE(g_Seen.score % kScoreStep == 0 || g_Seen.score == 999999) << g_Seen.score;

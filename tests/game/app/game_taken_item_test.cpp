@@ -16,6 +16,7 @@
 #include "game/app/scene_manager.h"
 #include "game/app/scene_stage.h"
 #include "game/data/game_globals.h"
+#include "game/engine/items.h"
 #include "game/graphics/graphics_fixture.h"
 #include "game/stage/message.h"
 #include "game/stage/play_objects.h"
@@ -24,6 +25,7 @@
 #include "model/stage.h"
 #include "script/status_arith.h"
 #include "support/win32/editor_window_fixture.h"
+#include "support/win32/test_deadline.h"
 
 namespace {
 
@@ -33,28 +35,58 @@ struct cSeen {
   int ticks = 0;
   int held = 0;       // the tick the message began to hold the game
   int released = 0;   // the tick the game went on
+  int frameAtRelease = -1;
   int icons = 0;      // icon pictures in the list while held
   int iconChara = 0, playerId = -1, iconKind = 0, iconNumber = 0, placed = 0;
   int x = 0, y = 0;   // where the icon was placed on the screen
   int score = -1;
   std::vector<uint32_t> withIcon, without;
+  std::string timedOut;  // what the watch waited for when the test's limit ran out
 } g_Seen;
+cTestDeadline g_Deadline;
+
+int PlayFrame() {
+  cSceneStage* stage = StagePlay;
+  return stage && stage->m_nPhase == cSceneStage::kPhasePlay ? stage->Play().m_nPlayFrame : -1;
+}
+
+// Whether the held screen has placed the taken item's icon (read while the list is still).
+bool IconPlaced(cSceneStage& scene) {
+  for (const cTextPicture& t : scene.Play().m_lstMessage)
+    if (t.m_nKind == kTextKindIcon && t.m_bPlaced) return true;
+  return false;
+}
 
 // Every 100 ms on the main thread: while the message holds the game (the list is still
-// then), note the icon and capture the screen; a second after the game went on, capture the
-// screen again and close.
+// then), once the held screen has placed the icon, note it and capture the screen on the
+// next tick, after that screen was shown; once the game went on for longer than the icon's
+// life, capture the screen again and close.
 void CALLBACK WatchIcon(HWND, UINT, UINT_PTR id, DWORD) {
   g_bAppActive.store(1);
   ++g_Seen.ticks;
   cSceneStage* scene = StagePlay;
   auto close = [id] { StopAndCloseGame(id); };
+  if (g_Deadline.Passed()) {
+    const char* what = !g_Seen.held               ? "the item's message to hold the game"
+                       : g_Seen.withIcon.empty()  ? "the icon placed on the held screen"
+                       : !g_Seen.released         ? "the message to let the game go on"
+                                                  : "play frames past the icon's life";
+    g_Seen.timedOut = g_Deadline.Kept(what).message();
+    return close();
+  }
   if (!g_Seen.held) {
     if (thPause.m_hThread && scene) g_Seen.held = g_Seen.ticks;
-    else if (g_Seen.ticks > 150) close();
     return;
   }
   if (g_Seen.withIcon.empty()) {
-    if (g_Seen.ticks < g_Seen.held + 5) return;
+    if (!thPause.m_hThread) {  // let go before the icon was seen: nothing more to wait for
+      g_Seen.timedOut = "the message let the game go on before the icon was placed";
+      return close();
+    }
+    if (!g_Seen.placed) {
+      g_Seen.placed = IconPlaced(*scene);
+      return;
+    }
     for (const cTextPicture& t : scene->Play().m_lstMessage) {
       if (t.m_nKind != kTextKindIcon) continue;
       ++g_Seen.icons;
@@ -71,11 +103,14 @@ void CALLBACK WatchIcon(HWND, UINT, UINT_PTR id, DWORD) {
     return;
   }
   if (!g_Seen.released) {
-    if (!thPause.m_hThread) g_Seen.released = g_Seen.ticks;
-    else if (g_Seen.ticks > g_Seen.held + 100) close();
+    if (!thPause.m_hThread) {
+      g_Seen.released = g_Seen.ticks;
+      g_Seen.frameAtRelease = PlayFrame();
+    }
     return;
   }
-  if (g_Seen.ticks < g_Seen.released + 10) return;
+  // The icon ages only while the game goes on: gone after its life, shown a frame later.
+  if (PlayFrame() - g_Seen.frameAtRelease <= kTakenItemLife + 2) return;
   g_Seen.without = CaptureGameWindow();
   close();
 }
@@ -104,8 +139,10 @@ TEST(GameTakenItem, ATakenItemShowsItsIconOverThePlayersHead) {
   MessageBoxTestMode({});
   cTestEditorWindow editor;
   g_Seen = cSeen();
+  g_Deadline.Restart();
   EXPECT_EQ(RunGame(WatchIcon, kDemoStageArg, SW_SHOW), 0);
 
+  EXPECT_TRUE(g_Seen.timedOut.empty()) << g_Seen.timedOut;
   ASSERT_GT(g_Seen.held, 0) << "the item's message never held the game";
   EXPECT_EQ(g_Seen.score, kScoreGain) << "the item was taken";
   EXPECT_EQ(g_Seen.icons, 1);

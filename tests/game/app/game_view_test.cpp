@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "foundation/fatal.h"
@@ -20,18 +21,19 @@
 #include "game/stage/play_objects.h"
 #include "model/stage.h"
 #include "support/win32/editor_window_fixture.h"
+#include "support/win32/test_deadline.h"
 
 namespace {
 
 constexpr int kFrameColour = 212, kFillColour = 220;  // stage colour numbers 1 and 3
 
 struct cSeen {
-  int ticks = 0;
   std::vector<uint32_t> before, with;  // frames without and with the icon
   int enemyLeft = 0, enemyTop = 0;     // the carrier's picture on the screen
   int playerLeft = 0, playerTop = 0;   // the player's picture on the screen
   uint32_t frame = 0, fill = 0;        // the boxes' colours in the frame with the icon
 } g_Seen;
+cTestDeadline g_Deadline;
 
 // On the game thread: the real play screen, then a look at what it drew. The carrier's icon
 // counter counts the frames that drew it: the icon shows from the 64th to the 96th.
@@ -56,11 +58,11 @@ void ViewDrawer(cSceneStage& scene, int objectsInPause, int frozen, int warnSoun
   g_Seen.fill = PalNumToRGB(kFillColour + (blink >> 3)) & 0xFFFFFF;
 }
 
-// Every 100 ms on the main thread: closes once the frame with the icon was seen.
+// Every 100 ms on the main thread: closes once the frame with the icon was seen, or the
+// test's limit has run out.
 void CALLBACK Watch(HWND, UINT, UINT_PTR id, DWORD) {
   g_bAppActive.store(1);
-  ++g_Seen.ticks;
-  if (!g_Seen.with.empty() || g_Seen.ticks > 200) StopAndCloseGame(id);
+  if (!g_Seen.with.empty() || g_Deadline.Passed()) StopAndCloseGame(id);
 }
 
 TEST(GameView, TheHitBoxesAndACarriedItemsIconShowOnThePlayScreen) {
@@ -94,12 +96,14 @@ TEST(GameView, TheHitBoxesAndACarriedItemsIconShowOnThePlayScreen) {
   cTestEditorWindow editor;
   g_Seen = cSeen();
   SetPlayScreenDrawer(ViewDrawer);
+  g_Deadline.Restart();
   EXPECT_EQ(RunGame(Watch, kDemoStageArg, SW_SHOW), 0);
   SetPlayScreenDrawer(nullptr);
   EXPECT_EQ(g_bFatal, 0);
 
-  ASSERT_EQ(g_Seen.before.size(), 640u * 480u) << "no frame before the icon's time";
-  ASSERT_EQ(g_Seen.with.size(), 640u * 480u) << "no frame in the icon's time";
+  const std::string waited = g_Deadline.Kept("the play frames of the icon's time").message();
+  ASSERT_EQ(g_Seen.before.size(), 640u * 480u) << "no frame before the icon's time; " << waited;
+  ASSERT_EQ(g_Seen.with.size(), 640u * 480u) << "no frame in the icon's time; " << waited;
   WriteBitmap24("view_boxes_icon.bmp", 640, 480,
                 [](int x, int y) { return g_Seen.with[y * 640 + x]; });
   WriteBitmap24("view_boxes_before_icon.bmp", 640, 480,

@@ -18,6 +18,7 @@
 #include "game/data/game_globals.h"
 #include "game/data/user_data.h"
 #include "game/graphics/dd_types.h"
+#include "support/win32/test_deadline.h"
 
 namespace {
 
@@ -74,7 +75,11 @@ Seen g_Seen;
 int g_nTicks = 0;
 int g_nStepTick = 0;
 int g_nStep = 0;
-bool g_bTimedOut = false;
+// One limit for the whole test, over both runs: the driver waits for states, not for a count
+// of its ticks.
+cTestDeadline g_Deadline;
+// What the driver was waiting for when the limit ran out; empty while it has not.
+std::string g_strTimedOut;
 
 void Next() {
   ++g_nStep;
@@ -83,8 +88,14 @@ void Next() {
 
 // One step per tick once the demo stage plays; the last one presses Esc on the window.
 void CALLBACK Drive(HWND, UINT, UINT_PTR id, DWORD) {
-  if (++g_nTicks > 400) {
-    g_bTimedOut = true;
+  ++g_nTicks;
+  if (g_Deadline.Passed()) {
+    static const char* const kWaits[] = {"play frame 10 of the demo stage",
+                                         "the driver's next tick",
+                                         "the hold of the inactive game",
+                                         "more than ten screens after activation"};
+    g_strTimedOut = g_Deadline.Kept(g_nStep < 4 ? kWaits[g_nStep] : "the driver's next tick")
+                        .message();
     return StopAndCloseGame(id);
   }
   HWND wnd = Main();
@@ -100,15 +111,15 @@ void CALLBACK Drive(HWND, UINT, UINT_PTR id, DWORD) {
       s.activeAfterOff = g_bAppActive.load();
       s.frameAtOff = g_nDrawn.load();
       return Next();
-    case 2:
+    case 2:  // held for five ticks, half a second at least: no screen is drawn meanwhile
       if (g_nTicks - g_nStepTick < 5) return;
       s.frameHeld = g_nDrawn.load();
       SendMessageA(wnd, WM_ACTIVATEAPP, TRUE, 0);
       s.activeAfterOn = g_bAppActive.load();
       return Next();
     case 3: {
-      // Resumed: the screens go on being drawn (waited for, up to 10 s, on a loaded machine).
-      if (g_nDrawn.load() - s.frameHeld <= 10 && g_nTicks - g_nStepTick < 100) return;
+      // Resumed: the screens go on being drawn.
+      if (g_nDrawn.load() - s.frameHeld <= 10) return;
       s.frameResumed = g_nDrawn.load();
       // The system's own values stand where the window gives none.
       s.limits = MINMAXINFO{};
@@ -169,6 +180,7 @@ TEST(GameWindowRun, ActivationLimitsZoomAndEscOnTheRunningWindow) {
     bool d3d;
   };
   const Case cases[] = {{"window_run_dd", "0", false}, {"window_run_d3d", "1", true}};
+  g_Deadline.Restart();
   for (const Case& c : cases) {
     cShippedProject project(c.folder, std::string("Direct3D=") + c.direct3d +
                                           "\nWindowMode=1\nVSync=0\nMidi_DirectMusic=0\n"
@@ -181,10 +193,10 @@ TEST(GameWindowRun, ActivationLimitsZoomAndEscOnTheRunningWindow) {
     g_nDrawn = 0;
     g_Seen = Seen{};
     g_nTicks = g_nStepTick = g_nStep = 0;
-    g_bTimedOut = false;
+    g_strTimedOut.clear();
     EXPECT_EQ(RunGame(Drive, "", SW_SHOWNORMAL), 0) << c.folder;
     SetPlayScreenDrawer(nullptr);
-    EXPECT_FALSE(g_bTimedOut) << c.folder << " stopped at step " << g_nStep;
+    EXPECT_TRUE(g_strTimedOut.empty()) << c.folder << ": " << g_strTimedOut;
     EXPECT_EQ(g_bFatal, 0) << c.folder;
     EXPECT_EQ(g_DD.bUseD3D != 0, c.d3d) << c.folder;
     const Seen& s = g_Seen;

@@ -21,6 +21,7 @@
 #include "support/file_fixture.h"
 #include "support/win32/dialog_driver.h"
 #include "support/win32/editor_window_fixture.h"
+#include "support/win32/test_deadline.h"
 
 namespace {
 
@@ -287,10 +288,11 @@ TEST_F(GameWindowTest, DialogRequestFromAWorkerCompletes) {
   std::atomic<int> result{-1};
   cThread worker;
   ASSERT_EQ(worker.Start(DialogRequester, &result), 1);
-  for (int i = 0; i < 2000 && result.load() < 0; ++i) {
+  const cTestDeadline deadline;
+  EXPECT_TRUE(WaitUntil(deadline, "the worker's dialog request to be served", [&result] {
     MainWnd.IdlePass();
-    Sleep(1);
-  }
+    return result.load() >= 0;
+  }));
   worker.Join();
   EXPECT_EQ(result.load(), 0) << "served as cancelled";
   EXPECT_EQ(g_bStageFileRequest.load(), 0);

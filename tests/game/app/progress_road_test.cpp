@@ -37,6 +37,9 @@
 
 namespace {
 
+// The road's limit, restarted by each test.
+cTestDeadline g_Deadline;
+
 constexpr char kSecondStageFile[] = "data\\stg4\\Demo-2.stg4_987";
 constexpr int kKeyC = 13;  // "C" among a key condition's keys
 constexpr int kSysScore = 3, kSysLives = 4;
@@ -73,7 +76,7 @@ void CALLBACK Drive(HWND, UINT, UINT_PTR, DWORD) {
     if (r.tick % 50 == 0) CloseGame();  // asked again until the player has ended
     return;
   }
-  if (r.tick > 1500) {
+  if (g_Deadline.Passed()) {  // the road is lost
     r.timedOut = true;
     return Close(r);
   }
@@ -125,6 +128,7 @@ void ClearOnC(cEdStage& stage, int player, int mode) {
 }
 
 TEST(ProgressRoad, FreePlayFromTheListComesBackToTheTitleAndEndsOnlyWhenAsked) {
+  g_Deadline.Restart(kRoadLimitMs);
   cGameRunScope run;  // from the start: the edits below are refused after a fatal stop
   cShippedProject project("free_road", kPlainSystemIni);
   ASSERT_TRUE(project.Made());
@@ -180,6 +184,7 @@ TEST(ProgressRoad, FreePlayFromTheListComesBackToTheTitleAndEndsOnlyWhenAsked) {
 }
 
 TEST(ProgressRoad, PauseRetryRestoresLivesScoreAndCommonVariablesAndPlayGoesOn) {
+  g_Deadline.Restart(kRoadLimitMs);
   cGameRunScope run;  // from the start: the edits below are refused after a fatal stop
   cShippedProject project("retry_road", kPlainSystemIni);
   ASSERT_TRUE(project.Made());
@@ -248,6 +253,7 @@ TEST(ProgressRoad, PauseRetryRestoresLivesScoreAndCommonVariablesAndPlayGoesOn) 
 }
 
 TEST(ProgressRoad, AClearIntoTheStockStartsTheNextStageWithItsHpAndSp) {
+  g_Deadline.Restart(kRoadLimitMs);
   cGameRunScope run;  // from the start: the edits below are refused after a fatal stop
   cShippedProject project("stock_road", kPlainSystemIni);
   ASSERT_TRUE(project.Made());
@@ -302,6 +308,7 @@ TEST(ProgressRoad, AClearIntoTheStockStartsTheNextStageWithItsHpAndSp) {
 }
 
 TEST(ProgressRoad, AStorySaveBeforeTheNextStageContinuesInThatStage) {
+  g_Deadline.Restart(kRoadLimitMs);
   cGameRunScope scope;  // from the start: the edits below are refused after a fatal stop
   cShippedProject project("continue_road", kPlainSystemIni);
   ASSERT_TRUE(project.Made());
@@ -408,6 +415,7 @@ TEST(ProgressRoad, AStorySaveBeforeTheNextStageContinuesInThatStage) {
 }
 
 TEST(ProgressRoad, AFlowForTestPlayOnlyRunsInTheEditorsTestPlayAndNotInFreePlay) {
+  g_Deadline.Restart(kRoadLimitMs);
   cGameRunScope scope;  // from the start: the edits below are refused after a fatal stop
   cShippedProject project("test_flow_road", kPlainSystemIni);
   ASSERT_TRUE(project.Made());

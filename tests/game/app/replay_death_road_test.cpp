@@ -47,6 +47,9 @@
 
 namespace {
 
+// The road's limit, restarted by each test.
+cTestDeadline g_Deadline;
+
 constexpr char kOtherReplay[] = "Other.rpl4_987";
 constexpr int kTimeLimit = 6;      // seconds: the first attempt dies at its 360th frame
 constexpr int kKeyX = 12;          // key index of button 2 in a key-input condition
@@ -123,9 +126,10 @@ struct Road : cRoadClock {
   int earlyDialogs = 0;     // save dialogs opened before the restart
   std::string savedCaption;
   std::string chosenFile;   // the second run's replay
-  int endTick = -1;
 };
 Road g_Road;
+
+std::vector<std::string> ReplayFileNames();
 
 bool MessageShown() { return thPause.m_hThread != nullptr; }
 
@@ -136,9 +140,8 @@ void PlayDemo(cSceneStage& stage, UINT_PTR id) {
   const int attempt = Attempt();
   const int phase = stage.m_nPhase;
   if (attempt >= 3) {  // the other stage's replay was attempt 1, the demo's first 2
-    if (r.saved) {
-      if (r.endTick < 0) r.endTick = r.tick;
-      if (r.tick > r.endTick + 3) StopAndCloseGame(id);
+    if (r.saved) {  // closed once the saved replay is there beside the other stage's
+      if (ReplayFileNames().size() >= 2) StopAndCloseGame(id);
       return;
     }
     if (phase == cSceneStage::kPhasePlay && f >= 10) PressKey(VK_F2);
@@ -180,7 +183,7 @@ void CALLBACK Drive(HWND, UINT, UINT_PTR id, DWORD) {
   g_bAppActive.store(1);
   Road& r = g_Road;
   ++r.tick;
-  if (r.tick > 1500) {
+  if (g_Deadline.Passed()) {  // the road is lost
     r.timedOut = true;
     return StopAndCloseGame(id);
   }
@@ -324,6 +327,7 @@ void AnswerSaveDialog(HWND dlg) {
 }  // namespace
 
 TEST(ReplayDeathRoad, ADeathChoicePauseAndRandomPlaySavedWithF2PlayBackFrameForFrame) {
+  g_Deadline.Restart(kRoadLimitMs);
   cShippedProject project("replay_death_road",
                           "Direct3D=0\nWindowMode=1\nVSync=0\nMidi_DirectMusic=0\n"
                           "Replay_On=2\nReplay_AutomaticSave=0\nReplay_PlaybackOrder=2\nExit\n");

@@ -34,6 +34,9 @@
 
 namespace {
 
+// The road's limit, restarted by each test.
+cTestDeadline g_Deadline;
+
 std::vector<cPlayerAt> g_Frames;  // written by the game thread, read after the run
 // A screen to write after the next whole play frame (set by the driver, taken by the game
 // thread once the frame is drawn); empty when none is wanted.
@@ -82,7 +85,7 @@ void CALLBACK Drive(HWND, UINT, UINT_PTR id, DWORD) {
   g_bAppActive.store(1);
   Road& r = g_Road;
   ++r.tick;
-  if (r.tick > 900) {
+  if (g_Deadline.Passed()) {  // the road is lost
     r.timedOut = true;
     return StopAndCloseGame(id);
   }
@@ -136,6 +139,7 @@ void CALLBACK Drive(HWND, UINT, UINT_PTR id, DWORD) {
 }  // namespace
 
 TEST(ReplayRoad, TheDemoStageIsRecordedSavedAndPlayedBackToTheSameEndState) {
+  g_Deadline.Restart(kRoadLimitMs);
   cShippedProject project("replay_road",
                           "Direct3D=0\nWindowMode=1\nVSync=0\nMidi_DirectMusic=0\n"
                           "Replay_AutomaticSave=2\nExit\n");

@@ -28,6 +28,9 @@
 
 namespace {
 
+// The road's limit, restarted by each test.
+cTestDeadline g_Deadline;
+
 constexpr char kSlotFile[] = "user_data\\story\\Story01.dat";
 constexpr int kWorlds = 2;  // the worlds of the shipped map
 constexpr int kCoinVariable = 1;  // the common variable "コイン"
@@ -200,7 +203,7 @@ void CALLBACK Drive(HWND, UINT, UINT_PTR, DWORD) {
     if (r.tick % 50 == 0) Finish();
     return;
   }
-  if (r.tick > 2400) {  // four minutes: the road is lost; the screen shows where
+  if (g_Deadline.Passed()) {  // the road is lost; the screen shows where
     r.timedOut = true;
     SaveBackBuffer("story_end_lost.bmp");
     return Finish();
@@ -251,6 +254,7 @@ class StoryEndRoad : public ::testing::Test {
 }  // namespace
 
 TEST_F(StoryEndRoad, NewGamePlaysEveryWorldToItsGoalSavesAndContinues) {
+  g_Deadline.Restart(kRoadLimitMs);
   cShippedProject project("story_end_road", kPlainSystemIni);
   ASSERT_TRUE(project.Made());
   cGameRunScope run;

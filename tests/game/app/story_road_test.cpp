@@ -27,6 +27,9 @@
 
 namespace {
 
+// The road's limit, restarted by each test.
+cTestDeadline g_Deadline;
+
 constexpr char kSlotFile[] = "user_data\\story\\Story01.dat";
 
 // What the scripted player does and saw.
@@ -135,7 +138,7 @@ void CALLBACK Drive(HWND, UINT, UINT_PTR, DWORD) {
     if (r.tick % 50 == 0) Finish();
     return;
   }
-  if (r.tick > 1800) {  // three minutes: the road is lost
+  if (g_Deadline.Passed()) {  // the road is lost
     r.timedOut = true;
     return Finish();
   }
@@ -187,6 +190,7 @@ void CALLBACK Drive(HWND, UINT, UINT_PTR, DWORD) {
 }  // namespace
 
 TEST(StoryRoad, NewGameClearsTheDemoWorldSavesOnTheMapAndContinuesIt) {
+  g_Deadline.Restart(kRoadLimitMs);
   cShippedProject project("story_road", kPlainSystemIni);
   ASSERT_TRUE(project.Made());
   cGameRunScope run;
@@ -254,6 +258,7 @@ TEST(StoryRoad, NewGameClearsTheDemoWorldSavesOnTheMapAndContinuesIt) {
 // automatic save and the map menu's save write "Story01.dat", and the end of the run writes
 // "Replay.dat" and "Free.dat", as when nothing failed.
 TEST(StoryRoad, AReplayThatCannotBeWrittenIsToldAndTheOtherSavesStillWork) {
+  g_Deadline.Restart(kRoadLimitMs);
   cShippedProject project("story_road_replay",
                           std::string(kPlainSystemIni, std::strlen(kPlainSystemIni) - 5) +
                               "Replay_On=2\nReplay_AutomaticSave=2\nExit\n");

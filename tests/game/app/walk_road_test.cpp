@@ -27,6 +27,7 @@ TEST(WalkRoad, HeldArrowKeysWalkThePlayerInTestPlayAndInTheNamedStage) {
       {"walk_test_play", "", kDemoStageArg, SW_SHOW},
       {"walk_free_stage", kDemoStageArg, "", SW_SHOWNORMAL},
   };
+  const cTestDeadline deadline;
   for (const Case& c : cases) {
     cShippedProject project(
         c.folder, std::string("Direct3D=0\nWindowMode=1\nVSync=0\nMidi_DirectMusic=0\nFreeStage=") +
@@ -37,11 +38,11 @@ TEST(WalkRoad, HeldArrowKeysWalkThePlayerInTestPlayAndInTheNamedStage) {
     cTestEditorWindow editor;
     // Right for the first 60 play frames, left for the next 60.
     const cKeyPlanRun walk =
-        RunKeyPlan({{60, VK_RIGHT}, {120, VK_LEFT}}, c.commandLine, c.showCommand);
+        RunKeyPlan({{60, VK_RIGHT}, {120, VK_LEFT}}, c.commandLine, c.showCommand, deadline);
     EXPECT_EQ(walk.code, 0) << c.folder;
-    EXPECT_FALSE(walk.timedOut) << c.folder;
+    EXPECT_TRUE(walk.timedOut.empty()) << c.folder << ": " << walk.timedOut;
     EXPECT_EQ(g_bFatal, 0) << c.folder;
-    // The keys reach the game up to a tick (six frames) after the frame that asked for them.
+    // A walk takes a few frames to start and to turn.
     EXPECT_TRUE(Walked(walk.trace, 10, 59, true)) << c.folder;
     EXPECT_TRUE(Walked(walk.trace, 70, 119, false)) << c.folder;
   }

@@ -7,6 +7,9 @@
 
 #include <atomic>
 #include <mutex>
+#include <string>
+
+#include "support/win32/test_deadline.h"
 
 namespace {
 
@@ -79,13 +82,15 @@ void PumpFor(int ms) {
   }
 }
 
-bool WaitFrames(FrameWorker& w, int count) {
+// The limit of the test that runs now, restarted by each test.
+cTestDeadline g_Deadline;
+
+// Runs the main thread's messages until the worker has run `count` more frames.
+::testing::AssertionResult WaitFrames(FrameWorker& w, int count) {
   const int start = w.frames.load();
-  for (int i = 0; i < 2000; ++i) {
-    if (w.frames.load() >= start + count) return true;
-    PumpFor(1);
-  }
-  return false;
+  return PumpUntil(g_Deadline, std::to_string(count) + " more frames of the worker",
+                   [&] { return w.frames.load() >= start + count; },
+                   [](MSG& msg) { DispatchMessageA(&msg); });
 }
 
 void StopWorker(FrameWorker& w, cThread& thread) {
@@ -98,6 +103,7 @@ void StopWorker(FrameWorker& w, cThread& thread) {
 }  // namespace
 
 TEST(WorkerPause, NoFrameRunsWhilePausedAndTheLockIsFree) {
+  g_Deadline.Restart();
   cWorkerPause control;
   FrameWorker worker;
   worker.control = &control;
@@ -124,6 +130,7 @@ TEST(WorkerPause, NoFrameRunsWhilePausedAndTheLockIsFree) {
 }
 
 TEST(WorkerPause, NestedPausesHoldUntilTheOuterResume) {
+  g_Deadline.Restart();
   cWorkerPause control;
   FrameWorker worker;
   worker.control = &control;
@@ -147,6 +154,7 @@ TEST(WorkerPause, NestedPausesHoldUntilTheOuterResume) {
 }
 
 TEST(WorkerPause, WorkersThatSendToTheMainThreadCannotHangThePause) {
+  g_Deadline.Restart();
   struct Case {
     const char* name;
     int markSends;
@@ -179,6 +187,7 @@ TEST(WorkerPause, WorkersThatSendToTheMainThreadCannotHangThePause) {
 }
 
 TEST(WorkerPause, EndedOrMissingWorkersAreNotWaitedFor) {
+  g_Deadline.Restart();
   cWorkerPause control;
   // A slot whose worker left its scope, one that never ran, and one whose thread object
   // holds no thread: the pause returns at once.

@@ -7,6 +7,7 @@
 
 #include "foundation/win32/file_dialogs.h"
 #include "graphics_fixture.h"
+#include "support/win32/test_deadline.h"
 
 namespace {
 
@@ -143,17 +144,15 @@ TEST_P(GraphicsTest, AFileDialogBlackensPaletteEntryZeroAtEightBitsWhileItShows)
   PaletteTable[0] = {10, 20, 30, 0};
   std::atomic<int> shown{0};
   PALETTEENTRY during = {};
+  const cTestDeadline deadline;
   std::thread driver([&] {
-    for (int i = 0; i < 1000; ++i) {
-      HWND dlg = FindWindowA("#32770", "palette test");
-      if (dlg) {
-        palette->GetEntries(0, 0, 1, &during);
-        shown = 1;
-        PostMessageA(dlg, WM_COMMAND, IDCANCEL, 0);
-        return;
-      }
-      Sleep(10);
-    }
+    HWND dlg = nullptr;
+    if (!WaitUntil(deadline, "the file dialog",
+                   [&dlg] { return (dlg = FindWindowA("#32770", "palette test")) != nullptr; }))
+      return;
+    palette->GetEntries(0, 0, 1, &during);
+    shown = 1;
+    PostMessageA(dlg, WM_COMMAND, IDCANCEL, 0);
   });
   char buffer[MAX_PATH];
   EXPECT_EQ(0, FileDialog(m_hWnd, buffer, sizeof buffer, ".", "palette test", "All\0*\0\0",
@@ -164,7 +163,7 @@ TEST_P(GraphicsTest, AFileDialogBlackensPaletteEntryZeroAtEightBitsWhileItShows)
   g_DD.lpPalette = savedPalette;
   g_DD.nBpp = savedBpp;
   palette->Release();
-  ASSERT_EQ(1, shown.load());
+  ASSERT_EQ(1, shown.load()) << deadline.Kept("the file dialog").message();
   EXPECT_EQ(0, during.peRed + during.peGreen + during.peBlue) << "black while shown";
   EXPECT_EQ(10, after.peRed);
   EXPECT_EQ(20, after.peGreen);

@@ -9,6 +9,7 @@
 #include "foundation/menu_cursor.h"
 #include "graphics_fixture.h"
 #include "support/wave_writer.h"
+#include "support/win32/test_deadline.h"
 
 namespace {
 
@@ -91,11 +92,11 @@ TEST_F(SoundTest, FourPlaysOnThreeBuffersReuseTheFirstFromItsStart) {
   EXPECT_EQ(s.nNext, 0);
   // Let buffer 0 get well into its sound, then the fourth play must start it again.
   DWORD before = 0;
-  for (int t = 0; t < 100 && before < 4000; ++t) {
-    Sleep(20);
+  const cTestDeadline deadline;
+  ASSERT_TRUE(WaitUntil(deadline, "buffer 0 to advance past byte 4000", [&] {
     before = Position(s.lplpBuffer[0]);
-  }
-  ASSERT_GE(before, 4000u) << "buffer 0 does not advance";
+    return before >= 4000;
+  }));
   DSPlay(&s, 0);
   EXPECT_EQ(s.nNext, 1);
   EXPECT_LT(Position(s.lplpBuffer[0]), before);
