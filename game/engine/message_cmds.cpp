@@ -239,19 +239,21 @@ int DoShowPicture(cChara& chara, const cFlowCmd& cmd) {
     return 0;
   }
   const cEdPicture& record = GameAt(Database.m_vPicture, number);
-  cShownPicture shown;
-  std::memset(&shown.surface, 0, sizeof shown.surface);
-  auto place = list.end();
+  // The surface is made in the picture's own list entry: the graphics layer's texture list
+  // keeps the record's address, so the record never moves or is copied once made.
+  auto at = list.end();
   if (found != list.end()) {
-    place = std::next(found);
     if (record.m_strPath == found->surface.szFileName) {
-      shown.surface = found->surface;  // the same bitmap: its surface moves over
-      std::memset(&found->surface, 0, sizeof found->surface);
+      at = found;  // the same bitmap: the entry keeps its place and its surface
+      at->pic = cPicture();
     } else {
       DDReleaseSurface(&found->surface);
+      at = list.emplace(list.erase(found));
     }
-    list.erase(found);
+  } else {
+    at = list.emplace(list.end());
   }
+  cShownPicture& shown = *at;
   const int scale = P(cmd, 7);
   if (!shown.surface.lpDT && !shown.surface.lpDD && (lpDTCon || lpDDCon)) {
     int memory = 0;
@@ -265,6 +267,7 @@ int DoShowPicture(cChara& chara, const cFlowCmd& cmd) {
                                           memory, 0, 0, 0, 0, 0, 0);
     if (!DDCheckSurfaceResult(r)) {
       DDReleaseSurface(&shown.surface);
+      list.erase(at);
       ErrorBox("%s 読み込み失敗！", record.m_strPath.c_str());
       LogReport("%s 読み込み失敗！", record.m_strPath.c_str());
       return 0;
@@ -296,7 +299,6 @@ int DoShowPicture(cChara& chara, const cFlowCmd& cmd) {
   // under the older rule it follows the character at every drawing instead.
   if (!SystemData.m_bCompat832PictureFollow)
     shown.pic.FollowChara(&shown.pic.m_nX, &shown.pic.m_nY);
-  auto at = list.insert(place, shown);
   if (!P(cmd, 10)) return 0;
   const int duration = P(cmd, 8);
   if (duration == kPicUntilKey) SetModalWait(play->m_Modal, kModalPicture, 1, 0, 0, cChoiceList());

@@ -21,6 +21,7 @@
 #include "game/draw/recording_target.h"
 #include "game/engine/combat.h"
 #include "game/engine/formation.h"
+#include "game/engine/message_cmds.h"
 #include "game/engine/shot.h"
 #include "game/graphics/dd_batch.h"
 #include "game/graphics/dd_device.h"
@@ -1274,6 +1275,83 @@ TEST_P(PlayFramePictureTest, DemoStagePictureAtACharactersCentre) {
   }
   SystemData.m_bCompat832PictureFollow = savedCompat;
   Inputs = savedInputs;
+}
+
+// The show-picture command makes a picture's surface in the record the picture keeps, and the
+// Direct3D texture list names that record and nothing else: for a new picture, one replaced by
+// its ID with the same bitmap or with another, and after one is erased. The reset after a
+// lost device then makes the textures of the pictures on show again.
+TEST_P(PlayFramePictureTest, DemoStagePicturesListTheSurfacesTheyKeep) {
+  if (!UseD3D()) GTEST_SKIP() << "DirectDraw keeps no texture list";
+  cEdStage demo;
+  LoadDemo(demo);
+  if (HasFatalFailure()) return;
+  WriteBitmap24("bmp\\green.bmp", 22, 14, [](int, int) { return kGreen; });
+  WriteBitmap24("bmp\\yellow.bmp", 18, 10, [](int, int) { return kYellow; });
+  Database.m_vPicture.resize(3);
+  Database.m_vPicture.At(1).m_strPath = "bmp\\green.bmp";
+  Database.m_vPicture.At(2).m_strPath = "bmp\\yellow.bmp";
+  cStageHarness h;
+  h.Load(demo);
+  ASSERT_FALSE(Players.empty());
+  const cPictureList& pictures = h.m_Play.m_lstPicture;
+  const size_t before = g_TextureList.size();
+  // Shows a picture (0: erases) by an ID, in front, at (x, 120) on the screen until the end.
+  const auto show = [&](int picture, int id, int x) {
+    cFlowCmd c;
+    c.m_cKind = kCmdPicture;
+    c.m_vParam.assign(16, 0);
+    c.m_vParam[0] = picture;
+    c.m_vParam[1] = kPicScreenTopLeft;
+    c.m_vParam[2] = x;
+    c.m_vParam[3] = 120;
+    c.m_vParam[6] = 1;    // in front
+    c.m_vParam[7] = 100;  // unscaled
+    c.m_vParam[8] = kPicUntilStageEnd;
+    c.m_vParam[11] = 1;   // held on the screen
+    c.m_vParam[12] = 1;   // by ID
+    c.m_vParam[13] = id;
+    c.m_vParam[15] = 1;   // pixels
+    DoShowPicture(Players[0], c);
+  };
+  // Every picture's surface is listed once, and the list holds nothing more.
+  const auto listed = [&] {
+    for (const cShownPicture& p : pictures)
+      if (std::count(g_TextureList.begin(), g_TextureList.end(), &p.surface) != 1) return false;
+    return g_TextureList.size() == before + pictures.size();
+  };
+  show(1, 1, 300);
+  ASSERT_EQ(pictures.size(), 1u);
+  ASSERT_TRUE(listed()) << "a new picture";
+  show(1, 1, 100);
+  ASSERT_EQ(pictures.size(), 1u);
+  ASSERT_TRUE(listed()) << "the same bitmap again by its ID";
+  show(2, 1, 300);
+  ASSERT_EQ(pictures.size(), 1u);
+  ASSERT_TRUE(listed()) << "another bitmap by the same ID";
+  show(1, 2, 100);
+  ASSERT_EQ(pictures.size(), 2u);
+  ASSERT_TRUE(listed()) << "a second picture";
+
+  // The pixels at the middle of the green and the yellow picture.
+  const auto drawn = [&] {
+    Clear(kBlue);
+    cSurfaceTarget target(&BackBuffer);
+    cPlayScreenOptions o;
+    o.frozen = 1;
+    DrawPlayScreen(h.m_Play, target, o);
+    return std::make_pair(PixelAt(&BackBuffer, 111, 127), PixelAt(&BackBuffer, 309, 125));
+  };
+  EXPECT_EQ(drawn(), std::make_pair(kGreen, kYellow));
+  DDForceDeviceLost(true);
+  EXPECT_EQ(DDRestoreSurface(), 0);
+  DDForceDeviceLost(false);
+  ASSERT_EQ(DDRestoreSurface(), 1);
+  EXPECT_EQ(drawn(), std::make_pair(kGreen, kYellow)) << "after the device reset";
+
+  show(0, 1, 0);
+  ASSERT_EQ(pictures.size(), 1u);
+  EXPECT_TRUE(listed()) << "an erased picture leaves the list";
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, PlayFramePictureTest, testing::Bool(), BackendName);
