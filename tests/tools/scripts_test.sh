@@ -58,5 +58,26 @@ check "PE x86_64" 64 "$(env_of "ml_pe_bits '$work/a64.exe'")"
 check "not a program" "" "$(env_of "ml_pe_bits '$work/text.exe'")"
 check "missing file" "" "$(env_of "ml_pe_bits '$work/none.exe'")"
 
+# The division of a test program's suites among shares (tools/winshard --divide): consecutive
+# runs of whole suites of about equal numbers of tests, every suite in exactly one share.
+divide() {  # index, count, listing
+  printf '%b' "$3" | env -i PATH="$PATH" HOME="$work" ML_BUILD="$work/build" \
+    bash "$root/tools/winshard" --divide "$1" "$2" 2>/dev/null
+  echo "rc=$?"
+}
+listing='First.\n  a\n  b\nTyped/0.  # TypeParam = int\n  a\n\nBackends/Draw.\n'
+listing+='  a/DirectDraw  # GetParam() = false\n  a/Direct3D  # GetParam() = true\nLast.\r\n  z\r\n'
+check "share 1 of 3" "First.* rc=0" "$(echo $(divide 1 3 "$listing"))"
+check "share 2 of 3" "Typed/0.*:Backends/Draw.* rc=0" "$(echo $(divide 2 3 "$listing"))"
+check "share 3 of 3" "Last.* rc=0" "$(echo $(divide 3 3 "$listing"))"
+check "one share" "First.*:Typed/0.*:Backends/Draw.*:Last.* rc=0" "$(echo $(divide 1 1 "$listing"))"
+check "more shares than suites" "rc=0" "$(echo $(divide 2 9 "$listing"))"
+check "a suite is never split: the shares after it stay empty" "Big.* rc=0 rc=0 rc=0" \
+  "$(echo $(divide 1 3 'Big.\n  a\n  b\n  c\n  d\n'; divide 2 3 'Big.\n  a\n  b\n  c\n  d\n'; \
+            divide 3 3 'Small.\n  a\nBig.\n  a\n  b\n  c\n  d\n  e\n'))"
+check "not a listing" "rc=1" "$(echo $(divide 1 2 'First.\n  a\nSegmentation fault - core dumped\n'))"
+check "no tests" "rc=1" "$(echo $(divide 1 2 ''))"
+check "no such share" "rc=2" "$(echo $(divide 3 2 "$listing"))"
+
 echo "$failures failed"
 [ "$failures" -eq 0 ]
