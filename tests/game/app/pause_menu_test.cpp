@@ -39,6 +39,7 @@
 #include "model/game_stage.h"
 #include "model/stage_file.h"
 #include "script/pause_rules.h"
+#include "support/win32/test_deadline.h"
 #include "tools/gen/art.h"
 #include "tools/gen/project.h"
 
@@ -218,20 +219,28 @@ TEST_P(PauseLoopTest, ClosingTheWindowEndsTheLoopWithinTwoSeconds) {
   StartDemo();
   if (HasFatalFailure()) return;
   g_nShotFrame = -1;
-  // As the main window does on WM_CLOSE while thPause runs: the close request, WM_QUIT.
-  std::thread closer([] {
+  // As the main window does on WM_CLOSE while thPause runs: the close request, WM_QUIT. The
+  // loop ends on the quit message, before two seconds of its time base (the harness's manual
+  // clock, which nothing moves while the loop closes) have passed. Should it not, the watch
+  // moves the clock past the close request's grace after the test's limit, which ends it.
+  cManualClock& clock = m_pHarness->m_Clock;
+  std::atomic<bool> ended{false}, graceForced{false};
+  std::thread closer([&] {
     while (g_nFrames.load() < 3) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     RequestStagePlayClose();
     PostThreadMessageA(thPause.m_dwThreadId, WM_QUIT, 0, 0);
+    const cTestDeadline limit;
+    if (!WaitUntil(limit, "the loop's end", [&] { return ended.load(); })) {
+      graceForced = true;
+      clock.Advance(2000);
+    }
   });
-  const auto start = std::chrono::steady_clock::now();
   cFlowCmd c = ChoiceMessage();
   c.m_vParam[20] = 0;
   DoMessage(Players[0], c, 0);
-  const double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  ended = true;
   closer.join();
-  EXPECT_LT(seconds, 2.0);
+  EXPECT_FALSE(graceForced.load()) << "the loop did not end on the quit message";
   EXPECT_EQ(m_pScene->Play().m_bShutDown, 1);
   MSG msg;
   EXPECT_TRUE(PeekMessageA(&msg, m_hWnd, WM_CLOSE, WM_CLOSE, PM_REMOVE)) << "closed again";
@@ -246,7 +255,6 @@ TEST_P(PauseLoopTest, ClosingTheWindowEndsTheLoopWithinTwoSeconds) {
   m_pScene->Play().m_bShutDown = 0;
   g_nFrames = 0;
   std::atomic<int> runningAt1999{0}, runningAt2000{0};
-  cManualClock& clock = m_pHarness->m_Clock;
   std::thread requester([&] {
     while (g_nFrames.load() < 3) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     RequestStagePlayClose();
@@ -255,8 +263,10 @@ TEST_P(PauseLoopTest, ClosingTheWindowEndsTheLoopWithinTwoSeconds) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     runningAt1999 = thPause.m_hThread != nullptr;
     clock.Advance(1);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    runningAt2000 = thPause.m_hThread != nullptr;
+    const cTestDeadline limit;
+    runningAt2000 =
+        !static_cast<bool>(WaitUntil(limit, "the loop's end", [] { return thPause.m_hThread == nullptr; }));
+    if (runningAt2000) clock.Advance(2000);  // ends it after all, so that the test goes on
   });
   DoMessage(Players[0], c, 0);
   requester.join();
