@@ -5,12 +5,12 @@
                    --programs P.exe... [--foreign NAME...] [--objdump OBJDUMP --calls DIR...]
     check_reach.py --nm NM --digest DIR...
     check_reach.py --locate H.a --objdump OBJDUMP --source-root DIR --build-root DIR
-                   [--exclude FOLDER...]
+                   [--exclude FOLDER...] [--objects O...]
     check_reach.py --self-test --cxx CXX --nm NM --objcopy OBJCOPY [--objdump OBJDUMP]
 
-The build compiles the product libraries a second time without optimisation (so that no
-call disappears into an inlined copy), one section per function, removes their unwind
-tables (which refer to every function), and links each program from them with unreferenced
+The build the check runs in compiles the product libraries without optimisation (so that no
+call disappears into an inlined copy), one section per function; copies of them without
+their unwind tables (which refer to every function) link each program with unreferenced
 sections dropped (CMakeLists.txt, the "reach" libraries and programs). Vox.dll is linked the
 same way from a library of its own, whole, its exports being what it reaches from. A
 function defined in the product libraries that no link kept is called only by tests, or by
@@ -27,8 +27,8 @@ the source file their line information names: the system's, Direct3D's and third
 headers lie elsewhere. These (--headers) count as defined too.
 
 A template is compiled only where something instantiates it, which no file of headers can
-do. The build therefore also compiles the test programs' sources without optimisation and
-with line information (tests/CMakeLists.txt), and --locate with --exclude (tests/, tools/ and
+do. The test programs' sources are compiled without optimisation and with line information
+(tests/CMakeLists.txt), and --locate, over their objects, with --exclude (tests/, tools/ and
 the native build's foundation/host/) writes the functions they define in the product's
 files: the inline functions and the template instances that the tests use. These (--tests) count as defined too, so that a template
 (or a class template's member) that only tests instantiate is listed.
@@ -391,10 +391,20 @@ def own_functions(nm, objdump, lib, source_root, build_root, excluded=()):
     return own
 
 
-def locate(nm, objdump, lib, source_root, build_root, excluded=()):
+def locate(nm, objdump, lib, source_root, build_root, excluded=(), objects=()):
     """Writes LIB.own: the demangled names of the project's own functions the library
-    defines (outside the folders `excluded`), one a line."""
-    own = own_functions(nm, objdump, lib, source_root, build_root, excluded)
+    defines (outside the folders `excluded`), one a line. Given the objects the library was
+    made of, reads those instead, one process per processor: a large archive's dump is
+    hundreds of megabytes, read on one processor for a minute and more otherwise."""
+    if objects:
+        own = set()
+        with concurrent.futures.ProcessPoolExecutor() as pool:
+            jobs = [pool.submit(own_functions, nm, objdump, o, source_root, build_root, excluded)
+                    for o in objects]
+            for job in jobs:
+                own |= job.result()
+    else:
+        own = own_functions(nm, objdump, lib, source_root, build_root, excluded)
     with open(lib + ".own", "w", encoding="utf-8") as f:
         f.write("".join(f"{s}\n" for s in sorted(own)))
     return 0
@@ -818,6 +828,12 @@ def self_test(cxx, nm, objcopy, objdump=None):
         run(ar, "rcs", "libtests.a", "test.o")
         tests = os.path.join(build, "libtests.a")
         locate(nm, objdump, tests, src, build, ["tests"])
+        # Read from the archive's objects, the same names.
+        with open(tests + ".own") as f:
+            from_archive = f.read()
+        locate(nm, objdump, tests, src, build, ["tests"], [os.path.join(build, "test.o")])
+        with open(tests + ".own") as f:
+            from_objects = f.read()
         run(cxx, "-static", "program.o", "liblib.a", "-o", "program.exe",
             "-Wl,--gc-sections")
         # A library the programs load, from an archive of its own.
@@ -853,6 +869,9 @@ def self_test(cxx, nm, objcopy, objdump=None):
                   "cPair<>::Sum(...) const", "cPoint::TestOnlyX() const",
                   "cShape::Sides() const", "cSquare::Sides() const"]
         failures = []
+        if not from_archive or from_objects != from_archive:
+            failures.append(f"the tests' objects located {from_objects!r}, their archive "
+                            f"{from_archive!r}")
         if found != wanted:
             failures.append(f"found {found}, wanted {wanted}")
         if "third_party_unused(int)" not in unreached(nm, libs, [headers], programs):
@@ -899,6 +918,8 @@ def main():
     p.add_argument("--foreign", nargs="*", default=[],
                    help="archive members holding third-party code (part of their names)")
     p.add_argument("--locate", metavar="LIB", help="write LIB.own (see above) and stop")
+    p.add_argument("--objects", nargs="*", default=[],
+                   help="with --locate: the objects LIB was made of, read instead of it")
     p.add_argument("--objdump")
     p.add_argument("--source-root")
     p.add_argument("--build-root")
@@ -913,7 +934,8 @@ def main():
     if a.digest is not None:
         return digest(a.digest)
     if a.locate:
-        return locate(a.nm, a.objdump, a.locate, a.source_root, a.build_root, a.exclude)
+        return locate(a.nm, a.objdump, a.locate, a.source_root, a.build_root, a.exclude,
+                      a.objects)
     if a.self_test:
         return self_test(a.cxx, a.nm, a.objcopy, a.objdump)
     if not (a.allow and a.libs and a.programs):
