@@ -483,16 +483,22 @@ def class_identifier(name):
     return name.rsplit("::", 1)[-1]
 
 
+def digest_file(path):
+    """Replaces one call graph dump by its .calls file."""
+    with open(path[:-len(".000i.cgraph")] + ".calls", "w", encoding="utf-8") as f:
+        f.write(digest_dump(path))
+    os.remove(path)
+
+
 def digest(folders):
-    """Replaces every call graph dump under the folders by its .calls file."""
-    for folder in folders:
-        for where, _, files in os.walk(folder):
-            for name in files:
-                if name.endswith(".000i.cgraph"):
-                    path = os.path.join(where, name)
-                    with open(path[:-len(".000i.cgraph")] + ".calls", "w", encoding="utf-8") as f:
-                        f.write(digest_dump(path))
-                    os.remove(path)
+    """Replaces every call graph dump under the folders by its .calls file, one process per
+    processor."""
+    paths = [os.path.join(where, name) for folder in folders
+             for where, _, files in os.walk(folder) for name in files
+             if name.endswith(".000i.cgraph")]
+    with concurrent.futures.ProcessPoolExecutor() as pool:
+        for _ in pool.map(digest_file, paths, chunksize=4):
+            pass
     return 0
 
 
