@@ -3,6 +3,8 @@
 
 #include <process.h>
 
+#include <vector>
+
 #include "foundation/report_log.h"
 
 namespace {
@@ -55,4 +57,27 @@ void cThread::Exit() {
   CloseHandle(m_hThread);
   m_hThread = nullptr;
   TraceText("Exit E");
+}
+
+bool QuitAndWait(cThread* const* threads, int count, DWORD limitMs) {
+  // The thread each object was last asked to end: an object started again holds a new one.
+  std::vector<DWORD> asked(count > 0 ? count : 0, 0);
+  const DWORD start = GetTickCount();
+  for (;;) {
+    bool running = false;
+    for (int i = 0; i < count; ++i) {
+      const HANDLE thread = threads[i]->m_hThread;
+      if (!thread || WaitForSingleObject(thread, 0) != WAIT_TIMEOUT) continue;
+      running = true;
+      const DWORD id = threads[i]->m_dwThreadId;
+      // A post that fails (no queue yet) is tried again on the next pass.
+      if (id != asked[i] && PostThreadMessageA(id, WM_QUIT, 0, 0)) asked[i] = id;
+    }
+    if (!running) return true;
+    if (GetTickCount() - start >= limitMs) return false;
+    // Wakes for a message sent to this thread, which the peek serves; nothing posted is taken.
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 1, QS_SENDMESSAGE);
+    MSG msg;
+    PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+  }
 }

@@ -30,3 +30,11 @@ class cThread {
   DWORD m_dwThreadId = 0;     // target of thread messages
   HANDLE m_hThread = nullptr;  // null while no thread runs
 };
+
+// Asks each running thread of `threads` to end with one WM_QUIT (a thread that one of them
+// starts meanwhile gets its own) and waits until all have ended, serving meanwhile the
+// messages other threads send to the calling thread: a thread blocked in SendMessage to one
+// of the caller's windows goes on to its end. Posted messages stay queued. True when all
+// ended within `limitMs`; the objects keep their handles either way (Exit closes them, and
+// forces down a thread that is still running).
+bool QuitAndWait(cThread* const* threads, int count, DWORD limitMs);

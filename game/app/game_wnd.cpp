@@ -33,6 +33,9 @@ namespace {
 constexpr int kScreenW = 640;
 constexpr int kScreenH = 480;
 constexpr int kMaxZoomCommand = 20;
+// How long the close waits for the workers to end on WM_QUIT before their Exit forces them
+// down: far beyond a frame of a busy machine.
+constexpr DWORD kWorkerEndLimitMs = 10000;
 
 RECT WorkArea() {
   RECT work{0, 0, kScreenW, kScreenH};
@@ -343,6 +346,9 @@ LRESULT cGameWnd::WindowProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 LRESULT cGameWnd::OnClose(HWND wnd) {
+  // A close asked for while this one waits for the workers (by a dialog that a worker's
+  // request opened) is the same close.
+  if (m_bClosing) return 0;
   if (!g_bSingleStage && !g_bStartedByEditor && g_bWindowed && SceneManager.m_nCurrent != 0 &&
       !g_bFatal) {
     SuspendWorkers();
@@ -373,6 +379,18 @@ LRESULT cGameWnd::OnClose(HWND wnd) {
   }
   TraceText("WM_CLOSE 成功！");
   BgmManager.Stop();
+  // The workers end their frame first. Exit forces down a thread that has not ended after
+  // about 200 ms, and a frame can take longer on a busy machine or wait for a request that
+  // only this thread answers: a thread forced down inside the graphics layer would leave
+  // its lock taken, and shut-down's releases would wait for it for ever. Their requests are
+  // served meanwhile.
+  {
+    cThread* const workers[] = {&thStageLoad, &thPause, &thRanking, &thGame};
+    m_bClosing = 1;
+    const bool ended = QuitAndWait(workers, 4, kWorkerEndLimitMs);
+    m_bClosing = 0;
+    if (!ended) LogReport("終了時に応答しないスレッドを強制終了します");
+  }
   thStageLoad.Exit();
   thPause.Exit();
   thRanking.Exit();

@@ -96,6 +96,7 @@ class cGameWnd : public cWnd {
   int m_bWindowDataUnsaved = 0;
 
  private:
+  int m_bClosing = 0;  // set while the close waits for the workers to end
   void AddZoomEntries(HWND wnd);
   LRESULT OnClose(HWND wnd);
   LRESULT OnRequest(HWND wnd, UINT msg, WPARAM wp, LPARAM lp);

@@ -44,6 +44,59 @@ unsigned __stdcall DeafWorker(void* argument) {
 
 using ThreadBody = cThread::ThreadFunction;
 
+// A worker that, on WM_QUIT, first posts and then sends a message to a window of the thread
+// that asked it to end, and returns only once the send has been answered; the worker of
+// `next` (if any) is started at that point and joined before the return.
+struct SendingWorker {
+  HWND target = nullptr;
+  cThread* next = nullptr;
+  Worker* nextWorker = nullptr;
+  std::atomic<int> answered{0};
+};
+
+constexpr UINT kPostedNote = WM_APP + 1;
+constexpr UINT kSentNote = WM_APP + 2;
+
+unsigned __stdcall SendOnQuitWorker(void* argument) {
+  SendingWorker* w = static_cast<SendingWorker*>(argument);
+  for (;;) {
+    MSG msg;
+    if (GetMessageA(&msg, nullptr, 0, 0) > 0) continue;
+    PostMessageA(w->target, kPostedNote, 0, 0);
+    w->answered = static_cast<int>(SendMessageA(w->target, kSentNote, 0, 0));
+    if (w->next) {
+      if (w->next->Start(&PumpingWorker, w->nextWorker) != 1) return 2;
+      w->next->Join();
+    }
+    return 9;
+  }
+}
+
+std::atomic<int> g_nPostedNotes{0};
+std::atomic<int> g_nSentNotes{0};
+
+LRESULT CALLBACK NoteProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == kPostedNote) ++g_nPostedNotes;
+  if (msg == kSentNote) {
+    ++g_nSentNotes;
+    return 1;
+  }
+  return DefWindowProcA(wnd, msg, wp, lp);
+}
+
+HWND MakeNoteWindow() {
+  static bool registered = false;
+  if (!registered) {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = NoteProc;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "ThreadTestNotes";
+    registered = RegisterClassA(&wc) != 0;
+  }
+  return CreateWindowExA(0, "ThreadTestNotes", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                         GetModuleHandleA(nullptr), nullptr);
+}
+
 unsigned __stdcall ShortWorker(void* argument) {
   Sleep(20);
   static_cast<Worker*>(argument)->steps = 1;
@@ -161,6 +214,78 @@ TEST(Thread, DestroyingTheObjectStopsItsThread) {
     Sleep(20);
     EXPECT_EQ(w.steps.load(), stopped) << c.name;
   }
+}
+
+TEST(Thread, QuitAndWaitLetsWorkersEndOnTheirOwnWhileServingTheirSends) {
+  const cTestDeadline deadline;
+  HWND notes = MakeNoteWindow();
+  ASSERT_NE(notes, nullptr);
+  struct Case {
+    const char* name;
+    bool sends;       // the first worker sends to the waiting thread on WM_QUIT
+    bool startsNext;  // ... and then starts the second one and joins it
+  };
+  const Case cases[] = {
+      {"a worker that returns on WM_QUIT", false, false},
+      {"a worker blocked in a send to the waiting thread", true, false},
+      {"a worker that starts another one while the wait runs", true, true},
+  };
+  for (const Case& c : cases) {
+    g_nPostedNotes = 0;
+    g_nSentNotes = 0;
+    Worker pumping, second;
+    SendingWorker sending;
+    sending.target = notes;
+    cThread first, next;
+    if (c.startsNext) {
+      sending.next = &next;
+      sending.nextWorker = &second;
+    }
+    if (c.sends) {
+      ASSERT_EQ(first.Start(&SendOnQuitWorker, &sending), 1) << c.name;
+    } else {
+      ASSERT_EQ(first.Start(&PumpingWorker, &pumping), 1) << c.name;
+      ASSERT_TRUE(WaitForSteps(deadline, pumping, 0)) << c.name;
+    }
+    HANDLE watched = Watch(first);
+    cThread* const threads[] = {&next, &first};
+    EXPECT_TRUE(QuitAndWait(threads, 2, cTestDeadline::kGenerousMs))
+        << c.name << ": " << deadline.Kept("the workers' end").message();
+    EXPECT_NE(first.m_hThread, nullptr) << c.name << ": the handle is left to Exit";
+    EXPECT_EQ(ExitCodeOf(watched), c.sends ? 9u : 7u) << c.name << ": returned by itself";
+    if (c.sends) {
+      EXPECT_EQ(sending.answered.load(), 1) << c.name;
+      EXPECT_EQ(g_nSentNotes.load(), 1) << c.name;
+      EXPECT_EQ(g_nPostedNotes.load(), 0) << c.name << ": posted messages stay queued";
+    }
+    if (c.startsNext) {
+      EXPECT_TRUE(second.sawQuit.load()) << c.name;
+    }
+    first.Exit();
+    next.Exit();
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+    if (c.sends) {
+      EXPECT_EQ(g_nPostedNotes.load(), 1) << c.name;
+    }
+  }
+  DestroyWindow(notes);
+}
+
+TEST(Thread, QuitAndWaitGivesUpOnADeafWorkerAndLeavesItToExit) {
+  const cTestDeadline deadline;
+  Worker w;
+  cThread t, idle;
+  ASSERT_EQ(t.Start(&DeafWorker, &w), 1);
+  HANDLE watched = Watch(t);
+  ASSERT_TRUE(WaitForSteps(deadline, w, 0));
+  cThread* const threads[] = {&idle, &t};
+  EXPECT_FALSE(QuitAndWait(threads, 2, 50));
+  EXPECT_EQ(WaitForSingleObject(watched, 0), static_cast<DWORD>(WAIT_TIMEOUT)) << "still running";
+  t.Exit();
+  EXPECT_EQ(ExitCodeOf(watched), 0u) << "terminated by Exit";
+  cThread* const none[] = {&idle};
+  EXPECT_TRUE(QuitAndWait(none, 1, 0)) << "no thread runs: nothing to wait for";
 }
 
 TEST(Thread, JoinWaitsForTheWorkerToReturn) {

@@ -1,6 +1,7 @@
 // The messages of the game player's real main window while the whole player runs in-process
 // on the demo stage: activation holds and resumes the game thread, the window's size limits,
-// the system menu's zoom commands and the right click, and Esc that closes the window.
+// the system menu's zoom commands and the right click, Esc that closes the window, and a close
+// that comes while a frame of the game thread waits for the main window.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -17,6 +18,7 @@
 #include "game/app/scene_stage.h"
 #include "game/data/game_globals.h"
 #include "game/data/user_data.h"
+#include "game/data/worker_pause.h"
 #include "game/graphics/dd_types.h"
 #include "support/win32/test_deadline.h"
 
@@ -257,5 +259,90 @@ TEST(GameWindowRun, ActivationLimitsZoomAndEscOnTheRunningWindow) {
     EXPECT_EQ(stored.m_nWidth, 640) << c.folder;
     EXPECT_EQ(stored.m_nHeight, 480) << c.folder;
     EXPECT_EQ(stored.m_bMaximized, 0) << c.folder;
+  }
+}
+
+namespace {
+
+// A close that the game thread's frame asks for and then outlasts: the frame waits, still
+// drawing, until the close has posted the thread's WM_QUIT, then sends a request that only
+// the closing main thread can answer.
+struct BusyClose {
+  // 1: the frame asked for the close; 2: it saw its WM_QUIT; 3: its request was answered.
+  std::atomic<int> step{0};
+  HANDLE gameThread = nullptr;  // to read how the thread ended
+  std::string timedOut;         // written by the game thread before step 2
+};
+BusyClose g_Busy;
+
+void BusyCloseDrawer(cSceneStage& scene, int objectsInPause, int frozen, int warnSound,
+                     int hintLine) {
+  DrawStageScreen(scene, objectsInPause, frozen, warnSound, hintLine);
+  if (g_Busy.step.load() != 0 || PlayFrame() < 10) return;
+  DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(),
+                  &g_Busy.gameThread, SYNCHRONIZE | THREAD_QUERY_INFORMATION, FALSE, 0);
+  g_Busy.step.store(1);
+  CloseGame();
+  MSG msg;
+  while (!PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE)) {
+    if (g_Deadline.Passed()) {
+      g_Busy.timedOut = g_Deadline.Kept("the close's WM_QUIT to the game thread").message();
+      return;
+    }
+    Sleep(1);
+  }
+  g_Busy.step.store(2);
+  PlaySe(0);
+  g_Busy.step.store(3);
+}
+
+// Keeps the game active; past the limit it closes the window itself.
+void CALLBACK DriveBusyClose(HWND, UINT, UINT_PTR id, DWORD) {
+  g_bAppActive.store(1);
+  if (!g_Deadline.Passed()) return;
+  if (g_Busy.step.load() == 0)
+    g_strTimedOut = g_Deadline.Kept("play frame 10 of the demo stage").message();
+  StopAndCloseGame(id);
+}
+
+}  // namespace
+
+TEST(GameWindowRun, CloseLetsAFrameWaitingForTheMainWindowEndAndTheGameThreadReturn) {
+  struct Case {
+    const char* folder;
+    const char* direct3d;
+  };
+  const Case cases[] = {{"busy_close_dd", "0"}, {"busy_close_d3d", "1"}};
+  g_Deadline.Restart();
+  for (const Case& c : cases) {
+    cShippedProject project(c.folder, std::string("Direct3D=") + c.direct3d +
+                                          "\nWindowMode=1\nVSync=0\nMidi_DirectMusic=0\n"
+                                          "FreeStage=" + kDemoStageArg + "\nExit\n");
+    ASSERT_TRUE(project.Made()) << c.folder;
+    cGameRunScope run;
+    MessageBoxTestMode({kIdYes});  // "data" is made from "default"
+    UseScriptedKeys();
+    SetPlayScreenDrawer(BusyCloseDrawer);
+    g_Busy.step.store(0);
+    g_Busy.gameThread = nullptr;
+    g_Busy.timedOut.clear();
+    g_strTimedOut.clear();
+    EXPECT_EQ(RunGame(DriveBusyClose, "", SW_SHOWNORMAL), 0) << c.folder;
+    SetPlayScreenDrawer(nullptr);
+    EXPECT_TRUE(g_strTimedOut.empty()) << c.folder << ": " << g_strTimedOut;
+    EXPECT_TRUE(g_Busy.timedOut.empty()) << c.folder << ": " << g_Busy.timedOut;
+    EXPECT_EQ(g_bFatal, 0) << c.folder;
+    EXPECT_EQ(g_Busy.step.load(), 3) << c.folder << ": the frame's request was answered";
+    ASSERT_NE(g_Busy.gameThread, nullptr) << c.folder;
+    EXPECT_EQ(WaitForSingleObject(g_Busy.gameThread, 0), static_cast<DWORD>(WAIT_OBJECT_0))
+        << c.folder;
+    DWORD code = 12345;
+    GetExitCodeThread(g_Busy.gameThread, &code);
+    CloseHandle(g_Busy.gameThread);
+    // GameLoop returns 1; a thread forced down ends with 0.
+    EXPECT_EQ(code, 1u) << c.folder << ": the game thread returned on its WM_QUIT";
+    EXPECT_EQ(WorkerPause().State(kWorkerGame), cWorkerPause::kAbsent)
+        << c.folder << ": the game thread left its worker scope";
+    EXPECT_EQ(thGame.m_hThread, nullptr) << c.folder;
   }
 }
