@@ -185,20 +185,29 @@ namespace {
 std::atomic<int> g_nHeldKey{0};
 // Whether the last press has been released.
 bool g_bReleased = true;
+// The key the game thread set for the frames to come; kScriptedKeys while it has set none.
+std::atomic<int> g_nFrameKey{kScriptedKeys};
 
-bool ScriptedKeyHeld(int vk) { return vk != 0 && g_nHeldKey.load() == vk; }
+bool ScriptedKeyHeld(int vk) {
+  const int frameKey = g_nFrameKey.load();
+  return vk != 0 && (frameKey != kScriptedKeys ? frameKey : g_nHeldKey.load()) == vk;
+}
 
 }  // namespace
 
 void UseScriptedKeys() {
   ReleaseKeys();
+  SetFrameKey(kScriptedKeys);
   SetKeyStateQuery(ScriptedKeyHeld);
 }
 
 void EndScriptedKeys() {
   SetKeyStateQuery(nullptr);
+  SetFrameKey(kScriptedKeys);
   ReleaseKeys();
 }
+
+void SetFrameKey(int vk) { g_nFrameKey.store(vk); }
 
 bool KeysReleased() { return g_bReleased; }
 

@@ -118,6 +118,14 @@ void ReleaseKeys();
 void PressKey(int vk);
 // Moves the menu cursor to `row`, then decides.
 void ChooseRow(int row);
+
+// The key of the frames to come as the game thread decides it (a play-screen drawer, after
+// the frame it has drawn), so that play follows the play frames however slowly the main
+// thread runs: while one is set (0: none held) the game reads it instead of the scripted keys
+// that the main thread holds; kScriptedKeys gives the keys back to those. UseScriptedKeys and
+// EndScriptedKeys give them back too.
+constexpr int kScriptedKeys = -1;
+void SetFrameKey(int vk);
 // The limit of a test that drives the whole player along a road through several scenes or
 // stages: the road takes a minute or two on a quiet machine.
 constexpr DWORD kRoadLimitMs = 600000;
