@@ -71,6 +71,65 @@ int g_nAttempt = 0;
 int g_nLastFrame = 0;
 int g_nLastKind = -1;
 
+// The first run's play of the demo stage's first attempt (attempt 2: the other stage's
+// replay was attempt 1), followed by the game thread from its play screens: the keys of each
+// play frame are set after the one before, so that they follow the play frames however
+// slowly the main thread runs. The choice message and the pause menu are answered by the
+// driver with the scripted keys, which the game thread gives back to it meanwhile.
+struct cDemoPlay {
+  bool recording = false;  // the first run
+  bool asked = false;      // the choice message shows (its loop draws frozen screens)
+  bool answered = false, paused = false;
+  int answeredAt = 0, resumedAt = 0;  // the first play frames after the message, the pause
+};
+cDemoPlay g_Demo;  // under g_Lock
+
+// The key of play frame `next` of the demo's first attempt, after play frame `next` - 1:
+// F2 at frame 5 (no previous play of this stage yet), right until frame 50, then X until
+// the choice message shows; after its answer right for 20 frames, then Space; after the
+// pause menu the decide button is held on for 30 frames (it must not jump), then left.
+int DemoKey(cDemoPlay& d, int next) {
+  if (d.paused) {
+    if (d.resumedAt == 0) d.resumedAt = next - 1;
+    return next <= d.resumedAt + 30 ? 'Z' : VK_LEFT;
+  }
+  if (d.answered) return next <= d.answeredAt + 20 ? VK_RIGHT : VK_SPACE;
+  if (d.asked) {
+    d.answered = true;
+    d.answeredAt = next - 1;
+    return VK_RIGHT;
+  }
+  if (next < 5) return 0;
+  if (next == 5) return VK_F2;
+  return next < 50 ? VK_RIGHT : 'X';
+}
+
+// The keys of the next frame in the first run: the demo's first attempt's from the game
+// thread, nothing held into it; elsewhere, and while its message or pause menu shows, the
+// driver's.
+void SetDemoKeys(cSceneStage& scene, int frozen) {
+  cDemoPlay& d = g_Demo;
+  const bool demo = d.recording && SceneManager.m_nPlayKind == kPlayFree;
+  switch (scene.m_nPhase) {
+    case cSceneStage::kPhaseFadeIn:
+    case cSceneStage::kPhaseReady:
+      return SetFrameKey(demo && g_nAttempt < 2 ? 0 : kScriptedKeys);
+    case cSceneStage::kPhasePlay:
+      break;
+    case cSceneStage::kPhasePause:
+      if (demo && g_nAttempt == 2) d.paused = true;
+      return SetFrameKey(kScriptedKeys);
+    default:
+      return SetFrameKey(kScriptedKeys);
+  }
+  if (!demo || g_nAttempt != 2) return SetFrameKey(kScriptedKeys);
+  if (frozen) {
+    d.asked = true;
+    return SetFrameKey(kScriptedKeys);
+  }
+  SetFrameKey(DemoKey(d, scene.Play().m_nPlayFrame + 1));
+}
+
 void RecordingDrawer(cSceneStage& scene, int objectsInPause, int frozen, int warnSound,
                      int hintLine) {
   {
@@ -91,6 +150,7 @@ void RecordingDrawer(cSceneStage& scene, int objectsInPause, int frozen, int war
       for (const cCharaCom& c : Charas) comX += c.m_dX;
       g_Samples.push_back({g_nAttempt, at[0], comX, Progress.m_nLives});
     }
+    SetDemoKeys(scene, frozen);
   }
   DrawStageScreen(scene, objectsInPause, frozen, warnSound, hintLine);
 }
@@ -108,21 +168,28 @@ int Attempt() {
   return g_nAttempt;
 }
 
-void ResetSamples() {
+// Also the demo's play, for a run that records it (`recording`) or not.
+void ResetSamples(bool recording) {
   std::lock_guard<std::mutex> lock(g_Lock);
   g_Samples.clear();
   g_ReadyDraws.assign(1, 0);
   g_nAttempt = 0;
   g_nLastFrame = 0;
   g_nLastKind = -1;
+  g_Demo = cDemoPlay();
+  g_Demo.recording = recording;
+}
+
+cDemoPlay DemoPlay() {
+  std::lock_guard<std::mutex> lock(g_Lock);
+  return g_Demo;
 }
 
 struct Road : cRoadClock {
   bool playback = false;    // the second run
   bool visitedOther = false;
   bool timedOut = false;
-  bool earlyF2 = false, asked = false, answered = false, paused = false, saved = false;
-  int answeredAt = 0, resumedAt = 0;
+  bool saved = false;
   int earlyDialogs = 0;     // save dialogs opened before the restart
   std::string savedCaption;
   std::string chosenFile;   // the second run's replay
@@ -133,7 +200,9 @@ std::vector<std::string> ReplayFileNames();
 
 bool MessageShown() { return thPause.m_hThread != nullptr; }
 
-// The first run's keys in the demo stage, by attempt and play frame.
+// The driver's part in the first run's demo stage: the choice message's answer and the
+// pause menu's "つづける" in its first attempt (whose play keys are the game thread's), and
+// in the attempt after the death F2, which saves the first one.
 void PlayDemo(cSceneStage& stage, UINT_PTR id) {
   Road& r = g_Road;
   const int f = stage.Play().m_nPlayFrame;
@@ -147,36 +216,8 @@ void PlayDemo(cSceneStage& stage, UINT_PTR id) {
     if (phase == cSceneStage::kPhasePlay && f >= 10) PressKey(VK_F2);
     return;
   }
-  if (MessageShown()) {
-    if (!r.asked) r.asked = true;
-    return ChooseRow(1);  // the second answer
-  }
-  if (r.asked && !r.answered) {
-    r.answered = true;
-    r.answeredAt = f;
-  }
-  if (phase == cSceneStage::kPhasePause) {
-    HoldKey('Z');  // "つづける", and the button stays held
-    r.paused = true;
-    return;
-  }
-  if (phase != cSceneStage::kPhasePlay) return;
-  if (!r.earlyF2) {
-    if (f < 5) return;
-    r.earlyF2 = true;
-    return PressKey(VK_F2);  // no previous play of this stage yet
-  }
-  if (!r.asked) {
-    if (f < 50) return HoldKey(VK_RIGHT);
-    return PressKey('X');  // the choice message
-  }
-  if (!r.paused) {
-    if (f < r.answeredAt + 20) return HoldKey(VK_RIGHT);
-    return PressKey(VK_SPACE);
-  }
-  if (r.resumedAt == 0) r.resumedAt = f;
-  if (f < r.resumedAt + 30) return HoldKey('Z');  // held over the menu: it must not jump
-  HoldKey(VK_LEFT);
+  if (MessageShown()) return ChooseRow(1);  // the second answer
+  if (phase == cSceneStage::kPhasePause) HoldKey('Z');  // "つづける", and the button stays held
 }
 
 void CALLBACK Drive(HWND, UINT, UINT_PTR id, DWORD) {
@@ -355,7 +396,7 @@ TEST(ReplayDeathRoad, ADeathChoicePauseAndRandomPlaySavedWithF2PlayBackFrameForF
 
   // First run: the other stage, then the demo stage recorded, its first attempt saved.
   MessageBoxTestMode({kIdYes, kIdYes});  // quitting
-  ResetSamples();
+  ResetSamples(true);
   g_Road = Road();
   SceneManager.m_nGameMode = 0;
   {
@@ -383,12 +424,14 @@ TEST(ReplayDeathRoad, ADeathChoicePauseAndRandomPlaySavedWithF2PlayBackFrameForF
   EXPECT_TRUE(answered);
   EXPECT_GE(comSteps.size(), 4u);
   // Decide held from the pause menu into play did not jump (the lowest jump rises 32 dots).
-  ASSERT_TRUE(g_Road.paused);
-  ASSERT_GT(g_Road.resumedAt, 0);
+  const cDemoPlay demo = DemoPlay();
+  EXPECT_TRUE(demo.asked) << "the choice message showed";
+  ASSERT_TRUE(demo.paused);
+  ASSERT_GT(demo.resumedAt, 0);
   double standY = 0;
   for (const cSample& s : recorded) {
-    if (s.at.frame == g_Road.resumedAt) standY = s.at.y;
-    if (s.at.frame > g_Road.resumedAt && s.at.frame < g_Road.resumedAt + 25)
+    if (s.at.frame == demo.resumedAt) standY = s.at.y;
+    if (s.at.frame > demo.resumedAt && s.at.frame < demo.resumedAt + 25)
       EXPECT_GT(s.at.y, standY - 8) << "frame " << s.at.frame;
   }
   std::vector<cPlayerAt> trace;
@@ -418,7 +461,8 @@ TEST(ReplayDeathRoad, ADeathChoicePauseAndRandomPlaySavedWithF2PlayBackFrameForF
   TakeRecordedMessageBoxes();
   MessageBoxTestMode({kIdYes, kIdYes});
   const std::string chosen = g_Road.chosenFile;
-  ResetSamples();
+  ResetSamples(false);
+  UseScriptedKeys();  // the keys back from the first run's game thread
   g_Road = Road();
   g_Road.playback = true;
   g_Road.chosenFile = chosen;
