@@ -97,7 +97,18 @@ class cGameRunScope {
 // Runs the game player with `driver` called every 100 ms on this thread; the timer stays
 // until the player has ended, so that a driver may ask again for a slow close. Gives
 // GameMain's code.
+//
+// A player that hangs in its own close or shut-down would keep the test program waiting for
+// ever, beyond every limit of the test's own: a watch on another thread then writes which
+// test hung and where, and ends the test program with kHungRunCode. It counts from the first
+// close asked through CloseGame or StopAndCloseGame, or from the game window's end when the
+// player closes itself, and gives up after kCloseLimitMs; a run that nobody asks to close
+// ends after kRoadLimitMs + kCloseLimitMs.
 int RunGame(TIMERPROC driver, const char* commandLine, int showCommand);
+// A close takes a second or two on a quiet machine (a sub-loop's grace adds two).
+constexpr DWORD kCloseLimitMs = 60000;
+// The test program's exit code when the watch ends it.
+constexpr int kHungRunCode = 3;
 
 // Asks the game window to close, as the user would.
 void CloseGame();
