@@ -138,8 +138,9 @@ void ChooseRow(int row);
 constexpr int kScriptedKeys = -1;
 void SetFrameKey(int vk);
 // The limit of a test that drives the whole player along a road through several scenes or
-// stages: the road takes a minute or two on a quiet machine.
-constexpr DWORD kRoadLimitMs = 600000;
+// stages: the road takes a minute or two on a quiet machine and up to ten on one loaded five
+// times over (four test programs and eight busy loops on eight cores).
+constexpr DWORD kRoadLimitMs = 900000;
 
 // A driver's ticks and the scene it last saw; the scripted runs' records build on it.
 struct cRoadClock {
