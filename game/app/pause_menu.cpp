@@ -124,7 +124,13 @@ void RunPauseThread(cSceneStage& scene) {
     LogReport("thPause を開始できません！");
     return;
   }
-  thPause.Join();
+  {
+    // The game thread only waits for the loop meanwhile: a pause of the workers (a dialog of
+    // the main thread) counts it as settled and waits for the loop's thread alone, which
+    // parks at its next pass; this thread parks after the loop, if the pause still holds.
+    cMainThreadWait wait;
+    thPause.Join();
+  }
   if (scene.m_bCloseRequest.load()) {
     scene.Play().m_bShutDown = 1;
     PostClose();

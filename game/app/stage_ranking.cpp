@@ -93,7 +93,11 @@ void cSceneStage::RegisterRanking() {
     LogReport("thRanking を開始できません！");
     return;
   }
-  thRanking.Join();
+  {
+    // Only waits meanwhile, as for the pause loop (RunPauseThread).
+    cMainThreadWait wait;
+    thRanking.Join();
+  }
   if (m_bCloseRequest.load() && g_hMainWnd)
     PostMessageA(static_cast<HWND>(g_hMainWnd), WM_CLOSE, 0, 0);
 }

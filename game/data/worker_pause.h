@@ -88,8 +88,9 @@ class cWorkerScope {
 void WorkerPausePoint();
 
 // Marks the calling worker as blocked on the main thread (a SendMessageA to the main window,
-// or a poll of a request flag that only the main thread can answer) for the life of the
-// scope; at its end the worker parks if a pause is requested. Nothing on other threads.
+// or a poll of a request flag that only the main thread can answer) or on another worker
+// that the pause waits for in its own slot (the end of thPause or thRanking) for the life of
+// the scope; at its end the worker parks if a pause is requested. Nothing on other threads.
 class cMainThreadWait {
  public:
   cMainThreadWait();

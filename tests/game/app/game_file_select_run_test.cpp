@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -64,7 +65,7 @@ struct Road : cRoadClock {
   bool timedOut = false;
   std::set<int> scenes;           // every scene shown
   int stageKind = -1;             // the play kind of the first stage play
-  int playbackFrames = 0;         // play frames seen while the replay played back
+  int playbackFrames = 0;         // the furthest play frame seen while the replay played back
   int playbackKind = -1;          // the play kind then
   std::string playbackFile;       // the file the stage of the playback came from
   bool backOnTitle = false;
@@ -123,7 +124,8 @@ void CALLBACK Drive(HWND, UINT, UINT_PTR id, DWORD) {
     if (stage.m_nPhase != cSceneStage::kPhasePlay) return;
     r.playbackKind = SceneManager.m_nPlayKind;
     r.playbackFile = PlayStage.m_strLoadPath;
-    if (++r.playbackFrames >= 5) StopAndCloseGame(id);
+    r.playbackFrames = std::max(r.playbackFrames, stage.Play().m_nPlayFrame);
+    if (r.playbackFrames >= 5) StopAndCloseGame(id);
     return;
   }
   if (r.stageKind < 0) r.stageKind = SceneManager.m_nPlayKind;

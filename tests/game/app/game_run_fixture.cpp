@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdint>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -165,14 +166,112 @@ cGameRunScope::~cGameRunScope() {
   SceneManager.m_nPlayKind = 0;
 }
 
+namespace {
+
+// The driver of the run, called through DriveAndNoteWindow.
+TIMERPROC g_pfnDriver = nullptr;
+// The game window as the main thread last saw it alive; the watch looks for its end.
+std::atomic<HWND> g_hRunWindow{nullptr};
+// Whether the run's close was asked or its window seen gone (the main thread and the watch
+// may both note it; the first one does), and since when (GetTickCount).
+enum : int { kNotClosing, kNotingClose, kClosing };
+std::atomic<int> g_nClosing{kNotClosing};
+std::atomic<DWORD> g_nClosingSince{0};
+
+void NoteClosing() {
+  int none = kNotClosing;
+  if (!g_nClosing.compare_exchange_strong(none, kNotingClose)) return;
+  g_nClosingSince.store(GetTickCount());
+  g_nClosing.store(kClosing);
+}
+
+void CALLBACK DriveAndNoteWindow(HWND wnd, UINT msg, UINT_PTR id, DWORD time) {
+  const HWND game = static_cast<HWND>(g_hMainWnd);
+  if (game && IsWindow(game)) g_hRunWindow.store(game);
+  g_pfnDriver(wnd, msg, id, time);
+}
+
+// Watches one run of the player from a thread of its own (see RunGame). Its messages are
+// made before the run: the hung player may hold a lock that formatting would need.
+class cRunWatch {
+ public:
+  cRunWatch() {
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    const std::string name =
+        test ? std::string(test->test_suite_name()) + "." + test->name() : "RunGame";
+    m_strClosing = "\n[  HUNG    ] " + name + ": the game player has not ended " +
+                   std::to_string(kCloseLimitMs / 1000) +
+                   " s after its window was asked to close or went away: it hangs in its own"
+                   " close or shut-down, not in a wait of the test. The test program ends here.\n";
+    m_strRunning = "\n[  HUNG    ] " + name + ": the game player has run for " +
+                   std::to_string((kRoadLimitMs + kCloseLimitMs) / 1000) +
+                   " s and nobody asked it to close: the main thread, which runs the test's"
+                   " driver and its limit, is stuck. The test program ends here.\n";
+    g_hRunWindow.store(nullptr);
+    g_nClosing.store(kNotClosing);
+    m_nStart = GetTickCount();
+    m_hDone = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    m_hThread = CreateThread(nullptr, 0, Body, this, 0, nullptr);
+  }
+  ~cRunWatch() {
+    SetEvent(m_hDone);
+    if (m_hThread) {
+      WaitForSingleObject(m_hThread, INFINITE);
+      CloseHandle(m_hThread);
+    }
+    CloseHandle(m_hDone);
+  }
+  cRunWatch(const cRunWatch&) = delete;
+  cRunWatch& operator=(const cRunWatch&) = delete;
+
+ private:
+  static DWORD WINAPI Body(void* self) {
+    static_cast<cRunWatch*>(self)->Watch();
+    return 0;
+  }
+
+  void Watch() {
+    while (WaitForSingleObject(m_hDone, 500) == WAIT_TIMEOUT) {
+      const HWND wnd = g_hRunWindow.load();
+      if (wnd && !IsWindow(wnd)) NoteClosing();
+      const int closing = g_nClosing.load();
+      const DWORD now = GetTickCount();  // read after the close's time was written
+      if (closing == kClosing && now - g_nClosingSince.load() > kCloseLimitMs)
+        return EndProgram(m_strClosing);
+      if (closing == kNotClosing && now - m_nStart > kRoadLimitMs + kCloseLimitMs)
+        return EndProgram(m_strRunning);
+    }
+  }
+
+  // Beside GoogleTest's lines (which it flushes at each test's start).
+  static void EndProgram(const std::string& message) {
+    DWORD written = 0;
+    WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), message.data(), static_cast<DWORD>(message.size()),
+              &written, nullptr);
+    TerminateProcess(GetCurrentProcess(), kHungRunCode);
+  }
+
+  std::string m_strClosing, m_strRunning;
+  DWORD m_nStart = 0;
+  HANDLE m_hDone = nullptr;
+  HANDLE m_hThread = nullptr;
+};
+
+}  // namespace
+
 int RunGame(TIMERPROC driver, const char* commandLine, int showCommand) {
-  const UINT_PTR timer = SetTimer(nullptr, 0, 100, driver);
+  cRunWatch watch;
+  g_pfnDriver = driver;
+  const UINT_PTR timer = SetTimer(nullptr, 0, 100, DriveAndNoteWindow);
   const int code = GameMain(GetModuleHandleA(nullptr), commandLine, showCommand);
   KillTimer(nullptr, timer);  // the program ended itself: the driver stops with it
   return code;
 }
 
-void CloseGame() { PostMessageA(static_cast<HWND>(g_hMainWnd), WM_CLOSE, 0, 0); }
+void CloseGame() {
+  NoteClosing();
+  PostMessageA(static_cast<HWND>(g_hMainWnd), WM_CLOSE, 0, 0);
+}
 
 void StopAndCloseGame(UINT_PTR id) {
   KillTimer(nullptr, id);
@@ -185,20 +284,29 @@ namespace {
 std::atomic<int> g_nHeldKey{0};
 // Whether the last press has been released.
 bool g_bReleased = true;
+// The key the game thread set for the frames to come; kScriptedKeys while it has set none.
+std::atomic<int> g_nFrameKey{kScriptedKeys};
 
-bool ScriptedKeyHeld(int vk) { return vk != 0 && g_nHeldKey.load() == vk; }
+bool ScriptedKeyHeld(int vk) {
+  const int frameKey = g_nFrameKey.load();
+  return vk != 0 && (frameKey != kScriptedKeys ? frameKey : g_nHeldKey.load()) == vk;
+}
 
 }  // namespace
 
 void UseScriptedKeys() {
   ReleaseKeys();
+  SetFrameKey(kScriptedKeys);
   SetKeyStateQuery(ScriptedKeyHeld);
 }
 
 void EndScriptedKeys() {
   SetKeyStateQuery(nullptr);
+  SetFrameKey(kScriptedKeys);
   ReleaseKeys();
 }
+
+void SetFrameKey(int vk) { g_nFrameKey.store(vk); }
 
 bool KeysReleased() { return g_bReleased; }
 

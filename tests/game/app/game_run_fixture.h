@@ -97,7 +97,18 @@ class cGameRunScope {
 // Runs the game player with `driver` called every 100 ms on this thread; the timer stays
 // until the player has ended, so that a driver may ask again for a slow close. Gives
 // GameMain's code.
+//
+// A player that hangs in its own close or shut-down would keep the test program waiting for
+// ever, beyond every limit of the test's own: a watch on another thread then writes which
+// test hung and where, and ends the test program with kHungRunCode. It counts from the first
+// close asked through CloseGame or StopAndCloseGame, or from the game window's end when the
+// player closes itself, and gives up after kCloseLimitMs; a run that nobody asks to close
+// ends after kRoadLimitMs + kCloseLimitMs.
 int RunGame(TIMERPROC driver, const char* commandLine, int showCommand);
+// A close takes a second or two on a quiet machine (a sub-loop's grace adds two).
+constexpr DWORD kCloseLimitMs = 60000;
+// The test program's exit code when the watch ends it.
+constexpr int kHungRunCode = 3;
 
 // Asks the game window to close, as the user would.
 void CloseGame();
@@ -118,9 +129,18 @@ void ReleaseKeys();
 void PressKey(int vk);
 // Moves the menu cursor to `row`, then decides.
 void ChooseRow(int row);
+
+// The key of the frames to come as the game thread decides it (a play-screen drawer, after
+// the frame it has drawn), so that play follows the play frames however slowly the main
+// thread runs: while one is set (0: none held) the game reads it instead of the scripted keys
+// that the main thread holds; kScriptedKeys gives the keys back to those. UseScriptedKeys and
+// EndScriptedKeys give them back too.
+constexpr int kScriptedKeys = -1;
+void SetFrameKey(int vk);
 // The limit of a test that drives the whole player along a road through several scenes or
-// stages: the road takes a minute or two on a quiet machine.
-constexpr DWORD kRoadLimitMs = 600000;
+// stages: the road takes a minute or two on a quiet machine and up to ten on one loaded five
+// times over (four test programs and eight busy loops on eight cores).
+constexpr DWORD kRoadLimitMs = 900000;
 
 // A driver's ticks and the scene it last saw; the scripted runs' records build on it.
 struct cRoadClock {

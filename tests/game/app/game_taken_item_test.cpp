@@ -1,11 +1,12 @@
 // The whole game player run in-process on the shipped demo stage with an item placed where
 // the player starts that shows itself over the taker's head: taking it adds its icon over the
 // player, which a timed message holding the game keeps on the screen. The screen with the
-// icon is saved as "taken_item.bmp" in the test folder; a second capture after the icon's
-// life shows the same place without it.
+// icon is saved as "taken_item.bmp" in the test folder; a second screen after the icon's
+// life shows the same place without it. Both are kept by the game thread as it draws them.
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -31,24 +32,23 @@ namespace {
 
 constexpr int kScoreGain = 77;
 
+// What the game thread saw in the play screens, read after the run.
 struct cSeen {
-  int ticks = 0;
-  int held = 0;       // the tick the message began to hold the game
-  int released = 0;   // the tick the game went on
-  int frameAtRelease = -1;
+  bool held = false;  // the message held the game (its loop drew frozen screens)
+  int frameAtRelease = -1;  // the first play frame drawn after the hold
   int icons = 0;      // icon pictures in the list while held
   int iconChara = 0, playerId = -1, iconKind = 0, iconNumber = 0, placed = 0;
   int x = 0, y = 0;   // where the icon was placed on the screen
   int score = -1;
   std::vector<uint32_t> withIcon, without;
-  std::string timedOut;  // what the watch waited for when the test's limit ran out
+  std::string failed;    // what went otherwise than the watch waited for
+  std::string timedOut;  // the driver's: what the watch waited for when the limit ran out
 } g_Seen;
 cTestDeadline g_Deadline;
 
-int PlayFrame() {
-  cSceneStage* stage = StagePlay;
-  return stage && stage->m_nPhase == cSceneStage::kPhasePlay ? stage->Play().m_nPlayFrame : -1;
-}
+// How far the game thread's watch has come; the driver closes the window at kWatchDone.
+enum : int { kWaitHold, kWaitIcon, kWaitRelease, kWaitIconGone, kWatchDone };
+std::atomic<int> g_nWatch{kWaitHold};
 
 // Whether the held screen has placed the taken item's icon (read while the list is still).
 bool IconPlaced(cSceneStage& scene) {
@@ -57,62 +57,69 @@ bool IconPlaced(cSceneStage& scene) {
   return false;
 }
 
-// Every 100 ms on the main thread: while the message holds the game (the list is still
-// then), once the held screen has placed the icon, note it and capture the screen on the
-// next tick, after that screen was shown; once the game went on for longer than the icon's
-// life, capture the screen again and close.
-void CALLBACK WatchIcon(HWND, UINT, UINT_PTR id, DWORD) {
-  g_bAppActive.store(1);
-  ++g_Seen.ticks;
-  cSceneStage* scene = StagePlay;
-  auto close = [id] { StopAndCloseGame(id); };
-  if (g_Deadline.Passed()) {
-    const char* what = !g_Seen.held               ? "the item's message to hold the game"
-                       : g_Seen.withIcon.empty()  ? "the icon placed on the held screen"
-                       : !g_Seen.released         ? "the message to let the game go on"
-                                                  : "play frames past the icon's life";
-    g_Seen.timedOut = g_Deadline.Kept(what).message();
-    return close();
-  }
-  if (!g_Seen.held) {
-    if (thPause.m_hThread && scene) g_Seen.held = g_Seen.ticks;
-    return;
-  }
-  if (g_Seen.withIcon.empty()) {
-    if (!thPause.m_hThread) {  // let go before the icon was seen: nothing more to wait for
-      g_Seen.timedOut = "the message let the game go on before the icon was placed";
-      return close();
-    }
-    if (!g_Seen.placed) {
-      g_Seen.placed = IconPlaced(*scene);
+// On the game thread after each play screen, so that the watch follows the frames however
+// slowly the main thread runs: while the message holds the game (its loop draws frozen
+// screens and the list is still), the first screen that has placed the icon is noted and
+// kept; once the game went on for longer than the icon's life, the screen is kept again.
+void WatchingDrawer(cSceneStage& scene, int objectsInPause, int frozen, int warnSound,
+                    int hintLine) {
+  DrawStageScreen(scene, objectsInPause, frozen, warnSound, hintLine);
+  if (scene.m_nPhase != cSceneStage::kPhasePlay) return;
+  cSeen& s = g_Seen;
+  const int frame = scene.Play().m_nPlayFrame;
+  switch (g_nWatch.load()) {
+    case kWaitHold:
+      if (!frozen) return;
+      s.held = true;
+      g_nWatch.store(kWaitIcon);
+      [[fallthrough]];
+    case kWaitIcon:
+      if (!frozen) {  // let go before the icon was seen: nothing more to wait for
+        s.failed = "the message let the game go on before the icon was placed";
+        return g_nWatch.store(kWatchDone);
+      }
+      if (!IconPlaced(scene)) return;
+      for (const cTextPicture& t : scene.Play().m_lstMessage) {
+        if (t.m_nKind != kTextKindIcon) continue;
+        ++s.icons;
+        s.iconChara = t.m_nCharaId;
+        s.iconKind = t.m_nIconKind;
+        s.iconNumber = t.m_nIconNumber;
+        s.placed = t.m_bPlaced;
+        s.x = t.m_nPlacedX;
+        s.y = t.m_nPlacedY;
+      }
+      if (!Players.empty()) s.playerId = Players[0].m_nId;
+      s.score = Progress.m_nScore;
+      s.withIcon = BackBufferPixels();
+      return g_nWatch.store(kWaitRelease);
+    case kWaitRelease:
+      if (frozen) return;
+      s.frameAtRelease = frame;
+      return g_nWatch.store(kWaitIconGone);
+    case kWaitIconGone:
+      // The icon ages only while the game goes on: gone after its life, shown a frame later.
+      if (frame - s.frameAtRelease <= kTakenItemLife + 2) return;
+      s.without = BackBufferPixels();
+      return g_nWatch.store(kWatchDone);
+    default:
       return;
-    }
-    for (const cTextPicture& t : scene->Play().m_lstMessage) {
-      if (t.m_nKind != kTextKindIcon) continue;
-      ++g_Seen.icons;
-      g_Seen.iconChara = t.m_nCharaId;
-      g_Seen.iconKind = t.m_nIconKind;
-      g_Seen.iconNumber = t.m_nIconNumber;
-      g_Seen.placed = t.m_bPlaced;
-      g_Seen.x = t.m_nPlacedX;
-      g_Seen.y = t.m_nPlacedY;
-    }
-    if (!Players.empty()) g_Seen.playerId = Players[0].m_nId;
-    g_Seen.score = Progress.m_nScore;
-    g_Seen.withIcon = CaptureGameWindow();
-    return;
   }
-  if (!g_Seen.released) {
-    if (!thPause.m_hThread) {
-      g_Seen.released = g_Seen.ticks;
-      g_Seen.frameAtRelease = PlayFrame();
-    }
-    return;
-  }
-  // The icon ages only while the game goes on: gone after its life, shown a frame later.
-  if (PlayFrame() - g_Seen.frameAtRelease <= kTakenItemLife + 2) return;
-  g_Seen.without = CaptureGameWindow();
-  close();
+}
+
+// Every 100 ms on the main thread: closes once the game thread's watch is done, or the test's
+// limit has run out.
+void CALLBACK CloseWhenWatched(HWND, UINT, UINT_PTR id, DWORD) {
+  g_bAppActive.store(1);
+  const int watch = g_nWatch.load();
+  if (watch == kWatchDone) return StopAndCloseGame(id);
+  if (!g_Deadline.Passed()) return;
+  static const char* const kWaits[] = {"the item's message to hold the game",
+                                       "the icon placed on the held screen",
+                                       "the message to let the game go on",
+                                       "play frames past the icon's life"};
+  g_Seen.timedOut = g_Deadline.Kept(kWaits[watch]).message();
+  StopAndCloseGame(id);
 }
 
 TEST(GameTakenItem, ATakenItemShowsItsIconOverThePlayersHead) {
@@ -139,11 +146,15 @@ TEST(GameTakenItem, ATakenItemShowsItsIconOverThePlayersHead) {
   MessageBoxTestMode({});
   cTestEditorWindow editor;
   g_Seen = cSeen();
+  g_nWatch.store(kWaitHold);
+  SetPlayScreenDrawer(WatchingDrawer);
   g_Deadline.Restart();
-  EXPECT_EQ(RunGame(WatchIcon, kDemoStageArg, SW_SHOW), 0);
+  EXPECT_EQ(RunGame(CloseWhenWatched, kDemoStageArg, SW_SHOW), 0);
+  SetPlayScreenDrawer(nullptr);
 
   EXPECT_TRUE(g_Seen.timedOut.empty()) << g_Seen.timedOut;
-  ASSERT_GT(g_Seen.held, 0) << "the item's message never held the game";
+  EXPECT_TRUE(g_Seen.failed.empty()) << g_Seen.failed;
+  ASSERT_TRUE(g_Seen.held) << "the item's message never held the game";
   EXPECT_EQ(g_Seen.score, kScoreGain) << "the item was taken";
   EXPECT_EQ(g_Seen.icons, 1);
   EXPECT_EQ(g_Seen.iconChara, g_Seen.playerId);

@@ -22,6 +22,7 @@
 #include "game/data/database_load.h"
 #include "game/data/game_globals.h"
 #include "game/data/input.h"
+#include "game/data/worker_pause.h"
 #include "game/data/stage_bitmaps.h"
 #include "game/data/stage_data.h"
 #include "game/draw/play_screen.h"
@@ -359,6 +360,55 @@ TEST_P(PauseLoopTest, ARetryBuildsTheSightMaskOfThePlayerAsSetUp) {
   EXPECT_EQ(g_bFatal, 0);
   Inputs = savedInputs;
   SceneManager.m_nPlayKind = savedKind;
+}
+
+// The game thread of the test below: registered as the game player's game thread while it
+// shows the message, as GameLoop is.
+unsigned __stdcall ShowMessageOnGameThread(void* command) {
+  cWorkerScope scope(WorkerPause(), kWorkerGame);
+  DoMessage(Players[0], *static_cast<const cFlowCmd*>(command), 0);
+  return 0;
+}
+
+// A dialog of the main thread (the close's question, a replay save asked for in the loop)
+// pauses the workers while a message holds the game: the game thread only waits for thPause
+// then, so the pause waits for the loop's next frame alone; no frame runs until the resume,
+// and the message goes on after it.
+TEST_P(PauseLoopTest, AWorkerPauseWhileAMessageHoldsTheGameWaitsForTheLoopAlone) {
+  StartDemo();
+  if (HasFatalFailure()) return;
+  g_nShotFrame = -1;
+  cFlowCmd c = ChoiceMessage();
+  c.m_vParam[20] = 0;
+  cThread game;
+  WorkerPause().SetThread(kWorkerGame, &game);
+  WorkerPause().SetThread(kWorkerPause, &thPause);
+  ASSERT_TRUE(game.Start(ShowMessageOnGameThread, &c));
+  const cTestDeadline limit;
+  EXPECT_TRUE(WaitUntil(limit, "the loop's third frame", [] { return g_nFrames.load() >= 3; }));
+  std::atomic<bool> paused{false};
+  std::thread dialog([&] {
+    WorkerPause().Pause();
+    paused = true;
+  });
+  const bool settled = WaitUntil(limit, "the workers' pause", [&] { return paused.load(); });
+  EXPECT_TRUE(settled) << "the pause waited for the game thread, which waits for thPause";
+  const int frames = g_nFrames.load();
+  Sleep(200);
+  if (settled) {
+    EXPECT_EQ(g_nFrames.load(), frames) << "no frame while paused";
+  }
+  EXPECT_EQ(WorkerPause().State(kWorkerPause), cWorkerPause::kParked);
+  // Resumed, the loop goes on to the decide of frame 30 and the game thread ends.
+  if (settled) dialog.join();
+  WorkerPause().Resume();
+  if (!settled) dialog.join();  // it ends once the game thread has
+  EXPECT_TRUE(WaitUntil(limit, "the message's end", [&] {
+    return WaitForSingleObject(game.m_hThread, 0) != WAIT_TIMEOUT;
+  }));
+  game.Join();
+  EXPECT_EQ(g_nFrames.load(), 31);
+  WorkerPause().SetThread(kWorkerGame, &thGame);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, PauseLoopTest, testing::Bool(), BackendName);

@@ -209,9 +209,15 @@ TEST(ProgressRoad, PauseRetryRestoresLivesScoreAndCommonVariablesAndPlayGoesOn) 
   static std::atomic<int> takenSeen{0}, retried{0}, pauseSeen{0};
   atStart = taken = afterRetry = cValues();
   takenSeen = retried = pauseSeen = 0;
+  // The play's keys are set here on the game thread after each play frame, for the next:
+  // right until the item is taken, then Space once; the retried stage plays on with nothing
+  // held. The pause menu is the driver's.
   g_Look = [](cSceneStage& scene) {
-    if (scene.m_nPhase == cSceneStage::kPhasePause) pauseSeen = 1;
-    if (scene.m_nPhase != cSceneStage::kPhasePlay) return;
+    if (scene.m_nPhase == cSceneStage::kPhasePause) {
+      pauseSeen = 1;
+      return SetFrameKey(kScriptedKeys);
+    }
+    if (scene.m_nPhase != cSceneStage::kPhasePlay) return SetFrameKey(0);
     const cValues now{Progress.m_nLives, Progress.m_nScore,
                       Progress.m_vnCommonVars.size() > 5 ? Progress.m_vnCommonVars[5] : -1,
                       static_cast<int>(Progress.m_vnCommonVars.size()),
@@ -226,14 +232,12 @@ TEST(ProgressRoad, PauseRetryRestoresLivesScoreAndCommonVariablesAndPlayGoesOn) 
       afterRetry = now;
       retried.store(1);
     }
+    SetFrameKey(!takenSeen.load() ? VK_RIGHT : !pauseSeen.load() ? VK_SPACE : 0);
   };
   g_Walk = [](cRoad& r) {
     if (WalkToFreePlay(r) || r.scene != kSceneStage) return;
     if (retried.load()) return Close(r);
-    if (Phase() == cSceneStage::kPhasePause) return ChooseRow(2);  // "リトライ"
-    if (Phase() != cSceneStage::kPhasePlay) return;
-    if (!takenSeen.load()) return HoldKey(VK_RIGHT);
-    if (!pauseSeen.load()) PressKey(VK_SPACE);  // once: then the retried stage plays on
+    if (Phase() == cSceneStage::kPhasePause) ChooseRow(2);  // "リトライ"
   };
   EXPECT_EQ(RunRoad(), 0);
   EXPECT_FALSE(g_Road.timedOut) << "scene " << g_Road.scene << ", phase " << Phase();

@@ -15,7 +15,6 @@
 #include <windows.h>
 
 #include <atomic>
-#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -57,72 +56,136 @@ constexpr int kScreenCoords = 2;   // coordinate type of a status operation's po
 
 // One play frame as the screen showed it.
 struct cSample {
-  int attempt;  // set-ups seen in this run, 1 for the first
+  int attempt;  // set-ups of its play kind seen in this run, 1 for the first
   cPlayerAt at;
   double comX;  // the computer characters' x, summed
   int lives;
   bool operator==(const cSample& o) const { return at == o.at && comX == o.comX; }
 };
 
-std::mutex g_Lock;
-std::vector<cSample> g_Samples;  // written by the game thread
-std::vector<int> g_ReadyDraws;   // ready-phase screens before each attempt
-int g_nAttempt = 0;
+// The play screens' records. While the player runs, only the game thread and the pause
+// loop's thread write them, one at a time (the game thread waits for the loop's end), and the
+// main thread reads only the counts of attempts; the rest is read after the run, when both
+// threads have ended. There is no lock: the close terminates a thread that is slow to end,
+// and a lock it held then would stop the test for ever.
+std::vector<cSample> g_Samples;
+std::vector<int> g_ReadyDraws;  // ready-phase screens before each attempt of the kind shown
+// Attempts begun in this run by play kind: the other stage's replay and the saved replay are
+// kPlayReplay, the demo stage's play is kPlayFree. An attempt of one kind, such as the other
+// stage's replay starting again when the driver is slow to pause it, never shifts another's.
+std::atomic<int> g_anAttempts[kPlayReplay + 1];
 int g_nLastFrame = 0;
 int g_nLastKind = -1;
 
+int Attempts(int kind) { return g_anAttempts[kind].load(); }
+
+// The first run's play of the demo stage's first attempt, followed by the game thread from
+// its play screens: the keys of each play frame are set after the one before, so that they
+// follow the play frames however slowly the main thread runs. The choice message and the
+// pause menu are answered by the driver with the scripted keys, which the game thread gives
+// back to it meanwhile.
+struct cDemoPlay {
+  bool recording = false;  // the first run
+  bool asked = false;      // the choice message shows (its loop draws frozen screens)
+  bool answered = false, paused = false;
+  int answeredAt = 0, resumedAt = 0;  // the first play frames after the message, the pause
+};
+cDemoPlay g_Demo;
+
+// The key of play frame `next` of the demo's first attempt, after play frame `next` - 1:
+// F2 at frame 5 (no previous play of this stage yet), right until frame 50, then X until
+// the choice message shows; after its answer right for 20 frames, then Space; after the
+// pause menu the decide button is held on for 30 frames (it must not jump), then left.
+int DemoKey(cDemoPlay& d, int next) {
+  if (d.paused) {
+    if (d.resumedAt == 0) d.resumedAt = next - 1;
+    return next <= d.resumedAt + 30 ? 'Z' : VK_LEFT;
+  }
+  if (d.answered) return next <= d.answeredAt + 20 ? VK_RIGHT : VK_SPACE;
+  if (d.asked) {
+    d.answered = true;
+    d.answeredAt = next - 1;
+    return VK_RIGHT;
+  }
+  if (next < 5) return 0;
+  if (next == 5) return VK_F2;
+  return next < 50 ? VK_RIGHT : 'X';
+}
+
+// The keys of the next frame in the first run: the demo's first attempt's from the game
+// thread, nothing held into it; elsewhere, and while its message or pause menu shows, the
+// driver's.
+void SetDemoKeys(cSceneStage& scene, int frozen) {
+  cDemoPlay& d = g_Demo;
+  const bool demo = d.recording && SceneManager.m_nPlayKind == kPlayFree;
+  const int attempts = demo ? Attempts(kPlayFree) : 0;
+  switch (scene.m_nPhase) {
+    case cSceneStage::kPhaseFadeIn:
+    case cSceneStage::kPhaseReady:
+      return SetFrameKey(demo && attempts == 0 ? 0 : kScriptedKeys);
+    case cSceneStage::kPhasePlay:
+      break;
+    case cSceneStage::kPhasePause:
+      if (demo && attempts == 1) d.paused = true;
+      return SetFrameKey(kScriptedKeys);
+    default:
+      return SetFrameKey(kScriptedKeys);
+  }
+  if (!demo || attempts != 1) return SetFrameKey(kScriptedKeys);
+  if (frozen) {
+    d.asked = true;
+    return SetFrameKey(kScriptedKeys);
+  }
+  SetFrameKey(DemoKey(d, scene.Play().m_nPlayFrame + 1));
+}
+
 void RecordingDrawer(cSceneStage& scene, int objectsInPause, int frozen, int warnSound,
                      int hintLine) {
-  {
-    std::lock_guard<std::mutex> lock(g_Lock);
-    if (scene.m_nPhase == cSceneStage::kPhaseReady) {
-      if (g_ReadyDraws.size() <= static_cast<size_t>(g_nAttempt))
-        g_ReadyDraws.resize(g_nAttempt + 1);
-      ++g_ReadyDraws[g_nAttempt];
-    }
-    // A play frame draws live; the message loop's screens are frozen and are none.
-    std::vector<cPlayerAt> at;
-    if (!frozen) NotePlayer(scene, at);
-    if (!at.empty()) {
-      if (at[0].frame <= g_nLastFrame || at[0].kind != g_nLastKind) ++g_nAttempt;
-      g_nLastFrame = at[0].frame;
-      g_nLastKind = at[0].kind;
-      double comX = 0;
-      for (const cCharaCom& c : Charas) comX += c.m_dX;
-      g_Samples.push_back({g_nAttempt, at[0], comX, Progress.m_nLives});
-    }
+  const int kind = SceneManager.m_nPlayKind;
+  if (scene.m_nPhase == cSceneStage::kPhaseReady) {
+    const size_t attempt = static_cast<size_t>(Attempts(kind));  // the attempts before it
+    if (g_ReadyDraws.size() <= attempt) g_ReadyDraws.resize(attempt + 1);
+    ++g_ReadyDraws[attempt];
   }
+  // A play frame draws live; the message loop's screens are frozen and are none.
+  std::vector<cPlayerAt> at;
+  if (!frozen) NotePlayer(scene, at);
+  if (!at.empty()) {
+    if (at[0].frame <= g_nLastFrame || at[0].kind != g_nLastKind) ++g_anAttempts[kind];
+    g_nLastFrame = at[0].frame;
+    g_nLastKind = at[0].kind;
+    double comX = 0;
+    for (const cCharaCom& c : Charas) comX += c.m_dX;
+    g_Samples.push_back({Attempts(kind), at[0], comX, Progress.m_nLives});
+  }
+  SetDemoKeys(scene, frozen);
   DrawStageScreen(scene, objectsInPause, frozen, warnSound, hintLine);
 }
 
+// After the run.
 std::vector<cSample> Samples(int kind, int attempt) {
-  std::lock_guard<std::mutex> lock(g_Lock);
   std::vector<cSample> out;
   for (const cSample& s : g_Samples)
     if (s.at.kind == kind && s.attempt == attempt) out.push_back(s);
   return out;
 }
 
-int Attempt() {
-  std::lock_guard<std::mutex> lock(g_Lock);
-  return g_nAttempt;
-}
-
-void ResetSamples() {
-  std::lock_guard<std::mutex> lock(g_Lock);
+// Before a run; also the demo's play, for a run that records it (`recording`) or not.
+void ResetSamples(bool recording) {
   g_Samples.clear();
   g_ReadyDraws.assign(1, 0);
-  g_nAttempt = 0;
+  for (std::atomic<int>& attempts : g_anAttempts) attempts.store(0);
   g_nLastFrame = 0;
   g_nLastKind = -1;
+  g_Demo = cDemoPlay();
+  g_Demo.recording = recording;
 }
 
 struct Road : cRoadClock {
   bool playback = false;    // the second run
   bool visitedOther = false;
   bool timedOut = false;
-  bool earlyF2 = false, asked = false, answered = false, paused = false, saved = false;
-  int answeredAt = 0, resumedAt = 0;
+  bool saved = false;
   int earlyDialogs = 0;     // save dialogs opened before the restart
   std::string savedCaption;
   std::string chosenFile;   // the second run's replay
@@ -133,13 +196,14 @@ std::vector<std::string> ReplayFileNames();
 
 bool MessageShown() { return thPause.m_hThread != nullptr; }
 
-// The first run's keys in the demo stage, by attempt and play frame.
+// The driver's part in the first run's demo stage: the choice message's answer and the
+// pause menu's "つづける" in its first attempt (whose play keys are the game thread's), and
+// in the attempt after the death F2, which saves the first one.
 void PlayDemo(cSceneStage& stage, UINT_PTR id) {
   Road& r = g_Road;
   const int f = stage.Play().m_nPlayFrame;
-  const int attempt = Attempt();
   const int phase = stage.m_nPhase;
-  if (attempt >= 3) {  // the other stage's replay was attempt 1, the demo's first 2
+  if (Attempts(kPlayFree) >= 2) {
     if (r.saved) {  // closed once the saved replay is there beside the other stage's
       if (ReplayFileNames().size() >= 2) StopAndCloseGame(id);
       return;
@@ -147,36 +211,8 @@ void PlayDemo(cSceneStage& stage, UINT_PTR id) {
     if (phase == cSceneStage::kPhasePlay && f >= 10) PressKey(VK_F2);
     return;
   }
-  if (MessageShown()) {
-    if (!r.asked) r.asked = true;
-    return ChooseRow(1);  // the second answer
-  }
-  if (r.asked && !r.answered) {
-    r.answered = true;
-    r.answeredAt = f;
-  }
-  if (phase == cSceneStage::kPhasePause) {
-    HoldKey('Z');  // "つづける", and the button stays held
-    r.paused = true;
-    return;
-  }
-  if (phase != cSceneStage::kPhasePlay) return;
-  if (!r.earlyF2) {
-    if (f < 5) return;
-    r.earlyF2 = true;
-    return PressKey(VK_F2);  // no previous play of this stage yet
-  }
-  if (!r.asked) {
-    if (f < 50) return HoldKey(VK_RIGHT);
-    return PressKey('X');  // the choice message
-  }
-  if (!r.paused) {
-    if (f < r.answeredAt + 20) return HoldKey(VK_RIGHT);
-    return PressKey(VK_SPACE);
-  }
-  if (r.resumedAt == 0) r.resumedAt = f;
-  if (f < r.resumedAt + 30) return HoldKey('Z');  // held over the menu: it must not jump
-  HoldKey(VK_LEFT);
+  if (MessageShown()) return ChooseRow(1);  // the second answer
+  if (phase == cSceneStage::kPhasePause) HoldKey('Z');  // "つづける", and the button stays held
 }
 
 void CALLBACK Drive(HWND, UINT, UINT_PTR id, DWORD) {
@@ -187,7 +223,8 @@ void CALLBACK Drive(HWND, UINT, UINT_PTR id, DWORD) {
     r.timedOut = true;
     return StopAndCloseGame(id);
   }
-  if (r.SeeScene() && r.scene == kSceneTitle && Attempt() >= 1) r.visitedOther = true;
+  if (r.SeeScene() && r.scene == kSceneTitle && Attempts(kPlayReplay) >= 1)
+    r.visitedOther = true;
   if (!r.Settled()) return;
   switch (r.scene) {
     case kSceneTitle:
@@ -222,8 +259,7 @@ void CALLBACK Drive(HWND, UINT, UINT_PTR id, DWORD) {
   }
   if (r.playback) {
     // The replay twice: its death, then its start again.
-    const int attempt = Attempt();
-    if (attempt >= 2 && stage.Play().m_nPlayFrame > 120) StopAndCloseGame(id);
+    if (Attempts(kPlayReplay) >= 2 && stage.Play().m_nPlayFrame > 120) StopAndCloseGame(id);
     return;
   }
   PlayDemo(stage, id);
@@ -315,7 +351,7 @@ std::vector<std::string> ReplayFileNames() {
 void AnswerSaveDialog(HWND dlg) {
   char caption[256] = "";
   GetWindowTextA(dlg, caption, sizeof caption);
-  const bool restarted = Attempt() >= 3;
+  const bool restarted = Attempts(kPlayFree) >= 2;
   ReleaseKeys();  // F2 is let go while the dialog is open
   if (!restarted) ++g_Road.earlyDialogs;
   else g_Road.savedCaption = caption;
@@ -355,7 +391,7 @@ TEST(ReplayDeathRoad, ADeathChoicePauseAndRandomPlaySavedWithF2PlayBackFrameForF
 
   // First run: the other stage, then the demo stage recorded, its first attempt saved.
   MessageBoxTestMode({kIdYes, kIdYes});  // quitting
-  ResetSamples();
+  ResetSamples(true);
   g_Road = Road();
   SceneManager.m_nGameMode = 0;
   {
@@ -369,9 +405,9 @@ TEST(ReplayDeathRoad, ADeathChoicePauseAndRandomPlaySavedWithF2PlayBackFrameForF
   EXPECT_EQ(g_Road.earlyDialogs, 0) << "F2 offered the other stage's play for this stage";
   ASSERT_TRUE(g_Road.saved);
   EXPECT_EQ(g_Road.savedCaption, "1つ前のプレイを保存");
-  const std::vector<cSample> recorded = Samples(kPlayFree, 2);
+  const std::vector<cSample> recorded = Samples(kPlayFree, 1);
   ASSERT_GE(recorded.size(), 300u) << "the first attempt of the demo stage";
-  ASSERT_FALSE(Samples(kPlayFree, 3).empty()) << "the stage started again after the death";
+  ASSERT_FALSE(Samples(kPlayFree, 2).empty()) << "the stage started again after the death";
   EXPECT_GT(recorded.back().at.frame, kTimeLimit * 60) << "death by time, then its display";
   // The answer moved the player 20 dots at once; the computer characters moved at random.
   bool answered = false;
@@ -383,12 +419,14 @@ TEST(ReplayDeathRoad, ADeathChoicePauseAndRandomPlaySavedWithF2PlayBackFrameForF
   EXPECT_TRUE(answered);
   EXPECT_GE(comSteps.size(), 4u);
   // Decide held from the pause menu into play did not jump (the lowest jump rises 32 dots).
-  ASSERT_TRUE(g_Road.paused);
-  ASSERT_GT(g_Road.resumedAt, 0);
+  const cDemoPlay demo = g_Demo;
+  EXPECT_TRUE(demo.asked) << "the choice message showed";
+  ASSERT_TRUE(demo.paused);
+  ASSERT_GT(demo.resumedAt, 0);
   double standY = 0;
   for (const cSample& s : recorded) {
-    if (s.at.frame == g_Road.resumedAt) standY = s.at.y;
-    if (s.at.frame > g_Road.resumedAt && s.at.frame < g_Road.resumedAt + 25)
+    if (s.at.frame == demo.resumedAt) standY = s.at.y;
+    if (s.at.frame > demo.resumedAt && s.at.frame < demo.resumedAt + 25)
       EXPECT_GT(s.at.y, standY - 8) << "frame " << s.at.frame;
   }
   std::vector<cPlayerAt> trace;
@@ -418,7 +456,8 @@ TEST(ReplayDeathRoad, ADeathChoicePauseAndRandomPlaySavedWithF2PlayBackFrameForF
   TakeRecordedMessageBoxes();
   MessageBoxTestMode({kIdYes, kIdYes});
   const std::string chosen = g_Road.chosenFile;
-  ResetSamples();
+  ResetSamples(false);
+  UseScriptedKeys();  // the keys back from the first run's game thread
   g_Road = Road();
   g_Road.playback = true;
   g_Road.chosenFile = chosen;
@@ -444,12 +483,9 @@ TEST(ReplayDeathRoad, ADeathChoicePauseAndRandomPlaySavedWithF2PlayBackFrameForF
     ASSERT_TRUE(again[i] == recorded[i]) << "again, frame " << recorded[i].at.frame;
     EXPECT_EQ(again[i].lives, played[0].lives) << "no life used";
   }
-  {
-    std::lock_guard<std::mutex> lock(g_Lock);
-    ASSERT_GE(g_ReadyDraws.size(), 2u);
-    EXPECT_EQ(g_ReadyDraws[0], 80) << "the replay word before the first play";
-    EXPECT_EQ(g_ReadyDraws[1], 80) << "and again after the death";
-  }
+  ASSERT_GE(g_ReadyDraws.size(), 2u);
+  EXPECT_EQ(g_ReadyDraws[0], 80) << "the replay word before the first play";
+  EXPECT_EQ(g_ReadyDraws[1], 80) << "and again after the death";
   EXPECT_EQ(ReplayFileNames().size(), 2u) << "a replay saves nothing";
 
   SetPlayScreenDrawer(nullptr);

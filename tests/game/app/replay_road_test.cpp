@@ -38,17 +38,49 @@ namespace {
 cTestDeadline g_Deadline;
 
 std::vector<cPlayerAt> g_Frames;  // written by the game thread, read after the run
+std::atomic<size_t> g_nFrames{0};  // its length, for the driver
+// Whether the run records the play (the first run): its keys are then set by the game thread.
+std::atomic<bool> g_bRecording{false};
 // A screen to write after the next whole play frame (set by the driver, taken by the game
 // thread once the frame is drawn); empty when none is wanted.
 std::string g_ShotPath;
 std::atomic<int> g_nShotWanted{0};
 
-// The play screen as the program draws it, with the player's place recorded in play frames.
+// The recorded run's keys by play frame: walk right, jump, walk left, jump, stand, and from
+// frame kPauseFrame on Space, which opens the pause menu instead of that frame.
+constexpr int kPauseFrame = 120;
+int PlayKey(int frame) {
+  if (frame < 40) return VK_RIGHT;
+  if (frame < 50) return 'Z';
+  if (frame < 80) return VK_LEFT;
+  if (frame < 90) return 'Z';
+  if (frame < kPauseFrame) return 0;
+  return VK_SPACE;
+}
+
+// The play screen as the program draws it, with the player's place recorded in play frames;
+// in the recorded run the game thread sets the key of the next play frame after each one, so
+// that the keys follow the play frames however slowly the main thread runs.
 void RecordingDrawer(cSceneStage& scene, int objectsInPause, int frozen, int warnSound,
                      int hintLine) {
   NotePlayer(scene, g_Frames);
+  g_nFrames.store(g_Frames.size());
+  const bool play = scene.m_nPhase == cSceneStage::kPhasePlay;
+  if (g_bRecording.load()) {
+    if (play) {
+      SetFrameKey(PlayKey(scene.Play().m_nPlayFrame + 1));
+    } else if (scene.m_nPhase == cSceneStage::kPhaseFadeIn ||
+               scene.m_nPhase == cSceneStage::kPhaseReady) {
+      SetFrameKey(0);  // nothing held into the first play frame
+    } else {
+      SetFrameKey(kScriptedKeys);  // the pause menu: the driver's keys
+    }
+  }
   DrawStageScreen(scene, objectsInPause, frozen, warnSound, hintLine);
-  if (scene.m_nPhase == cSceneStage::kPhasePlay && g_nShotWanted.load()) {
+  if (!play) return;
+  if (g_bRecording.load() && scene.Play().m_nPlayFrame == kPauseFrame - 1)
+    SaveBackBuffer("record_screen.bmp");  // the recorded play's last screen
+  if (g_nShotWanted.load()) {
     SaveBackBuffer(g_ShotPath.c_str());
     g_nShotWanted.store(0);
   }
@@ -63,23 +95,13 @@ void WantScreen(const char* path) {
 
 struct Road : cRoadClock {
   bool playback = false;  // second run: the replay selection
-  int stageTick = -1;
+  int pauseTick = -1;     // first run: the tick the pause menu was first seen
   bool timedOut = false;
   size_t stopAt = 0;  // second run: frames to see before closing
   bool shot = false;
   bool backOnTitle = false;  // first run: the title seen after the pause menu's quit
 };
 Road g_Road;
-
-// The recorded run's keys by play frame (whatever the machine's speed): walk right, jump,
-// walk left, jump, stand.
-int PlayKey(int frame) {
-  if (frame < 40) return VK_RIGHT;
-  if (frame < 50) return 'Z';
-  if (frame < 80) return VK_LEFT;
-  if (frame < 90) return 'Z';
-  return 0;
-}
 
 void CALLBACK Drive(HWND, UINT, UINT_PTR id, DWORD) {
   g_bAppActive.store(1);
@@ -94,7 +116,7 @@ void CALLBACK Drive(HWND, UINT, UINT_PTR id, DWORD) {
   const int scene = r.scene;
   if (scene == kSceneTitle) {
     SystemData.m_bSpacePause = 1;  // the recorded play ends through the pause menu
-    if (r.stageTick >= 0) {  // back after the play: the program is ended here
+    if (r.pauseTick >= 0) {  // back after the play: the program is ended here
       r.backOnTitle = true;
       return ChooseRow(TitleRow(kTitleQuit));
     }
@@ -109,7 +131,7 @@ void CALLBACK Drive(HWND, UINT, UINT_PTR id, DWORD) {
   } else if (scene == kSceneStage && StagePlay) {
     cSceneStage& stage = *StagePlay;
     if (r.playback) {
-      if (g_Frames.size() >= r.stopAt) {
+      if (g_nFrames.load() >= r.stopAt) {
         if (!r.shot) {
           r.shot = true;
           WantScreen("replay_screen.bmp");  // the playback's screen
@@ -119,22 +141,25 @@ void CALLBACK Drive(HWND, UINT, UINT_PTR id, DWORD) {
       }
       return;
     }
-    if (stage.m_nPhase == cSceneStage::kPhasePlay) {
-      const int frame = stage.Play().m_nPlayFrame;
-      if (frame < 120) {
-        HoldKey(PlayKey(frame));
-      } else {
-        if (r.stageTick < 0) {
-          r.stageTick = r.tick;
-          WantScreen("record_screen.bmp");  // the recorded play's screen
-        }
-        PressKey(VK_SPACE);  // the pause menu
-      }
-    } else if (stage.m_nPhase == cSceneStage::kPhasePause) {
+    // The recorded play's keys are the game thread's; its pause menu is answered here.
+    if (stage.m_nPhase == cSceneStage::kPhasePause) {
+      if (r.pauseTick < 0) r.pauseTick = r.tick;
       ChooseRow(0);  // "quit": back to the title, after the automatic save
     }
   }
 }
+
+// The drawer installed for the test, and taken away with the recording's keys also when a
+// check stops it.
+struct cRecordingScope {
+  cRecordingScope() { SetPlayScreenDrawer(RecordingDrawer); }
+  ~cRecordingScope() {
+    SetPlayScreenDrawer(nullptr);
+    g_bRecording.store(false);
+  }
+  cRecordingScope(const cRecordingScope&) = delete;
+  cRecordingScope& operator=(const cRecordingScope&) = delete;
+};
 
 }  // namespace
 
@@ -147,11 +172,13 @@ TEST(ReplayRoad, TheDemoStageIsRecordedSavedAndPlayedBackToTheSameEndState) {
   RemoveReplayFiles("user_data\\rpl4");  // read-only ones that a failed run left
   cGameRunScope run;
   UseScriptedKeys();
-  SetPlayScreenDrawer(RecordingDrawer);
+  cRecordingScope recording;
 
   // First run: the recorded play.
   MessageBoxTestMode({kIdYes, kIdYes, kIdYes});  // "data" from "default"; quitting
   g_Frames.clear();
+  g_nFrames.store(0);
+  g_bRecording.store(true);
   g_Road = Road();
   SceneManager.m_nGameMode = 0;
   EXPECT_EQ(RunGame(Drive, "", SW_SHOWNORMAL), 0);
@@ -165,8 +192,8 @@ TEST(ReplayRoad, TheDemoStageIsRecordedSavedAndPlayedBackToTheSameEndState) {
   ASSERT_EQ(files.size(), 1u) << "saved by itself when the play ended";
   EXPECT_EQ(files[0].find("_CLEAR_"), std::string::npos) << files[0];
   EXPECT_TRUE(GetFileAttributesA(files[0].c_str()) & FILE_ATTRIBUTE_READONLY);
-  // The player walked and jumped as the keys said (the driver's keys reach the game up to
-  // a tick, six frames, late).
+  // The player walked and jumped as the keys said (a walk takes a few frames to start and to
+  // turn).
   EXPECT_TRUE(Walked(recorded, 10, 39, true));
   EXPECT_TRUE(Walked(recorded, 60, 80, false));
   double minY = recorded[0].y, maxY = recorded[0].y;
@@ -177,6 +204,9 @@ TEST(ReplayRoad, TheDemoStageIsRecordedSavedAndPlayedBackToTheSameEndState) {
   TakeRecordedMessageBoxes();
   MessageBoxTestMode({kIdYes, kIdYes});
   g_Frames.clear();
+  g_nFrames.store(0);
+  g_bRecording.store(false);
+  UseScriptedKeys();  // the keys back from the recorded run's game thread
   g_Road = Road();
   g_Road.playback = true;
   g_Road.stopAt = recorded.size() + 20;
@@ -202,6 +232,5 @@ TEST(ReplayRoad, TheDemoStageIsRecordedSavedAndPlayedBackToTheSameEndState) {
   }
   EXPECT_TRUE(g_Road.shot);
 
-  SetPlayScreenDrawer(nullptr);
   RemoveReplayFiles("user_data\\rpl4");
 }

@@ -3,13 +3,14 @@
 // asked for on arrival, its stage walked (jumping where a wall stops the player) with its
 // coins raising the score up to the goal, the second world that the clear makes appear
 // played the same way, the map menu's save, and a second run that continues the save with
-// both worlds cleared.
+// both worlds cleared. The walk is decided on the game thread play frame by play frame, so
+// that a busy machine walks it the same way as an idle one.
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdlib>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -49,41 +50,33 @@ struct StagePlayed {
   bool gameOver = false;
 };
 
-// The play as the game thread last drew it: the first player's place, whether it stands
-// (no vertical speed), and the distance to the nearest living enemy ahead of it at about its
-// height (a large value when none is).
-std::atomic<int> g_nPlayerX{0}, g_nPlayerY{0}, g_bStanding{0}, g_nEnemyAhead{1 << 20};
-
-void NotePlay(cSceneStage& scene, int objectsInPause, int frozen, int warnSound, int hintLine) {
-  if (scene.m_nPhase == cSceneStage::kPhasePlay && !Players.empty()) {
-    const cCharaPlayer& p = Players[0];
-    g_nPlayerX.store(static_cast<int>(p.m_dX));
-    g_nPlayerY.store(static_cast<int>(p.m_dY));
-    g_bStanding.store(p.m_dSpeedY == 0 && !p.m_bJumping);
-    int ahead = 1 << 20;
-    for (const cCharaCom& c : Charas) {
-      if (c.m_bDead || std::abs(c.m_dY - p.m_dY) > 48) continue;
-      const int d = static_cast<int>(c.m_dX - p.m_dX);
-      if (d > -8) ahead = std::min(ahead, d);
-    }
-    g_nEnemyAhead.store(ahead);
-  }
-  DrawStageScreen(scene, objectsInPause, frozen, warnSound, hintLine);
-}
-
 struct StoryEnd : cRoadClock {
   bool continuing = false;
+  // Each stage from its first play frame: begun and followed by the walk on the game thread,
+  // ended by the driver on the main thread (the result, the continue menu, the game over);
+  // both hold g_PlayedLock while they touch it.
   std::vector<StagePlayed> played;
   bool saved = false, done = false, timedOut = false;
   // Seen on the map when the last world is cleared (first run) or after continuing.
   std::vector<int> flagsSeen;
   int livesOnMap = -1;
-  // The walk: the player's x at the last look, the ticks it has not moved forward and the
-  // ticks of a jump still to hold.
-  double lastX = -1;
-  int stuckTicks = 0, jumpTicks = 0;
 };
 StoryEnd g_Road;
+std::mutex g_PlayedLock;
+
+// The walk through a stage, decided on the game thread in the play-screen drawer after each
+// play screen, so that it follows the play frames and not the main thread's timer: a step
+// every kStepScreens play screens (the driver's 100 ms at 60 frames a second), the key of
+// each step held until the next. Only the drawer touches it while the game runs.
+constexpr int kStepScreens = 6;
+struct Walk {
+  int screensToStep = 0;  // play screens until the next step
+  // The player's x at the last step, the steps it has not moved forward and the steps of a
+  // jump still to hold.
+  double lastX = -1;
+  int stuckSteps = 0, jumpSteps = 0;
+};
+Walk g_Walk;
 
 void Finish() {
   g_Road.done = true;
@@ -135,47 +128,89 @@ void OnMapMenu(cSceneMapMenu* menu) {
   if (menu->m_nPhase == cSceneMapMenu::kPhaseTitle) ChooseRow(0);  // "タイトルへ戻る"
 }
 
-// Plays like a newcomer: right held; where the player stops moving forward (a wall, a step)
-// or an enemy comes near, Z held for a few ticks to jump before going on.
-void WalkToTheGoal(StoryEnd& r, StagePlayed& s) {
-  if (s.startLives < 0) {
-    s.startLives = Progress.m_nLives;
-    s.scoreAtStart = Progress.m_nScore;
+// One step of a newcomer's walk: right held; where the player stops moving forward (a wall,
+// a step) or an enemy comes near, the keys released for a step and then Z held for three to
+// jump before going on. Gives the key of the step.
+int WalkStep(const cCharaPlayer& p) {
+  Walk& w = g_Walk;
+  if (w.jumpSteps > 0) {
+    --w.jumpSteps;
+    return 'Z';
   }
-  s.bestScore = std::max(s.bestScore, Progress.m_nScore);
-  s.lives = Progress.m_nLives;
-  if (r.jumpTicks > 0) {
-    --r.jumpTicks;
-    return HoldKey('Z');
+  const int x = static_cast<int>(p.m_dX);
+  if (x < w.lastX - 64) w.lastX = x;  // started again after a death
+  w.stuckSteps = x > w.lastX + 4 ? 0 : w.stuckSteps + 1;
+  if (x > w.lastX + 4) w.lastX = x;
+  // The nearest living enemy ahead of the player at about its height.
+  int enemy = 1 << 20;
+  for (const cCharaCom& c : Charas) {
+    if (c.m_bDead || std::abs(c.m_dY - p.m_dY) > 48) continue;
+    const int d = static_cast<int>(c.m_dX - p.m_dX);
+    if (d > -8) enemy = std::min(enemy, d);
   }
-  const int x = g_nPlayerX.load();
-  s.furthestX = std::max(s.furthestX, x);
-  if (x < r.lastX - 64) r.lastX = x;  // started again after a death
-  r.stuckTicks = x > r.lastX + 4 ? 0 : r.stuckTicks + 1;
-  if (x > r.lastX + 4) r.lastX = x;
-  const int enemy = g_nEnemyAhead.load();
-  if (g_bStanding.load() && (r.stuckTicks >= 3 || (enemy > 0 && enemy < 80))) {
-    r.stuckTicks = 0;
-    r.jumpTicks = 3;
-    return HoldKey(0);  // released first, so that the jump is a new press
+  const bool standing = p.m_dSpeedY == 0 && !p.m_bJumping;
+  if (standing && (w.stuckSteps >= 3 || (enemy > 0 && enemy < 80))) {
+    w.stuckSteps = 0;
+    w.jumpSteps = 3;
+    return 0;  // released first, so that the jump is a new press
   }
-  HoldKey(VK_RIGHT);
+  return VK_RIGHT;
 }
 
-void OnStage(StoryEnd& r) {
+// On the game thread after each play screen: the stage's record, then the key of the next
+// frames. Every play frame that goes on draws its screen, however busy the machine (the
+// frame that the player dies in, a clear's and one stopped early draw none, the same in every
+// run); a message that holds the game draws the screens of its own loop, which count towards
+// the steps too, as the driver's ticks went on while it showed.
+void NotePlay(cSceneStage& scene) {
+  switch (scene.m_nPhase) {
+    case cSceneStage::kPhaseFadeIn:
+    case cSceneStage::kPhaseReady:
+      // Nothing held into the first play frame; the walk's first step comes after it.
+      g_Walk.screensToStep = 0;
+      return SetFrameKey(0);
+    case cSceneStage::kPhasePlay:
+      break;
+    default:  // the result, the continue menu, the game over: the driver's keys
+      return SetFrameKey(kScriptedKeys);
+  }
+  if (Players.empty()) return;
+  const cCharaPlayer& p = Players[0];
+  {
+    std::lock_guard<std::mutex> lock(g_PlayedLock);
+    std::vector<StagePlayed>& played = g_Road.played;
+    if (played.empty() || played.back().cleared) {  // a new stage's first play frame
+      played.push_back(StagePlayed());
+      played.back().world = Progress.m_nWorld;
+      played.back().startLives = Progress.m_nLives;
+      played.back().scoreAtStart = Progress.m_nScore;
+      g_Walk = Walk();
+    }
+    StagePlayed& s = played.back();
+    s.bestScore = std::max(s.bestScore, Progress.m_nScore);
+    s.lives = Progress.m_nLives;
+    s.furthestX = std::max(s.furthestX, static_cast<int>(p.m_dX));
+  }
+  if (p.m_bDead) return SetFrameKey(0);  // its death shows: nothing held into what follows
+  if (g_Walk.screensToStep-- > 0) return;
+  g_Walk.screensToStep = kStepScreens - 1;
+  SetFrameKey(WalkStep(p));
+}
+
+void WalkingDrawer(cSceneStage& scene, int objectsInPause, int frozen, int warnSound,
+                   int hintLine) {
+  NotePlay(scene);
+  DrawStageScreen(scene, objectsInPause, frozen, warnSound, hintLine);
+}
+
+// The stage's menus on the main thread; the play itself is the walk's.
+void OnStage() {
   cSceneStage* stage = StagePlay;
   if (!stage) return;
-  if (r.played.empty() || (r.played.back().cleared && stage->m_nPhase == cSceneStage::kPhasePlay)) {
-    if (stage->m_nPhase != cSceneStage::kPhasePlay) return;
-    r.played.push_back(StagePlayed());
-    r.played.back().world = Progress.m_nWorld;
-    r.lastX = -1;
-    r.stuckTicks = r.jumpTicks = 0;
-  }
-  StagePlayed& s = r.played.back();
+  std::lock_guard<std::mutex> lock(g_PlayedLock);
+  if (g_Road.played.empty()) return;  // begun by the walk at its first play frame
+  StagePlayed& s = g_Road.played.back();
   switch (stage->m_nPhase) {
-    case cSceneStage::kPhasePlay:
-      return WalkToTheGoal(r, s);
     case cSceneStage::kPhaseContinue:
       ++s.retries;
       return ChooseRow(0);  // "リトライ"
@@ -210,8 +245,9 @@ void CALLBACK Drive(HWND, UINT, UINT_PTR, DWORD) {
   }
   const bool changed = r.SeeScene();
   if (changed && r.scene == kSceneTitle && r.saved) return Finish();
-  // Stage play is driven from its first play frame; the menus once their fade-in is over.
-  if (r.scene == kSceneStage) return OnStage(r);
+  // The stage's menus are answered at once (its play walks on the game thread); the other
+  // scenes' once their fade-in is over.
+  if (r.scene == kSceneStage) return OnStage();
   if (!r.Settled()) return;
   switch (r.scene) {
     case kSceneTitle: {
@@ -240,7 +276,7 @@ class StoryEndRoad : public ::testing::Test {
  protected:
   void SetUp() override {
     m_BackDefinition = BitmapTable[55];
-    SetPlayScreenDrawer(NotePlay);
+    SetPlayScreenDrawer(WalkingDrawer);
   }
   void TearDown() override {
     SetPlayScreenDrawer(nullptr);
@@ -261,6 +297,7 @@ TEST_F(StoryEndRoad, NewGamePlaysEveryWorldToItsGoalSavesAndContinues) {
   UseScriptedKeys();
   MessageBoxTestMode({kIdYes});  // "data" is made from "default"
   g_Road = StoryEnd();
+  g_Walk = Walk();
   SceneManager.m_nGameMode = 0;
   SceneManager.m_nCurrent = kSceneTitle;
   EXPECT_EQ(RunGame(Drive, "", SW_SHOWNORMAL), 0);
@@ -306,7 +343,7 @@ TEST_F(StoryEndRoad, NewGamePlaysEveryWorldToItsGoalSavesAndContinues) {
   MessageBoxTestMode();
   g_Road = StoryEnd();
   g_Road.continuing = true;
-  ReleaseKeys();
+  UseScriptedKeys();  // the keys back from the walk
   SceneManager.m_nGameMode = 0;
   SceneManager.m_nCurrent = kSceneTitle;
   EXPECT_EQ(RunGame(Drive, "", SW_SHOWNORMAL), 0);
