@@ -7,9 +7,10 @@ after a test run, these are all of them:
 
     tools/suite_times.py build/win64/testwork/*/*-of-*.xml
 
-A program with reports gets its lines from them alone, each suite's seconds from the newest
-report that ran it (a suite no report ran leaves the table); the lines of the other programs
-stay as they are.
+A program with reports gets its lines from them alone: a suite's seconds in its reports (their
+mean, when both builds' reports are given), or halfway from the table's earlier seconds to
+them, so that one run on a busy machine does not swing the division. A suite no report ran
+leaves the table; the lines of the other programs stay as they are.
 """
 import os
 import re
@@ -17,9 +18,9 @@ import sys
 import xml.etree.ElementTree as ET
 
 HEADER = """\
-# Seconds each suite of the window test programs took in a test run: tools/winshard divides a
-# program's suites among its shares by them. Made by tools/suite_times.py from the reports of
-# a run's shares (tools/suite_times.py build/win64/testwork/*/*-of-*.xml).
+# Seconds each suite of the window test programs takes, measured in test runs: tools/winshard
+# divides a program's suites among its shares by them. Made by tools/suite_times.py from the
+# reports of a run's shares (tools/suite_times.py build/win64/testwork/*/*-of-*.xml).
 # PROGRAM SUITE SECONDS
 """
 REPORT_NAME = re.compile(r"^(?P<program>[A-Za-z_][A-Za-z0-9_]*)-\d+-of-\d+\.xml$")
@@ -64,26 +65,38 @@ def main(argv):
         return 2
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     table = os.environ.get("ML_SUITE_TIMES") or os.path.join(root, "tests", "suite_times.txt")
-    measured = {}  # program: {suite: seconds}, the newest report first
+    measured = {}  # program: {suite: [seconds in each report]}
     try:
-        reports = [(os.path.getmtime(p), p) for p in argv]
-        for _, path in sorted(reports, reverse=True):
+        for path in argv:
             program, suites = read_report(path)
             mine = measured.setdefault(program, {})
             for suite, seconds in suites.items():
-                mine.setdefault(suite, seconds)
-    except (OSError, ValueError) as e:
+                mine.setdefault(suite, []).append(seconds)
+    except ValueError as e:
         print(f"tools/suite_times.py: {e}", file=sys.stderr)
         return 1
-    rows = [r for r in table_lines(table) if r[0] not in measured]
+    earlier = {}
+    rows = []
+    for row in table_lines(table):
+        if row[0] not in measured:
+            rows.append(row)
+        elif len(row) == 3:
+            try:
+                earlier[row[0], row[1]] = float(row[2])
+            except ValueError:
+                pass
     for program, suites in measured.items():
-        rows += [(program, suite, f"{seconds:.1f}") for suite, seconds in suites.items()]
+        for suite, times in suites.items():
+            seconds = sum(times) / len(times)
+            if (program, suite) in earlier:
+                seconds = (earlier[program, suite] + seconds) / 2
+            rows.append((program, suite, f"{seconds:.1f}"))
     with open(table, "w", encoding="utf-8") as f:
         f.write(HEADER)
         for row in sorted(rows):
             f.write(" ".join(row) + "\n")
     for program, suites in sorted(measured.items()):
-        print(f"{program}: {len(suites)} suites, {sum(suites.values()):.0f} s")
+        print(f"{program}: {len(suites)} suites measured")
     return 0
 
 

@@ -114,28 +114,28 @@ check "division: a bad table line is named" \
 check "division: no such share" "rc=2" "$(divide_rc 3 2 "$work/times.txt" | tail -1)"
 
 # The table made again from the reports of a run's shares (tools/suite_times.py): a program's
-# lines from its reports alone, each suite's seconds from the newest report that ran it; the
-# lines of a program without reports stay. The table it writes is the one the division reads.
-report() {  # file, age, suite:seconds...
-  local s
+# lines from its reports alone (the mean of both builds' reports, halfway from the table's
+# earlier seconds); the lines of a program without reports stay. The table it writes is the
+# one the division reads.
+report() {  # file, suite:seconds...
+  mkdir -p "$(dirname "$1")"
   {
     echo '<?xml version="1.0" encoding="UTF-8"?>'
-    echo '<testsuites tests="2" name="AllTests">'
-    for s in "${@:3}"; do echo "  <testsuite name=\"${s%%:*}\" tests=\"1\" time=\"${s#*:}\"></testsuite>"; done
+    echo "<testsuites tests=\"$(($# - 1))\" name=\"AllTests\">"
+    for s in "${@:2}"; do echo "  <testsuite name=\"${s%%:*}\" tests=\"1\" time=\"${s#*:}\"></testsuite>"; done
     echo '</testsuites>'
   } > "$1"
-  touch -d "$2" "$1"
 }
-mkdir -p "$work/run/prog-1" "$work/run/prog-2"
-report "$work/run/prog-1/prog-1-of-2.xml" "1 hour ago" "Slow:60.04" "Quick:2" "Mid/Typed:30"
-report "$work/run/prog-2/prog-2-of-2.xml" "now" "Quick:1" "Mid2:30.96"
-printf '# old\nprog Gone 9.0\nother Quick 500\n' > "$work/table.txt"
-ML_SUITE_TIMES="$work/table.txt" python3 "$root/tools/suite_times.py" "$work"/run/*/*-of-*.xml >/dev/null
-check "refreshed table" "other Quick 500|prog Mid/Typed 30.0|prog Mid2 31.0|prog Quick 1.0|prog Slow 60.0" \
+report "$work/run/win64/prog-1/prog-1-of-2.xml" "Slow:64" "Quick:1.04" "Mid/Typed:30"
+report "$work/run/win64/prog-2/prog-2-of-2.xml" "Mid2:30.96"
+report "$work/run/win/prog-1/prog-1-of-2.xml" "Slow:66"
+printf '# old\nprog Slow 50.0\nprog Gone 9.0\nother Quick 500\n' > "$work/table.txt"
+ML_SUITE_TIMES="$work/table.txt" python3 "$root/tools/suite_times.py" "$work"/run/*/*/*-of-*.xml >/dev/null
+check "refreshed table" "other Quick 500|prog Mid/Typed 30.0|prog Mid2 31.0|prog Quick 1.0|prog Slow 57.5" \
   "$(grep -v '^#' "$work/table.txt" | paste -sd '|')"
 check "refreshed table divides" "Slow.* | Quick.*:Mid.* | Mid2.*" "$(shares 3 "$timed" "$(cat "$work/table.txt")")"
 check "a report of no share" "rc=1" \
-  "$(cp "$work/run/prog-1/prog-1-of-2.xml" "$work/prog.xml"
+  "$(cp "$work/run/win/prog-1/prog-1-of-2.xml" "$work/prog.xml"
      ML_SUITE_TIMES="$work/table.txt" python3 "$root/tools/suite_times.py" "$work/prog.xml" >/dev/null 2>&1
      echo "rc=$?")"
 
