@@ -413,8 +413,9 @@ def locate(nm, objdump, lib, source_root, build_root, excluded=(), objects=()):
 # ---- virtual functions: kept by a vtable, called by nothing -----------------------------------
 #
 # The link keeps every function a kept vtable names, whether or not the programs call it. The
-# reach libraries are therefore compiled with GCC's call graph dump (-fdump-ipa-cgraph), which
-# names for each function what it calls and whose address it takes, and each polymorphic call
+# reach libraries are therefore compiled with GCC's dump of the symbol table after its
+# visibility pass (-fdump-ipa-visibility, DUMP), which names for each function it keeps what it
+# calls and whose address it takes, and each polymorphic call
 # by the static type it calls through and the slot ("token") of that type's vtable. --digest
 # keeps of each dump (beside its object) only that, as a .calls file. The check then follows
 # the graph from the programs' roots (the kept functions nothing in the graph calls: entry
@@ -426,6 +427,13 @@ NODE = re.compile(r"^(\S+)/(\d+) \(")
 THUNKS = ("non-virtual thunk to ", "virtual thunk to ", "covariant return thunk to ")
 NODE_ID = re.compile(r"/(\d+)(?= |$)")
 POLY = re.compile(r"Polymorphic indirect call of type (.*?) token:(\d+)")
+# GCC's earlier dump of the symbol table, that of -fdump-ipa-cgraph, comes out empty in a file
+# compiled with a precompiled header, and with some command lines without one; the visibility
+# pass's comes out whole in every file, with the same edges of each function the file keeps.
+# Its name is the object's, the pass's number (which differs between GCC's versions) and the
+# pass's.
+DUMP = "-fdump-ipa-visibility"
+DUMP_NAME = re.compile(r"\.\d+i\.visibility$")
 
 
 def digest_dump(path):
@@ -485,7 +493,7 @@ def class_identifier(name):
 
 def digest_file(path):
     """Replaces one call graph dump by its .calls file."""
-    with open(path[:-len(".000i.cgraph")] + ".calls", "w", encoding="utf-8") as f:
+    with open(DUMP_NAME.sub("", path) + ".calls", "w", encoding="utf-8") as f:
         f.write(digest_dump(path))
     os.remove(path)
 
@@ -495,7 +503,7 @@ def digest(folders):
     processor."""
     paths = [os.path.join(where, name) for folder in folders
              for where, _, files in os.walk(folder) for name in files
-             if name.endswith(".000i.cgraph")]
+             if DUMP_NAME.search(name)]
     with concurrent.futures.ProcessPoolExecutor() as pool:
         for _ in pool.map(digest_file, paths, chunksize=4):
             pass
@@ -812,7 +820,7 @@ def self_test(cxx, nm, objcopy, objdump=None):
         ar = tool + "ar" if tool else "ar"
         write("point.h", HEADER)
         write("third.h", SYSTEM_HEADER, system)
-        flags = ["-O0", "-g0", "-ffunction-sections", "-fdata-sections", "-fdump-ipa-cgraph",
+        flags = ["-O0", "-g0", "-ffunction-sections", "-fdata-sections", DUMP,
                  "-isystem", system, "-c"]
         run(cxx, *flags, write("lib.cpp", LIB), "-o", "lib.o")
         run(cxx, *flags, write("program.cpp", PROGRAM), "-o", "program.o")
