@@ -329,20 +329,39 @@ def nm_text(nm, path, demangle):
                           check=True, capture_output=True, text=True, env=TOOL_ENV).stdout
 
 
-def member_symbols(nm, lib, demangle, out=None):
+def member_symbols(nm, lib, demangle):
     """{object: [symbols in nm's order]} of the functions an archive's objects (or a
-    program, as object None) define."""
-    if out is None:
-        out = nm_text(nm, lib, demangle)
+    program, as object None) define, demangled or not."""
+    if demangle:
+        pairs = member_functions(nm, lib)
+    else:
+        mangled = nm_text(nm, lib, False)
+        pairs = member_functions(nm, lib, mangled, mangled)
+    return {member: [p[1] for p in listed] for member, listed in pairs.items()}
+
+
+def member_functions(nm, lib, mangled=None, demangled=None):
+    """{object: [(symbol, demangled name) in nm's order]} of the functions an archive's
+    objects (or a program, as object None) define, from nm's listings (made here when not
+    given). A line is kept or left out by its mangled symbol, and its demangled name is the
+    same line of the demangled listing: a demangled name can begin with what marks a section
+    symbol (a function returning an anonymous type is "._anon_7 f()"), and the listings,
+    filtered apart, would lose step."""
+    mangled = nm_text(nm, lib, False) if mangled is None else mangled
+    demangled = nm_text(nm, lib, True) if demangled is None else demangled
+    plain_lines, nice_lines = mangled.splitlines(), demangled.splitlines()
+    if len(plain_lines) != len(nice_lines):
+        raise RuntimeError(f"nm listed {lib} in {len(plain_lines)} and {len(nice_lines)} lines")
     members = {}
     current = members.setdefault(None, [])
-    for line in out.splitlines():
+    for line, nice in zip(plain_lines, nice_lines):
         if line.endswith(":") and " " not in line:
             current = members.setdefault(line[:-1], [])
             continue
         parts = line.split(" ", 2)
         if len(parts) == 3 and parts[1] in ("T", "t", "W", "w") and not parts[2].startswith("."):
-            current.append(parts[2])
+            named = nice.split(" ", 2)
+            current.append((parts[2], named[2] if len(named) == 3 else parts[2]))
     return members
 
 
@@ -371,14 +390,13 @@ def own_functions(nm, objdump, lib, source_root, build_root, excluded=()):
         dwarf, mangled, demangled = (d.result() for d in dumps)
     where = defined_in(objdump, lib, dwarf)
     roots = SourceRoot(source_root, build_root, excluded)
-    symbols = member_symbols(nm, lib, False, mangled)
-    names = member_symbols(nm, lib, True, demangled)
-    if list(symbols) == [None] and len(where) == 1:
+    pairs = member_functions(nm, lib, mangled, demangled)
+    if list(pairs) == [None] and len(where) == 1:
         where = {None: next(iter(where.values()))}  # a lone object: nm names no member
     own = set()
-    for member, listed in symbols.items():
+    for member, listed in pairs.items():
         linked, plain = where.get(member, ({}, {}))
-        for symbol, name in zip(listed, names.get(member, [])):
+        for symbol, name in listed:
             symbol = linkage_name(symbol, linked)
             if symbol in linked:
                 if roots.own(linked[symbol]):
@@ -776,7 +794,10 @@ int third_party_unused(int x) { return x ^ 5; }
 # A test of the library: what it instantiates of the header's templates.
 TEST = r"""
 #include "point.h"
-int TestOwnHelper(int x) { return x - 2; }
+// nm's demangled name of this instantiation begins as a section symbol does ("._anon_").
+template <class T> T& Same(T& t) { return t; }
+struct { int n; } g_Unnamed;
+int TestOwnHelper(int x) { return x - 2 + Same(g_Unnamed).n; }
 int TestCase() {
   cPair<double> d; d.Set(1.5);  // another instantiation of a member the library uses
   cPair<int> i; i.Set(2);
@@ -886,6 +907,12 @@ def self_test(cxx, nm, objcopy, objdump=None):
         if not from_archive or from_objects != from_archive:
             failures.append(f"the tests' objects located {from_objects!r}, their archive "
                             f"{from_archive!r}")
+        # The header's instantiations in the tests, each by its own name.
+        own_wanted = ("cPair<double>::Set(double)\ncPair<int>::Set(int)\n"
+                      "cPair<int>::Sum() const\nint Doubled<int>(int)\n")
+        if from_archive != own_wanted:
+            failures.append(f"the tests' archive located {from_archive!r}, wanted "
+                            f"{own_wanted!r}")
         if found != wanted:
             failures.append(f"found {found}, wanted {wanted}")
         if "third_party_unused(int)" not in unreached(nm, libs, [headers], programs):
