@@ -770,7 +770,9 @@ TEST_F(DbPagesTest, SoundPlaysThroughThePreviewDeviceAndReportsWhatCannotPlay) {
   auto* page = Open<cSoundDbPage>(kDbPageSound);
   ASSERT_NE(page, nullptr);
   HWND dlg = page->m_hWnd;
-  // The device closed: nothing plays and nothing is reported.
+  // The device closed: nothing plays and nothing is reported. An editor started by an
+  // earlier test of this program leaves the previews on: they are off as before start-up.
+  g_Mci.Destroy();
   Type(dlg, kDbPathEdit, "wave\\tone.mp3");
   Click(dlg, 1309);
   EXPECT_TRUE(TakeRecordedMessageBoxes().empty());
@@ -797,7 +799,7 @@ TEST_F(DbPagesTest, SoundPlaysThroughThePreviewDeviceAndReportsWhatCannotPlay) {
     EXPECT_TRUE(TakeRecordedMessageBoxes().empty());
     EXPECT_EQ(g_Mci.Playing(), 0);
   }
-  g_Mci.Close();
+  g_Mci.Destroy();
 }
 
 TEST_F(DbPagesTest, UntickingGiantDisablesTheSizeAndKeepsIt) {

@@ -7,8 +7,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
+
+// The tables as the test program started, taken before any test runs (StartState below).
+const std::vector<DDBMPDATA>& StartBitmaps();
+const std::vector<FONTDATA>& StartFonts();
+const std::vector<DDBMPDATA>& StartFontSurfaceDefs();
 
 // One expected bitmap row, with the settings the table gives it.
 struct Row {
@@ -95,9 +101,12 @@ const Row kRows[] = {
 };
 static_assert(sizeof kRows / sizeof kRows[0] == kBitmapCount, "one expected row per entry");
 
+// The tables as the test program started (see StartState below): a stage's and the world
+// map's backgrounds are written into the bitmap table by any run of the player before.
 TEST(GameGlobalsTest, BitmapTableHoldsTheFixedBitmaps) {
+  ASSERT_EQ(StartBitmaps().size(), static_cast<size_t>(kBitmapCount));
   for (const Row& r : kRows) {
-    const DDBMPDATA& d = BitmapTable[r.index];
+    const DDBMPDATA& d = StartBitmaps()[r.index];
     EXPECT_STREQ(d.szFileName, r.file) << r.index;
     EXPECT_EQ(d.bColorKey, r.colourKey) << r.index;
     EXPECT_EQ(d.nDDMemory, r.systemMemory) << r.index;
@@ -113,10 +122,12 @@ TEST(GameGlobalsTest, BitmapTableHoldsTheFixedBitmaps) {
 }
 
 TEST(GameGlobalsTest, OnlyTitlePaletteAndWorldBackHaveNoColourKeyAmongFiles) {
+  ASSERT_EQ(StartBitmaps().size(), static_cast<size_t>(kBitmapCount));
   for (int i = 0; i < kBitmapCount; ++i) {
-    if (std::strcmp(BitmapTable[i].szFileName, "E") == 0) continue;
+    const DDBMPDATA& d = StartBitmaps()[i];
+    if (std::strcmp(d.szFileName, "E") == 0) continue;
     const bool keyless = i == 0 || i == 48 || i == 55;
-    EXPECT_EQ(BitmapTable[i].bColorKey, keyless ? 0 : 1) << i;
+    EXPECT_EQ(d.bColorKey, keyless ? 0 : 1) << i;
   }
 }
 
@@ -160,8 +171,10 @@ TEST(GameGlobalsTest, FontTableHoldsTheThreeSizes) {
       {{0, 16, 16, 16, 241, 1, 46, 1, 240, 51, 2}},
       {{0, 30, 32, 32, 241, 1, 46, 1, 240, 51, 0}},
   };
+  ASSERT_EQ(StartFonts().size(), static_cast<size_t>(kFontCount));
+  ASSERT_EQ(StartFontSurfaceDefs().size(), static_cast<size_t>(kFontCount));
   for (int i = 0; i < kFontCount; ++i) {
-    const FONTDATA& f = FontTable[i];
+    const FONTDATA& f = StartFonts()[i];
     EXPECT_STREQ(f.szFaceName, "ＭＳ ゴシック") << i;
     const int got[11] = {f.nCharWidth, f.nCharHeight, f.nCellWidth,  f.nLineHeight,
                          f.nColor,     f.bShadow,     f.nWindowSD,   f.nFrameWidth,
@@ -169,10 +182,10 @@ TEST(GameGlobalsTest, FontTableHoldsTheThreeSizes) {
     for (int k = 0; k < 11; ++k) EXPECT_EQ(got[k], rows[i].settings[k]) << i << " setting " << k + 1;
   }
   // The windows and icons the fonts use are the window and symbol pictures.
-  EXPECT_STREQ(BitmapTable[FontTable[0].nWindowSD].szFileName, "bmp\\Window.bmp");
-  EXPECT_STREQ(BitmapTable[FontTable[0].nIconSD].szFileName, "bmp\\Symbol.bmp");
+  EXPECT_STREQ(StartBitmaps()[StartFonts()[0].nWindowSD].szFileName, "bmp\\Window.bmp");
+  EXPECT_STREQ(StartBitmaps()[StartFonts()[0].nIconSD].szFileName, "bmp\\Symbol.bmp");
   for (int i = 0; i < kFontCount; ++i) {
-    const DDBMPDATA& d = FontSurfaceDefs[i];
+    const DDBMPDATA& d = StartFontSurfaceDefs()[i];
     EXPECT_STREQ(d.szFileName, "") << i;
     EXPECT_EQ(d.bColorKey, 1) << i;
     EXPECT_EQ(d.nDDMemory + d.nDTMemoryType + d.bNoTexture + d.bTolerant + d.nMirrorW +
@@ -201,6 +214,10 @@ struct StartState {
   int worldCount = -1;  // the System data's, which the records are sized by
   size_t slotHeaders = 0;
   bool slotHeadersUnused = false;
+  // The definition tables and the System data.
+  std::vector<DDBMPDATA> bitmaps, fontSurfaceDefs;
+  std::vector<FONTDATA> fonts;
+  cEdSysData system;
 };
 StartState g_Start;
 
@@ -242,10 +259,18 @@ class StartStateSnapshot : public testing::Environment {
       s.slotHeadersUnused = s.slotHeadersUnused && !h.m_bUsed;
     s.worldWidth = WorldMap.m_nWidth;
     s.worldHeight = WorldMap.m_nHeight;
+    s.bitmaps.assign(BitmapTable, BitmapTable + kBitmapCount);
+    s.fonts.assign(FontTable, FontTable + kFontCount);
+    s.fontSurfaceDefs.assign(FontSurfaceDefs, FontSurfaceDefs + kFontCount);
+    s.system = SystemData;
   }
 };
 testing::Environment* const g_StartSnapshot =
     testing::AddGlobalTestEnvironment(new StartStateSnapshot);
+
+const std::vector<DDBMPDATA>& StartBitmaps() { return g_Start.bitmaps; }
+const std::vector<FONTDATA>& StartFonts() { return g_Start.fonts; }
+const std::vector<DDBMPDATA>& StartFontSurfaceDefs() { return g_Start.fontSurfaceDefs; }
 
 TEST(GameGlobalsTest, ObjectsBeforeStartUp) {
   const StartState& s = g_Start;
@@ -275,7 +300,7 @@ TEST(GameGlobalsTest, ProgressRecordsStartAsANewGameAndHeadersUnused) {
 
 TEST(GameGlobalsTest, SystemDataStartsAtTheRecordDefaults) {
   cEdSysData fresh;
-  EXPECT_TRUE(IsSameRecord(SystemData, fresh));
+  EXPECT_TRUE(IsSameRecord(g_Start.system, fresh));
 }
 
 }  // namespace

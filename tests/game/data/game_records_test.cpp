@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <vector>
 
 #include "foundation/fatal.h"
 #include "foundation/serial_record.h"
@@ -36,13 +37,33 @@ TEST(GameRecordsTest, RecordAssignedFromAListEntryIsAnIndependentCopy) {
   EXPECT_TRUE(IsSameRecord(loaded, copy));
 }
 
+// The game's two stages as the test program started, taken before any test runs: a run of
+// the player in an earlier test loads stages into them.
+struct StageStart {
+  bool noVarInfo, noBlocks, noCharas, noItems;
+  int frameRate;
+};
+std::vector<StageStart> g_StagesAtStart;
+
+class StageStartSnapshot : public testing::Environment {
+ public:
+  void SetUp() override {
+    for (const cEdStage* s : {&PlayStage, &LoadedStage})
+      g_StagesAtStart.push_back({s->m_vVarInfo.empty(), s->m_vBlock.empty(),
+                                 s->m_vChara.empty(), s->m_vItem.empty(), s->m_nFrameRate});
+  }
+};
+testing::Environment* const g_StageSnapshot =
+    testing::AddGlobalTestEnvironment(new StageStartSnapshot);
+
 TEST(GameRecordsTest, GameStagesStartWithoutCellsOrVariableNames) {
-  for (const cEdStage* s : {&PlayStage, &LoadedStage}) {
-    EXPECT_TRUE(s->m_vVarInfo.empty());
-    EXPECT_TRUE(s->m_vBlock.empty());
-    EXPECT_TRUE(s->m_vChara.empty());
-    EXPECT_TRUE(s->m_vItem.empty());
-    EXPECT_EQ(s->m_nFrameRate, 60);  // the settings do have their defaults
+  ASSERT_EQ(g_StagesAtStart.size(), 2u);
+  for (const StageStart& s : g_StagesAtStart) {
+    EXPECT_TRUE(s.noVarInfo);
+    EXPECT_TRUE(s.noBlocks);
+    EXPECT_TRUE(s.noCharas);
+    EXPECT_TRUE(s.noItems);
+    EXPECT_EQ(s.frameRate, 60);  // the settings do have their defaults
   }
 }
 
