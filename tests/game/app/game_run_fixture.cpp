@@ -472,6 +472,11 @@ int SaveBackBuffer(const char* path) {
   return static_cast<int>(std::set<uint32_t>(pixels.begin(), pixels.end()).size());
 }
 
+bool LookedAtPicture(int& colours, const char* path) {
+  if (colours <= 16) colours = SaveBackBuffer(path);
+  return colours > 16;
+}
+
 std::vector<uint32_t> CaptureGameWindow() {
   HWND wnd = static_cast<HWND>(g_hMainWnd);
   HDC screen = GetDC(wnd);

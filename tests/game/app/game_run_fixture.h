@@ -203,6 +203,11 @@ std::vector<uint32_t> BackBufferPixels();
 // Writes the back buffer of a 32-bit layer to `path` as a 24-bit bitmap and gives the number
 // of distinct colours in it; -1 at other depths or when it cannot be read.
 int SaveBackBuffer(const char* path);
+// SaveBackBuffer into `colours` while `colours` shows no picture yet (16 colours or fewer);
+// true once it does. A driver on the main thread looks while the game thread draws, so one
+// look may fall between the clearing of the buffer and the drawing of the screen: the driver
+// looks again on its next tick, within its test's limit.
+bool LookedAtPicture(int& colours, const char* path);
 
 // The game window's 640 x 480 client area through GDI, as 0x00RRGGBB, row by row.
 std::vector<uint32_t> CaptureGameWindow();

@@ -914,7 +914,7 @@ void CALLBACK DriveMenus(HWND, UINT, UINT_PTR id, DWORD) {
   const int scene = r.scene;
   if (scene == kSceneTitle) {
     r.sawTitle = true;
-    if (r.titleColours < 0) r.titleColours = SaveBackBuffer("title_screen.bmp");
+    if (!LookedAtPicture(r.titleColours, "title_screen.bmp")) return;
     ChooseRow(TitleRow(r.command));
   } else if (scene == kSceneFreeSelect && r.chooseDemo) {
     r.sawList = true;
@@ -927,14 +927,12 @@ void CALLBACK DriveMenus(HWND, UINT, UINT_PTR id, DWORD) {
              SceneManager.Scene(kSceneChallenge)->m_nPhase == cSceneChallenge::kPhaseList) {
     // The list as the player sees it, cursor and all; then, after C, with the stage's
     // ranking panel; then the program is closed.
-    if (r.challengeColours < 0) {
-      r.challengeColours = SaveBackBuffer("..\\challenge_screen.bmp");
-      PressKey('C');
+    if (r.challengeColours <= 16) {
+      if (LookedAtPicture(r.challengeColours, "..\\challenge_screen.bmp")) PressKey('C');
     } else if (!KeysReleased()) {
       // Held until the game has seen it (a busy machine may run few frames a tick).
       if (Progress.m_bRankingPanel) PressKey(0);
-    } else if (r.panelColours < 0) {
-      r.panelColours = SaveBackBuffer("..\\challenge_panel.bmp");
+    } else if (LookedAtPicture(r.panelColours, "..\\challenge_panel.bmp")) {
       StopAndCloseGame(id);
     }
   } else if (scene == kSceneStage && StagePlay &&

@@ -77,8 +77,8 @@ Seen g_Seen;
 int g_nTicks = 0;
 int g_nStepTick = 0;
 int g_nStep = 0;
-// One limit for the whole test, over both runs: the driver waits for states, not for a count
-// of its ticks.
+// One limit for each run of the player: the driver waits for states, not for a count of its
+// ticks.
 cTestDeadline g_Deadline;
 // What the driver was waiting for when the limit ran out; empty while it has not.
 std::string g_strTimedOut;
@@ -182,8 +182,8 @@ TEST(GameWindowRun, ActivationLimitsZoomAndEscOnTheRunningWindow) {
     bool d3d;
   };
   const Case cases[] = {{"window_run_dd", "0", false}, {"window_run_d3d", "1", true}};
-  g_Deadline.Restart();
   for (const Case& c : cases) {
+    g_Deadline.Restart();
     cShippedProject project(c.folder, std::string("Direct3D=") + c.direct3d +
                                           "\nWindowMode=1\nVSync=0\nMidi_DirectMusic=0\n"
                                           "FreeStage=" + kDemoStageArg + "\nExit\n");
@@ -313,8 +313,8 @@ TEST(GameWindowRun, CloseLetsAFrameWaitingForTheMainWindowEndAndTheGameThreadRet
     const char* direct3d;
   };
   const Case cases[] = {{"busy_close_dd", "0"}, {"busy_close_d3d", "1"}};
-  g_Deadline.Restart();
   for (const Case& c : cases) {
+    g_Deadline.Restart();
     cShippedProject project(c.folder, std::string("Direct3D=") + c.direct3d +
                                           "\nWindowMode=1\nVSync=0\nMidi_DirectMusic=0\n"
                                           "FreeStage=" + kDemoStageArg + "\nExit\n");

@@ -41,9 +41,9 @@ struct StoryRoad : cRoadClock {
   int resultPhaseSeen = 0;
   // Seen on the map after the clear (first run) or after continuing (second run).
   int flagAfter = -1, markerCol = -1, markerRow = -1, mapColours = -1;
-  // The view columns left of the map on the new game's first map screen: their width in
-  // pixels and the distinct colours drawn there.
-  int leftStripWidth = -1, leftStripColours = -1;
+  // The new game's first map screen: its distinct colours, and the view columns left of the
+  // map: their width in pixels and the distinct colours drawn there.
+  int newMapColours = -1, leftStripWidth = -1, leftStripColours = -1;
   int nextFromResult = -1;
 };
 StoryRoad g_Road;
@@ -87,14 +87,15 @@ void OnMap(cSceneWorldMap* map) {
       r.flagAfter = Progress.m_vnWorldFlags.At(1);
       r.markerCol = map->MarkerCol();
       r.markerRow = map->MarkerRow();
-      r.mapColours = SaveBackBuffer(r.continuing ? "map_continued.bmp" : "map_cleared.bmp");
     }
+    if (!LookedAtPicture(r.mapColours, r.continuing ? "map_continued.bmp" : "map_cleared.bmp"))
+      return;
     if (r.continuing) return Finish();
     // To the map menu.
     return PressKey(KeysReleased() ? 'X' : 0);
   }
-  if (r.mapColours < 0) {
-    r.mapColours = SaveBackBuffer("map_new_game.bmp");
+  if (r.leftStripWidth < 0) {
+    if (!LookedAtPicture(r.newMapColours, "map_new_game.bmp")) return;
     // The view starts nine columns left of the marker.
     r.leftStripWidth = 32 * std::max(0, 9 - map->MarkerCol());
     const std::vector<uint32_t> pixels = BackBufferPixels();
@@ -211,7 +212,8 @@ TEST(StoryRoad, NewGameClearsTheDemoWorldSavesOnTheMapAndContinuesIt) {
   // Only the question that makes "data" from "default"; no error box.
   for (const RecordedMessageBox& box : TakeRecordedMessageBoxes())
     EXPECT_NE(box.caption, "エラー") << box.text;
-  EXPECT_GT(g_Road.mapColours, 16) << "the map is drawn";
+  EXPECT_GT(g_Road.newMapColours, 16) << "the new game's map is drawn";
+  EXPECT_GT(g_Road.mapColours, 16) << "the map is drawn after the clear";
   // Where the shipped map starts the marker near its left edge (column 4 today), the view
   // columns past the edge show the edge's chips, not one flat background colour.
   ASSERT_GE(g_Road.leftStripWidth, 0) << "the new game's map was seen";
