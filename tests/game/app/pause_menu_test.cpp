@@ -256,13 +256,32 @@ TEST_P(PauseLoopTest, ClosingTheWindowEndsTheLoopWithinTwoSeconds) {
   m_pScene->Play().m_bShutDown = 0;
   g_nFrames = 0;
   std::atomic<int> runningAt1999{0}, runningAt2000{0};
+  WorkerPause().SetThread(kWorkerPause, &thPause);
+  // Each pass of the loop begins at its pause point, then takes one message of its queue or
+  // else looks at the close request: a worker pause returns once the loop parks there (or
+  // has ended), and the loop's state then tells which; after the resume, the loop leaving
+  // its parked state shows it going on (a pause at once would otherwise find it still
+  // parked from the last one). The queue holds at most the one message that started the
+  // loop, so the third parking after the request comes after the loop noted it, however
+  // slow the machine. Of three parkings after the clock moved, the last comes after a whole
+  // pass that saw that time and the pass after it, which would have ended on a quit it
+  // posted.
+  const cTestDeadline passes;
+  const auto parkedPass = [&passes] {
+    WorkerPause().Pause();
+    const bool parked = WorkerPause().State(kWorkerPause) == cWorkerPause::kParked;
+    WorkerPause().Resume();
+    EXPECT_TRUE(WaitUntil(passes, "the loop's going on after a worker pause", [] {
+      return WorkerPause().State(kWorkerPause) != cWorkerPause::kParked;
+    }));
+    return parked;
+  };
   std::thread requester([&] {
     while (g_nFrames.load() < 3) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     RequestStagePlayClose();
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    for (int i = 0; i < 3; ++i) parkedPass();
     clock.Advance(1999);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    runningAt1999 = thPause.m_hThread != nullptr;
+    runningAt1999 = parkedPass() && parkedPass() && parkedPass();
     clock.Advance(1);
     const cTestDeadline limit;
     runningAt2000 =
