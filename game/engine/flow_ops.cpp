@@ -3,6 +3,7 @@
 
 #include "foundation/message_box.h"
 #include "game/data/game_globals.h"
+#include "game/data/records/course_rules.h"
 #include "game/engine/action_cmds.h"
 #include "game/engine/chara.h"
 #include "game/engine/flow_engine.h"
@@ -137,6 +138,13 @@ int DoStageClear(cChara&, cFlowCmd& cmd) {
   if (!ApplyStageClear(p, cmd.m_strText, context, Progress.m_nNextStage, Progress.m_strNextStage,
                        request)) {
     ErrorBox("ステージファイル %s が不正です。\nステージファイルとして認識できません。", "");
+  }
+  // The world map reads the marker from the progress when it is entered after the stage, and
+  // the save made then or before the next stage keeps it; the marker faces down there.
+  if (request.m_bMapMoved) {
+    Progress.m_nMapX = request.m_nMapX;
+    Progress.m_nMapY = request.m_nMapY;
+    Progress.m_nMapFacing = kFacingDown;
   }
   // The forced start goes with the progress, so that it holds for every set-up of the next
   // stage and for a save made before it.

@@ -32,9 +32,10 @@ enum : int {
 int CmdFlowOperation(cChara& chara, cRunCmd& state);
 
 // Decides the next stage and the requests of a stage clear (script/stage_clear.h): the next
-// stage number and file name go into the game progress, the rest into the play state's
-// clear request. "パスで指定" rewrites the command's path text in place; without a path the
-// error box is shown and the clear goes on. Returns 1.
+// stage number and file name, the forced start and, in story and challenge play, a moved
+// world-map marker (kept inside the map, facing down) go into the game progress, the rest
+// into the play state's clear request. "パスで指定" rewrites the command's path text in
+// place; without a path the error box is shown and the clear goes on. Returns 1.
 int DoStageClear(cChara& chara, cFlowCmd& cmd);
 // DoStageClear, then the play state's stage-end request := its result.
 int CmdStageClear(cChara& chara, cRunCmd& state);

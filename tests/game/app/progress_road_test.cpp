@@ -5,8 +5,9 @@
 // lives, the score and the common variables back as the stage started them and play goes
 // on; a clear that keeps the player's status in the stock starts the next stage of the
 // course with that HP and SP; a story save made before the next stage of a course continues
-// in that stage from the title's "つづきから"; a flow for test play only runs in the editor's
-// test play and not in free play.
+// in that stage from the title's "つづきから"; a story clear that moves the world map's marker
+// puts it there on the map and in the save made on the way back; a flow for test play only
+// runs in the editor's test play and not in free play.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -22,6 +23,7 @@
 #include "game/app/scene_slots.h"
 #include "game/app/scene_stage.h"
 #include "game/app/scene_title.h"
+#include "game/app/scene_world_map.h"
 #include "game/data/game_globals.h"
 #include "game/data/records/progress.h"
 #include "game/data/records/user_records.h"
@@ -309,6 +311,85 @@ TEST(ProgressRoad, AClearIntoTheStockStartsTheNextStageWithItsHpAndSp) {
   ASSERT_GE(secondHp.load(), 0) << "the course's second stage was played";
   EXPECT_EQ(secondHp.load(), 2) << "carried from the first stage";
   EXPECT_EQ(secondSp.load(), 5);
+}
+
+// A new game in slot 1 walks onto the first world at (8, 7), whose stage "C" clears with the
+// world's end and the world map's marker moved to (12, 3): back on the map the marker stands
+// there, facing down, and the automatic save of the way back keeps it.
+TEST(ProgressRoad, AStoryClearThatMovesTheMarkerLeavesItThereOnTheMapAndInTheSave) {
+  g_Deadline.Restart(kRoadLimitMs);
+  cGameRunScope run;  // from the start: the edits below are refused after a fatal stop
+  cShippedProject project("marker_road", kPlainSystemIni);
+  ASSERT_TRUE(project.Made());
+  ASSERT_TRUE(project.MakeData());
+  ASSERT_TRUE(EditDemoStage([](cEdStage& stage, int player) {
+    cFlowCmd clear = StageClearCmd(kStageClearWorld, 0);
+    clear.m_vParam[2] = 1;  // "ワールドマップの位置を変更"
+    clear.m_vParam[3] = 12;
+    clear.m_vParam[4] = 3;
+    AddKeyFlow(stage, player, kKeyC, clear);
+  }));
+  struct cSeen {
+    int enteredCol = -1, enteredRow = -1;  // where the marker stood when the stage began
+    int col = -1, row = -1, facing = -1;   // on the map after the clear
+  };
+  static cSeen seen;
+  static std::atomic<int> cleared{0};
+  seen = cSeen();
+  cleared = 0;
+  g_Walk = [](cRoad& r) {
+    switch (r.scene) {
+      case kSceneTitle: {
+        const cScene* title = SceneManager.Scene(kSceneTitle);
+        if (title && title->m_nPhase == cSceneTitle::kPhaseMenu)
+          return ChooseRow(TitleRow(kTitleNewGame));
+        return ChooseRow(0);  // slot 1
+      }
+      case kSceneWorldMap: {
+        auto* map = dynamic_cast<cSceneWorldMap*>(SceneManager.Scene(kSceneWorldMap));
+        if (!map) return;
+        if (map->m_nPhase == cSceneWorldMap::kPhaseQuestion) {
+          seen.enteredCol = map->MarkerCol();
+          seen.enteredRow = map->MarkerRow();
+          return ChooseRow(0);  // "ステージに挑む"
+        }
+        if (map->m_nPhase != cSceneWorldMap::kPhaseMap) return;
+        if (!cleared.load()) return PressKey(KeysReleased() ? VK_RIGHT : 0);
+        seen.col = map->MarkerCol();
+        seen.row = map->MarkerRow();
+        seen.facing = Progress.m_nMapFacing;
+        return Close(r);
+      }
+      case kSceneStage:
+        if (Phase() == cSceneStage::kPhaseResult) {
+          cleared = 1;
+          return PressKey('Z');
+        }
+        if (Phase() == cSceneStage::kPhasePlay && PlayFrame() > 10) PressKey('C');
+        return;
+      default:
+        return;
+    }
+  };
+  // The map names its background in entry 55 of the bitmap table: it comes back at the end.
+  struct cKeepMapBackground {
+    DDBMPDATA saved = BitmapTable[55];
+    ~cKeepMapBackground() { BitmapTable[55] = saved; }
+  } keepBackground;
+  EXPECT_EQ(RunRoad(), 0);
+  EXPECT_FALSE(g_Road.timedOut) << "scene " << g_Road.scene << ", phase " << Phase();
+  EXPECT_EQ(g_bFatal, 0);
+  EXPECT_EQ(seen.enteredCol, 8) << "the first world's stage was asked for";
+  EXPECT_EQ(seen.enteredRow, 7);
+  ASSERT_EQ(cleared.load(), 1) << "the stage was cleared";
+  EXPECT_EQ(seen.col, 12) << "the marker where the clear put it";
+  EXPECT_EQ(seen.row, 3);
+  EXPECT_EQ(seen.facing, 0);
+  cProgress saved;
+  ASSERT_EQ(saved.LoadFile("user_data\\story\\Story01.dat"), 1) << "saved on the way back";
+  EXPECT_EQ(saved.m_vnWorldFlags.At(1), 1);
+  EXPECT_EQ(saved.m_nMapX, 12);
+  EXPECT_EQ(saved.m_nMapY, 3);
 }
 
 TEST(ProgressRoad, AStorySaveBeforeTheNextStageContinuesInThatStage) {

@@ -78,6 +78,9 @@ class FlowOpsTest : public ::testing::Test {
     saved_.height = WorldMap.m_nHeight;
     saved_.kind = SceneManager.m_nPlayKind;
     saved_.autosave = SystemData.m_bAutoSaveEachStage;
+    saved_.mapX = Progress.m_nMapX;
+    saved_.mapY = Progress.m_nMapY;
+    saved_.facing = Progress.m_nMapFacing;
   }
   void TearDown() override {
     RegisterActionHandlers();
@@ -89,6 +92,9 @@ class FlowOpsTest : public ::testing::Test {
     WorldMap.m_nHeight = saved_.height;
     SceneManager.m_nPlayKind = saved_.kind;
     SystemData.m_bAutoSaveEachStage = saved_.autosave;
+    Progress.m_nMapX = saved_.mapX;
+    Progress.m_nMapY = saved_.mapY;
+    Progress.m_nMapFacing = saved_.facing;
   }
 
   // The player with `player` flows, a computer character with `enemy` flows in the player's
@@ -128,7 +134,7 @@ class FlowOpsTest : public ::testing::Test {
 
   cStageHarness h;
   struct {
-    int stage, next, width, height, kind, autosave;
+    int stage, next, width, height, kind, autosave, mapX, mapY, facing;
     std::string file;
   } saved_ = {};
 };
@@ -268,6 +274,9 @@ TEST_F(FlowOpsTest, StageClearInAFlow) {
   WorldMap.m_nHeight = 8;
   SceneManager.m_nPlayKind = 0;
   SystemData.m_bAutoSaveEachStage = 0;
+  Progress.m_nMapX = Progress.m_nMapY = 1;
+  Progress.m_nMapFacing = 3;
+  // The world map's marker to (25, 3), past the map's last column.
   cFlowCmd clear = Cmd(kCmdStageClear, {2, 0, 1, 25, 3, 1, 7, 8, 2, 1, 1});
   clear.m_strText = "stage-2.stg4_001";
   Load({Flow(1, {clear})}, {});
@@ -289,6 +298,10 @@ TEST_F(FlowOpsTest, StageClearInAFlow) {
   EXPECT_EQ(r.m_nStartY, 8);
   EXPECT_EQ(r.m_nStartFacing, 1);
   EXPECT_EQ(r.m_bClearTag, 1);
+  // The marker goes with the progress, kept inside the map and facing down.
+  EXPECT_EQ(Progress.m_nMapX, 9);
+  EXPECT_EQ(Progress.m_nMapY, 3);
+  EXPECT_EQ(Progress.m_nMapFacing, 0);
   // The forced start goes with the progress.
   EXPECT_EQ(Progress.m_bStartForced, 1);
   EXPECT_EQ(Progress.m_nStartCol, 7);
@@ -310,6 +323,9 @@ TEST_F(FlowOpsTest, StageClearWithoutAPathShowsTheErrorAndGoesOn) {
   Progress.m_strNextStage = "old.";
   Progress.m_bStartForced = 1;
   SceneManager.m_nPlayKind = 3;  // a replay: no world map, no autosave
+  Progress.m_nMapX = 4;
+  Progress.m_nMapY = 5;
+  Progress.m_nMapFacing = 2;
   Load({Flow(1, kLong)}, {});
   const bool wasTestMode = IsMessageBoxTestMode();
   MessageBoxTestMode();
@@ -325,6 +341,9 @@ TEST_F(FlowOpsTest, StageClearWithoutAPathShowsTheErrorAndGoesOn) {
   EXPECT_EQ(Progress.m_bStartForced, 0) << "a clear without a forced start ends it";
   EXPECT_EQ(h.m_Play.m_ClearRequest.m_bMapMoved, 0);
   EXPECT_EQ(h.m_Play.m_ClearRequest.m_bAutoSave, 0);
+  EXPECT_EQ(Progress.m_nMapX, 4) << "the marker stays where it was";
+  EXPECT_EQ(Progress.m_nMapY, 5);
+  EXPECT_EQ(Progress.m_nMapFacing, 2);
 }
 
 }  // namespace
