@@ -108,7 +108,8 @@ TEST(Picture, PlacementByPositionKind) {
       {"stage top left in pixels", 5, 1, 500, 50, 0, 422, 267},  // 320 + 3 + 500 - 400.3
       {"stage centre in blocks", 6, 0, 15, 5, 0, 398, 383},
       {"stage centre in pixels", 6, 1, 500, 50, 0, 402, 257},
-      {"character centre", 1, 0, 700, 300, 0, 700 - 400, 300 - 100},
+      // The character kinds are placed by the show-picture command, which the play frame's
+      // picture tests run (tests/game/draw/play_frame_picture_test.cpp).
   };
   for (const Case& c : cases) {
     cPictureSpec spec;
