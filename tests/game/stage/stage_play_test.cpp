@@ -422,9 +422,10 @@ TEST(StageSetupTest, SetUpKeepsTheStageStartAsideAndEndsTheNextStageRequest) {
 
 }  // namespace
 
-// A character that its flow before the stage brings to 0 hit points is defeated at set-up as
-// in play: its death flow runs, its carried item goes to the player, and it is taken out.
-// When the item's commands clear the stage, the stage is cleared by the first play frame.
+// A character that its flow before the stage brings to 0 hit points, or that is placed with
+// none, is defeated at set-up as in play: its death flow runs, its carried item goes to the
+// player, and it is taken out. When the item's commands clear the stage, the stage is cleared
+// by the first play frame.
 TEST(StageSetupTest, ACharacterDefeatedBeforeTheStageEndsItWhenItsDefeatDoes) {
   const auto code = [](const char* text, int parallel) {
     cFlowCmd c;
@@ -447,11 +448,13 @@ TEST(StageSetupTest, ACharacterDefeatedBeforeTheStageEndsItWhenItsDefeatDoes) {
   count.m_cKind = static_cast<int8_t>(kCmdCode - kItemCmdTypeShift);
   struct Case {
     const char* name;
-    bool clears;
-    int frame;  // the first play frame's result
+    int hp;       // placed with; above 0 its flow before the stage takes them
+    bool clears;  // the carried item clears the stage
+    int frame;    // the first play frame's result
   };
-  const Case cases[] = {{"an item that counts", false, kFrameGoOn},
-                        {"an item that clears the stage", true, kFrameCleared}};
+  const Case cases[] = {{"an item that counts", 10, false, kFrameGoOn},
+                        {"an item that clears the stage", 10, true, kFrameCleared},
+                        {"placed at 0 HP, an item that clears", 0, true, kFrameCleared}};
   for (const Case& c : cases) {
     cEdStage s = MakeTestStage(20, 15);
     cEdItem item = MakePlacedItem(2, 3);
@@ -459,10 +462,10 @@ TEST(StageSetupTest, ACharacterDefeatedBeforeTheStageEndsItWhenItsDefeatDoes) {
     if (c.clears) item.m_vCmd.push_back(clear);
     s.m_vItem.push_back(item);
     cEdChara e = MakePlacedChara(8, 4, 1);
-    e.m_nHp = 10;
+    e.m_nHp = c.hp;
     e.m_nHeldItem = 0;
-    e.m_vFlow = {flow(kTimingBeforeStage, code("hp = 0", 1)),
-                 flow(kTimingDeath, code("C5 = C5 + 1", 0))};
+    e.m_vFlow = {flow(kTimingDeath, code("C5 = C5 + 1", 0))};
+    if (c.hp > 0) e.m_vFlow.push_back(flow(kTimingBeforeStage, code("hp = 0", 1)));
     s.m_vChara.push_back(e);
     cStageHarness h;
     Progress.m_vnCommonVars.assign(kProgressCommonVars, 0);
