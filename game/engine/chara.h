@@ -384,7 +384,7 @@ class cChara : public cObject {
 // is taken and the result is 0; null restores that default.
 using ItemTaker = int (*)(cItem& item, cChara& taker);
 void SetItemTaker(ItemTaker taker);
-int TakeItem(cItem& item, cChara& taker);
+[[nodiscard]] int TakeItem(cItem& item, cChara& taker);
 
 // The character whose object id is `id`: the player characters first, then the stage's
 // characters, each in order; null when none.

@@ -11,7 +11,7 @@ class cStagePlay;
 struct cShotList;
 
 // Results: 0, 1 the stage is cleared, 2 the player dies.
-int ResolveCombat(cStagePlay& play, cShotList& shots);
+[[nodiscard]] int ResolveCombat(cStagePlay& play, cShotList& shots);
 // Contacts of `c` with the block characters of `list` (not `c` itself): landing on them and
 // riding, being pushed, head hits, and the position corrections. 2 when `c` is crushed
 // between them, else 0. Flying characters of fly type 0 are left alone; fly type 2 is

@@ -36,6 +36,6 @@ int CmdFlowOperation(cChara& chara, cRunCmd& state);
 // world-map marker (kept inside the map, facing down) go into the game progress, the rest
 // into the play state's clear request. "パスで指定" rewrites the command's path text in
 // place; without a path the error box is shown and the clear goes on. Returns 1.
-int DoStageClear(cChara& chara, cFlowCmd& cmd);
+[[nodiscard]] int DoStageClear(cChara& chara, cFlowCmd& cmd);
 // DoStageClear, then the play state's stage-end request := its result.
 int CmdStageClear(cChara& chara, cRunCmd& state);

@@ -44,10 +44,8 @@ int ThroughHandlerTable(cChara& taker, cFlowCmd& cmd) {
 
 int ItemNone(cChara&, cFlowCmd&) { return 0; }
 int ItemChangeFlow(cChara& taker, cFlowCmd& cmd) { return ItemCmdChangeFlow(taker, cmd, 0); }
-int ItemStageClear(cChara& taker, cFlowCmd& cmd) {
-  DoStageClear(taker, cmd);
-  return 1;
-}
+// The clear's result (1) ends the item's commands as the stage's end.
+int ItemStageClear(cChara& taker, cFlowCmd& cmd) { return DoStageClear(taker, cmd); }
 int ItemMessage(cChara& taker, cFlowCmd& cmd) {
   DoMessage(taker, cmd, MessageContinued);
   MessageContinued = 1;

@@ -27,13 +27,13 @@ int RunItemCmd(cChara& taker, cFlowCmd& cmd);
 // arrangement, the arrangements queued on the first player are applied to it and dropped.
 // 2 as soon as the taker's hit points are 0 or less, else the first non-zero handler result
 // (1: a stage clear ended the run), else 0.
-int RunItemCommands(cItem& item, cChara& taker);
+[[nodiscard]] int RunItemCommands(cItem& item, cChara& taker);
 
 // The taking of an item, placed or left by a defeated character (installed with
 // SetItemTaker when a play state is made): the item's picture over the taker's head when
 // the item asks for it, its sound effect, then RunItemCommands. Nothing for an item without
 // a graphic, one that cannot be taken or one that is not present.
-int TakeItemByCommands(cItem& item, cChara& taker);
+[[nodiscard]] int TakeItemByCommands(cItem& item, cChara& taker);
 
 // How many frames a taken item's picture stays over the taker's head.
 constexpr int kTakenItemLife = 30;

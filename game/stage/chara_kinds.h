@@ -77,7 +77,7 @@ class cCharaCom : public cChara {
   int CheckAwake(cVector<int8_t>& switches);
   // One frame: base speeds, flows, animation. 1 when the hit points are gone or the
   // character was removed by its flows.
-  int UpdateFrame(int onlyKind5);
+  [[nodiscard]] int UpdateFrame(int onlyKind5);
   // One step of a running jump command: the jump starts when the character stands; a
   // character that cannot jump gives up after four frames' worth of steps. Under the older
   // enemy-jump rule the second jump-blocking state, not the jumping flag, holds it back.
@@ -147,7 +147,7 @@ class cCharaPlayer : public cChara {
   int MoveY() override;
   // One frame: base speeds, flows, queued work, animation, the jump key's release. 1 when
   // the hit points are gone.
-  int UpdateFrame(int onlyKind5);
+  [[nodiscard]] int UpdateFrame(int onlyKind5);
   // One step of a running jump command: start, variable height, cut on release. Under the
   // older player-jump rule an already running jump does not keep a new one from starting.
   void UpdateJump(cRunCmd* state) override;
@@ -159,7 +159,7 @@ class cCharaPlayer : public cChara {
   const cInput& Input() const;
   // 1 when the position saved by a movement-type change was put back (the change is
   // younger than its countdown); 0 when nothing protects the player.
-  int RestoreSavedPos();
+  [[nodiscard]] int RestoreSavedPos();
   void SaveFacing() { m_nSavedDir = m_nDir; }
   void CopyLastValue() { m_nLastFrameCount = m_nFrameCount; }
 

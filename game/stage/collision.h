@@ -43,24 +43,24 @@ int KeepInScreenY(cChara& o);
 // `acted`, when given, becomes 1 when a running action acted in this sub-step (also in the
 // sub-step its timer runs out in, which at one sub-step a frame is the one it starts in),
 // else 0: the player's move of the sub-step follows it.
-int RunBlockAction(cChara& player, int* acted = nullptr);
+[[nodiscard]] int RunBlockAction(cChara& player, int* acted = nullptr);
 // After an action: a walker about to step onto a floor is pulled down onto it.
 void StickToFloor(cChara& o);
 // The item of the block the player stands on, at most once a second while it keeps
 // standing there; leaving the block (or falling) lets it give again. 0 or the take's result
 // (1 the stage is cleared, 2 the player is gone).
-int GiveBlockItem(cChara& player);
+[[nodiscard]] int GiveBlockItem(cChara& player);
 
 // ---- Items and defeats --------------------------------------------------------------------
 // Gives a run-time item to the player and returns the take's result (0, or 1 the stage is
 // cleared, 2 the player is gone) through `TakeItem` (game/engine/chara.h); for an item that
 // cannot be given (no picture, take type 2, not active) nothing is taken and the result is 0.
-int GiveItemToPlayer(cItem& item, cChara& player);
+[[nodiscard]] int GiveItemToPlayer(cItem& item, cChara& player);
 // Every active item of Items whose box overlaps `box` (the player's box against items):
 // trigger 10, then the take; an item taken once is removed from Items, one taken any number
 // of times is taken again only after the box has let go of it (the player keeps the ids of
 // the items it still touches). 0 or the first non-zero take result, which ends the pass.
-int PickUpItems(cChara& player, const cHitBox& box);
+[[nodiscard]] int PickUpItems(cChara& player, const cHitBox& box);
 // 2 for a player character; otherwise the character's death (cChara::Kill: 1 when it ends
 // the stage), or 0 when it is already dead.
 [[nodiscard]] int DefeatCharacter(cChara& chara);

@@ -779,7 +779,7 @@ TEST_P(PlayFramePictureTest, DemoStageShotHitsThePlayer) {
       play.m_nSubStep = s;
       StepShots(StageShots(), s == 0);
       for (cChara* c : {static_cast<cChara*>(&p), static_cast<cChara*>(&enemy)}) boxes(*c);
-      ResolveCombat(play, StageShots());
+      ASSERT_EQ(ResolveCombat(play, StageShots()), 0) << "a hit that ends nothing";
       if (p.m_nHP < 100) hitFrame = f;
     }
     if (f == 10) {

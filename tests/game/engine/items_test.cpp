@@ -303,7 +303,7 @@ TEST_F(ItemsTest, ArrangementsWaitOnTheFirstPlayerForTheNextCommand) {
   // The arranged value stays in the item's own command, for the item's next run.
   cItem item;
   item.Setup(0, Record({arrange, graphic}), 0);
-  RunItemCommands(item, Player());
+  EXPECT_EQ(RunItemCommands(item, Player()), 0);
   EXPECT_EQ(item.m_Record.m_vCmd[1].m_vParam[2], 9);
   // A new set-up of the stage drops what waits on the player.
   EXPECT_EQ(Run({arrange}), 0);
@@ -345,7 +345,7 @@ TEST_F(ItemsTest, AFlowChangeTakenWhileThePlayersFlowsRunWaitsForThem) {
   EXPECT_EQ(FlowIds(Player()), std::vector<int>({1, 2, 1}));
   ASSERT_EQ(Player().m_vDeferredFlowChanges.size(), 1u);
   // The player's frame applies it after its flows.
-  Player().UpdateFrame(0);
+  EXPECT_EQ(Player().UpdateFrame(0), 0);
   EXPECT_EQ(FlowIds(Player()), std::vector<int>({1, 2, 1, 5}));
   EXPECT_TRUE(Player().m_vDeferredFlowChanges.empty());
 }

@@ -37,7 +37,8 @@ void Frames(cStageHarness& h, int frames, const char* what) {
       for (cShot& shot : StageShots().m_lst) shot.m_bOnScreen = shot.IsOnScreen();
       StepShots(StageShots(), s == 0);
       const double b = Ms();
-      ResolveCombat(h.m_Play, StageShots());
+      // Timed only: a contact that would end the stage does not end the measurement.
+      (void)ResolveCombat(h.m_Play, StageShots());
       steps += b - a;
       combat += Ms() - b;
     }

@@ -383,7 +383,7 @@ TEST_F(CollisionTest, BlockActionsUnderThePlayer) {
     for (int s = 0; s < k.steps; ++s) {
       if (k.action != 3) p.m_dSpeedX = s == 0 ? k.speedX0 : p.m_dSpeedX;
       else p.m_dSpeedX = k.speedX0;
-      RunBlockAction(p);
+      EXPECT_EQ(RunBlockAction(p), 0) << k.name;
     }
     EXPECT_NEAR(p.m_dSpeedX, k.wantSpeedX, 1e-12) << k.name;
     EXPECT_EQ(p.m_bJumpHoldBlocked, k.jumpDisabled) << k.name;
@@ -398,14 +398,14 @@ TEST_F(CollisionTest, JumpBlockPlaysItsSoundAndJumps) {
   cCharaCom p = At(Px(4), Px(5) - 32, 1);
   p.m_nStandCell = h.m_Play.CellIndex(14, 15);
   p.m_bFalling = 1;
-  RunBlockAction(p);
+  EXPECT_EQ(RunBlockAction(p), 0);
   EXPECT_EQ(h.m_Services.m_vSounds, cVector<int>{10});
   EXPECT_DOUBLE_EQ(p.m_dSpeedY, JumpSpeedForLevel(4, 1));
   EXPECT_EQ(p.m_bJumping, 1);
   EXPECT_EQ(p.m_bFalling, 0);
   EXPECT_EQ(p.m_nJumpLength, JumpSteps(p.m_dSpeedY));
   p.m_bFlying = 1;
-  RunBlockAction(p);
+  EXPECT_EQ(RunBlockAction(p), 0);
   EXPECT_EQ(h.m_Services.m_vSounds.size(), 1u) << "a flying player takes no block action";
 }
 
@@ -606,19 +606,19 @@ TEST_F(ItemTest, ItemBlockGivesOnceASecondUntilThePlayerStepsOff) {
   p.m_nStandCell = p.m_nPrevStandCell = a;
   for (int s = 0; s < 60; ++s) EXPECT_EQ(GiveBlockItem(p), 0);
   EXPECT_EQ(cTakeLog::taken.size(), 1u) << "once in the first second (60 sub-steps at L = 1)";
-  GiveBlockItem(p);
+  EXPECT_EQ(GiveBlockItem(p), 0);
   EXPECT_EQ(cTakeLog::taken.size(), 2u) << "and again after it";
   const cCharaCom copy = p;
   EXPECT_EQ(copy.m_nItemCooldown, 59) << "a copy keeps the wait";
   EXPECT_EQ(copy.m_nItemCell, a);
   // Onto the next item block: it gives at once.
   p.m_nStandCell = p.m_nPrevStandCell = b;
-  GiveBlockItem(p);
-  GiveBlockItem(p);
+  EXPECT_EQ(GiveBlockItem(p), 0);
+  EXPECT_EQ(GiveBlockItem(p), 0);
   EXPECT_EQ(cTakeLog::taken.size(), 3u);
   // Falling ends the wait too.
   p.m_bFalling = 1;
-  GiveBlockItem(p);
+  EXPECT_EQ(GiveBlockItem(p), 0);
   p.m_bFalling = 0;
   cTakeLog::results = 1;
   EXPECT_EQ(GiveBlockItem(p), 1) << "the take's result comes back";
@@ -658,7 +658,7 @@ TEST_F(ItemTest, PickUpByTakeType) {
   EXPECT_EQ(cTakeLog::taken, (std::vector<int>{1, 2}));
   EXPECT_EQ(Items.size(), 3u) << "the once item is gone";
   EXPECT_EQ(Item10Triggers, 2);
-  PickUpItems(p, ItemBox(p));
+  EXPECT_EQ(PickUpItems(p, ItemBox(p)), 0);
   EXPECT_EQ(cTakeLog::taken.size(), 2u) << "still touched: not taken again";
   EXPECT_EQ(Item10Triggers, 3);
   const cCharaCom copy = p;
@@ -666,11 +666,11 @@ TEST_F(ItemTest, PickUpByTakeType) {
   // Away, then back: taken again.
   p.m_dX += 100;
   p.m_dRight += 100;
-  PickUpItems(p, ItemBox(p));
+  EXPECT_EQ(PickUpItems(p, ItemBox(p)), 0);
   EXPECT_TRUE(p.m_vTouchedItems.empty());
   p.m_dX -= 100;
   p.m_dRight -= 100;
-  PickUpItems(p, ItemBox(p));
+  EXPECT_EQ(PickUpItems(p, ItemBox(p)), 0);
   EXPECT_EQ(cTakeLog::taken, (std::vector<int>{1, 2, 2}));
 }
 
