@@ -118,8 +118,10 @@ int ReadSystemIni(const char* path, IniSettingsRecord* settings, const IniKeyVie
     if (done) break;
     if (!haveValue) continue;  // a line without "=" is skipped
     std::string value;
-    for (;;) {
-      const int c = std::fgetc(fp);
+    // Blanks and tabs between "=" and the value are skipped, as before "=": "Bpp = 32" sets 32.
+    int c = std::fgetc(fp);
+    while (c == ' ' || c == '\t') c = std::fgetc(fp);
+    for (;; c = std::fgetc(fp)) {
       // The end of the file ends the value; the next key read then meets it and fails.
       if (c == EOF || c == ' ' || c == '\t' || c == '/' || c == '\n' || c == 0) break;
       if (value.size() < kMaxToken) value.push_back(static_cast<char>(c));

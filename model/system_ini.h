@@ -47,7 +47,8 @@ constexpr int kIniMidiOption = 9;
 void SetIniDefaults(IniSettingsRecord* settings, const IniKeyView* keys, int count);
 
 // Reads "key=value" pairs until a line "Exit" or a zero byte: 1 then; 0 when the file cannot
-// be opened or ends first. A replay key with a value of 0 or more is marked present with its
+// be opened or ends first. Blanks and tabs in the key and before the value are skipped; a blank,
+// tab, "/" or line feed ends the value, and the rest of its line is read as a line of its own. A replay key with a value of 0 or more is marked present with its
 // value limited (0..2, or 0..21 for the message progress, where anything above 21 gives 20);
 // a negative value marks it absent and keeps the value it had. Values read before a failure stay; the caller then applies the
 // defaults again.

@@ -106,6 +106,10 @@ TEST_F(SystemIniGameTest, EachKeySetsItsOwnField) {
       {"Direct3D=1 // back end", &SYSTEMINIDATA::Direct3D, 1},
       {"\tDirect3D=1\t/comment", &SYSTEMINIDATA::Direct3D, 1},
       {"VSync=7\r", &SYSTEMINIDATA::VSync, 7},
+      {"Direct3D = 1", &SYSTEMINIDATA::Direct3D, 1},
+      {"Direct3D = 1 // back end", &SYSTEMINIDATA::Direct3D, 1},
+      {"WindowMode = 1\r", &SYSTEMINIDATA::WindowMode, 1},
+      {"Bpp\t=\t32\t", &SYSTEMINIDATA::Bpp, 32},
   };
   const cVector<cEdIniKey> keys = DefaultKeys();
   for (const Case& c : cases) {
@@ -128,7 +132,7 @@ TEST_F(SystemIniGameTest, WholeFileWithBlanksCommentsAndReplayKeys) {
       "\r\n"
       "   \t\r\n"
       "Direct3D=0\r\n"
-      "FreeStage=data\\stg4\\test.stg4 // start here\r\n"
+      "FreeStage = data\\stg4\\test.stg4 // start here\r\n"
       "Replay_On=4\r\n"
       "Replay_AutomaticMessageProgress=25\r\n"
       "Replay_PlaybackOrder=-1\r\n"
