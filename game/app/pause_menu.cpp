@@ -169,8 +169,10 @@ void cSceneStage::PhasePause() {
   const auto& flags = Progress.m_vnWorldFlags;
   context.worldCleared = world >= 0 && world < static_cast<int>(flags.size()) && flags[world];
   context.challengeRetry = SystemData.m_bChallengePauseRetry;
-  context.challengeCleared =
-      world >= 1 && world - 1 < static_cast<int>(flags.size()) && flags[world - 1];
+  // In challenge play the world number is the challenge stage, whose clear marks its state.
+  const auto& states = Progress.m_vStates;
+  context.challengeCleared = world >= 1 && world - 1 < static_cast<int>(states.size()) &&
+                             states[world - 1].m_nState != 0;
   context.replayListEmpty = ReplayList.empty() ? 1 : 0;
   BuildPauseMenu(m_vPauseCmds, SystemData.m_vstrTerm, context);
   if (m_nStep == 0) {

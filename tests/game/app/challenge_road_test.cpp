@@ -1,10 +1,11 @@
 // The challenge road through the whole game player, run in-process on a copy of the shipped
 // project: every world the challenge lists starts its own stage; the first one's goal,
 // moved under the player, clears it and the list marks it; the others end through the pause
-// menu that Space opens.
+// menu that Space opens. The pause menu offers retry in a world the challenge has cleared.
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <atomic>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -17,10 +18,12 @@
 #include "game/app/scene_challenge.h"
 #include "game/app/scene_manager.h"
 #include "game/app/scene_slots.h"
+#include "game/app/scene_stage.h"
 #include "game/app/scene_title.h"
 #include "game/data/game_globals.h"
 #include "model/command_kinds.h"
 #include "model/stage.h"
+#include "script/pause_rules.h"
 #include "script/stage_clear.h"
 
 namespace {
@@ -174,4 +177,146 @@ TEST(ChallengeRoad, EveryListedWorldStartsItsStageAndTheGoalClearsIt) {
   ASSERT_EQ(saved.LoadFile("user_data\\challenge\\Challenge.dat"), 1);
   ASSERT_FALSE(saved.m_vStates.empty());
   EXPECT_EQ(saved.m_vStates.At(0).m_nState, 1);
+}
+
+namespace {
+namespace retry_road {
+
+constexpr char kSecondWorldFile[] = "data\\stg4\\c02-1.stg4_987";
+constexpr int kKeyC = 13;  // "C" among a key condition's keys
+
+// The visits of the road, in order: world 1 paused before any clear, world 2 cleared by its
+// player's "C", world 2 paused after that clear.
+struct Visit {
+  int listRow;     // the challenge list's row chosen
+  bool pause;      // Space opens the pause menu; else "C" clears the world
+};
+constexpr Visit kVisits[] = {{0, true}, {1, false}, {1, true}};
+constexpr int kVisitCount = 3;
+
+// The pause menu's retry entry as the game thread last built it: -1 not seen, 0 or 1.
+std::atomic<int> g_RetryEnabled{-1};
+
+struct Road : cRoadClock {
+  int visit = 0;
+  int world[kVisitCount] = {};
+  int retry[kVisitCount] = {-1, -1, -1};
+  bool cleared[kVisitCount] = {};
+  bool done = false, timedOut = false;
+};
+Road g_Road;
+
+// On the game thread, after the pause menu's frame has built its entries.
+void PauseDrawer(cSceneStage& scene, int objectsInPause, int frozen, int warnSound,
+                 int hintLine) {
+  if (scene.m_nPhase == cSceneStage::kPhasePause &&
+      scene.m_vPauseCmds.size() > static_cast<size_t>(kPauseRetry)) {
+    g_RetryEnabled.store(scene.m_vPauseCmds[kPauseRetry].m_bEnable ? 1 : 0);
+  }
+  DrawStageScreen(scene, objectsInPause, frozen, warnSound, hintLine);
+}
+
+void Finish() {
+  g_Road.done = true;
+  CloseGame();
+}
+
+void OnStage(Road& r) {
+  cSceneStage* stage = StagePlay;
+  if (!stage) return;
+  const Visit& v = kVisits[r.visit];
+  r.world[r.visit] = Progress.m_nWorld;
+  switch (stage->m_nPhase) {
+    case cSceneStage::kPhasePlay:
+      return PressKey(KeysReleased() ? (v.pause ? VK_SPACE : 'C') : 0);
+    case cSceneStage::kPhasePause: {
+      const int seen = g_RetryEnabled.load();
+      if (seen < 0) return;  // the menu's first frame has not been drawn yet
+      if (r.retry[r.visit] < 0) r.retry[r.visit] = seen;
+      return ChooseRow(kPauseQuit);
+    }
+    case cSceneStage::kPhaseResult:
+      r.cleared[r.visit] = true;
+      return PressKey(KeysReleased() ? 'Z' : 0);
+    default:
+      return;
+  }
+}
+
+void CALLBACK Drive(HWND, UINT, UINT_PTR, DWORD) {
+  g_bAppActive.store(1);
+  Road& r = g_Road;
+  ++r.tick;
+  if (r.done) {
+    if (r.tick % 50 == 0) Finish();
+    return;
+  }
+  if (g_Deadline.Passed()) {
+    r.timedOut = true;
+    return Finish();
+  }
+  const int before = r.scene;
+  if (r.SeeScene() && before == kSceneStage) {
+    ++r.visit;  // a stage visit has ended
+    g_RetryEnabled.store(-1);
+  }
+  if (r.visit >= kVisitCount) return Finish();
+  if (!r.Settled()) return;
+  switch (r.scene) {
+    case kSceneTitle: {
+      cScene* title = SceneManager.Scene(kSceneTitle);
+      if (title && title->m_nPhase == cSceneTitle::kPhaseMenu)
+        return ChooseRow(TitleRow(kTitleChallenge));
+      return;
+    }
+    case kSceneChallenge: {
+      auto* list = dynamic_cast<cSceneChallenge*>(SceneManager.Scene(kSceneChallenge));
+      if (list && list->m_nPhase == cSceneChallenge::kPhaseList)
+        return ChooseRow(kVisits[r.visit].listRow);
+      return;
+    }
+    case kSceneStage:
+      return OnStage(r);
+    default:
+      return;
+  }
+}
+
+}  // namespace retry_road
+}  // namespace
+
+TEST(ChallengeRoad, PauseOffersRetryOnlyInAWorldTheChallengeCleared) {
+  namespace rr = retry_road;
+  g_Deadline.Restart(kRoadLimitMs);
+  cGameRunScope run;
+  cShippedProject project("challenge_retry_road", kPlainSystemIni);
+  ASSERT_TRUE(project.Made());
+  ASSERT_TRUE(project.MakeData());
+  // World 2's player clears it on "C".
+  auto clearOnC = [](cEdStage& stage, int player) {
+    AddKeyFlow(stage, player, rr::kKeyC, StageClearCmd(kStageClearWorld, 0));
+  };
+  ASSERT_TRUE(EditStage(rr::kSecondWorldFile, rr::kSecondWorldFile, clearOnC));
+  UseScriptedKeys();
+  MessageBoxTestMode();
+  SetPlayScreenDrawer(rr::PauseDrawer);
+  rr::g_Road = rr::Road();
+  rr::g_RetryEnabled.store(-1);
+  SceneManager.m_nGameMode = 0;
+  SceneManager.m_nCurrent = kSceneTitle;
+  EXPECT_EQ(RunGame(rr::Drive, "", SW_SHOWNORMAL), 0);
+  SetPlayScreenDrawer(nullptr);
+  EXPECT_FALSE(rr::g_Road.timedOut)
+      << "scene " << rr::g_Road.scene << ", visit " << rr::g_Road.visit;
+  EXPECT_EQ(g_bFatal, 0);
+  for (const RecordedMessageBox& box : TakeRecordedMessageBoxes())
+    ADD_FAILURE() << box.caption << ": " << box.text;
+
+  const int worlds[rr::kVisitCount] = {1, 2, 2};
+  const int retry[rr::kVisitCount] = {0, -1, 1};
+  for (int i = 0; i < rr::kVisitCount; ++i) {
+    EXPECT_EQ(rr::g_Road.world[i], worlds[i]) << "visit " << i;
+    EXPECT_EQ(rr::g_Road.cleared[i], !rr::kVisits[i].pause) << "visit " << i;
+    EXPECT_EQ(rr::g_Road.retry[i], retry[i]) << "visit " << i << ": retry in the pause menu";
+  }
 }
