@@ -150,7 +150,8 @@ void cSceneStage::Enter() {
     LoadEffectBitmaps();
     if (!fromSave) {
       ResetStageCounters();
-      UseLife();
+      // A replay's lives are those its file recorded, the life of its play already used.
+      if (SceneManager.m_nPlayKind != kPlayReplay) UseLife();
     } else {
       // The saved course's rankings, so that a registration at its end keeps their entries.
       SelectRankTable();
@@ -249,13 +250,17 @@ bool cSceneStage::UseLife() {
 
 void cSceneStage::ResetStageCounters() {
   const bool replay = SceneManager.m_nPlayKind == kPlayReplay;
-  // The world map's variation of the stage reaches play through its common variable.
-  if (!replay && Progress.m_bVariation)
-    GameAt(Progress.m_vnCommonVars, Progress.m_nVariationVar) = Progress.m_nVariationValue;
-  Progress.m_nLives = Progress.m_nStartLives;
-  Progress.m_nScore = Progress.m_nTotalScore = 0;
-  Progress.m_nTimeLeft = Progress.m_nClearTime = 0;
-  Progress.m_nHpLeft = Progress.m_nSpLeft = 0;
+  // A replay starts from the progress its file recorded (lives, score, totals), the same
+  // whether it was chosen from the list or reached as the next or previous replay.
+  if (!replay) {
+    // The world map's variation of the stage reaches play through its common variable.
+    if (Progress.m_bVariation)
+      GameAt(Progress.m_vnCommonVars, Progress.m_nVariationVar) = Progress.m_nVariationValue;
+    Progress.m_nLives = Progress.m_nStartLives;
+    Progress.m_nScore = Progress.m_nTotalScore = 0;
+    Progress.m_nTimeLeft = Progress.m_nClearTime = 0;
+    Progress.m_nHpLeft = Progress.m_nSpLeft = 0;
+  }
   m_pPlay->m_Cam.x.m_dPos = m_pPlay->m_Cam.y.m_dPos = 0;
   m_pPlay->m_bHeldSuppress = 0;
   m_pPlay->m_nTimer = 0;

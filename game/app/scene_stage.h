@@ -81,7 +81,8 @@ class cSceneStage : public cScene {
   bool UseLife();
   // A new play of the stage: the map's variation value into its common variable, the
   // progress's lives and stage totals, the scene's counters and messages, the stage's
-  // rankings, and (unless a replay is played back) the recordings of the stage before.
+  // rankings, and the recordings of the stage before. A replay played back keeps the
+  // progress and the recordings that its file gave.
   void ResetStageCounters();
   // RankingFile := the rankings of the progress's stage when the mode keeps rankings.
   void SelectRankTable();

@@ -6,7 +6,8 @@
 // chooses that replay in the replay selection and plays it back. Every play frame of the
 // playback shows the player where the recording had him, up to
 // the recording's last frame. The screens of both are written to "record_screen.bmp" and
-// "replay_screen.bmp".
+// "replay_screen.bmp". A replay starts with the lives its file recorded, whether chosen from
+// the replay selection or reached through the pause menu's "次のリプレイへ".
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -25,10 +26,14 @@
 #include "game/app/replay_game.h"
 #include "game/app/scene_manager.h"
 #include "game/app/scene_slots.h"
+#include "game/app/scene_stage.h"
 #include "game/app/scene_title.h"
 #include "game/data/game_globals.h"
+#include "game/data/records/progress.h"
+#include "game/data/records/replay.h"
 #include "game/data/user_data.h"
 #include "game/graphics/dd_types.h"
+#include "model/stage.h"
 #include "support/file_fixture.h"
 #include "support/win32/replay_files.h"
 
@@ -232,5 +237,116 @@ TEST(ReplayRoad, TheDemoStageIsRecordedSavedAndPlayedBackToTheSameEndState) {
   }
   EXPECT_TRUE(g_Road.shot);
 
+  RemoveReplayFiles("user_data\\rpl4");
+}
+
+namespace {
+namespace lives_road {
+
+constexpr char kReplayFile[] = "user_data\\rpl4\\Lives.rpl4_987";
+// The recorded progress: a story play with 3 lives at its start that had one left.
+constexpr int kStartLives = 3;
+constexpr int kRecordedLives = 1;
+
+// Progress.m_nLives at the first play frame drawn of each attempt, by the game thread.
+constexpr int kMaxAttempts = 4;
+std::atomic<int> g_Lives[kMaxAttempts];
+std::atomic<int> g_nAttempts{0};
+int g_nLastFrame = 0;  // the game thread's
+
+void LivesDrawer(cSceneStage& scene, int objectsInPause, int frozen, int warnSound,
+                 int hintLine) {
+  if (scene.m_nPhase == cSceneStage::kPhasePlay && !frozen) {
+    const int frame = scene.Play().m_nPlayFrame;
+    const int n = g_nAttempts.load();
+    if ((n == 0 || frame <= g_nLastFrame) && n < kMaxAttempts) {
+      g_Lives[n].store(Progress.m_nLives);
+      g_nAttempts.store(n + 1);
+    }
+    g_nLastFrame = frame;
+  }
+  DrawStageScreen(scene, objectsInPause, frozen, warnSound, hintLine);
+}
+
+struct Road : cRoadClock {
+  bool timedOut = false;
+  bool done = false;
+};
+Road g_Road;
+
+// The replay chosen in the replay selection, paused, "次のリプレイへ" (the same file again,
+// the only one of the list), paused again and left through "しゅうりょう".
+void CALLBACK Drive(HWND, UINT, UINT_PTR id, DWORD) {
+  g_bAppActive.store(1);
+  Road& r = g_Road;
+  ++r.tick;
+  if (r.done) return;
+  if (g_Deadline.Passed()) {
+    r.timedOut = true;
+    r.done = true;
+    return StopAndCloseGame(id);
+  }
+  r.SeeScene();
+  if (!r.Settled()) return;
+  const int attempts = g_nAttempts.load();
+  if (r.scene == kSceneTitle) {
+    if (attempts >= 2) {
+      r.done = true;
+      return StopAndCloseGame(id);
+    }
+    return ChooseRow(TitleRow(kTitleReplay));
+  }
+  if (r.scene == kSceneReplaySelect) return ChooseRow(0);
+  if (r.scene != kSceneStage || !StagePlay) return;
+  cSceneStage& stage = *StagePlay;
+  if (stage.m_nPhase == cSceneStage::kPhasePlay && stage.Play().m_nPlayFrame > 10)
+    return PressKey(KeysReleased() ? VK_SPACE : 0);
+  if (stage.m_nPhase == cSceneStage::kPhasePause)
+    return ChooseRow(attempts >= 2 ? 0 : 3);  // enabled rows: 0 1 2, then 3 the next replay
+}
+
+}  // namespace lives_road
+}  // namespace
+
+TEST(ReplayRoad, AReplayStartsWithItsRecordedLivesFromTheListAndAsTheNextReplay) {
+  namespace lr = lives_road;
+  g_Deadline.Restart(kRoadLimitMs);
+  cShippedProject project("replay_lives_road", kPlainSystemIni);
+  ASSERT_TRUE(project.Made());
+  RemoveReplayFiles("user_data\\rpl4");
+  ASSERT_TRUE(project.MakeData());
+  {
+    // The replay file as a play of the demo stage saves it: no keys for a minute.
+    cEdStage stage;
+    ASSERT_EQ(stage.LoadFile(kDemoStageFile), 1);
+    cReplay replay;
+    for (int f = 0; f < 3600; ++f) replay.RecordFrame(0, 0);
+    replay.m_nSeed = 11;
+    cProgress progress;
+    progress.m_nStartLives = lr::kStartLives;
+    progress.m_nLives = lr::kRecordedLives;
+    CreateDirectoryA("user_data", nullptr);
+    CreateDirectoryA("user_data\\rpl4", nullptr);
+    ASSERT_EQ(replay.WriteFile(lr::kReplayFile, stage, stage, progress), 1);
+  }
+  cGameRunScope run;
+  UseScriptedKeys();
+  MessageBoxTestMode();
+  SetPlayScreenDrawer(lr::LivesDrawer);
+  lr::g_Road = lr::Road();
+  lr::g_nAttempts.store(0);
+  lr::g_nLastFrame = 0;
+  SceneManager.m_nCurrent = kSceneTitle;
+  SceneManager.m_nPlayKind = 0;
+  SceneManager.m_nGameMode = 0;
+  EXPECT_EQ(RunGame(lr::Drive, "", SW_SHOWNORMAL), 0);
+  SetPlayScreenDrawer(nullptr);
+  EXPECT_FALSE(lr::g_Road.timedOut) << "scene " << lr::g_Road.scene;
+  EXPECT_EQ(g_bFatal, 0);
+  for (const RecordedMessageBox& box : TakeRecordedMessageBoxes())
+    ADD_FAILURE() << box.caption << ": " << box.text;
+  ASSERT_EQ(lr::g_nAttempts.load(), 2);
+  EXPECT_EQ(lr::g_Lives[0].load(), lr::kRecordedLives) << "chosen from the replay selection";
+  EXPECT_EQ(lr::g_Lives[1].load(), lr::kRecordedLives) << "reached by the next replay";
   RemoveReplayFiles("user_data\\rpl4");
 }
