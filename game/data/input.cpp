@@ -4,6 +4,7 @@
 #include <windows.h>
 #include <mmsystem.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 
@@ -20,6 +21,9 @@ struct cJoyScan {
   bool m_bDone = false;
   int m_nEnumerations = 0;
 } g_JoyScan;
+// Input updates outside play since the last reset: the frames whose input the joystick
+// countdown sees while the gamepad option is on. Read by tests on another thread.
+std::atomic<int> g_nMenuInputUpdates{0};
 
 constexpr int kArrowKeys[4] = {VK_LEFT, VK_RIGHT, VK_UP, VK_DOWN};
 constexpr int kButtonKeys[kButtonCount] = {'Z', 'X', 'C', 'V', 'A', 'S', 'D', 'F'};
@@ -367,6 +371,7 @@ void InitInputs(const char* keyConfigPath) {
 }
 
 void UpdateInputRecords(bool playing, int frameRate, bool gamepadOption) {
+  if (!playing) g_nMenuInputUpdates.fetch_add(1);
   if ((gamepadOption || !g_JoyScan.m_bDone) && !playing) {
     g_JoyScan.m_bDone = true;
     ScanJoysticks(frameRate, Inputs);
@@ -383,6 +388,11 @@ bool VirtualKeyHeld(int vk) { return g_pfnKeyHeld(vk); }
 
 void SetKeyStateQuery(KeyStateQuery query) { g_pfnKeyHeld = query ? query : AsyncKeyHeld; }
 
-void ResetJoystickScan() { g_JoyScan = cJoyScan(); }
+void ResetJoystickScan() {
+  g_JoyScan = cJoyScan();
+  g_nMenuInputUpdates.store(0);
+}
 
 int JoystickEnumerations() { return g_JoyScan.m_nEnumerations; }
+
+int MenuInputUpdates() { return g_nMenuInputUpdates.load(); }

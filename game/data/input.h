@@ -140,3 +140,6 @@ bool VirtualKeyHeld(int vk);
 void ResetJoystickScan();
 // How many times the joysticks were enumerated since the last reset.
 int JoystickEnumerations();
+// How many input updates ran outside stage play's playing phase since the last reset: the
+// frames that the joystick scan's countdown counts down while the gamepad option is on.
+int MenuInputUpdates();

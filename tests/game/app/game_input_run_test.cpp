@@ -85,20 +85,27 @@ TEST(GameInputRun, KeysRemappedInKeyConfigDatWalkThePlayer) {
 
 namespace {
 
-int g_nTicks = 0;
 int g_nKey = 0;  // the key held all along (0: none)
 // When the first and the second look for a joystick were seen (GetTickCount), and whether.
 DWORD g_dwFirstScanAt = 0, g_dwSecondScanAt = 0;
 bool g_bFirstScan = false, g_bSecondScan = false;
+// The input updates the title had run when the second look was seen, and at the last tick.
+int g_nUpdatesAtSecondScan = 0, g_nUpdates = 0;
+// The updates without input after which the menus look again: four seconds of frames.
+int g_nRescanUpdates = 0;
 cTestDeadline g_Deadline;
 
-// Stays on the title: with no key held until the second look (or the test's limit), else for
-// eighty ticks, eight seconds at least, in which no second look may come.
+// Stays on the title: with no key held until the second look, else until the title has
+// updated its input twice as often as the look again waits for, in which no second look may
+// come; or until the test's limit. Counted in the game's own input updates, so that a slow
+// machine makes the watch longer, not shorter than the countdown.
 void CALLBACK WatchScans(HWND, UINT, UINT_PTR id, DWORD) {
   g_bAppActive.store(1);
-  ++g_nTicks;
   if (g_nKey) HoldKey(g_nKey);
+  g_nRescanUpdates = 4 * SceneManager.m_nFrameRate;
   const int scans = JoystickEnumerations();
+  // Read after the looks: the update in which a seen look came is counted.
+  g_nUpdates = MenuInputUpdates();
   if (scans >= 1 && !g_bFirstScan) {
     g_bFirstScan = true;
     g_dwFirstScanAt = GetTickCount();
@@ -106,10 +113,12 @@ void CALLBACK WatchScans(HWND, UINT, UINT_PTR id, DWORD) {
   if (scans >= 2 && !g_bSecondScan) {
     g_bSecondScan = true;
     g_dwSecondScanAt = GetTickCount();
+    g_nUpdatesAtSecondScan = g_nUpdates;
   }
-  const bool done = g_nKey || !OptionData.m_bGamepad ? g_nTicks >= 80
-                                                      : g_bSecondScan || g_Deadline.Passed();
-  if (done) StopAndCloseGame(id);
+  const bool done = g_nKey || !OptionData.m_bGamepad
+                        ? g_nRescanUpdates > 0 && g_nUpdates >= 2 * g_nRescanUpdates
+                        : g_bSecondScan;
+  if (done || g_Deadline.Passed()) StopAndCloseGame(id);
 }
 
 }  // namespace
@@ -126,7 +135,7 @@ TEST(GameInputRun, MenusLookForAJoystickAgainAfterFourSecondsWithoutInput) {
       {"joy_key_held", 1, VK_DOWN, false},
       {"joy_option_off", 0, 0, false},
   };
-  g_Deadline.Restart();
+  g_Deadline.Restart(3 * cTestDeadline::kGenerousMs);  // three runs of the player
   for (const Case& c : cases) {
     cShippedProject project(c.folder, kPlainSystemIni);
     ASSERT_TRUE(project.Made()) << c.folder;
@@ -140,19 +149,27 @@ TEST(GameInputRun, MenusLookForAJoystickAgainAfterFourSecondsWithoutInput) {
     UseScriptedKeys();
     ResetJoystickScan();
     g_nKey = c.key;
-    g_nTicks = 0;
+    g_nUpdates = g_nUpdatesAtSecondScan = g_nRescanUpdates = 0;
     g_bFirstScan = g_bSecondScan = false;
     EXPECT_EQ(RunGame(WatchScans, "", SW_SHOWNORMAL), 0) << c.folder;
     EXPECT_EQ(g_bFatal, 0) << c.folder;
     EXPECT_EQ(SceneManager.m_nCurrent, kSceneTitle) << c.folder;
+    ASSERT_EQ(g_nRescanUpdates, 4 * 60) << c.folder << ": four seconds at 60 frames a second";
     EXPECT_TRUE(g_bFirstScan) << c.folder << ": the first frame looks";
     if (c.again) {
       ASSERT_TRUE(g_bSecondScan)
           << c.folder << ": " << g_Deadline.Kept("the second look for a joystick").message();
+      // The first look comes in the first update; the countdown then runs down over
+      // 4 x frame rate updates and the next update looks again.
+      EXPECT_GE(g_nUpdatesAtSecondScan, g_nRescanUpdates + 2) << c.folder;
       // Four seconds of frames: at 60 frames a second no sooner than 4 s later (less the
       // 100 ms between two looks of the watch, twice).
       EXPECT_GE(g_dwSecondScanAt - g_dwFirstScanAt, 3800u) << c.folder;
     } else {
+      ASSERT_GE(g_nUpdates, 2 * g_nRescanUpdates)
+          << c.folder << ": the title updated its input " << g_nUpdates << " times, too few to "
+          << "show that no second look comes; "
+          << g_Deadline.Kept("twice the updates the look again waits for").message();
       EXPECT_EQ(JoystickEnumerations(), 1) << c.folder;
     }
   }
