@@ -409,6 +409,11 @@ void Drain() {
   tMessage message;
   PeekMessage(&message);
 }
+struct tSpan { int first; int count; };
+int End(const tSpan& span) {
+  auto [first, count] = span;
+  return first + count;
+}
 int Fill(char* to, int size);
 int Length(int size) {
   std::vector<char> text(size);
@@ -433,7 +438,7 @@ int MapX(const cRequest& r) { return r.m_nMapX; }
 # a call that may change it, a counter used in `to[n++]`; a local a function of the product is
 # seen to start from (NextChunk's *pos), one a call hands back a pointer to (Added), a zeroed
 # structure handed to a system's function (SetEntries' entries may be what it reads), a
-# vector filled through data() and read. The system's function filling an uninitialised local
+# vector filled through data() and read, members read through a structured binding. The system's function filling an uninitialised local
 # that nothing reads is reported (Drain()::message: the allow list's case).
 WANTED = {
     "cRequest::m_nMapX", "g_nSaved", "s_nLast", "PlacePicture()::x", "PlacePicture()::y",

@@ -1037,6 +1037,8 @@ void Locals::Collect(const Stmt* s, bool inCatch) {
     return;
   }
   if (isa<BlockExpr>(s)) return;
+  // An array captured by copy is copied through an opaque value of it, not a child.
+  if (const auto* ov = dyn_cast<OpaqueValueExpr>(s)) Collect(ov->getSourceExpr(), inCatch);
   bool catching = inCatch || isa<CXXCatchStmt>(s);
   if (const auto* cs = dyn_cast<CXXCatchStmt>(s)) {
     if (const VarDecl* ex = cs->getExceptionDecl(); ex && Tracked(ex) && !Index.count(ex)) {
@@ -1471,6 +1473,15 @@ class Visitor : public RecursiveASTVisitor<Visitor> {
       // &cClass::m_member: the member is reached through the pointer, read and written.
       Read(f);
       Written(f, false);
+    } else if (auto* b = dyn_cast<BindingDecl>(d)) {
+      // auto [a, b] = record: a use of `a` uses the member it names.
+      const Expr* bound = b->getBinding() ? b->getBinding()->IgnoreImplicit() : nullptr;
+      if (const auto* me = dyn_cast_or_null<MemberExpr>(bound))
+        if (auto* field = dyn_cast<FieldDecl>(me->getMemberDecl())) {
+          Use u = Classify(dr);
+          if (u.read || u.unevaluated) Read(field);
+          if (u.write || u.out || u.escape) Written(field, false);
+        }
     }
     return true;
   }
