@@ -35,9 +35,15 @@ for
   with a computed value, an assignment, an update (`x += n;`), a write to a member or element
   of a local object or a change to a local container, and a value a call stores through an
   out-parameter (`Centre(x, y)` with `double& x`, `GetPos(&x, &y)`, a non-const pointer or
-  reference). A call's out-parameter counts only where the variable held nothing of its own
-  before (not initialised, zero or empty): a variable handed to a call with a value of its own
-  is an input that the call may change. As in clang's check, initialising with a constant, a
+  reference). A call's out-parameter counts only where the variable held nothing before the
+  call: a variable handed over with a value of its own is an input that the call may change.
+  For the product's functions, whose out-parameters are declared as such, nothing is no
+  initialiser, zero or empty; for others (Windows', the C library's), whose non-const pointers
+  may be inputs (SetEntries(..., &black) with black zeroed), only no initialiser. Nor does it
+  count where the product's function, its body seen, may read what it is given before
+  replacing it (FindChunk(data, &pos, ...) starts at *pos), or where the call hands back a
+  pointer or reference of the argument's type that is used (AddedColour(c, &add) returns
+  &add). As in clang's check, initialising with a constant, a
   constant global or a scalar parameter, nulling a pointer and `x = x` are not reported, nor is
   an update whose value is used (`buf[n++] = c`). A local whose address is kept (in a pointer,
   a reference, a reference capture, a constructor's argument) or that a catch handler names is
@@ -170,7 +176,7 @@ def gather(tool, root, sources, compiler_args, excluded=(), jobs=1, work=None):
                 sys.stderr.write(f"check_unread: no precompiled header for the {kind} files, "
                                  f"parsing without it:\n{err}")
         runs = {}
-        for kind in sorted(made.keys() | set(kinds.values())):
+        for kind in sorted(set(kinds.values())):
             mine = [s for s in sources if kinds[s] == kind]
             for i in range(0, len(mine), CHUNK):
                 files = mine[i:i + CHUNK]
@@ -432,14 +438,14 @@ int MapX(const cRequest& r) { return r.m_nMapX; }
 # member read only by a test file (cProbe::m_nTicks, and cRequest::m_nMapX); an initial value
 # overwritten before any read; a local container filled and never read; a member copied into
 # whole and never read, and the member of the copied record that nothing names; the members of
-# the structure handed whole to the system (allowed below).
+# the structure handed whole to the system (allowed below); an uninitialised local a system's
+# function fills and nothing reads (Drain()::message).
 # Not reported: a counter whose increment's value is used, a member read through a reference
 # member, a member handed to a function by pointer, a local handed with a value of its own to
 # a call that may change it, a counter used in `to[n++]`; a local a function of the product is
 # seen to start from (NextChunk's *pos), one a call hands back a pointer to (Added), a zeroed
 # structure handed to a system's function (SetEntries' entries may be what it reads), a
-# vector filled through data() and read, members read through a structured binding. The system's function filling an uninitialised local
-# that nothing reads is reported (Drain()::message: the allow list's case).
+# vector filled through data() and read, members read through a structured binding.
 WANTED = {
     "cRequest::m_nMapX", "g_nSaved", "s_nLast", "PlacePicture()::x", "PlacePicture()::y",
     "PlacePicture()::px", "PlacePicture()::py", "cProbe::m_nTicks", "Twice(int)::n",

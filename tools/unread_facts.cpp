@@ -1777,7 +1777,10 @@ int main(int argc, char** argv) {
     cmd.insert(cmd.end(), Opt.args.begin(), Opt.args.end());
     std::unique_ptr<FrontendAction> action;
     if (!Opt.emitPch.empty()) {
-      cmd.insert(cmd.end(), {"-w", "-fpch-instantiate-templates", "-x", "c++-header", file, "-o", Opt.emitPch});
+      // The header's template instances are settled here, once, so that a file using it does
+      // not make them again (EndOfFile keeps only the product's).
+      cmd.insert(cmd.end(), {"-w", "-fpch-instantiate-templates", "-x", "c++-header", file,
+                             "-o", Opt.emitPch});
       action = std::make_unique<PchAction>();
     } else {
       cmd.insert(cmd.end(), {"-w", "-fsyntax-only"});
