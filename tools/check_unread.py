@@ -69,6 +69,9 @@ import sys
 import tempfile
 import time
 
+# The allow list's format (a name, then "#" and its reason) is the reach check's.
+from check_reach import read_allow
+
 # System headers the product includes that cannot go into a shared precompiled header: the
 # Vorbis decoder's is configured by a macro before it, initguid.h changes what the DirectX
 # headers after it define.
@@ -228,21 +231,6 @@ def hits_of(facts):
         path, _, line = where.rpartition(":")
         out.append((path, int(line), name, f"is written and never read ({what})"))
     return sorted(set(out))
-
-
-def read_allow(path):
-    allowed = {}
-    with open(path, encoding="utf-8") as f:
-        for number, line in enumerate(f, 1):
-            text = line.strip()
-            if not text or text.startswith("#"):
-                continue
-            name, _, reason = text.partition("#")
-            name = name.strip()
-            if not reason.strip():
-                raise SystemExit(f"{path}:{number}: '{name}' has no reason after '#'")
-            allowed[name] = number
-    return allowed
 
 
 def report(hits, allow_path, out=sys.stdout):
