@@ -285,12 +285,10 @@ int cWorldMapWnd::RunEventDialog(cEdWorldEvent* event) {
     FatalOutOfMemory();
     return 0;
   }
-  m_pEventDlg = dlg;
   if (m_pApp) m_pApp->EnableAllWindows(false);
   const int result = dlg->DoModal(0);
   if (m_pApp) m_pApp->EnableAllWindows(true);
   delete dlg;
-  m_pEventDlg = nullptr;
   if (m_hWnd && m_bInit) OnPaint();
   return result;
 }
@@ -303,7 +301,6 @@ void cWorldMapWnd::RunSettings() {
     FatalOutOfMemory();
     return;
   }
-  m_pSettingDlg = dlg;
   if (dlg->DoModal(0)) {
     g_WorldMap.Validate();
     if (m_hWnd) SendMessageA(m_hWnd, WM_SIZE, 0, 0);
@@ -314,7 +311,6 @@ void cWorldMapWnd::RunSettings() {
     MarkModified();
   }
   delete dlg;
-  m_pSettingDlg = nullptr;
   ShowAll(true);
   EnableAll(true);
 }
