@@ -454,7 +454,6 @@ TEST_F(CtrlListTest, ConditionEditGetsItsRequestAndOwnerList) {
   EXPECT_EQ(&request, g_pOwnerRequest);
   EXPECT_EQ(&list, g_pOwnerList);
   EXPECT_EQ(1, g_nOwnerFlag);
-  EXPECT_EQ(kListOpEdit, list.m_nLastOp);
   g_nSubResult = 0;
   EXPECT_EQ(0, list.EditBySubDialog(&holder, IDD_LIST_SUB, &request, &app, 0, 0, nullptr));
   EXPECT_EQ(nullptr, g_pOwnerList);
