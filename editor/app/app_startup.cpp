@@ -70,7 +70,7 @@ const SavedFiles kSavedFiles[] = {
 
 // The music manager's one slot of each kind.
 OggSlot g_OggSlot = {"bgm\\Free.ogg", 100};
-MidiSlot g_MidiSlot = {"bgm\\Free.mid", 0, 100};
+MidiSlot g_MidiSlot = {"bgm\\Free.mid", 100};
 
 // The fatal end of a start-up step: no file is written any more, the frame window goes.
 bool FailStartUp() {
