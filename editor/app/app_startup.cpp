@@ -320,7 +320,7 @@ bool AppStartUp() {
   if (!g_Mci.Open("waveaudio", waveElements)) return false;
   InitCommonControls();
 
-  g_FrameWnd.SetLayout(640, 480, 100, 100, 640, 480, WS_POPUP | WS_OVERLAPPEDWINDOW, 0, 0, 0, 0,
+  g_FrameWnd.SetLayout(640, 480, 100, 100, 640, 480, WS_POPUP | WS_OVERLAPPEDWINDOW, 0, 0, 0,
                        0);
   HWND frame = CreateWindowExA(0, kFrameWndClass, kFrameWndCaption, 0, 9999, 9999,
                                g_FrameWnd.m_rcOuter.w, g_FrameWnd.m_rcOuter.h, nullptr, nullptr,

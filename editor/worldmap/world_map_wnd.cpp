@@ -78,7 +78,7 @@ cWorldMapWnd::cWorldMapWnd(cDlg* parent, cStageHost* stage, cApp* app)
   }
   m_ptFixed = {x, y};
   SetLayout(w, h, kMinViewW, kMinViewH, kMaxViewW, kMaxViewH,
-            WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_THICKFRAME, 1, 1, 1, 0, 3);
+            WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_THICKFRAME, 1, 1, 1, 3);
   m_Picture.param.Set(kWorldMapPictureId, kMaxViewW, kMaxViewH, -1, -1);
   g_bWorldMapModified = 0;
   g_WorldMapEdit.SetView(this);

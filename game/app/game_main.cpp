@@ -308,7 +308,7 @@ void ReleaseGameInstance(HANDLE mutex) {
 bool CreateGameWindow(HINSTANCE inst) {
   if (!RegisterGameWndClass(inst)) return false;
   const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
-  MainWnd.SetLayout(640, 480, 100, 100, 640, 480, style, 0, 0, 0, 0, 0);
+  MainWnd.SetLayout(640, 480, 100, 100, 640, 480, style, 0, 0, 0, 0);
   HWND wnd = CreateWindowExA(0, kGameWndClass, "", style, 100, 100, MainWnd.m_rcOuter.w,
                              MainWnd.m_rcOuter.h, nullptr, nullptr, inst, nullptr);
   if (!wnd) {

@@ -78,7 +78,6 @@ class cCtrlEditVal : public cCtrlEditBase {
   // Binds to the box (and its up-down button), subclasses the box once and shows the value.
   // Attaching again re-reads the binding and the spin's range only.
   void Attach(cDlg* dlg, const Param* p) {
-    m_nSubKind = 1;
     cCtrl::Attach(dlg, int(p->id));
     RemoveStyle(ES_NUMBER);  // the control filters characters itself
     m_pValue = p->value;

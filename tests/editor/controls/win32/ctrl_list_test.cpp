@@ -75,7 +75,7 @@ cDlg* MakeOwnerSub(int id, cDlg* parent, void* request, cApp* app, cCtrlListBase
 class cListTestDlg : public cDlg {
  public:
   explicit cListTestDlg(cApp* app, int rows = 5) : cDlg(IDD_LIST_TEST, nullptr, kWndDialog, app) {
-    SetLayout(0, 0, 100, 100, 640, 480, WS_POPUP | WS_CAPTION, 0, 0, 0, 0, 0);
+    SetLayout(0, 0, 100, 100, 640, 480, WS_POPUP | WS_CAPTION, 0, 0, 0, 0);
     const char* names[] = {"zeta", "alpha", "mid", "beta", "omega"};
     for (int i = 0; i < rows; ++i) data.push_back(LtRec{i, names[i % 5]});
     list.param.Set(IDC_LT_LIST, &data, &work, &edit, 0, &LtText, 0, 1, 999, 0, 1, 0);
