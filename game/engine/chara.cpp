@@ -716,7 +716,6 @@ int cChara::RunCommand(cRunCmd* state) {
 
 void cChara::TriggerEx(int8_t kind, cChara* other, int8_t idFilter) {
   cEvalContext& ctx = EvalContext();
-  ctx.m_lpChara = this;
   const bool oldRepeat = SystemData.m_bCompat734FlowRepeat && !SystemData.m_bCompat523FlowCond;
   const bool newRepeat = !SystemData.m_bCompat734FlowRepeat && !SystemData.m_bCompat523FlowCond;
   const bool oldCond3 = SystemData.m_bCompat860StatusCond3 != 0;
@@ -754,7 +753,6 @@ void cChara::TriggerEx(int8_t kind, cChara* other, int8_t idFilter) {
     cCharaStepHost host(*this);
     r.Start(host);
   }
-  ctx.m_lpChara = nullptr;
   ctx.m_lpFlow = nullptr;
   ctx.m_lpResult = nullptr;
   ctx.m_lpCmd = nullptr;
@@ -777,8 +775,6 @@ void cChara::StartFrameSpeeds() {
 
 int cChara::StepFlows(bool deathOnly, bool stopOnKilled) {
   cEvalContext& ctx = EvalContext();
-  ctx.m_lpChara = this;
-  ctx.m_nStepWord = 0;
   StartFrameSpeeds();
   m_bNoGravity = 0;
   m_bNotAccel[0] = m_bNotAccel[1] = 1;
@@ -802,7 +798,6 @@ int cChara::StepFlows(bool deathOnly, bool stopOnKilled) {
       return 1;
     }
   }
-  ctx.m_lpChara = nullptr;
   ctx.m_lpFlow = nullptr;
   ctx.m_lpResult = nullptr;
   ctx.m_lpCmd = nullptr;
