@@ -233,7 +233,6 @@ void SetUpSound() {
     def.szFile[sizeof def.szFile - 1] = 0;
     def.nBuffers = 1;
     def.nVolume = 0;
-    def.nUser = 1;
   };
   for (int slot = 0; slot <= 16; ++slot) define(slot, GameAt(SystemData.m_vstrSeFile, slot));
   for (int k = 1; k < databaseSounds; ++k) define(k + 16, GameAt(Database.m_vSound, k).m_strPath);
