@@ -583,9 +583,8 @@ void cChara::RestorePosition() {
 
 int cChara::StepsPerFrame() const { return StageScale().steps; }
 
-void cChara::InitRunFlow(cRunFlow& run, cFlow& flow, int position, bool insert) {
+void cChara::InitRunFlow(cRunFlow& run, cFlow& flow, bool insert) {
   run = cRunFlow();
-  run.m_nIndex = position;
   run.Bind(&flow);
   run.m_nSerial = m_nFlowSerial++;
   run.InitCommands(m_sParam, StageScale());
@@ -604,7 +603,7 @@ void cChara::AddFlows(cVector<cFlow>& flows, bool insert, int position) {
   if (!insert) {
     m_vRunFlow.clear();
     m_vRunFlow.resize(flows.size());
-    for (size_t i = 0; i < flows.size(); ++i) InitRunFlow(m_vRunFlow[i], flows[i], i, false);
+    for (size_t i = 0; i < flows.size(); ++i) InitRunFlow(m_vRunFlow[i], flows[i], false);
     return;
   }
   const int count = static_cast<int>(flows.size());
@@ -613,7 +612,7 @@ void cChara::AddFlows(cVector<cFlow>& flows, bool insert, int position) {
   const cVector<cFlow> added = flows;  // `flows` may be our own vector
   own.insert(own.begin() + at, added.begin(), added.end());
   m_vRunFlow.insert(m_vRunFlow.begin() + std::min<size_t>(at, m_vRunFlow.size()), count, cRunFlow());
-  for (int i = 0; i < count; ++i) InitRunFlow(m_vRunFlow[at + i], own[at + i], at + i, true);
+  for (int i = 0; i < count; ++i) InitRunFlow(m_vRunFlow[at + i], own[at + i], true);
   RebindRunFlows();
 }
 
@@ -621,7 +620,6 @@ void cChara::RebindRunFlows() {
   cVector<cFlow>& own = m_Data.m_vFlow;
   for (size_t i = 0; i < m_vRunFlow.size(); ++i) {
     cRunFlow& r = m_vRunFlow[i];
-    r.m_nIndex = static_cast<int>(i);
     if (i < own.size()) {
       r.Bind(&own[i]);
     } else {
