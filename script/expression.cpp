@@ -20,7 +20,6 @@
 const char* const kExprOperators[] = {"=", "+", "-", "*", "/", "%", ""};
 const int kExprOperatorLevels[] = {2, 1, 1, 0, 0, 0};
 const char* const kExprObjects[] = {"my", "tg", "tg1", "tg2", "tg3", "tg4", "pl", "sys", ""};
-const char* const kExprVariablePrefixes[] = {"C", "S", ""};
 const char* const kExprFlowVariables[] = {"fA", "fB", "rA", "rB", ""};
 const char* const kExprFunctions[] = {"rand", ""};
 
