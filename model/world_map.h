@@ -8,9 +8,6 @@
 #include "foundation/containers.h"
 #include "foundation/serial_record.h"
 
-// Game-clear actions, closed by an empty entry.
-extern const char* const g_strGameClearAction[4];  // "しない", "2周目へ突入", ...
-
 // Largest map the editor offers; a file outside these sizes is refused.
 constexpr int kWorldMapMaxWidth = 200;
 constexpr int kWorldMapMaxHeight = 150;
