@@ -138,7 +138,6 @@ class cWnd {
   HMENU m_hMenu = nullptr;
   cVector<AccelEntry> m_Accels;
   int m_bInit = 0, m_bLaidOut = 0, m_bInCommand = 0;
-  std::string m_sTitle;
   POINT m_ptFixed = {-1000, -1000};
   cCtrl* m_pAnchor = nullptr;
   cWnd* m_pRef = nullptr;
