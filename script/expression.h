@@ -32,8 +32,7 @@ struct ExprSlot {
 struct ExprWordInfo {
   const char* word;
   int32_t minimum;   // assignment range
-  int32_t maximum;
-  int width;         // bytes an assignment stores: 1, 2 or 4 (0: computed, e.g. positions)
+  int32_t maximum;   // within the field the status is stored in
 };
 
 // Word tables; each ends with an entry whose word is "".
