@@ -86,7 +86,6 @@ void cOggPlayer::Release() {
 
 int cBgmManager::Init(const BgmSettings& settings) {
   m_Initialised = true;
-  m_MidiDevice = settings.midiDevice;
   m_Ggs = g_testLibraries ? g_testGgs : LoadGgsBinding();
   if (m_Ggs && m_Ggs->OpenDevice(settings.midiDevice ? -1100 : -1) != 0) m_Ggs = nullptr;
   m_Streams.clear();

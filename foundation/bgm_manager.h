@@ -98,5 +98,4 @@ class cBgmManager {
   int m_Current = -1;
   cVector<int> m_SlotKinds;      // 0 not known, 1 Ogg, 2 MIDI
   cVector<int> m_ChannelStates;  // 0 silent, 1 Ogg, 2 MIDI
-  int m_MidiDevice = 0;
 };

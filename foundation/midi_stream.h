@@ -90,7 +90,6 @@ class cMidiStream : public cSmfFile {
 // The MIDI slot of the music manager's slot table.
 struct MidiSlot {
   char path[260];
-  int32_t unused;
   int32_t volume;
 };
 

@@ -2083,7 +2083,6 @@ namespace {
 // A copied source pixel as the destination takes it: the colour-op addition (making the
 // pixel a computed one), and the conversion to a converted 16-bit destination.
 struct CopyRule {
-  const PixelSetup& setup;
   const FieldFormat& from;
   const FieldFormat& to;
   bool adding;
@@ -2092,7 +2091,7 @@ struct CopyRule {
   uint32_t computedAlpha;  // given to pixels the addition changed (Direct3D 16)
 
   CopyRule(const PixelSetup& s, const PixelColourAdd* add)
-      : setup(s), from(SourceFormat(s)), to(DestFormat(s)),
+      : from(SourceFormat(s)), to(DestFormat(s)),
         adding(add != nullptr && s.layout != PixelLayout::kDD8),
         convert(s.layout == PixelLayout::kD3D16 && s.dstConverted) {
     AddAmounts(from, adding ? add : nullptr, plus);

@@ -71,9 +71,6 @@ const char* const ProjectPaths[kProjectPathCount] = {
 const char* const SystemExtensions[kSystemExtensionCount] = {"cplt4", "stg4", "plt4", "rpl4",
                                                              "rkg"};
 
-const char* const ColourNames[kColourNameCount] = {
-    "なし", "白", "黒", "赤", "緑", "青", "黄", "赤紫", "青紫", "4色", ""};
-
 namespace {
 
 ShowProgressFn g_showProgress = nullptr;

@@ -38,10 +38,6 @@ enum SystemExtensionId { kExtCommonPalette, kExtStage, kExtStagePalette, kExtRep
                          kExtRanking, kSystemExtensionCount };
 extern const char* const SystemExtensions[kSystemExtensionCount];
 
-// The colour choice of the character editor, in order, ending with an empty text.
-constexpr int kColourNameCount = 11;
-extern const char* const ColourNames[kColourNameCount];
-
 // Makes sure "data\" exists: 1 when it does or was created from "default\" after the user
 // agreed (a Yes/No box owned by `owner`); 0 when "default\" is missing, the user refused, or
 // the copy failed (a partial copy is removed).

@@ -90,12 +90,9 @@ bool IsWindowsAtLeast(int major, int minor) {
 void GetMemoryStatus(MemoryStatus* status) {
   uint32_t raw[8] = {};
   plat::MemoryStatus32(raw);
-  status->dwLength = 32;
   status->dwMemoryLoad = raw[1];
   status->dwTotalPhys = raw[2];
   status->dwAvailPhys = raw[3];
-  status->dwTotalPageFile = raw[4];
-  status->dwAvailPageFile = raw[5];
   status->dwTotalVirtual = raw[6];
   status->dwAvailVirtual = raw[7];
 }

@@ -17,14 +17,11 @@ struct CpuInfo {
   double clock;  // measured time-stamp-counter rate in hertz
 };
 
-// The platform's 32-bit memory status record.
+// The platform's 32-bit memory status, as far as the system report uses it.
 struct MemoryStatus {
-  uint32_t dwLength;
   uint32_t dwMemoryLoad;
   uint32_t dwTotalPhys;
   uint32_t dwAvailPhys;
-  uint32_t dwTotalPageFile;
-  uint32_t dwAvailPageFile;
   uint32_t dwTotalVirtual;
   uint32_t dwAvailVirtual;
 };

@@ -143,7 +143,6 @@ const char* const FlowOpNames[7] = {"開始", "終了", "一時停止", "再開"
 const char* const FlowSelectNames[4] = {"このフロー", "このフロー以外全て", "指定IDのフロー", ""};
 const char* const StatusOwnerNames[6] = {"自分", "ターゲット1", "ターゲット2", "ターゲット3", "ターゲット4", ""};
 const char* const StatusOwnerNamesSys[7] = {"自分", "ターゲット1", "ターゲット2", "ターゲット3", "ターゲット4", "システム", ""};
-const char* const HeroTargetNames[6] = {"主人公", "ターゲット1", "ターゲット2", "ターゲット3", "ターゲット4", ""};
 const char* const HeroTargetNamesSys[7] = {"主人公", "ターゲット1", "ターゲット2", "ターゲット3", "ターゲット4", "システム", ""};
 const char* const StatusLeftKinds[4] = {"ステータス", "変数", "フロー変数", ""};
 const char* const StatusLeftKinds2[3] = {"ステータス", "変数", ""};

@@ -57,7 +57,6 @@ extern const char* const FlowOpNames[7];
 extern const char* const FlowSelectNames[4];
 extern const char* const StatusOwnerNames[6];
 extern const char* const StatusOwnerNamesSys[7];
-extern const char* const HeroTargetNames[6];
 extern const char* const HeroTargetNamesSys[7];
 extern const char* const StatusLeftKinds[4];
 extern const char* const StatusLeftKinds2[3];

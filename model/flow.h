@@ -36,7 +36,6 @@
 #include "model/shot.h"
 
 constexpr int kKeyCount = 19;          // key states of one key condition
-constexpr int kFlowTimingCount = 27;   // FlowTimingNames
 constexpr int kDefaultKeyEase = 3;
 // Sub-flows nest inside item commands; the editor makes at most two levels. A file that
 // nests sub-flow lists deeper than this fails to load.

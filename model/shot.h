@@ -15,7 +15,6 @@ struct cShotParamDesc {
 };
 // A formation or move type with its three parameters.
 struct cShotPattern {
-  const char* name;
   cShotParamDesc param[3];
 };
 constexpr int kShotFormationCount = 6;

@@ -435,7 +435,6 @@ void cEdStage::DeriveHitLevel() {
   m_nSubSteps = b;
   m_dSubSteps = b;
   m_dSubSteps2 = static_cast<double>(b) * b;
-  m_nStepFactor = 6 * b;
   m_dSpeedLimit = s;
   m_dSpeedStep = s / b;
   m_dGravityStep = m_dGravity / (static_cast<double>(b) * b);

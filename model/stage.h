@@ -264,7 +264,6 @@ class cEdStage : public cSerialRecord {
   // Settings 86 and 87, then the derived ones and the damage options.
   int32_t m_nDotWidth;   // width x 32
   int32_t m_nDotHeight;  // height x 32
-  int32_t m_nStepFactor = 0;  // 6 x sub-steps; not saved
   int32_t m_nSubSteps;
   double m_dSubSteps;
   double m_dSubSteps2;      // sub-steps squared

@@ -84,7 +84,6 @@ void cStageDoc::Reset() {
   m_nSelectedPalette = m_nSelectedEntry = 0;
   m_nMarker[0] = m_nMarker[1] = -1;
   m_nBrushWidth = m_nBrushHeight = 1;
-  m_nWorkExtra = 0;
   EmptySnapshots(m_Undo);
   EmptySnapshots(m_Redo);
 }

@@ -51,7 +51,6 @@ class cStageDoc {
  public:
   // The saved selection and brush size of one layer.
   struct LayerState {
-    int32_t spare = 0;
     int32_t selectedEntry = 0;
     int32_t brushWidth = 1;
     int32_t brushHeight = 1;
@@ -170,7 +169,6 @@ class cStageDoc {
   int32_t m_bStageOpen = 0;
   int32_t m_bStageChanged = 0;
   int32_t m_bCommonPaletteChanged = 0;
-  int32_t m_bWorldMapChanged = 0;
   int32_t m_nLayer = 0;        // kLayer*
   int32_t m_nReturnLayer = 0;  // the layer to return to after a temporary switch
   int32_t m_nPen = 0;          // kPen*
@@ -192,7 +190,6 @@ class cStageDoc {
   int32_t m_nMarker[2] = {-1, -1};
   int32_t m_nBrushWidth = 1;
   int32_t m_nBrushHeight = 1;
-  int32_t m_nWorkExtra = 0;  // stage-window state
   cEdVector<LayerState> m_LayerStates;
   SnapshotStack m_Undo;
   SnapshotStack m_Redo;

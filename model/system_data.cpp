@@ -5,6 +5,7 @@
 #include "foundation/project_paths.h"
 #include "model/database_global.h"
 #include "model/list_file.h"
+#include "model/system_vocab.h"
 #include <cstring>
 
 namespace {
@@ -387,7 +388,7 @@ void cEdSysData::SetDefault() {
   Clear();
   m_nScorePer1Up = 100;
   m_bHideObjectsOnPause = 1;
-  m_nFont = 60;
+  m_nFont = kDefaultFontIndex;
   m_bTextShadow = 1;
   m_bReplaySave = 1;
   m_bTitleImage = 1;
@@ -609,7 +610,7 @@ void cEdSysData::Upgrade(int v) {
   }
   if (v < 201) InsertAt<unsigned char>(m_vbStock, kStockCount, 14, 0);
   if (v < 202) m_vbBgmLoop.assign(kBgmSceneCount, 1);
-  if (v < 205) m_nFont = 60;
+  if (v < 205) m_nFont = kDefaultFontIndex;
   if (v < 210) InsertAt<unsigned char>(m_vbStock, kStockCount, 9, 0);
   if (v < 214) m_bCompat212ScrollSpeed = 1;
   if (v < 224) m_bStoryPauseRetry = m_bChallengePauseRetry = 0;

@@ -6,10 +6,6 @@
 #include "foundation/file_util.h"
 #include "foundation/message_box.h"
 
-const char* const g_strWorldPageType[4] = {"ワールド", "道", "壁", ""};
-const char* const g_strGameClearAction[4] = {"しない", "2周目へ突入", "タイトルへ戻る（※非推奨）",
-                                             ""};
-
 namespace {
 // Files before 812 kept no chip palette: the ten fixed chips of those versions.
 constexpr int kChipPaletteVersion = 812;

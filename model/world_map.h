@@ -8,10 +8,6 @@
 #include "foundation/containers.h"
 #include "foundation/serial_record.h"
 
-// Page types and game-clear actions, closed by an empty entry.
-extern const char* const g_strWorldPageType[4];    // "ワールド", "道", "壁"
-extern const char* const g_strGameClearAction[4];  // "しない", "2周目へ突入", ...
-
 // Largest map the editor offers; a file outside these sizes is refused.
 constexpr int kWorldMapMaxWidth = 200;
 constexpr int kWorldMapMaxHeight = 150;

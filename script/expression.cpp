@@ -20,27 +20,26 @@
 const char* const kExprOperators[] = {"=", "+", "-", "*", "/", "%", ""};
 const int kExprOperatorLevels[] = {2, 1, 1, 0, 0, 0};
 const char* const kExprObjects[] = {"my", "tg", "tg1", "tg2", "tg3", "tg4", "pl", "sys", ""};
-const char* const kExprVariablePrefixes[] = {"C", "S", ""};
 const char* const kExprFlowVariables[] = {"fA", "fB", "rA", "rB", ""};
 const char* const kExprFunctions[] = {"rand", ""};
 
 const ExprWordInfo kExprStatusWords[] = {
-    {"v1", -999999, 999999, 4}, {"v2", -999999, 999999, 4}, {"v3", -999999, 999999, 4},
-    {"v4", -999999, 999999, 4}, {"v5", -999999, 999999, 4}, {"v6", -999999, 999999, 4},
-    {"v7", -999999, 999999, 4}, {"v8", -999999, 999999, 4},
-    {"hp", 0, 999999, 4},  // the maximum is the character's maximum HP
-    {"sp", 0, 999999, 4},  // the maximum is the character's maximum SP
-    {"mhp", 1, 999999, 4},  {"msp", 1, 999999, 4},  {"cid", 0, 99, 1},
-    {"x_rel", -16384, 16384, 0}, {"x_abs", -16384, 16384, 0}, {"x_scr", -16384, 16384, 0},
-    {"y_rel", -16384, 16384, 0}, {"y_abs", -16384, 16384, 0}, {"y_scr", -16384, 16384, 0},
-    {"z", 0, 7, 1},         {"mark", 0, 119, 2},    {"sight", 0, 40, 1},
-    {"power", -999999, 999999, 4}, {"imp", -20, 20, 1}, {"def", 0, 999999, 4},
-    {"impd", 0, 20, 1},     {"stop", 0, 200, 2},    {"getsc", -999999, 999999, 4},
-    {"", 0, 0, 0}};
+    {"v1", -999999, 999999}, {"v2", -999999, 999999}, {"v3", -999999, 999999},
+    {"v4", -999999, 999999}, {"v5", -999999, 999999}, {"v6", -999999, 999999},
+    {"v7", -999999, 999999}, {"v8", -999999, 999999},
+    {"hp", 0, 999999},  // the maximum is the character's maximum HP
+    {"sp", 0, 999999},  // the maximum is the character's maximum SP
+    {"mhp", 1, 999999}, {"msp", 1, 999999}, {"cid", 0, 99},
+    {"x_rel", -16384, 16384}, {"x_abs", -16384, 16384}, {"x_scr", -16384, 16384},
+    {"y_rel", -16384, 16384}, {"y_abs", -16384, 16384}, {"y_scr", -16384, 16384},
+    {"z", 0, 7}, {"mark", 0, 119}, {"sight", 0, 40},
+    {"power", -999999, 999999}, {"imp", -20, 20}, {"def", 0, 999999},
+    {"impd", 0, 20}, {"stop", 0, 200}, {"getsc", -999999, 999999},
+    {"", 0, 0}};
 
 const ExprWordInfo kExprSystemWords[] = {
-    {"time", 0, 999, 4}, {"scrlx", -480, 480, 4}, {"scrly", -480, 480, 4},
-    {"score", 0, 999999, 4}, {"life", 0, 99, 4}, {"", 0, 0, 0}};
+    {"time", 0, 999}, {"scrlx", -480, 480}, {"scrly", -480, 480},
+    {"score", 0, 999999}, {"life", 0, 99}, {"", 0, 0}};
 
 namespace {
 

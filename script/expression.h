@@ -32,22 +32,17 @@ struct ExprSlot {
 struct ExprWordInfo {
   const char* word;
   int32_t minimum;   // assignment range
-  int32_t maximum;
-  int width;         // bytes an assignment stores: 1, 2 or 4 (0: computed, e.g. positions)
+  int32_t maximum;   // within the field the status is stored in
 };
 
 // Word tables; each ends with an entry whose word is "".
 extern const char* const kExprOperators[];        // "=", "+", "-", "*", "/", "%"
 extern const int kExprOperatorLevels[];           // 2, 1, 1, 0, 0, 0
 extern const char* const kExprObjects[];          // "my", "tg", ... "sys"
-extern const char* const kExprVariablePrefixes[]; // "C", "S"
 extern const char* const kExprFlowVariables[];    // "fA", "fB", "rA", "rB"
 extern const ExprWordInfo kExprStatusWords[];     // 28 character statuses
 extern const ExprWordInfo kExprSystemWords[];     // 5 system values
 extern const char* const kExprFunctions[];        // "rand"
-
-constexpr int kExprStatusCount = 28;
-constexpr int kExprSystemCount = 5;
 
 // What an evaluation reads and changes. The game player implements it over the running
 // character and the stage; the editor's check uses a dummy one.

@@ -74,7 +74,6 @@ void SetModalWait(cModalWait& wait, int kind, int keyWait, int frames, int conti
   wait.kind = kind;
   wait.keyWait = keyWait;
   wait.frames = frames;
-  wait.spare = 0;
   wait.choices = choices;
   wait.chosen = 0;
   wait.delay = kind == kModalMessage && keyWait && !continued ? kMessageInputDelay : 0;

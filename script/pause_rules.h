@@ -53,7 +53,6 @@ struct cModalWait {
   int delay = 0;      // frames during which decide is ignored
   int keyWait = 0;    // 1: decide ends it; 0: it ends after `frames`
   int frames = 0;     // frames left of a wait without key
-  int spare = 0;
   cChoiceList choices;
   int chosen = 0;     // the choice the cursor is on
   // Sub-loop working state.

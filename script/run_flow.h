@@ -137,7 +137,6 @@ class cRunFlow {
   int Group() const;
   int CmdCount() const { return static_cast<int>(m_vCmd.size()); }
 
-  int32_t m_nIndex = 0;
   int32_t m_nSerial = 0;
   cFlow* m_lpFlow = nullptr;
   int8_t m_cCondHeld = 0;

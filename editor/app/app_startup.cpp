@@ -70,7 +70,7 @@ const SavedFiles kSavedFiles[] = {
 
 // The music manager's one slot of each kind.
 OggSlot g_OggSlot = {"bgm\\Free.ogg", 100};
-MidiSlot g_MidiSlot = {"bgm\\Free.mid", 0, 100};
+MidiSlot g_MidiSlot = {"bgm\\Free.mid", 100};
 
 // The fatal end of a start-up step: no file is written any more, the frame window goes.
 bool FailStartUp() {
@@ -320,7 +320,7 @@ bool AppStartUp() {
   if (!g_Mci.Open("waveaudio", waveElements)) return false;
   InitCommonControls();
 
-  g_FrameWnd.SetLayout(640, 480, 100, 100, 640, 480, WS_POPUP | WS_OVERLAPPEDWINDOW, 0, 0, 0, 0,
+  g_FrameWnd.SetLayout(640, 480, 100, 100, 640, 480, WS_POPUP | WS_OVERLAPPEDWINDOW, 0, 0, 0,
                        0);
   HWND frame = CreateWindowExA(0, kFrameWndClass, kFrameWndCaption, 0, 9999, 9999,
                                g_FrameWnd.m_rcOuter.w, g_FrameWnd.m_rcOuter.h, nullptr, nullptr,

@@ -51,7 +51,6 @@ LRESULT cFrameWnd::WindowProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
   const LRESULT base = BaseProc(wnd, msg, wp, lp);
   switch (msg) {
     case WM_CREATE:
-      m_bCreated = 1;
       return 0;
     case WM_DESTROY:
       g_StageLoader.Exit();

@@ -37,7 +37,6 @@ class cFrameWnd : public cFrameHost {
   void RestoreWindows();
 
   cStageWnd* m_pStageWnd = nullptr;
-  int m_bCreated = 0;
 };
 
 // The one frame window, defined with the other program-wide objects (editor_globals.cpp).

@@ -10,5 +10,4 @@ class cFlowCmd;
 struct cCmdEditInfo {
   cFlowCmd* m_lpCmd = nullptr;
   int32_t m_bNew = 0;           // 1: the command was just inserted; its kind's defaults apply
-  int32_t m_nReserved[4] = {};  // kept so the request keeps its six-word shape
 };

@@ -34,9 +34,7 @@ struct cListParam {
   int source;              // 1: the entries are a cVector
   int multi;               // multiple selection
   cVector<T>* data;        // the record's own vector, or null
-  void* list1;             // list containers: never bound
   cVector<T>* work;        // the vector the rows show and the commands edit
-  void* list2;
   T* edit;                 // the dialog's record that mirrors the current entry, or null
   int number;              // rows numbered from 1, zero padded
   int min, max;            // bounds of the shown entry count for the commands
@@ -52,9 +50,7 @@ struct cListParam {
     source = 1;
     multi = multiple;
     data = dataVec;
-    list1 = nullptr;
     work = workVec;
-    list2 = nullptr;
     edit = editBuf;
     number = numbering;
     min = minimum;
@@ -124,9 +120,9 @@ class cListModel : public cListState {
     lb.LbReserve(RowCount());
     if (m_nSource == 1 && m_pWork) {
       const int width = NumberWidth();
-      std::string text, number;
+      std::string text;
       for (int i = m_nFirst; i < Entries(); ++i) {
-        RowText(i, width, &text, &number);
+        RowText(i, width, &text);
         lb.LbAdd(text);
       }
     }
@@ -152,8 +148,7 @@ class cListModel : public cListState {
     if (IsTailRow(row)) {
       *text = m_sTail;
     } else if (m_nSource == 1 && m_pWork && row >= 0 && m_nFirst + row < Entries()) {
-      std::string number;
-      RowText(m_nFirst + row, NumberWidth(), text, &number);
+      RowText(m_nFirst + row, NumberWidth(), text);
     }
   }
 
@@ -323,8 +318,8 @@ class cListModel : public cListState {
     if (m_nCur == -1 || IsTailRow(m_nCur)) return 0;
     if (m_nSource == 1 && m_pEdit && m_pWork) {
       m_pWork->At(m_nFirst + m_nCur) = *m_pEdit;
-      std::string text, number;
-      RowText(m_nFirst + m_nCur, NumberWidth(), &text, &number);
+      std::string text;
+      RowText(m_nFirst + m_nCur, NumberWidth(), &text);
       m_pPort->LbReplace(m_nCur, text);
     }
     Refresh();
@@ -334,7 +329,6 @@ class cListModel : public cListState {
   // ---- editing commands: 1 done, 0 refused (with the refusal sound) ----
 
   int Copy() {
-    m_nLastOp = kListCopy;
     if (!m_pWork) return 0;
     if (!m_bMulti) {
       m_nCur = GetCurRow();
@@ -355,14 +349,12 @@ class cListModel : public cListState {
   int Cut() {
     if (!Copy()) return 0;
     if (!Delete(-1, 0)) return 0;
-    m_nLastOp = kListCut;
     return 1;
   }
 
   // Inserts the copy buffer at the current row (on the tail row: at the end), stopping at
   // the maximum count; the first pasted entry is loaded.
   int Paste() {
-    m_nLastOp = kListPaste;
     if (!m_pWork) return 0;
     m_nCur = GetCurRow();
     if (m_nCur == -1 || AtMaximum()) return Refuse();
@@ -383,7 +375,6 @@ class cListModel : public cListState {
 
   // A blank entry at the end, current and alone selected.
   int Append() {
-    m_nLastOp = kListAppend;
     if (!m_pWork || AtMaximum()) return Refuse();
     m_pWork->push_back(T());
     m_nCur = m_pPort->LbCount() - m_bTail;
@@ -400,7 +391,6 @@ class cListModel : public cListState {
 
   // A blank entry at the current row (row 0 when none is current), which now shows it.
   int Insert() {
-    m_nLastOp = kListInsert;
     if (!m_pWork) return 0;
     m_nCur = GetCurRow();
     if (m_nCur == -1) m_nCur = 0;
@@ -423,7 +413,6 @@ class cListModel : public cListState {
     if constexpr (std::is_same_v<T, std::string>) {
       return ClearTexts();
     } else {
-      m_nLastOp = kListClear;
       if (m_pWork) {
         if (!m_bMulti) {
           m_nCur = GetCurRow();
@@ -453,7 +442,6 @@ class cListModel : public cListState {
   // entry (only the current one with `currentOnly`) in multiple selection, never below the
   // minimum count.
   int Delete(int row, int currentOnly) {
-    m_nLastOp = kListDelete;
     if (!m_pWork) return 0;
     if (!m_bMulti) {
       m_nCur = row == -1 ? GetCurRow() : row;
@@ -542,7 +530,6 @@ class cListModel : public cListState {
     return result;
   }
   int EditWith(const SubDialogRun& run) {
-    m_nLastOp = kListOpEdit;
     return EditBySubDialog(run);
   }
   // Inserts a blank entry and edits it: cancelled, the entry goes again and the result is 0;
@@ -550,10 +537,8 @@ class cListModel : public cListState {
   // nothing and gives 1: the list stands as it was and nothing was abandoned.
   int InsertAndEditWith(const SubDialogRun& run) {
     if (!Insert()) return 1;
-    m_nLastOp = kListInsert;
     if (!EditBySubDialog(run)) {
       Delete(m_nCur, 1);
-      m_nLastOp = kListInsert;
       return 0;
     }
     SelectNext(1);
@@ -611,12 +596,13 @@ class cListModel : public cListState {
 
  private:
   // The row text of entry i: its own text, after its number (`width` digits) when numbered.
-  void RowText(int i, int width, std::string* text, std::string* number) {
+  void RowText(int i, int width, std::string* text) {
     text->clear();
     if (m_pfnText) m_pfnText(text, i, &m_pWork->At(i));
     if (m_bNumber) {
-      FormatZeroPadded(*number, i - m_nFirst + 1, width);
-      *text = *number + " " + *text;
+      std::string number;
+      FormatZeroPadded(number, i - m_nFirst + 1, width);
+      *text = number + " " + *text;
     }
   }
   // Digits of the row numbers (0 unnumbered): enough for the shown entry count.

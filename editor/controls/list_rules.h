@@ -47,8 +47,6 @@ enum : int {
   kListCut = 0, kListCopy = 1, kListPaste = 2, kListAppend = 3, kListInsert = 4,
   kListClear = 5, kListDelete = 6, kListSlots = 7,
 };
-// The last operation's value for an edit through a sub-dialog.
-constexpr int kListOpEdit = 7;
 
 // The built-in command id sets (cut, copy, paste, append, insert, clear, delete) of mode 0
 // (append and clear) and mode 1 (insert and delete), types 1 to 4; null for any other mode
@@ -94,7 +92,6 @@ class cListState {
   int m_bMulti = 0;           // multiple selection
   uint16_t m_wAccel[kListSlots];
   uint16_t m_wPopup[kListSlots];
-  int m_nLastOp = 0;          // slot of the last editing operation started, 7 for an edit
 
   cListState();
 };

@@ -20,8 +20,6 @@
 #include "model/palette.h"
 #include "model/stage.h"
 
-const int kDbPageDlgIds[kDbPageCount] = {212, 226, 141, 222, 211, 210, 235, 237, 199, 220, 283};
-
 namespace {
 
 // The tabs whose own page classes come later: their dialog only.

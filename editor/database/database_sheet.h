@@ -15,8 +15,6 @@ enum : int {
   kDbPageCharaEffect, kDbPageScrEffect, kDbPagePicture, kDbPageSound, kDbPageBgm,
   kDbPageWorldChip, kDbPageCount
 };
-// Dialog resources of the pages, in tab order.
-extern const int kDbPageDlgIds[kDbPageCount];
 
 // The picture database: the page frame alone.
 class cPictureDbPage : public cDbListPage<cEdPicture, cModelVector<cEdPicture>> {

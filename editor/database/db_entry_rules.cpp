@@ -1,6 +1,7 @@
 // The database pages' window-free rules beyond the frame.
 #include "editor/database/db_entry_rules.h"
 
+#include <array>
 #include <cstdarg>
 #include <cstdio>
 
@@ -43,23 +44,23 @@ std::string Format(const char* format, ...) {
   return text;
 }
 
-std::string g_CharaEffectTexts[kCharaEffectKinds];
-std::string g_ScrEffectTexts[kScrEffectKinds];
-
-// The combo items from the name tables (both already end with "").
-bool FillKindTexts() {
-  for (int i = 0; i < kCharaEffectKinds; ++i) g_CharaEffectTexts[i] = g_strCharaEffectName[i];
-  for (int i = 0; i < kScrEffectKinds; ++i) g_ScrEffectTexts[i] = g_strScrEffectName[i];
-  return true;
+// The combo items from a name table (both tables already end with "").
+template <int N>
+std::array<std::string, N> KindTexts(const char* const* names) {
+  std::array<std::string, N> texts;
+  for (int i = 0; i < N; ++i) texts[i] = names[i];
+  return texts;
 }
-const bool g_bKindTexts = FillKindTexts();
+const std::array<std::string, kCharaEffectKinds> g_CharaEffectTexts =
+    KindTexts<kCharaEffectKinds>(g_strCharaEffectName);
+const std::array<std::string, kScrEffectKinds> g_ScrEffectTexts =
+    KindTexts<kScrEffectKinds>(g_strScrEffectName);
 }  // namespace
 
-const EffectKindTable kCharaEffectTable = {g_strCharaEffectName, g_strCharaEffectNote,
-                                           g_CharaEffectParam, kCharaEffectKinds,
-                                           g_CharaEffectTexts};
-const EffectKindTable kScrEffectTable = {g_strScrEffectName, g_strScrEffectNote,
-                                         g_ScrEffectParam, kScrEffectKinds, g_ScrEffectTexts};
+const EffectKindTable kCharaEffectTable = {g_strCharaEffectNote, g_CharaEffectParam,
+                                           kCharaEffectKinds, g_CharaEffectTexts.data()};
+const EffectKindTable kScrEffectTable = {g_strScrEffectNote, g_ScrEffectParam, kScrEffectKinds,
+                                         g_ScrEffectTexts.data()};
 
 std::string AnimeFrameRowText(const cEdAnimeFrame& frame) {
   return Format(frame.m_bCommand ? "実行 %d-%d" : "%d-%d", frame.m_nCel, frame.m_nTime);

@@ -67,8 +67,7 @@ extern const std::string kSwordDirectionTexts[5];
 
 // One of the two effect kind tables.
 struct EffectKindTable {
-  const char* const* names;  // kind k at k - 1, ended by ""
-  const char* const* notes;
+  const char* const* notes;  // kind k's note at k - 1, ended by ""
   const EFFECTPARAM (*params)[kEffectParamCount];
   int kinds;                 // kind 0 included
   const std::string* texts;  // the kind combo's items: the names in kind order, ended by ""

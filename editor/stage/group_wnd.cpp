@@ -26,7 +26,7 @@ void FindUsedGroups(const cEdStage& stage, int8_t* used) {
 
 cGroupWnd::cGroupWnd(cStageWnd* stage, cApp* app)
     : cDlg(kGroupDlgId, stage, kWndDialog, app), m_pStage(stage) {
-  SetLayout(0, 0, 0, 0, 640, 480, 0, 0, 0, 0, 0, 0);
+  SetLayout(0, 0, 0, 0, 640, 480, 0, 0, 0, 0, 0);
   const cEdWndPos& pos = g_EditConfig.m_WndPos[cEdEditConfig::kWndGroup];
   if (pos.m_bValid) {
     m_ptFixed = {pos.m_nX, pos.m_nY};

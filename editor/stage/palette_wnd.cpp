@@ -97,10 +97,10 @@ cPaletteWnd::cPaletteWnd(cStageWnd* stage, cApp* app, int side, int kind)
   if (pos.m_bValid) {
     m_ptFixed = {pos.m_nX, pos.m_nY};
     SetLayout(kViewWidth, std::max(kCell, pos.m_nHeight), kViewWidth, kCell, kViewWidth,
-              kMaxViewHeight, style, 1, 1, 1, 0, 2);
+              kMaxViewHeight, style, 1, 1, 1, 2);
   } else {
     SetLayout(kViewWidth, PaletteInitialHeight(Count()), kViewWidth, kCell, kViewWidth,
-              kMaxViewHeight, style, 1, 1, 1, 0, 2);
+              kMaxViewHeight, style, 1, 1, 1, 2);
     RECT sr{};
     if (stage && stage->m_hWnd) GetWindowRect(stage->m_hWnd, &sr);
     int y = sr.top + kGap;

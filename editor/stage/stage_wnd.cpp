@@ -113,7 +113,7 @@ cStageWnd::cStageWnd(HWND owner, cApp* app)
   }
   m_ptFixed = {x, y};
   SetLayout(w, h, kMinViewW, kMinViewH, kMaxViewW, kMaxViewH,
-            WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_THICKFRAME, 1, 1, 1, 0, 3);
+            WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_THICKFRAME, 1, 1, 1, 3);
   // The view surface covers the largest view.
   m_Picture.param.Set(kStagePictureId, kMaxViewW, kMaxViewH, -1, -1);
   if (m_pApp) {

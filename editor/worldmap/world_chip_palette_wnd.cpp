@@ -47,7 +47,7 @@ cWorldChipPaletteWnd::cWorldChipPaletteWnd(cWorldMapWnd* map, cApp* app)
   }
   m_ptFixed = {x, y};
   SetLayout(kViewWidth, h, kViewWidth, kWorldCell, kViewWidth, kMaxViewHeight,
-            WS_POPUP | WS_CAPTION | WS_THICKFRAME, 0, 0, 1, 0, 2);
+            WS_POPUP | WS_CAPTION | WS_THICKFRAME, 0, 0, 1, 2);
   m_Picture.param.Set(1006, kViewWidth, kMaxViewHeight, -1, -1);
 }
 

@@ -78,7 +78,7 @@ cWorldMapWnd::cWorldMapWnd(cDlg* parent, cStageHost* stage, cApp* app)
   }
   m_ptFixed = {x, y};
   SetLayout(w, h, kMinViewW, kMinViewH, kMaxViewW, kMaxViewH,
-            WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_THICKFRAME, 1, 1, 1, 0, 3);
+            WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_THICKFRAME, 1, 1, 1, 3);
   m_Picture.param.Set(kWorldMapPictureId, kMaxViewW, kMaxViewH, -1, -1);
   g_bWorldMapModified = 0;
   g_WorldMapEdit.SetView(this);
@@ -285,12 +285,10 @@ int cWorldMapWnd::RunEventDialog(cEdWorldEvent* event) {
     FatalOutOfMemory();
     return 0;
   }
-  m_pEventDlg = dlg;
   if (m_pApp) m_pApp->EnableAllWindows(false);
   const int result = dlg->DoModal(0);
   if (m_pApp) m_pApp->EnableAllWindows(true);
   delete dlg;
-  m_pEventDlg = nullptr;
   if (m_hWnd && m_bInit) OnPaint();
   return result;
 }
@@ -303,7 +301,6 @@ void cWorldMapWnd::RunSettings() {
     FatalOutOfMemory();
     return;
   }
-  m_pSettingDlg = dlg;
   if (dlg->DoModal(0)) {
     g_WorldMap.Validate();
     if (m_hWnd) SendMessageA(m_hWnd, WM_SIZE, 0, 0);
@@ -314,7 +311,6 @@ void cWorldMapWnd::RunSettings() {
     MarkModified();
   }
   delete dlg;
-  m_pSettingDlg = nullptr;
   ShowAll(true);
   EnableAll(true);
 }

@@ -10,8 +10,6 @@
 class cStageHost;
 class cWorldChipPaletteWnd;
 class cWorldEventPaletteWnd;
-class cWorldEventDlg;
-class cWorldMapSettingDlg;
 
 // Resources of the window.
 constexpr int kWorldMapDlgId = 152;
@@ -84,11 +82,8 @@ class cWorldMapWnd : public cDlg, public cWorldMapModeView {
 
   cWorldChipPaletteWnd* m_pChipPalette = nullptr;
   cWorldEventPaletteWnd* m_pEventPalette = nullptr;
-  cWorldEventDlg* m_pEventDlg = nullptr;          // while it runs
-  cWorldMapSettingDlg* m_pSettingDlg = nullptr;   // while it runs
   int m_nScrollX = 0;               // first visible column
   int m_nScrollY = 0;               // first visible row
-  int m_bHiddenWhileInactive = 0;   // kept by the frame window across deactivation
   cEdWorldEvent m_ScratchEvent;
   WorldCursor m_Cursor;
   WorldCursor m_PopupCell;          // the cell the event popup was opened on

@@ -19,7 +19,6 @@ void cCtrl::Attach(cDlg* dlg, int item) {
   m_pDlg = dlg;
   m_hDlg = dlg ? dlg->m_hWnd : nullptr;
   m_wId = uint16_t(item);
-  m_sTip.clear();
   m_hWnd = m_hDlg ? GetDlgItem(m_hDlg, m_wId) : nullptr;
   UpdatePos();
 }
@@ -28,12 +27,6 @@ void cCtrl::UpdatePos() {
   RECT rc{};
   if (m_hWnd && GetWindowRect(m_hWnd, &rc)) {
     m_ptScreen = {rc.left, rc.top};
-  }
-  if (m_pDlg && m_pDlg->m_hWnd) {
-    RECT drc{};
-    GetWindowRect(m_pDlg->m_hWnd, &drc);
-    m_ptClient.x = m_ptScreen.x - drc.left - m_pDlg->m_Frame.left;
-    m_ptClient.y = m_ptScreen.y - drc.top - m_pDlg->m_Frame.top;
   }
 }
 
@@ -119,7 +112,6 @@ void cCtrlScroll::Attach(cDlg* dlg, const Param* param) {
   cCtrl::Attach(dlg, int(param->id));
   m_phTarget = param->target;
   m_nBar = param->bar;
-  m_nFurther = param->further;
   m_nMin = param->min;
   m_nMax = param->max;
   m_nPage = param->page;

@@ -85,9 +85,7 @@ class cCtrl {
   uint16_t m_wId = 0;              // dialog item number
   HMENU m_hPopup = nullptr;        // used by list controls
   POINT m_ptScreen = {0, 0};       // window's top-left on screen
-  POINT m_ptClient = {0, 0};       // window's top-left in the dialog's client area
   int m_bBusy = 0;                 // set while the control rewrites its own window
-  std::string m_sTip;
 };
 
 // A control together with its binding record, as dialogs keep them in their vectors.
@@ -137,11 +135,10 @@ class cCtrlScroll : public cCtrl {
     uint32_t id;          // dialog item number
     HWND* target;         // window whose own bar is driven; null: the item itself
     int bar;              // SB_HORZ or SB_VERT of that window
-    int further;          // kept with the binding, not read here
     int min, max, page;
     int redraw;
-    void Set(int item, HWND* t, int b, int f, int mn, int mx, int pg, int rd) {
-      id = uint16_t(item); target = t; bar = b; further = f; min = mn; max = mx; page = pg; redraw = rd;
+    void Set(int item, HWND* t, int b, int mn, int mx, int pg, int rd) {
+      id = uint16_t(item); target = t; bar = b; min = mn; max = mx; page = pg; redraw = rd;
     }
   };
   cCtrlScroll() { m_nKind = kCtrlScroll; }
@@ -166,7 +163,6 @@ class cCtrlScroll : public cCtrl {
 
   HWND* m_phTarget = nullptr;
   int m_nBar = SB_HORZ;
-  int m_nFurther = 0;
   int m_nMin = 0, m_nMax = 0, m_nPage = 0;
   int m_bRedraw = 0;
 

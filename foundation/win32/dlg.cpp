@@ -283,7 +283,7 @@ void cDlg::OnCommand(WPARAM wp, LPARAM lp) {
 }
 
 void cDlg::BindOwnBar(cCtrlItem<cCtrlScroll>* item, int id) {
-  item->param.Set(id, nullptr, SB_CTL, 0, 0, 0, 0, TRUE);
+  item->param.Set(id, nullptr, SB_CTL, 0, 0, 0, TRUE);
   item->ctrl.Attach(this, &item->param);
   m_Ctrls.push_back(&item->ctrl);
 }
@@ -330,7 +330,6 @@ void cDlg::OnInitDialog(WPARAM wp, LPARAM lp) {
   PlaceWindow();
   if (!m_Hook.Install(m_hWnd, m_bModeless)) ErrorBoxText("KeyboardHookに失敗!");
   UpdateMousePos(false, 7);
-  m_MousePrev = m_Mouse;
   if (!(GetAsyncKeyState(VK_RBUTTON) & 0x8000)) m_bRArmed = 1;
   if (m_rcRequest.w || m_rcRequest.h) SetViewSize(m_rcRequest.w, m_rcRequest.h);
 }

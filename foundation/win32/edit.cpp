@@ -126,14 +126,12 @@ std::string cCtrlEdit::ReadBox() const {
 }
 
 void cCtrlEdit::Attach(cDlg* dlg, const Param* param) {
-  m_nSubKind = 2;
   cCtrl::Attach(dlg, int(param->id));
   m_pStr = param->str;
   m_nMaxLength = param->maxLength ? param->maxLength : 4096;
   m_bDbcs = param->dbcs;
   m_nPerLine = param->perLine ? param->perLine : 1024;
   m_nMaxLines = param->maxLines ? param->maxLines : 32;
-  for (int i = 0; i < 4; ++i) m_nExtra[i] = param->extra[i];
   const std::string text = m_pStr ? *m_pStr : std::string();
   if (m_hWnd) SetWindowTextA(m_hWnd, text.c_str());
   m_sPrev = text;
@@ -166,8 +164,6 @@ void cCtrlEdit::OnChange() {
   SendMessageA(m_hWnd, EM_GETSEL, reinterpret_cast<WPARAM>(&s), reinterpret_cast<LPARAM>(&e));
   st.selStart = int(s);
   st.selEnd = int(e);
-  m_nSelStart = st.selStart;
-  m_nSelEnd = st.selEnd;
   const EditRules rules{m_nPerLine, m_nMaxLines, m_bDbcs};
   const bool select = ApplyEditRules(&st, m_sPrev, rules, m_bSetting != 0,
                                      GetKeyState(VK_BACK) < 0);

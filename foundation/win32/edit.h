@@ -6,10 +6,7 @@
 #include "foundation/win32/ctrl_base.h"
 
 // The shared base of the numeric and the text edits.
-class cCtrlEditBase : public cCtrl {
- public:
-  int m_nSubKind = 0;   // 1 numeric, 2 text
-};
+class cCtrlEditBase : public cCtrl {};
 
 // What the editing rules work on: the text, the selection and the previous accepted text.
 struct EditState {
@@ -37,10 +34,9 @@ class cCtrlEdit : public cCtrlEditBase {
     int perLine;             // 0: 1024
     int maxLines;            // 0: 32
     int dbcs;
-    int extra[4];
     void Set(int item, std::string* s, int length, int flag) {
       id = uint16_t(item); str = s; maxLength = length + 1; maxLines = 1;
-      perLine = flag ? length : 0; dbcs = flag; extra[0] = extra[1] = extra[2] = extra[3] = 0;
+      perLine = flag ? length : 0; dbcs = flag;
     }
   };
   cCtrlEdit() { m_nKind = kCtrlEdit; }
@@ -62,6 +58,4 @@ class cCtrlEdit : public cCtrlEditBase {
   int m_nMaxLines = 32;
   int m_bSetting = 0;
   std::string m_sPrev;
-  int m_nSelStart = 0, m_nSelEnd = 0;
-  int m_nExtra[4] = {0, 0, 0, 0};
 };

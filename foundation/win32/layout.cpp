@@ -42,12 +42,11 @@ void cWnd::ComputeBarsAndExtras() {
 }
 
 void cWnd::SetLayout(int viewW, int viewH, int minW, int minH, int maxW, int maxH, DWORD style,
-                     int menu, int toolbar, int statusBar, int further, int ownBars) {
+                     int menu, int toolbar, int statusBar, int ownBars) {
   m_dwStyle = style;
   m_bMenu = menu;
   m_bToolbar = toolbar;
   m_nStatusBar = statusBar;
-  m_nFurther = further;
   m_nOwnBars = ownBars;
   m_rcRequest = {0, 0, viewW, viewH};
   m_rcClient = {0, 0, viewW, viewH};

@@ -73,8 +73,8 @@ bool DiskFreeForCaller(const char* path, uint64_t* bytes) {
   auto query = reinterpret_cast<DiskFreeEx>(
       reinterpret_cast<void*>(GetProcAddress(kernel, "GetDiskFreeSpaceExA")));
   if (!query) return false;
-  ULARGE_INTEGER available, total, free;
-  if (!query(path, &available, &total, &free)) return false;
+  ULARGE_INTEGER available;  // the totals are optional and not asked for
+  if (!query(path, &available, nullptr, nullptr)) return false;
   *bytes = available.QuadPart;
   return true;
 }

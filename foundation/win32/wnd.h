@@ -19,7 +19,6 @@ enum : int { kWndCreated = 0, kWndDialog = 1, kWndSheetPage = 2 };
 // states with their press and release edges.
 struct MouseRecord {
   int x = 0, y = 0;
-  int flags = 7;
   int lDown = 0, rDown = 0;
   int lPressed = 0, rPressed = 0;
   int lReleased = 0, rReleased = 0;
@@ -78,7 +77,7 @@ class cWnd {
 
   // ---- Layout ----
   void SetLayout(int viewW, int viewH, int minW, int minH, int maxW, int maxH, DWORD style,
-                 int menu, int toolbar, int statusBar, int further, int ownBars);
+                 int menu, int toolbar, int statusBar, int ownBars);
   void ReadClientLayout();
   void Relayout();
   void Move(int x, int y);
@@ -130,17 +129,15 @@ class cWnd {
   SizeRect m_rcView;
   MouseRecord m_Mouse;
   POINT m_ptPopup = {0, 0};
-  MouseRecord m_MousePrev;
   int m_bRArmed = 0;
   SizeRect m_rcRequest, m_rcClient, m_szMin, m_szMax, m_rcOuter;
   DWORD m_dwStyle = 0;
-  int m_bMenu = 0, m_bToolbar = 0, m_nStatusBar = 0, m_nFurther = 0, m_nOwnBars = 0;
+  int m_bMenu = 0, m_bToolbar = 0, m_nStatusBar = 0, m_nOwnBars = 0;
   HWND m_hToolbar = nullptr, m_hStatusBar = nullptr;
   FrameMetrics m_Frame;
   HMENU m_hMenu = nullptr;
   cVector<AccelEntry> m_Accels;
   int m_bInit = 0, m_bLaidOut = 0, m_bInCommand = 0;
-  std::string m_sTitle;
   POINT m_ptFixed = {-1000, -1000};
   cCtrl* m_pAnchor = nullptr;
   cWnd* m_pRef = nullptr;

@@ -233,7 +233,6 @@ void SetUpSound() {
     def.szFile[sizeof def.szFile - 1] = 0;
     def.nBuffers = 1;
     def.nVolume = 0;
-    def.nUser = 1;
   };
   for (int slot = 0; slot <= 16; ++slot) define(slot, GameAt(SystemData.m_vstrSeFile, slot));
   for (int k = 1; k < databaseSounds; ++k) define(k + 16, GameAt(Database.m_vSound, k).m_strPath);
@@ -308,7 +307,7 @@ void ReleaseGameInstance(HANDLE mutex) {
 bool CreateGameWindow(HINSTANCE inst) {
   if (!RegisterGameWndClass(inst)) return false;
   const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
-  MainWnd.SetLayout(640, 480, 100, 100, 640, 480, style, 0, 0, 0, 0, 0);
+  MainWnd.SetLayout(640, 480, 100, 100, 640, 480, style, 0, 0, 0, 0);
   HWND wnd = CreateWindowExA(0, kGameWndClass, "", style, 100, 100, MainWnd.m_rcOuter.w,
                              MainWnd.m_rcOuter.h, nullptr, nullptr, inst, nullptr);
   if (!wnd) {

@@ -250,13 +250,11 @@ LRESULT cGameWnd::WindowProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
     return DefWindowProcA(wnd, msg, wp, lp);
   }
   m_hWnd = wnd;
-  m_bFirstMessage = 1;
   if (!g_bZoomEntriesAdded && lpDTCon && g_bWindowed) AddZoomEntries(wnd);
   UpdateMousePos(false, 7);
 
   switch (msg) {
     case WM_CREATE:
-      m_bCreated = 1;
       return 0;
     case WM_DESTROY:
       TraceText("WM_DESTROY");

@@ -89,8 +89,6 @@ class cGameWnd : public cWnd {
   // zoomed to fit.
   void PlaceAsStored(const cWindowData& stored, int windowMode);
 
-  int m_bFirstMessage = 0;  // set on the first message
-  int m_bCreated = 0;       // set on WM_CREATE
   // Set when the close could not write "Window.dat"; shut-down tells it with the other
   // files it writes, in one message.
   int m_bWindowDataUnsaved = 0;

@@ -153,7 +153,6 @@ int cSceneManager::Frame() {
   if (cScene* scene = Scene(m_nCurrent)) scene->Frame();
   const int fps = GetFps(true);
   const int workMs = GetLapTime(1);
-  if (StagePlay) StagePlay->m_nMeasuredFps = fps;
   if (SystemIni.ShowFps != 0) DrawFps(fps, workMs);
   Present();
   return 1;

@@ -47,10 +47,7 @@ void MoveQuestion(const cInput& input, int first, int y) {
   PlayCursorSound(input.m_wDirection, 2, 0);
 }
 
-int Digits(int value) {
-  char text[16];
-  return std::snprintf(text, sizeof text, "%d", value);
-}
+int Digits(int value) { return std::snprintf(nullptr, 0, "%d", value); }
 
 }  // namespace
 

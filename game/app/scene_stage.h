@@ -112,7 +112,6 @@ class cSceneStage : public cScene {
   // waits for (stage_ranking.cpp).
   void RegisterRanking();
 
-  int m_nMeasuredFps = 0;    // written by the frame step after each frame
   int m_nSavedPhase = 0;
   int m_nSavedStep = 0;
   // The main window was closed while a sub-loop ran (written by the main thread).

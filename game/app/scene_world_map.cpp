@@ -52,10 +52,7 @@ constexpr char kStageMissing[] = "ステージファイル %s が読み込めま
 // The Accessory.bmp cel of the marker by facing: down, up, left, right.
 const int kMarkerCel[4][2] = {{0, 64}, {64, 64}, {64, 96}, {0, 96}};
 
-int Digits(int value) {
-  char text[16];
-  return std::snprintf(text, sizeof text, "%d", value);
-}
+int Digits(int value) { return std::snprintf(nullptr, 0, "%d", value); }
 
 }  // namespace
 

@@ -164,7 +164,6 @@ cVector<DDBMPDATA> EffectDefs;
 cVector<DDSURFACEDATA> SceneSurfaces;
 cVector<DDBMPDATA> SceneDefs;
 cList<DDSURFACEDATA> PictureSurfaces;
-cList<DDBMPDATA> PictureDefs;
 cList<DDSURFACEDATA> TextPictureSurfaces;
 cList<DDBMPDATA> TextPictureDefs;
 

@@ -55,7 +55,6 @@ extern cVector<DDBMPDATA> EffectDefs;
 extern cVector<DDSURFACEDATA> SceneSurfaces;
 extern cVector<DDBMPDATA> SceneDefs;
 extern cList<DDSURFACEDATA> PictureSurfaces;
-extern cList<DDBMPDATA> PictureDefs;
 extern cList<DDSURFACEDATA> TextPictureSurfaces;
 extern cList<DDBMPDATA> TextPictureDefs;
 

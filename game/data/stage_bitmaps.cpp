@@ -149,7 +149,6 @@ void ReleaseStageBitmaps() {
 void ClearPictureSurfaces() {
   DDReleaseSurfaceList(PictureSurfaces);
   PictureSurfaces.clear();
-  PictureDefs.clear();
 }
 
 void ClearTextPictures() {

@@ -583,9 +583,8 @@ void cChara::RestorePosition() {
 
 int cChara::StepsPerFrame() const { return StageScale().steps; }
 
-void cChara::InitRunFlow(cRunFlow& run, cFlow& flow, int position, bool insert) {
+void cChara::InitRunFlow(cRunFlow& run, cFlow& flow, bool insert) {
   run = cRunFlow();
-  run.m_nIndex = position;
   run.Bind(&flow);
   run.m_nSerial = m_nFlowSerial++;
   run.InitCommands(m_sParam, StageScale());
@@ -604,7 +603,7 @@ void cChara::AddFlows(cVector<cFlow>& flows, bool insert, int position) {
   if (!insert) {
     m_vRunFlow.clear();
     m_vRunFlow.resize(flows.size());
-    for (size_t i = 0; i < flows.size(); ++i) InitRunFlow(m_vRunFlow[i], flows[i], i, false);
+    for (size_t i = 0; i < flows.size(); ++i) InitRunFlow(m_vRunFlow[i], flows[i], false);
     return;
   }
   const int count = static_cast<int>(flows.size());
@@ -613,7 +612,7 @@ void cChara::AddFlows(cVector<cFlow>& flows, bool insert, int position) {
   const cVector<cFlow> added = flows;  // `flows` may be our own vector
   own.insert(own.begin() + at, added.begin(), added.end());
   m_vRunFlow.insert(m_vRunFlow.begin() + std::min<size_t>(at, m_vRunFlow.size()), count, cRunFlow());
-  for (int i = 0; i < count; ++i) InitRunFlow(m_vRunFlow[at + i], own[at + i], at + i, true);
+  for (int i = 0; i < count; ++i) InitRunFlow(m_vRunFlow[at + i], own[at + i], true);
   RebindRunFlows();
 }
 
@@ -621,7 +620,6 @@ void cChara::RebindRunFlows() {
   cVector<cFlow>& own = m_Data.m_vFlow;
   for (size_t i = 0; i < m_vRunFlow.size(); ++i) {
     cRunFlow& r = m_vRunFlow[i];
-    r.m_nIndex = static_cast<int>(i);
     if (i < own.size()) {
       r.Bind(&own[i]);
     } else {
@@ -716,7 +714,6 @@ int cChara::RunCommand(cRunCmd* state) {
 
 void cChara::TriggerEx(int8_t kind, cChara* other, int8_t idFilter) {
   cEvalContext& ctx = EvalContext();
-  ctx.m_lpChara = this;
   const bool oldRepeat = SystemData.m_bCompat734FlowRepeat && !SystemData.m_bCompat523FlowCond;
   const bool newRepeat = !SystemData.m_bCompat734FlowRepeat && !SystemData.m_bCompat523FlowCond;
   const bool oldCond3 = SystemData.m_bCompat860StatusCond3 != 0;
@@ -754,7 +751,6 @@ void cChara::TriggerEx(int8_t kind, cChara* other, int8_t idFilter) {
     cCharaStepHost host(*this);
     r.Start(host);
   }
-  ctx.m_lpChara = nullptr;
   ctx.m_lpFlow = nullptr;
   ctx.m_lpResult = nullptr;
   ctx.m_lpCmd = nullptr;
@@ -777,8 +773,6 @@ void cChara::StartFrameSpeeds() {
 
 int cChara::StepFlows(bool deathOnly, bool stopOnKilled) {
   cEvalContext& ctx = EvalContext();
-  ctx.m_lpChara = this;
-  ctx.m_nStepWord = 0;
   StartFrameSpeeds();
   m_bNoGravity = 0;
   m_bNotAccel[0] = m_bNotAccel[1] = 1;
@@ -802,7 +796,6 @@ int cChara::StepFlows(bool deathOnly, bool stopOnKilled) {
       return 1;
     }
   }
-  ctx.m_lpChara = nullptr;
   ctx.m_lpFlow = nullptr;
   ctx.m_lpResult = nullptr;
   ctx.m_lpCmd = nullptr;

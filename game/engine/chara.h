@@ -367,7 +367,7 @@ class cChara : public cObject {
   cCharaEffect m_CharaEffect;  // index 0: no display effect
 
  private:
-  void InitRunFlow(cRunFlow& run, cFlow& flow, int position, bool insert);
+  void InitRunFlow(cRunFlow& run, cFlow& flow, bool insert);
   void CopyMembers(const cChara& other);
   // A source that linked to itself: the links are this character's own.
   void ReplaceSelf(const cChara* from);

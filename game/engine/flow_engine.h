@@ -24,11 +24,9 @@ void SetupCmdTables();
 
 // The evaluation context: valid only during one character's trigger check or flow step.
 struct cEvalContext {
-  cChara* m_lpChara = nullptr;   // the character whose flows are checked or run
   cRunFlow* m_lpFlow = nullptr;  // the flow being checked or stepped
   int32_t* m_lpResult = nullptr;  // that flow's variable A; B follows
   cRunCmd* m_lpCmd = nullptr;    // the command whose handler runs
-  int32_t m_nStepWord = 0;       // cleared at the start of every RunFlows
 };
 cEvalContext& EvalContext();
 

@@ -241,7 +241,7 @@ int DoShowPicture(cChara& chara, const cFlowCmd& cmd) {
   const cEdPicture& record = GameAt(Database.m_vPicture, number);
   // The surface is made in the picture's own list entry: the graphics layer's texture list
   // keeps the record's address, so the record never moves or is copied once made.
-  auto at = list.end();
+  decltype(list.end()) at;  // every branch below sets it
   if (found != list.end()) {
     if (record.m_strPath == found->surface.szFileName) {
       at = found;  // the same bitmap: the entry keeps its place and its surface

@@ -33,7 +33,6 @@ struct cShotParam {
   int32_t m_nLifetime = 0;    // tenths of a second
   double m_dVX = 0, m_dVY = 0;  // pixels per frame
   int32_t m_nX = 0, m_nY = 0;   // top-left corner, stage pixels
-  int32_t m_nStartX = 0, m_nStartY = 0;
   int32_t m_nStepX = 0, m_nStepY = 0;
   int32_t m_nRowStepX = 0, m_nRowStepY = 0;
   int32_t m_nW = 16, m_nH = 16;

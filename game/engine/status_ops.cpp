@@ -22,24 +22,19 @@ constexpr int kReportParam = 24;
 
 SightMaskRebuild SightRebuild = nullptr;
 
-// Width in bytes of each status (0: a position, read and written through its frame) and the
-// range an operation keeps it in.
+// The range an operation keeps each status in.
 struct cStatusInfo {
-  int width;
   int32_t min, max;
 };
 constexpr int kStatusKinds = 17;
 const cStatusInfo kCharaStatus[kStatusKinds] = {
-    {4, kVarMin, kVarMax}, {4, 0, kVarMax}, {4, 0, kVarMax}, {4, 0, kVarMax},
-    {4, 0, kVarMax},       {1, 0, 99},      {0, -16384, 16384}, {0, -16384, 16384},
-    {1, 0, 7},             {2, 0, 119},     {1, 0, 40},      {4, kVarMin, kVarMax},
-    {1, -20, 20},          {4, 0, kVarMax}, {1, 0, 20},      {2, 0, 200},
-    {4, kVarMin, kVarMax},
+    {kVarMin, kVarMax}, {0, kVarMax}, {0, kVarMax}, {0, kVarMax}, {0, kVarMax},
+    {0, 99}, {-16384, 16384}, {-16384, 16384}, {0, 7}, {0, 119}, {0, 40},
+    {kVarMin, kVarMax}, {-20, 20}, {0, kVarMax}, {0, 20}, {0, 200}, {kVarMin, kVarMax},
 };
 const cStatusInfo kSystemValue[] = {
-    {4, 0, 999}, {4, -480, 480}, {4, -480, 480}, {4, 0, kVarMax}, {4, 0, 99},
+    {0, 999}, {-480, 480}, {-480, 480}, {0, kVarMax}, {0, 99},
 };
-constexpr int kSystemKinds = sizeof(kSystemValue) / sizeof(kSystemValue[0]);
 
 // The fields behind the one- and two-byte statuses and the four-byte settings.
 int8_t* ByteField(cChara& c, int kind) {

@@ -372,7 +372,6 @@ bool DDInit(bool bUseD3D, HWND hWnd, int nWidth, int nHeight, int nBpp, bool bVS
   g_DD.nWidth = nWidth;
   g_DD.nHeight = nHeight;
   g_DD.nBpp = nBpp;
-  g_DD.nBytesPerPixel = nBpp / 8;
   g_DD.bVSync = bVSync;
   g_DD.nWindowMode = nWindowMode;
   g_DD.nBackBufferMode = nBackBufferMode;

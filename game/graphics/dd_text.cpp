@@ -82,7 +82,6 @@ FastFont::FastFont(int nCellWidth, int nCellHeight, int nCols, int nRows)
     : m_nCellWidth(nCellWidth),
       m_nCellHeight(nCellHeight),
       m_nCols(nCols),
-      m_nRows(nRows),
       m_nMax(nCols * nRows),
       m_nCount(0) {
   std::memset(&m_SD, 0, sizeof m_SD);
@@ -125,8 +124,6 @@ Font::Font()
       lpFont(nullptr),
       m_lpSprite(nullptr),
       m_lpszFaceName(nullptr),
-      m_nCharWidth(0),
-      m_nCharHeight(0),
       m_nCellWidth(0),
       m_nLineHeight(0),
       m_nColor(0),
@@ -156,8 +153,6 @@ void Font::Create(const char* lpFaceName, int nCharWidth, int nCharHeight, int n
                   int nLineHeight, int nColor, int bShadow, DDSURFACEDATA* lpWindowSD,
                   int nFrameWidth, int nFrameColor, DDSURFACEDATA* lpIconSD, int nFastMode) {
   m_lpszFaceName = lpFaceName;
-  m_nCharWidth = nCharWidth;
-  m_nCharHeight = nCharHeight;
   m_nCellWidth = nCellWidth;
   m_nLineHeight = nLineHeight;
   m_nColor = nColor;

@@ -34,7 +34,7 @@ struct FastGlyph {
   int x, y;
 };
 
-// A pre-rendered glyph sheet: m_nCols x m_nRows cells, colour-keyed.
+// A pre-rendered glyph sheet: m_nCols columns of cells, m_nMax cells, colour-keyed.
 class FastFont {
  public:
   FastFont(int nCellWidth, int nCellHeight, int nCols, int nRows);
@@ -50,7 +50,7 @@ class FastFont {
   void DrawChar(DDSURFACEDATA* lpDst, int x, int y, unsigned char c, int nFlags);
 
   int m_nCellWidth, m_nCellHeight;
-  int m_nCols, m_nRows;
+  int m_nCols;
   int m_nMax;
   DDSURFACEDATA m_SD;
   std::list<FastGlyph> m_GlyphList;
@@ -111,7 +111,6 @@ class Font {
   ID3DXFont* lpFont;
   ID3DXSprite* m_lpSprite;
   const char* m_lpszFaceName;
-  int m_nCharWidth, m_nCharHeight;
   int m_nCellWidth, m_nLineHeight;
   int m_nColor;
   DWORD m_dwColor;

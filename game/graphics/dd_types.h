@@ -109,7 +109,7 @@ struct DDSTATE {
   int bUseD3D;
   HWND hWnd;
   int nWidth, nHeight;
-  int nBpp, nBytesPerPixel;
+  int nBpp;
   int nWindowMode;  // 0 full screen, 1 window
   int nBackBufferMode;
   int bVSync;

@@ -17,9 +17,7 @@ namespace {
 struct DSSTATE {
   IDirectSound* lpDS;
   IDirectSoundBuffer* lpPrimary;
-  HWND hWnd;
   cVector<DSSOUNDDATA>* lpPlayers;
-  cVector<DSSOUNDINFO>* lpInfos;
 };
 DSSTATE g_DS;
 bool g_bForceNoDevice = false;
@@ -76,9 +74,7 @@ bool DS_Init(HWND hWnd, int nSamplesPerSec, int nBitsPerSample, int nChannels) {
   wfx.cbSize = 18;
   g_DS.lpPrimary->SetFormat(&wfx);  // a device that keeps its own format still plays
 
-  g_DS.hWnd = hWnd;
   g_DS.lpPlayers = nullptr;
-  g_DS.lpInfos = nullptr;
   return true;
 }
 
@@ -91,7 +87,6 @@ bool DSInitGame(HWND hWnd) {
 
 int DSCreateSounds(cVector<DSSOUNDDATA>* lpPlayers, cVector<DSSOUNDINFO>* lpInfos, int nVolume) {
   g_DS.lpPlayers = lpPlayers;
-  g_DS.lpInfos = lpInfos;
   if (lpPlayers == nullptr || lpInfos == nullptr) return 1;
   for (int i = 0; i < static_cast<int>(lpPlayers->size()); ++i) {
     DSSOUNDDATA& player = lpPlayers->At(i);

@@ -15,7 +15,6 @@ struct DSSOUNDINFO {
   char szFile[260];
   int nBuffers;
   int nVolume;  // hundredths of a decibel: 0 full, -10000 silent
-  int nUser;    // the game's own word; not read here
 };
 
 // A player: the first buffer holds the file, the others are duplicates sharing its memory.
@@ -33,9 +32,6 @@ struct WAVEDATA {
   DWORD dwSize;
   WAVEFORMATEX wfx;
 };
-
-// Private window message of the game player: play sound effect wParam.
-constexpr UINT WM_PLAYSOUND = WM_USER + 5;
 
 // The eleven volume steps of the game's sound-volume option 0..10.
 extern const int kSoundVolumeSteps[11];

@@ -13,7 +13,6 @@
 
 namespace {
 
-int g_nDividerCount = 0;
 int g_nLastLap = 0;
 
 struct PacerState {
@@ -76,7 +75,6 @@ bool PaceFrame(int nFps, int bShow, DDSURFACEDATA* lpFont) {
 
 void ResetFramePacing() {
   g_Pacing = PacerState();
-  g_nDividerCount = 0;
 }
 
 bool FileExists(const char* lpPath) {

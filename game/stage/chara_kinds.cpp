@@ -42,7 +42,6 @@ const int32_t* const kItemPatterns[] = {kItemSequence, nullptr};
 void cItem::Setup(int id, const cEdItem& record, int carried) {
   m_Record = record;
   if (m_Record.m_cGiant == 0) m_Record.m_cGiant = 1;
-  m_bCarried = carried;
   m_nScale = 1;
   const int w = PlayStage.m_nItemCharaW, h = PlayStage.m_nItemCharaH;
   cObject::Setup(id, 0, 0, 0, m_Record.m_sGraphic, kItemPatterns, 0, 16 - w / 2, 16 - h / 2, w,
@@ -525,7 +524,6 @@ int cCharaPlayer::UpdateFrame(int onlyKind5) {
   if (m_nCountdown > 0 && --m_nCountdown == 0) m_bRestorePending = 0;
   if (StepFlows(onlyKind5 != 0, false)) return 1;
   ApplyDeferredFlowChanges(*this);
-  ++m_nFrameCount;
   if (!m_bJumpDone) {
     m_nJumpHold = 0;
     m_bJumpExtend = 1;

@@ -36,7 +36,6 @@ class cItem : public cObject {
 
   cEdItem m_Record;
   int32_t m_nVar[2] = {};  // the item's flow variables A and B while its commands run
-  int m_bCarried = 0;
   int m_nScale = 1;
 };
 
@@ -161,7 +160,6 @@ class cCharaPlayer : public cChara {
   // younger than its countdown); 0 when nothing protects the player.
   [[nodiscard]] int RestoreSavedPos();
   void SaveFacing() { m_nSavedDir = m_nDir; }
-  void CopyLastValue() { m_nLastFrameCount = m_nFrameCount; }
 
   int m_nSavedDir = 0;
   int m_bSavedPos = 0;
@@ -180,8 +178,6 @@ class cCharaPlayer : public cChara {
   // A jump to start only at the last sub-step of the frame. Nothing in the game sets it yet:
   // the jump honours and clears it.
   int m_bPendingStart = 0;
-  int m_nFrameCount = 0;
-  int m_nLastFrameCount = 0;
   // While set, the play frame clears the direction word (m_nDirLock) or the button word
   // (m_nButtonLock) of this player's input before anything reads or records it.
   int m_nDirLock = 0;

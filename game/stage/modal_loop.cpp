@@ -116,7 +116,6 @@ void SetGameWait(cStagePlay& play, int frames) {
   w.delay = 0;
   w.keyWait = 0;
   w.frames = frames;
-  w.spare = 0;
   w.choices.clear();
   w.chosen = 0;
 }

@@ -337,7 +337,6 @@ int RunSubStep(cStagePlay& play) {
   p.ClearContacts();
   p.SavePosition();
   p.SaveFacing();
-  p.CopyLastValue();
   play.m_Cam.x.Step();
   play.m_Cam.y.Step();
   if (lives) {
@@ -371,7 +370,6 @@ int RunPlayFrame(cStagePlay& play) {
   const int n = PlayStage.m_nSubSteps > 0 ? PlayStage.m_nSubSteps : 1;
   for (int e = 1; e <= n; ++e) {
     play.m_nSubStep = e;
-    ++play.m_nSubStepCounter;
     const int r = RunSubStep(play);
     if (r != kFrameGoOn) return r;
   }

@@ -24,7 +24,6 @@ class cScrollAxis {
 
   double m_dPos = 0;       // stage coordinate at the screen's left or top edge
   int m_bAtLimit = 0;      // the last clamp moved the position
-  int m_nIndex = 0;        // 0 x, 1 y
   int m_nView = 0;         // 640 or 480
   int m_nMin = 0;          // scroll range the camera may show
   int m_nMax = 0;

@@ -75,9 +75,8 @@ void RestoreFromLoaded() {
   PlayStage.m_Palette = palette;
 }
 
-void SetupAxis(cScrollAxis& a, int index, int view, int blocks, int dots) {
+void SetupAxis(cScrollAxis& a, int view, int blocks, int dots) {
   a = cScrollAxis();
-  a.m_nIndex = index;
   a.m_nView = view;
   a.m_nMargin = kStageMargin;
   a.m_nTotalBlocks = blocks + 2 * kStageMargin;
@@ -183,11 +182,11 @@ void cStagePlay::SetupStage(int restart, int newMusic) {
   s.DeriveHitLevel();
   const int subSteps = s.m_nSubSteps;
 
-  SetupAxis(m_Cam.x, 0, kScreenW, s.m_nWidth, s.m_nDotWidth);
+  SetupAxis(m_Cam.x, kScreenW, s.m_nWidth, s.m_nDotWidth);
   m_Cam.x.m_nRowShift = BitLength(s.m_nWidth + 2 * kStageMargin - 1);
   m_Cam.x.SetAutoScroll(s.m_nScrollKindX, s.m_nAutoScrollX, subSteps);
   m_Cam.x.SetLimits(s.m_nScrollMinX, s.m_nScrollMaxX, s.m_nUseScrollMinX, s.m_nUseScrollMaxX);
-  SetupAxis(m_Cam.y, 1, kScreenH, s.m_nHeight, s.m_nDotHeight);
+  SetupAxis(m_Cam.y, kScreenH, s.m_nHeight, s.m_nDotHeight);
   m_Cam.y.SetAutoScroll(s.m_nScrollKindY, s.m_nAutoScrollY, subSteps);
   m_Cam.y.SetLimits(s.m_nScrollMinY, s.m_nScrollMaxY, s.m_nUseScrollMinY, s.m_nUseScrollMaxY);
 
@@ -215,7 +214,6 @@ void cStagePlay::SetupStage(int restart, int newMusic) {
   }
 
   // The player.
-  m_nPlayerCount = 1;
   Players.clear();
   Players.resize(1);
   {
@@ -317,7 +315,6 @@ void cStagePlay::SetupStage(int restart, int newMusic) {
   m_nPlayTime = 0;
   m_vSwitches.assign(kSwitchCount, 0);
   m_nSubStep = 0;
-  m_nSubStepCounter = 0;
 
   // The stage's score starts at 0; a replay and the editor's test play of one stage count no
   // totals from before. What a retry or a death restores is kept aside now.

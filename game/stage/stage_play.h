@@ -88,7 +88,6 @@ class cStagePlay {
   int m_nCharaCounter = 0;
   int m_nItemCounter = 0;
   int m_nShotCounter = 0;
-  int m_nPlayerCount = 0;
   uint32_t m_nSeed = 0;
   cVector<int32_t> m_vStageVars;
   int m_nVanish[3] = {};            // characters, block characters, items
@@ -103,7 +102,6 @@ class cStagePlay {
   int m_nPlayedFrames = 0;
   int m_nPlayTime = 0;
   int m_nSubStep = 0;
-  int m_nSubStepCounter = 0;
   int m_bShowStatus = 0;
   // The character whose frame update runs, or null (cleared on every return of it).
   cChara* m_lpCurrentChara = nullptr;

@@ -46,9 +46,6 @@ TEST(ProjectPaths, TableOrderAndDefaultPairs) {
   }
   EXPECT_STREQ(SystemExtensions[kExtStage], "stg4");
   EXPECT_STREQ(SystemExtensions[kExtRanking], "rkg");
-  EXPECT_STREQ(ColourNames[0], "なし");
-  EXPECT_STREQ(ColourNames[9], "4色");
-  EXPECT_STREQ(ColourNames[10], "");
 }
 
 // Runs in the test program's scratch folder, where "data", "default" and the backups are

@@ -113,7 +113,7 @@ SystemFacts SampleFacts() {
   std::memset(&f.cpu, 0, sizeof f.cpu);
   std::strcpy(f.cpu.vendor, "GenuineIntel");
   f.cpu.clock = 2494987654.0;
-  f.memory = {32, 10, 2147483648u, 1073741824u + 262144u, 0, 0, 2147352576u, 2000000000u};
+  f.memory = {10, 2147483648u, 1073741824u + 262144u, 2147352576u, 2000000000u};
   f.diskFree = DiskFreeFromBytes(5ull << 30);
   f.screenWidth = 1024;
   f.screenHeight = 768;

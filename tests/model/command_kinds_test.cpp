@@ -85,7 +85,6 @@ TEST(CommandKinds, OptionTablesHoldTheirChoices) {
       ML_WORD_TABLE(FlowSelectNames, "このフロー", "指定IDのフロー"),
       ML_WORD_TABLE(StatusOwnerNames, "自分", "ターゲット4"),
       ML_WORD_TABLE(StatusOwnerNamesSys, "自分", "システム"),
-      ML_WORD_TABLE(HeroTargetNames, "主人公", "ターゲット4"),
       ML_WORD_TABLE(HeroTargetNamesSys, "主人公", "システム"),
       ML_WORD_TABLE(StatusLeftKinds, "ステータス", "フロー変数"),
       ML_WORD_TABLE(StatusLeftKinds2, "ステータス", "変数"),
@@ -114,7 +113,7 @@ TEST(CommandKinds, OptionTablesHoldTheirChoices) {
       ML_WORD_TABLE(BgShowNames, "表示", "反転(表示⇔非表示)"),
       ML_WORD_TABLE(ArrangeVarNames, "コモン変数", "フロー変数"),
   };
-  const int expectedCounts[] = {27, 27, 27, 27, 5, 6, 3, 5, 6, 5, 6, 3, 2, 5, 4, 2, 3, 3, 5,
+  const int expectedCounts[] = {27, 27, 27, 27, 5, 6, 3, 5, 6, 6, 3, 2, 5, 4, 2, 3, 3, 5,
                                 3,  3,  4,  3,  11, 3, 11, 3, 2, 6, 2, 2, 1, 7, 3, 3, 3, 4};
   ExpectWordTables(cases, expectedCounts);  // one count per table, checked when compiled
   for (const WordTableCase& c : cases) {

@@ -258,23 +258,18 @@ TEST(Shot, ValidationRunsOnSave) {
 }
 
 TEST(Shot, FormationAndMoveTypeTables) {
-  EXPECT_STREQ(ShotFormationTable[0].name, "直進A");
-  EXPECT_STREQ(ShotFormationTable[5].name, "包囲");
+  EXPECT_STREQ(ShotFormationNames[0], "直進A");
+  EXPECT_STREQ(ShotFormationNames[5], "包囲");
   EXPECT_EQ(ShotFormationTable[5].param[0].def, 6);
   EXPECT_STREQ(ShotFormationTable[3].param[1].label, "列の数");
   EXPECT_EQ(ShotFormationTable[3].param[1].min, 1);
   EXPECT_EQ(ShotFormationTable[2].param[0].def, 30);
   EXPECT_STREQ(ShotFormationTable[4].param[0].label, "");  // 爆発 has no parameters
-  EXPECT_STREQ(ShotMoveTypeTable[0].name, "直進");
-  EXPECT_STREQ(ShotMoveTypeTable[9].name, "落下");
+  EXPECT_STREQ(ShotMoveTypeNames[0], "直進");
+  EXPECT_STREQ(ShotMoveTypeNames[9], "落下");
   EXPECT_EQ(ShotMoveTypeTable[4].param[1].def, 999);
   EXPECT_EQ(ShotMoveTypeTable[8].param[2].max, 359);
   EXPECT_STREQ(ShotMoveTypeTable[7].param[2].label, "対象勢力");
-  // The combo-box names follow the tables.
-  for (int i = 0; i < kShotFormationCount; ++i)
-    EXPECT_STREQ(ShotFormationNames[i], ShotFormationTable[i].name);
-  for (int i = 0; i < kShotMoveTypeCount; ++i)
-    EXPECT_STREQ(ShotMoveTypeNames[i], ShotMoveTypeTable[i].name);
   EXPECT_STREQ(ShotFormationNames[kShotFormationCount], "");
   EXPECT_STREQ(ShotMoveTypeNames[kShotMoveTypeCount], "");
   for (int t = 0; t < kShotMoveTypeCount; ++t) EXPECT_EQ(IsHomingMoveType(t), t >= 4 && t <= 7);

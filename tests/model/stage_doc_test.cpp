@@ -163,7 +163,7 @@ TEST_F(StageDocTest, ResetClearsTheEditingStateAndSnapshotsButNotTheChangedFlags
   SizeBuffers(2);
   Edit(kGridBlocks, [&] { Block(0, 0).m_sGraphic = 4; });
   doc_->m_strPath = ".\\data\\stg4\\a.stg4_987";
-  doc_->m_bStageOpen = doc_->m_bStageChanged = doc_->m_bWorldMapChanged = 1;
+  doc_->m_bStageOpen = doc_->m_bStageChanged = 1;
   doc_->SetLayer(kLayerChara);
   doc_->SetPen(2);
   doc_->SetClickMode(1);
@@ -180,7 +180,6 @@ TEST_F(StageDocTest, ResetClearsTheEditingStateAndSnapshotsButNotTheChangedFlags
   EXPECT_EQ(doc_->m_bStageOpen, 0);
   // A rebuild of the stage editor window keeps the questions the changed flags lead to.
   EXPECT_EQ(doc_->m_bStageChanged, 1);
-  EXPECT_EQ(doc_->m_bWorldMapChanged, 1);
   EXPECT_EQ(doc_->m_nLayer, 0);
   EXPECT_EQ(doc_->m_nReturnLayer, 0);
   EXPECT_EQ(doc_->m_nPen, 0);

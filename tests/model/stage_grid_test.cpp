@@ -166,7 +166,6 @@ TEST(StageGridTest, HitLevelGivesTheSubStepsAndSpeedLimit) {
     s.DeriveHitLevel();
     EXPECT_EQ(s.m_nSubSteps, c.subSteps) << c.level;
     EXPECT_EQ(s.m_nSubSteps8, 8 * c.subSteps) << c.level;
-    EXPECT_EQ(s.m_nStepFactor, 6 * c.subSteps) << c.level;
     EXPECT_DOUBLE_EQ(s.m_dSubSteps2, c.subSteps * c.subSteps) << c.level;
     EXPECT_DOUBLE_EQ(s.m_dSpeedLimit, c.speedLimit) << c.level;
     EXPECT_DOUBLE_EQ(s.m_dSpeedStep, c.speedLimit / c.subSteps) << c.level;

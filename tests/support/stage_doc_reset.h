@@ -8,5 +8,4 @@ inline void ResetStageDoc() {
   StageDoc.Reset();
   StageDoc.m_bStageChanged = 0;
   StageDoc.m_bCommonPaletteChanged = 0;
-  StageDoc.m_bWorldMapChanged = 0;
 }

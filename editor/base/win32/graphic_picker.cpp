@@ -22,7 +22,7 @@ int PickCellAt(int x, int y) {
 cGraphicPickDlg::cGraphicPickDlg(int resId, cDlg* parent, int kind, cApp* app, cCtrl* anchor,
                                  int centre)
     : cDlg(resId, parent, kind, app, anchor, centre) {
-  SetLayout(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+  SetLayout(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
   m_Picture.param.Set(kPickPictureId, kPickWidth, kPickHeight, -1, -1);
   m_pPrevCurrent = g_pCurrentPicker;
   g_pCurrentPicker = this;

@@ -12,8 +12,6 @@ constexpr int kDlgGraphicPick = 276;
 // The sheets the picker shows.
 enum : int { kPickSheetBlocks = 0, kPickSheetCharas, kPickSheetItems, kPickSheetShots,
              kPickSheetMarks, kPickSheetCount };
-// The graphic kind that has no sheet of its own ("専用bmp").
-constexpr int kGraphicKindOwnBitmap = 4;
 
 // Cell numbers run down the columns: column x 15 + row, 0 to 119.
 constexpr int kPickColumns = 8, kPickRows = 15, kPickCell = 32;

@@ -12,7 +12,7 @@
 
 cDataPageBase::cDataPageBase(int resId, cDlg* parent, int kind, cApp* app)
     : cDlg(resId, parent, kind, app) {
-  SetLayout(0, 0, 100, 100, 640, 480, 0, 0, 0, 0, 0, 0);
+  SetLayout(0, 0, 100, 100, 640, 480, 0, 0, 0, 0, 0);
   m_Picture.param.Set(1006, 200, 20, -1, -1);
 }
 

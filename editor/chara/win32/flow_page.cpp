@@ -63,7 +63,7 @@ cFlowPage::cFlowPage(int resId, cDlg* parent, int kind, cApp* app)
   m_Handlers[1] = {kCtrlButton, uint16_t(kFlowNext), &cFlowPage::OnStepNext};
   m_Handlers[2] = {kCtrlCombo, uint16_t(kFlowTiming), &cFlowPage::OnTimingChanged};
   m_Handlers[3] = {kCtrlCheck, uint16_t(kFlowTargetCheck), &cFlowPage::OnTargetChanged};
-  SetLayout(0, 0, 100, 100, 640, 480, 0, 0, 0, 0, 0, 0);
+  SetLayout(0, 0, 100, 100, 640, 480, 0, 0, 0, 0, 0);
   m_Picture.param.Set(1006, 200, 20, -1, -1);
   m_vIds = WordTexts(FlowIdNames);
   m_vGroups = WordTexts(FlowGroupNames);

@@ -23,7 +23,7 @@ cKeyCondDlg::cKeyCondDlg(int resId, cDlg* parent, const KEYCONDEDITPARAM* param,
                          cCtrlListBase*, int)
     : cDlg(resId, parent, kWndDialog, app) {
   if (param) m_Param = *param;
-  SetLayout(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+  SetLayout(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
   m_vStates = WordTexts(KeyStateNames);
   m_vJudge = WordTexts(KeyJudgeNames);
   if (cKeyCond* k = m_Param.lpKeyCond) {

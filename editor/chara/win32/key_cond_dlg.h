@@ -18,11 +18,10 @@ constexpr int kDlgKeyCond = 204;
 // The combo box of each key state, by key index.
 extern const int kKeyCondComboIds[kKeyCount];
 
-// The request of the key list: word 0 the condition, word 1 the new flag (not read).
+// The request of the key list: the condition and the new flag (not read).
 struct KEYCONDEDITPARAM {
   cKeyCond* lpKeyCond = nullptr;
   int32_t bNew = 0;
-  int32_t reserved[4] = {};
 };
 
 class cKeyCondDlg : public cDlg {

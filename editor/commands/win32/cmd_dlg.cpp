@@ -32,7 +32,7 @@ cCmdDlg::cCmdDlg(int resId, cDlg* parent, int kind, const cCmdEditInfo* info, cA
     : cDlg(resId, parent, kind, app, place, centre) {
   if (info) m_Info = *info;
   m_pCmd = m_Info.m_lpCmd;
-  SetLayout(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+  SetLayout(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
   if (m_pCmd) m_pCmd->m_vParam.resize(size_t(CmdParamCount(m_pCmd->m_cItemCmd, m_pCmd->m_cKind)));
   m_pPrevCurrent = g_pCurrentCmdDlg;
   g_pCurrentCmdDlg = this;

@@ -29,35 +29,24 @@ template <class T>
 class cCtrlSpin : public cCtrl {
  public:
   struct Param {
-    uint32_t id;     // spin item number
-    HWND buddy;      // the value edit's box
-    T* value;
-    T step, min, max;
-    int isSigned;
+    uint32_t id;  // spin item number
+    T min, max;
   };
   cCtrlSpin() { m_nKind = kCtrlSpin; }
 
   void Attach(cDlg* dlg, const Param* p) {
     cCtrl::Attach(dlg, int(p->id));
-    m_pValue = p->value;
-    m_hBuddy = p->buddy;
-    m_Step = p->step;
     m_Min = p->min;
     m_Max = p->max;
-    m_bSigned = p->isSigned;
     SetSpinRange(m_hWnd, double(m_Min), double(m_Max));
   }
   void SetRange(T minimum, T maximum) {
     m_Min = minimum;
     m_Max = maximum;
-    m_bSigned = minimum < 0;
     SetSpinRange(m_hWnd, double(m_Min), double(m_Max));
   }
 
-  T* m_pValue = nullptr;
-  HWND m_hBuddy = nullptr;
-  T m_Step{}, m_Min{}, m_Max{};
-  int m_bSigned = 0;
+  T m_Min{}, m_Max{};
 };
 
 // An edit box showing one number of the record between a minimum and a maximum. It filters
@@ -89,7 +78,6 @@ class cCtrlEditVal : public cCtrlEditBase {
   // Binds to the box (and its up-down button), subclasses the box once and shows the value.
   // Attaching again re-reads the binding and the spin's range only.
   void Attach(cDlg* dlg, const Param* p) {
-    m_nSubKind = 1;
     cCtrl::Attach(dlg, int(p->id));
     RemoveStyle(ES_NUMBER);  // the control filters characters itself
     m_pValue = p->value;
@@ -98,8 +86,7 @@ class cCtrlEditVal : public cCtrlEditBase {
     m_Step = p->step;
     m_nPlaces = GetDecimalPlaces(m_Step);
     if (p->spinId) {
-      const typename cCtrlSpin<T>::Param sp{p->spinId, m_hWnd, m_pValue, m_Step, m_Min, m_Max,
-                                            m_Min < 0 ? 1 : 0};
+      const typename cCtrlSpin<T>::Param sp{p->spinId, m_Min, m_Max};
       m_Spin.Attach(dlg, &sp);
       m_Spin.RemoveStyle(UDS_SETBUDDYINT);  // the up-down control never writes the text
     }

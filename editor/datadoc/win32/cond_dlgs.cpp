@@ -57,7 +57,7 @@ cCondDlg::cCondDlg(int resId, cDlg* parent, const CONDEDITPARAM* param, cApp* ap
     : cDlg(resId, parent, kWndDialog, app) {
   if (param) m_Param = *param;
   m_pCond = m_Param.lpCond;
-  SetLayout(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+  SetLayout(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
   if (m_pCond && m_Param.bNew) m_pCond->StartNew(m_pCond->m_cKind);
   m_pPrevCurrent = g_pCurrentCondDlg;
   g_pCurrentCondDlg = this;
@@ -483,7 +483,7 @@ cCondKindDlg::cCondKindDlg(int resId, cDlg* parent, const CONDEDITPARAM* param, 
                            cCtrlListBase* owner, int)
     : cDlg(resId, parent, kWndDialog, app), m_pOwner(owner) {
   if (param) m_Param = *param;
-  SetLayout(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+  SetLayout(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
   m_vButton.resize(kCondKindCount - 1);
   for (int k = 1; k < kCondKindCount; ++k) m_vButton.At(k - 1).param.Set(kCondKindButton0 + k);
   m_pPrevCurrent = g_pCurrentKindDlg;

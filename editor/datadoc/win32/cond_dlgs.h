@@ -23,13 +23,11 @@ enum : int {
 // The chooser's button of kind k (1..7) is kCondKindButton0 + k.
 constexpr int kCondKindButton0 = 1266;
 
-// The request a condition list hands to the chooser and on to the editor: six 32-bit words,
-// copied by value.
+// The request a condition list hands to the chooser and on to the editor, copied by value.
 struct CONDEDITPARAM {
   cCond* lpCond = nullptr;     // the condition inside the caller's working list
   int32_t bNew = 0;            // 1: just inserted
   int32_t bAllowDistance = 0;  // 1: the distance kind may be chosen
-  int32_t reserved[3] = {};
 };
 
 // The common part of the seven editors: the request, the control vectors and OK / Cancel.

@@ -163,7 +163,6 @@ TEST(ListModel, AppendAddsABlankEntrySelectedAloneUpToTheMaximum) {
   EXPECT_EQ(0, f.list.Append());
   EXPECT_EQ(1, f.box.beeps);
   EXPECT_EQ(999u, f.work.size());
-  EXPECT_EQ(kListAppend, f.list.m_nLastOp);
 }
 
 TEST(ListModel, InsertPutsABlankEntryAtTheCurrentRow) {
@@ -252,7 +251,6 @@ TEST(ListModel, CopyOfSelectedRowsPastedOnTheTailRowAppendsThemInOrder) {
   EXPECT_EQ(1, f.list.Paste());
   EXPECT_EQ((std::vector<int>{0, 1, 2, 3, 4, 0, 2, 3}), Values(f.work));
   EXPECT_EQ(0, f.edit.v);  // the first pasted entry
-  EXPECT_EQ(kListPaste, f.list.m_nLastOp);
 }
 
 TEST(ListModel, PasteStopsAtTheMaximumAndKeepsWhatItPasted) {
@@ -282,7 +280,6 @@ TEST(ListModel, CutRefusalsKeepTheData) {
   EXPECT_EQ(1, f.list.Cut());
   EXPECT_EQ((std::vector<int>{1}), Values(f.work));
   EXPECT_EQ(0, f.list.m_vCopy[0].v);
-  EXPECT_EQ(kListCut, f.list.m_nLastOp);
 }
 
 TEST(ListModel, ClearResetsCurrentOrSelectedEntries) {
@@ -314,11 +311,9 @@ TEST(ListModel, SetCountResizesAndMovesACurrentRowPastTheEndToRowZero) {
   EXPECT_EQ(0, f.edit.v);
   EXPECT_EQ(1, f.list.SetCount(5));
   EXPECT_EQ(5u, f.work.size());
-  const int before = f.list.m_nLastOp;
   EXPECT_EQ(0, f.list.SetCount(0));
   EXPECT_EQ(0, f.list.SetCount(9));
   EXPECT_EQ(2, f.box.beeps);
-  EXPECT_EQ(before, f.list.m_nLastOp);
 }
 
 TEST(ListModel, InsertAndEditCancelledConfirmedAndRefused) {
@@ -328,7 +323,6 @@ TEST(ListModel, InsertAndEditCancelledConfirmedAndRefused) {
   int runs = 0;
   EXPECT_EQ(0, f.list.InsertAndEditWith([&] { ++runs; return 0; }));
   EXPECT_EQ((std::vector<int>{0, 1, 2}), Values(f.work));
-  EXPECT_EQ(kListInsert, f.list.m_nLastOp);
 
   EXPECT_EQ(1, f.list.InsertAndEditWith([&] {
     ++runs;
@@ -358,7 +352,6 @@ TEST(ListModel, EditRunsOnlyOnAnEntry) {
   f.box.Click(0, false);
   const int resets = f.box.resets;
   EXPECT_EQ(1, f.list.EditWith([&] { return ++runs; }));
-  EXPECT_EQ(kListOpEdit, f.list.m_nLastOp);
   EXPECT_GT(f.box.resets, resets);  // a confirmed edit refills
 }
 

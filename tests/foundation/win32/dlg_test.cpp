@@ -424,7 +424,7 @@ TEST_F(DlgTest, ScrollBarDrivingAWindowBarUsesThatWindow) {
   HWND target = GetDlgItem(dlg.m_hWnd, IDC_TEST_PICTURE);
   cCtrlScroll scroll;
   cCtrlScroll::Param p;
-  p.Set(IDC_TEST_HBAR, &target, SB_VERT, 0, 0, 30, 4, TRUE);
+  p.Set(IDC_TEST_HBAR, &target, SB_VERT, 0, 30, 4, TRUE);
   scroll.Attach(&dlg, &p);
   SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE};
   GetScrollInfo(target, SB_VERT, &si);
@@ -449,7 +449,7 @@ TEST_F(DlgTest, DeletedScrollBarControlLeavesItsWindowAlone) {
   alignas(cCtrlScroll) unsigned char storage[sizeof(cCtrlScroll)];
   auto* scroll = new (storage) cCtrlScroll;
   cCtrlScroll::Param p;
-  p.Set(IDC_TEST_HBAR, nullptr, SB_CTL, 0, 0, 10, 1, FALSE);
+  p.Set(IDC_TEST_HBAR, nullptr, SB_CTL, 0, 10, 1, FALSE);
   scroll->Attach(&dlg, &p);
   ASSERT_NE(GetWindowLongPtrA(bar, GWLP_WNDPROC), ownProc);
   scroll->~cCtrlScroll();
@@ -469,11 +469,15 @@ TEST_F(DlgTest, ControlPositionFollowsDialogMove) {
   cCtrl ctrl;
   ctrl.Attach(&dlg, IDC_TEST_PICTURE);
   ASSERT_NE(ctrl.m_hWnd, nullptr);
-  const POINT client = ctrl.m_ptClient, screen = ctrl.m_ptScreen;
+  // The control's offset from the dialog's window stays while its screen position follows.
+  RECT before{}, after{};
+  GetWindowRect(dlg.m_hWnd, &before);
+  const POINT screen = ctrl.m_ptScreen;
   dlg.Move(screen.x + 30, screen.y + 20);
   ctrl.UpdatePos();
-  EXPECT_EQ(ctrl.m_ptClient.x, client.x);
-  EXPECT_EQ(ctrl.m_ptClient.y, client.y);
+  GetWindowRect(dlg.m_hWnd, &after);
+  EXPECT_EQ(ctrl.m_ptScreen.x - after.left, screen.x - before.left);
+  EXPECT_EQ(ctrl.m_ptScreen.y - after.top, screen.y - before.top);
   EXPECT_NE(ctrl.m_ptScreen.x, screen.x);
 
   EXPECT_TRUE(ctrl.IsEnabled());

@@ -92,7 +92,6 @@ TEST_F(EditTest, BindingDefaultsFromParamSet) {
   EXPECT_EQ(plain.m_nPerLine, 1024);
   EXPECT_EQ(plain.m_nMaxLines, 1);
   EXPECT_EQ(plain.m_nMaxLength, 21);
-  EXPECT_EQ(plain.m_nSubKind, 2);
   EXPECT_EQ(counted.m_nPerLine, 20);
   EXPECT_EQ(counted.m_bDbcs, 1);
   EXPECT_EQ(BoxText(dlg.m_hWnd, IDC_TEST_EDIT), "start");

@@ -82,7 +82,7 @@ class LayoutTest : public testing::Test {
   // A window of the given style with its layout.
   HWND Make(cTestWnd* w, DWORD style, int menu, int toolbar, int status, int x = 100,
             int y = 100) {
-    w->SetLayout(300, 200, 100, 80, 800, 600, style, menu, toolbar, status, 0, 0);
+    w->SetLayout(300, 200, 100, 80, 800, 600, style, menu, toolbar, status, 0);
     HMENU m = nullptr;
     if (menu) {
       m = CreateMenu();

@@ -41,7 +41,7 @@ class cTestDlg : public cDlg {
   explicit cTestDlg(cApp* app, int ownBars = 3, int resId = IDD_TEST_MAIN,
                     cDlg* parent = nullptr, int kind = kWndDialog)
       : cDlg(resId, parent, kind, app) {
-    SetLayout(0, 0, 100, 100, 640, 480, WS_POPUP | WS_CAPTION, 0, 0, 0, 0, ownBars);
+    SetLayout(0, 0, 100, 100, 640, 480, WS_POPUP | WS_CAPTION, 0, 0, 0, ownBars);
   }
   ~cTestDlg() override { CloseAndUnregister(); }
 

@@ -67,7 +67,7 @@ class GameWindowTest : public testing::Test {
     if (!registered) registered = RegisterGameWndClass(GetModuleHandleA(nullptr));
     ASSERT_TRUE(registered);
     MainWnd.SetLayout(640, 480, 100, 100, 640, 480, WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0,
-                      0, 0, 0);
+                      0, 0);
     HWND wnd = CreateWindowExA(0, kGameWndClass, "", WS_POPUP | WS_CAPTION | WS_SYSMENU, 100,
                                100, MainWnd.m_rcOuter.w, MainWnd.m_rcOuter.h, nullptr, nullptr,
                                GetModuleHandleA(nullptr), nullptr);

@@ -612,7 +612,6 @@ TEST_P(OptionSceneTest, SoundEffectVolumeChangesAtOnceAndMusicOnDecide) {
   for (DSSOUNDINFO& def : SoundDefs) {
     std::snprintf(def.szFile, sizeof def.szFile, "se.wav");
     def.nBuffers = 1;
-    def.nUser = 1;
   }
   SoundPlayers.resize(2);
   std::memset(SoundPlayers.data(), 0, sizeof(DSSOUNDDATA) * 2);

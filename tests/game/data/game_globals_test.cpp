@@ -236,7 +236,7 @@ class StartStateSnapshot : public testing::Environment {
     s.surfaceListsEmpty = StageBmpSurfaces.empty() && StageBmpDefs.empty() &&
                           SwordSurfaces.empty() && SwordDefs.empty() && EffectSurfaces.empty() &&
                           EffectDefs.empty() && SceneSurfaces.empty() && SceneDefs.empty() &&
-                          PictureSurfaces.empty() && PictureDefs.empty() &&
+                          PictureSurfaces.empty() &&
                           TextPictureSurfaces.empty() && TextPictureDefs.empty();
     s.soundsEmpty = SoundPlayers.empty() && SoundDefs.empty() && AnimeSequences.empty() &&
                     EffectSequences.empty() && EffectTemplatesA[0].empty() &&

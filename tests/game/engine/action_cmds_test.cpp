@@ -79,7 +79,6 @@ class ActionCmdsTest : public ReportLogTest {
   // Runs one command through the handler table on `chara` with its first flow current.
   static void RunOne(cChara& chara, cFlowCmd& cmd) {
     cEvalContext& ctx = EvalContext();
-    ctx.m_lpChara = &chara;
     ctx.m_lpFlow = chara.m_vRunFlow.empty() ? nullptr : &chara.m_vRunFlow[0];
     ctx.m_lpResult = ctx.m_lpFlow ? &ctx.m_lpFlow->m_nVarA : nullptr;
     cRunCmd state;

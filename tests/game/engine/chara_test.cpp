@@ -388,7 +388,6 @@ TEST_F(CharaTest, InsertedFlowsPausedFlowsAndDeleteRequests) {
   c.AddFlows(more, true, 1);  // before the second flow
   ASSERT_EQ(c.m_vRunFlow.size(), 3u);
   for (int i = 0; i < 3; ++i) {
-    EXPECT_EQ(c.m_vRunFlow[i].m_nIndex, i);
     EXPECT_EQ(c.m_vRunFlow[i].m_lpFlow, &c.m_Data.m_vFlow[i]);
   }
   EXPECT_EQ(c.m_vRunFlow[1].m_bKeyHeld, 1);  // no hold-to-repeat

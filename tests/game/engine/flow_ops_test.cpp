@@ -123,7 +123,6 @@ class FlowOpsTest : public ::testing::Test {
   // Runs `cmd` through the handler table on `chara` with its flow `current` running it.
   static void RunOne(cChara& chara, int current, cFlowCmd& cmd) {
     cEvalContext& ctx = EvalContext();
-    ctx.m_lpChara = &chara;
     ctx.m_lpFlow = &chara.m_vRunFlow[current];
     ctx.m_lpResult = &ctx.m_lpFlow->m_nVarA;
     cRunCmd state;

@@ -72,7 +72,6 @@ class WarpCmdsTest : public ReportLogTest {
   // Runs a command through the handler table for `c` with flow variables.
   void RunCmd(cChara& c, cFlowCmd& cmd) {
     cEvalContext& ctx = EvalContext();
-    ctx.m_lpChara = &c;
     ctx.m_lpResult = vars_;
     vars_[0] = vars_[1] = -7;
     cRunCmd state;

@@ -273,7 +273,7 @@ TEST_P(TextTest, FastModeDrawsFromTheGlyphSheets) {
   ASSERT_NE(f->m_lpFastFont_Full, nullptr);
   FastFont* full = f->m_lpFastFont_Full;
   EXPECT_EQ(full->m_nCols, 32);
-  EXPECT_EQ(full->m_nRows, UseD3D() ? 32 : 30);
+  EXPECT_EQ(full->m_nMax, 32 * (UseD3D() ? 32 : 30));  // the sheet's rows
   EXPECT_EQ(full->m_nCount, 258);
   EXPECT_EQ(f->m_lpFastFont_Half->m_nCols, 16);
 

@@ -93,7 +93,7 @@ TEST_F(GraphicPickerTest, KindsWithASheetShowItAndOwnBitmapsShowNothing) {
   }
   cDialogDriver driver;
   int16_t number = 77;
-  EXPECT_EQ(PickGraphicByKind(&number, kGraphicKindOwnBitmap, nullptr, nullptr), 0);
+  EXPECT_EQ(PickGraphicByKind(&number, 4, nullptr, nullptr), 0);  // kind 4: an own bitmap
   EXPECT_EQ(PickGraphicByKind(&number, 5, nullptr, nullptr), 0);
   EXPECT_EQ(number, 77);
   EXPECT_TRUE(driver.Seen().empty());

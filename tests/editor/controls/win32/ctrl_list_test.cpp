@@ -75,7 +75,7 @@ cDlg* MakeOwnerSub(int id, cDlg* parent, void* request, cApp* app, cCtrlListBase
 class cListTestDlg : public cDlg {
  public:
   explicit cListTestDlg(cApp* app, int rows = 5) : cDlg(IDD_LIST_TEST, nullptr, kWndDialog, app) {
-    SetLayout(0, 0, 100, 100, 640, 480, WS_POPUP | WS_CAPTION, 0, 0, 0, 0, 0);
+    SetLayout(0, 0, 100, 100, 640, 480, WS_POPUP | WS_CAPTION, 0, 0, 0, 0);
     const char* names[] = {"zeta", "alpha", "mid", "beta", "omega"};
     for (int i = 0; i < rows; ++i) data.push_back(LtRec{i, names[i % 5]});
     list.param.Set(IDC_LT_LIST, &data, &work, &edit, 0, &LtText, 0, 1, 999, 0, 1, 0);
@@ -454,7 +454,6 @@ TEST_F(CtrlListTest, ConditionEditGetsItsRequestAndOwnerList) {
   EXPECT_EQ(&request, g_pOwnerRequest);
   EXPECT_EQ(&list, g_pOwnerList);
   EXPECT_EQ(1, g_nOwnerFlag);
-  EXPECT_EQ(kListOpEdit, list.m_nLastOp);
   g_nSubResult = 0;
   EXPECT_EQ(0, list.EditBySubDialog(&holder, IDD_LIST_SUB, &request, &app, 0, 0, nullptr));
   EXPECT_EQ(nullptr, g_pOwnerList);

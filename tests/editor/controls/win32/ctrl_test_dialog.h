@@ -42,7 +42,7 @@ extern const std::string kCtrlTestTable[];
 class cCtrlTestDlg : public cDlg {
  public:
   explicit cCtrlTestDlg(cApp* app) : cDlg(IDD_CTRL_TEST, nullptr, kWndDialog, app) {
-    SetLayout(0, 0, 100, 100, 640, 480, WS_POPUP | WS_CAPTION, 0, 0, 0, 0, 0);
+    SetLayout(0, 0, 100, 100, 640, 480, WS_POPUP | WS_CAPTION, 0, 0, 0, 0);
   }
   ~cCtrlTestDlg() override { CloseAndUnregister(); }
 
