@@ -436,13 +436,15 @@ void cCharaCom::UpdateJump(cRunCmd* st) {
   BeginJumpCmd(*this, *st);
   if (st->m_nStepCount == 0) m_nJumpWait = 0;
   // The jump command's sound plays as the jump starts; the older behaviour ignores the
-  // command's off-screen setting.
+  // command's off-screen setting. A jump ends a ride on a block character, whose move would
+  // otherwise set the vertical speed again and hold back gravity.
   auto start = [this, st](bool onScreenOnly) {
     if (st->m_lpCmd) PlayCmdSound(*this, st->m_lpCmd->m_sSe, onScreenOnly);
     m_bJumpStarted = 1;
     m_dSpeedY = st->m_dSpeed;
     m_bJumping = 1;
     m_bJumpCut = 1;
+    m_lpRideChara = 0;
   };
   if (SystemData.m_bCompat747ComJump) {
     if (!m_bJumpStarted && !m_bInAir && !m_bHeadBump && !m_bImpacted && !m_nJumpBlockSteps)

@@ -1172,6 +1172,40 @@ TEST_F(PlayFrameTest, JumpsStartAsTheBlocksAndTheJumpRulesSay) {
   SystemData.m_bCompat844HeroJumpShort = SystemData.m_bCompat844EnemyJump = 0;
 }
 
+// A computer character that stands on a block character jumps off it as from a floor: the
+// jump's start ends the ride, so the ride no longer sets its vertical speed nor holds back
+// its gravity.
+TEST_F(PlayFrameTest, AComputerJumpsOffTheBlockCharacterItRides) {
+  const int level = 6;
+  cEdStage s = FloorStage(30, 2);
+  cEdChara block = MakePlacedChara(10, 13, 1);
+  block.m_cActsAsBlock = 1;
+  block.m_cFlight = 1;  // it holds its place
+  s.m_vChara.push_back(block);
+  cEdChara jumper = MakePlacedChara(10, 12, 1);
+  cFlow flow = RepeatedJumpFlow(level);
+  cFlowCmd wait;
+  wait.m_cKind = kCmdWait;
+  wait.m_sTime = 5;  // half a second on the block character first
+  flow.m_vCmd.insert(flow.m_vCmd.begin(), wait);
+  jumper.m_vFlow = {flow};
+  s.m_vChara.push_back(jumper);
+  cStageHarness h;
+  h.Load(s);
+  ASSERT_EQ(Charas.size(), 2u);
+  cCharaCom& c = Charas.back();
+  ASSERT_EQ(c.m_Data.m_cActsAsBlock, 0);
+  Play(h, 10, Never);
+  ASSERT_EQ(c.m_lpRideChara, 1) << "it stands on the block character";
+  const double ground = c.m_dY;
+  double top = ground;
+  for (int f = 0; f < 100; ++f) {
+    Play(h, 1, Never);
+    top = std::min(top, c.m_dY);
+  }
+  EXPECT_NEAR(ground - top, level * 16, 4) << "a jump of six half blocks";
+}
+
 // A player made flying by its flow holds back jumps for eight frames (the second jump-blocking
 // state counts down once per sub-step), unless the System data keeps the older rule (8.17).
 TEST_F(PlayFrameTest, APlayerMadeFlyingHoldsBackJumpsForEightFrames) {
