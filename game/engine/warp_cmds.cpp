@@ -89,7 +89,9 @@ void PlaceByCoordinates(cChara& c, const cEdMove& m, int fromStatus) {
     default:
       break;
   }
-  // The coordinates place the character's picture; its box lies at the picture offset.
+  // The coordinates place the character's picture, its box lying at the picture offset: the
+  // position readers measure the picture, so a position set through a warp reads back the
+  // same whatever the hit box's size and place.
   const cStageCamera& cam = StageCamera();
   const int halfW = c.m_nPicW >> 1, halfH = c.m_nPicH >> 1, h = c.m_nPicH;
   const double offX = c.m_nPicOffX, offY = c.m_nPicOffY;

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <map>
+#include <string>
 
 #include "game/data/game_globals.h"
 #include "game/engine/chara.h"
@@ -46,7 +49,9 @@ class WarpCmdsTest : public ReportLogTest {
  protected:
   // A 30 x 15 stage: the player at (4, 2), computer characters at `cells` (force 1), a
   // solid block at (14, 3).
-  void Load(const cVector<std::pair<int, int>>& cells) {
+  // `edit` may change the stage and its placements before the set-up.
+  void Load(const cVector<std::pair<int, int>>& cells,
+            const std::function<void(cEdStage&)>& edit = nullptr) {
     cEdStage s = MakeTestStage(30, 15);
     s.m_nHitLevel = 1;
     s.m_vChara[0].m_sCellX = 4;
@@ -58,6 +63,7 @@ class WarpCmdsTest : public ReportLogTest {
       s.m_vChara.push_back(e);
     }
     s.m_vBlock.push_back(MakePlacedBlock(14, 3, kBlockSolid));
+    if (edit) edit(s);
     h_.Load(s);
     ASSERT_EQ(Charas.size(), cells.size());
     for (cChara& c : Charas) all_.push_back(&c);
@@ -201,6 +207,68 @@ TEST_F(WarpCmdsTest, PositionsByFrameOfReference) {
   op.m_vParam[8] = -20000;
   RunStatusOp(e, op, vars_);
   EXPECT_EQ(vars_[1], -16384 - old);
+}
+
+// A warp to target coordinates places the character's picture, the rectangle that the
+// position readers measure, so a position warped to reads back the same for a hit box
+// smaller than the picture and lying at its bottom. The point option moves only a giant: an
+// unscaled picture's bottom point is its centre, a twice-sized one's lies 16 dots lower.
+TEST_F(WarpCmdsTest, AWarpToCoordinatesPlacesThePictureThatThePositionsRead) {
+  struct Case {
+    const char* name;
+    int giant;  // the record's size, stored as choice + 1
+    int flight;
+    int frame;
+    int option;
+    int x, y;
+  };
+  const Case cases[] = {
+      {"absolute, centre", 1, 0, kFrameAbsolute, kPointCentre, 300, 200},
+      {"absolute, bottom", 1, 0, kFrameAbsolute, kPointBottom, 300, 200},
+      {"screen, centre", 1, 0, kFrameScreen, kPointCentre, 200, 150},
+      {"screen, bottom", 1, 0, kFrameScreen, kPointBottom, 200, 150},
+      {"giant, absolute, centre", 2, 0, kFrameAbsolute, kPointCentre, 300, 200},
+      {"giant, absolute, bottom", 2, 0, kFrameAbsolute, kPointBottom, 300, 200},
+      {"giant flier, bottom when walking", 2, 1, kFrameAbsolute, kPointBottomWalking, 300, 200},
+      {"giant, screen, bottom", 2, 0, kFrameScreen, kPointBottom, 200, 150},
+  };
+  std::map<std::string, double> tops;
+  for (const Case& k : cases) {
+    Load({{10, 5}}, [&k](cEdStage& s) {
+      // A 20 x 20 hit box at the bottom of the 32 x 32 picture, walking and flying.
+      s.m_nEnBlockWalkW = s.m_nEnBlockWalkH = s.m_nEnBlockFlyW = s.m_nEnBlockFlyH = 20;
+      s.m_nEnBlockWalkPos = s.m_nEnBlockFlyPos = 1;
+      s.m_vChara.back().m_cGiant = static_cast<int8_t>(k.giant);
+      s.m_vChara.back().m_cFlight = static_cast<int8_t>(k.flight);
+    });
+    cChara& e = *all_.back();
+    all_.clear();
+    ASSERT_EQ(e.m_nH, 20 * k.giant) << k.name;
+    ASSERT_EQ(e.m_nPicH, 32 * k.giant) << k.name;
+    cFlowCmd warp = WarpCmd(kWarpByCoordinates, 0, 0);
+    cEdMove& m = *warp.m_spMove;
+    m.m_cTargetXOn = m.m_cTargetYOn = 1;
+    m.m_cTargetUnit = 1;
+    m.m_cGiantPos = static_cast<int8_t>(k.option);
+    m.m_sTargetX = static_cast<int16_t>(k.x);
+    m.m_sTargetY = static_cast<int16_t>(k.y);
+    m.m_sTargetXDot = m.m_sTargetYDot = 0;
+    m.m_cTargetType = static_cast<int8_t>(k.frame);
+    const double y0 = e.m_dY;
+    RunCmd(e, warp);
+    ASSERT_NE(e.m_dY, y0) << k.name << ": the warp was not undone";
+    e.UpdateScreenPos();
+    int32_t x = 0, y = 0;
+    ASSERT_EQ(GetCenterX(&x, &e, k.frame, nullptr), 1);
+    ASSERT_EQ(GetCenterY(&y, &e, k.frame, k.option, nullptr), 1);
+    EXPECT_EQ(x, k.x) << k.name;
+    EXPECT_EQ(y, k.y) << k.name;
+    tops[k.name] = e.m_dY;
+  }
+  EXPECT_EQ(tops["absolute, bottom"], tops["absolute, centre"]);
+  EXPECT_EQ(tops["screen, bottom"], tops["screen, centre"]);
+  EXPECT_EQ(tops["giant, absolute, bottom"], tops["giant, absolute, centre"] - 16);
+  EXPECT_EQ(tops["giant flier, bottom when walking"], tops["giant, absolute, centre"]);
 }
 
 TEST_F(WarpCmdsTest, NearestTargetsAndTheirTies) {
