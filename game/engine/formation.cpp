@@ -579,6 +579,8 @@ void FireShot(cShotList& shots, cChara& user, cEdShot& rec) {
 void SummonBlockBy(cChara& user, cEdShot& rec) {
   const cEdBlock* block = PaletteEntry<cEdBlock>(rec);
   if (!block) return;
+  // Each toggle summon starts with an empty list of toggled cells: fired again, it switches
+  // a block it placed off again.
   if (rec.m_cSummonType == kSummonToggle && LiveStagePlay) LiveStagePlay->m_vSummonedCells.clear();
   cFire f{nullptr, user, 13, rec};
   f.block = block;

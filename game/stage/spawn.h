@@ -32,7 +32,9 @@ void SummonCharacter(cList<cCharaCom>& list, double x, double y, int faction, in
 void SummonItem(cList<cItem>& list, double x, double y, const cEdShot& data,
                 const cEdItem& record, int& counter);
 // Places, erases or toggles the block at the cell of (x, y). 1 when a failure option
-// refused the block (the old cell is back), else 0.
+// refused the block (the old cell is back), else 0. A toggle leaves the cells in the play's
+// list of toggled cells alone and adds the cell it changed; the summon command empties the
+// list before each summon.
 int SummonBlock(double x, double y, const cEdShot& data, const cEdBlock& block);
 // Marks the players and active characters that the new block at `cell` catches (crush
 // marker 2). 1 as soon as one is caught whose failure option is set.

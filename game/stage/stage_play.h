@@ -93,7 +93,9 @@ class cStagePlay {
   int m_nVanish[3] = {};            // characters, block characters, items
   cVector<int8_t> m_vSubStepFlags;
   cVector<int8_t> m_vSwitches;
-  cVector<int32_t> m_vSummonedCells;  // cells handled by the toggling block summon
+  // Cells the toggling block summon handled since its command emptied the list, which each
+  // summon command does first.
+  cVector<int32_t> m_vSummonedCells;
   int m_nPlayFrame = 0;
   int m_nEndRequest = 0;
   cStageClearRequest m_ClearRequest;  // what a stage clear asks of the scene

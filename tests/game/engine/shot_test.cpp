@@ -17,6 +17,7 @@
 #include "game/engine/formation.h"
 #include "game/engine/shot_cmds.h"
 #include "game/stage/play_objects.h"
+#include "game/stage/spawn.h"
 #include "game/stage/stage_harness.h"
 #include "model/command_kinds.h"
 #include "model/database_global.h"
@@ -732,6 +733,44 @@ TEST_F(ShotTest, BlockSummonStoresTheChangeInBlocksIntoA) {
   st.m_lpCmd = &cmd;
   CmdSummonBlock(user(), st);
   EXPECT_EQ(vars[0], 77);
+  EvalContext().m_lpResult = nullptr;
+  PlayStage.m_Palette.m_vBlock.pop_back();
+}
+
+// The toggling block summon run as a command places the block on a free cell and takes it
+// away again the next time, every time: each summon starts with an empty list of toggled
+// cells, so only the summons of one command share it. A block another summon erased comes
+// back at the next toggle.
+TEST_F(ShotTest, AToggleSummonFiredAgainSwitchesTheBlockOnAndOff) {
+  cEdBlock block = MakePlacedBlock(0, 0, 1);
+  block.m_sGraphic = 7;
+  PlayStage.m_Palette.m_vBlock.push_back(block);
+  cFlowCmd cmd;
+  cmd.m_cKind = kCmdSummonBlock;
+  cmd.m_vParam.assign(1, 1);  // store the change in blocks
+  cEdShot r = Record(0, 1, 6);  // one block above the user
+  r.m_cSummonPalette = 1;
+  r.m_sSummonIndex = static_cast<int16_t>(PlayStage.m_Palette.m_vBlock.size() - 1);
+  cmd.m_spShot.reset(new cEdShot(r));
+  int32_t vars[2] = {99, 99};
+  EvalContext().m_lpResult = vars;
+  const int before = CountPresentBlocks();
+  struct Step {
+    int mode;
+    int stored;
+  };
+  const Step steps[] = {{kSummonToggle, 1}, {kSummonToggle, -1}, {kSummonToggle, 1},
+                        {kSummonErase, -1}, {kSummonToggle, 1},  {kSummonToggle, -1}};
+  int n = 0;
+  for (const Step& k : steps) {
+    cmd.m_spShot->m_cSummonType = static_cast<int8_t>(k.mode);
+    cRunCmd st;
+    st.m_lpCmd = &cmd;
+    CmdHandlerTable[kCmdSummonBlock](user(), st);
+    EXPECT_EQ(vars[0], k.stored) << "summon " << n;
+    ++n;
+  }
+  EXPECT_EQ(CountPresentBlocks(), before);
   EvalContext().m_lpResult = nullptr;
   PlayStage.m_Palette.m_vBlock.pop_back();
 }

@@ -90,13 +90,16 @@ class SummonBlockTest : public ::testing::Test {
   cEdBlock block;
 };
 
-TEST_F(SummonBlockTest, ToggleSummonActsOncePerCellForTheWholeScene) {
+// A toggle skips the cells already in the play's list of toggled cells, which it fills: one
+// summon command's summons do not toggle a cell back. (The command empties the list before
+// each summon, so a toggle fired again does switch the block back: shot_test.cpp.)
+TEST_F(SummonBlockTest, ToggleSkipsTheCellsInThePlaysToggleList) {
   EXPECT_EQ(SummonBlock(Px(15), Px(15), SummonData(2), block), 0);
   EXPECT_EQ(Cell(15, 15).m_Block.m_sGraphic, 7);
   EXPECT_EQ(SummonBlock(Px(15), Px(15), SummonData(1), block), 0);  // erased by another summon
   EXPECT_EQ(Cell(15, 15).m_Block.m_sGraphic, 0);
   EXPECT_EQ(SummonBlock(Px(15), Px(15), SummonData(2), block), 0);
-  EXPECT_EQ(Cell(15, 15).m_Block.m_sGraphic, 0);  // already handled: nothing
+  EXPECT_EQ(Cell(15, 15).m_Block.m_sGraphic, 0);  // in the list: nothing
   // A present block on a fresh cell is erased by the toggle.
   EXPECT_EQ(SummonBlock(Px(16), Px(15), SummonData(0), block), 0);
   EXPECT_EQ(SummonBlock(Px(16), Px(15), SummonData(2), block), 0);
