@@ -23,9 +23,6 @@ class cGameStageServices : public cStageServices {
   void SetFrameRate(int fps) override { SceneManager.m_nFrameRate = fps; }
   void PlaySystemSound(int slot) override { PlaySe(slot); }
   bool StoryMode() override { return StoryGameMode(); }
-  bool MapPlay() override {
-    return SceneManager.m_nPlayKind == 0 || SceneManager.m_nPlayKind == 1;
-  }
   bool EditorStageTest() override { return g_bStartedByEditor && g_bSingleStage; }
   uint32_t BeginReplay(cStagePlay& play, uint32_t newSeed) override {
     return BeginReplayPlay(play, newSeed);

@@ -1,5 +1,6 @@
 // Drawing of shots and swords (cShot::Draw) and of the stage's shots in one depth layer.
 #include "game/data/game_globals.h"
+#include "game/data/system_ini_game.h"
 #include "game/draw/play_screen.h"
 #include "game/engine/shot.h"
 #include "game/graphics/dd_batch.h"
@@ -20,7 +21,11 @@ void cShot::Draw(cDrawTarget& target, int paused) {
     const cEdSwordType& type = GameAt(Database.m_vSwordType, m_Data.m_cMoveType);
     if (m_nSwordCel < 0 || m_nSwordCel >= static_cast<int>(type.m_vFrame.size())) return;
     const cEdSwordFrame& cel = type.m_vFrame[m_nSwordCel];
-    const int index = m_Data.m_cMoveType * kSwordSurfaces + m_nDir + (scale > 1 ? 2 : 0);
+    // DirectDraw stretches in video memory when asked to, from the plain surface; otherwise
+    // an enlarged sword is drawn from its stretch copy.
+    const bool videoStretch = !lpDTCon && lpDDCon && SystemIni.DD_VideoStretch;
+    const int stretchCopy = scale > 1 && !videoStretch ? 2 : 0;
+    const int index = m_Data.m_cMoveType * kSwordSurfaces + m_nDir + stretchCopy;
     if (index < 0 || index >= static_cast<int>(SwordSurfaces.size())) return;
     target.Blt(&SwordSurfaces[index], m_nScrLeft, m_nScrTop, m_nPicW, m_nPicH, cel.m_nSrcX,
                cel.m_nSrcY, cel.m_nWidth, cel.m_nHeight, 1, nullptr);
@@ -29,7 +34,10 @@ void cShot::Draw(cDrawTarget& target, int paused) {
   const int cell = paused ? m_Anime.GetCell() : m_Anime.Step();
   const int graphic = m_Data.m_sGraphic;
   const int sx = (cell + (graphic / 30) * 2) * 16, sy = (graphic % 30) * 16;
-  const int sheet = SelectShotSurface(kShotSheet + (m_nDir ? 1 : 0), scale > 1 ? 1 : 0);
+  // An enlarged shot takes the sheet meant for stretching, unless Direct3D stretches the
+  // plain sheet because DD_VideoStretch is on.
+  const bool plainSheet = scale <= 1 || (lpDTCon && SystemIni.DD_VideoStretch);
+  const int sheet = SelectShotSurface(kShotSheet + (m_nDir ? 1 : 0), plainSheet ? 0 : 1);
   target.Blt(&SurfaceTable[sheet], m_nScrLeft, m_nScrTop, m_nPicW, m_nPicH, sx, sy, 16, 16, 1,
              nullptr);
 }

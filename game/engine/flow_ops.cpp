@@ -128,8 +128,8 @@ int DoStageClear(cChara&, cFlowCmd& cmd) {
   cStageClearContext context;
   context.m_nStage = Progress.m_nStage;
   context.m_nPlayerFacing = Players.empty() ? 0 : Players[0].m_nDir;
-  // Story and challenge play move the world-map marker and may save.
-  context.m_bMapMode = LiveStagePlay && LiveStagePlay->m_Services.MapPlay();
+  // Only story play moves the world-map marker and may save; a challenge keeps its own record.
+  context.m_bMapMode = LiveStagePlay && LiveStagePlay->m_Services.StoryMode();
   context.m_bAlwaysAutoSave = SystemData.m_bAutoSaveEachStage != 0;
   context.m_nMapWidth = WorldMap.m_nWidth;
   context.m_nMapHeight = WorldMap.m_nHeight;

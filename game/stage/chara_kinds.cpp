@@ -599,13 +599,16 @@ void cCharaPlayer::UpdateJump(cRunCmd* st) {
       m_bJumpExtend = 0;
     } else if (!m_bInAir && m_nJumpHold <= last && !(m_bJumpCut && !m_bPendingStart) &&
                m_bJumpExtend && !m_bHeadBump && m_dImpactY == 0 && !m_bJumpStarted) {
-      // A pending start waits for the last sub-step of the frame.
+      // A pending start waits for the last sub-step of the frame. A jump ends a ride on a
+      // block character, whose move would otherwise set the vertical speed again and hold
+      // back gravity.
       const bool now = !m_bPendingStart || LiveStagePlay == nullptr ||
                        LiveStagePlay->m_nSubStep == last;
       auto start = [this, st](double factor) {
         m_dSpeedY = st->m_dSpeed * factor;
         m_bPendingStart = 0;
         m_bJumpStarted = 1;
+        m_lpRideChara = 0;
         if (st->m_lpCmd) PlayCmdSound(*this, st->m_lpCmd->m_sSe, false);
       };
       if (SystemData.m_bCompat844HeroJumpShort) {

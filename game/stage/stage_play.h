@@ -43,10 +43,9 @@ class cStageServices {
   virtual void SetFrameRate(int fps) = 0;
   // A system sound effect of stage play (slot of the System data's sound list).
   virtual void PlaySystemSound(int slot) = 0;
-  // Story play: a game started new or continued on the title.
+  // Story play: a game started new or continued on the title. Only there a stage clear
+  // moves the world-map marker and may save.
   virtual bool StoryMode() = 0;
-  // Story or challenge play: a stage clear moves the world-map marker and may save.
-  virtual bool MapPlay() = 0;
   // The editor's test play of one stage.
   virtual bool EditorStageTest() = 0;
   // The start of an attempt: a replay's playback takes its seed and choices from the replay,

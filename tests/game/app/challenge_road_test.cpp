@@ -1,7 +1,9 @@
 // The challenge road through the whole game player, run in-process on a copy of the shipped
 // project: every world the challenge lists starts its own stage; the first one's goal,
 // moved under the player, clears it and the list marks it; the others end through the pause
-// menu that Space opens. The pause menu offers retry in a world the challenge has cleared.
+// menu that Space opens. The pause menu offers retry in a world the challenge has cleared. A
+// challenge clear that asks to move the world map's marker leaves the marker where the
+// challenge record had it, in play and in the record saved after the clear.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -21,6 +23,8 @@
 #include "game/app/scene_stage.h"
 #include "game/app/scene_title.h"
 #include "game/data/game_globals.h"
+#include "game/data/records/course_rules.h"
+#include "game/data/records/progress.h"
 #include "model/command_kinds.h"
 #include "model/stage.h"
 #include "script/pause_rules.h"
@@ -319,4 +323,142 @@ TEST(ChallengeRoad, PauseOffersRetryOnlyInAWorldTheChallengeCleared) {
     EXPECT_EQ(rr::g_Road.cleared[i], !rr::kVisits[i].pause) << "visit " << i;
     EXPECT_EQ(rr::g_Road.retry[i], retry[i]) << "visit " << i << ": retry in the pause menu";
   }
+}
+
+namespace {
+namespace marker_road {
+
+constexpr int kKeyC = 13;  // "C" among a key condition's keys
+constexpr char kChallengeFile[] = "user_data\\challenge\\Challenge.dat";
+// Where the challenge record saved before this run has the marker.
+constexpr int kRecordCol = 5, kRecordRow = 6, kRecordFacing = kFacingLeft;
+
+// The marker of the progress as the road saw it.
+struct Marker {
+  int col = -1, row = -1, facing = -1;
+};
+Marker MarkerNow() { return {Progress.m_nMapX, Progress.m_nMapY, Progress.m_nMapFacing}; }
+
+struct Road : cRoadClock {
+  bool recordWritten = false;
+  Marker inPlay, afterClear;
+  bool sawPlay = false, cleared = false;
+  bool done = false, timedOut = false;
+};
+Road g_Road;
+
+void Finish() {
+  g_Road.done = true;
+  CloseGame();
+}
+
+// A challenge record of an earlier session, with the game data the title has read: world 1
+// open, the marker at (kRecordCol, kRecordRow) facing left.
+bool WriteChallengeRecord() {
+  CreateDirectoryA("user_data", nullptr);
+  CreateDirectoryA("user_data\\challenge", nullptr);
+  cProgress record;
+  record.Reset(SystemData.m_nWorldCount);
+  record.m_nMapX = kRecordCol;
+  record.m_nMapY = kRecordRow;
+  record.m_nMapFacing = kRecordFacing;
+  return record.SaveFile(kChallengeFile) != 0;
+}
+
+void CALLBACK Drive(HWND, UINT, UINT_PTR, DWORD) {
+  g_bAppActive.store(1);
+  Road& r = g_Road;
+  ++r.tick;
+  if (r.done) {
+    if (r.tick % 50 == 0) Finish();
+    return;
+  }
+  if (g_Deadline.Passed()) {
+    r.timedOut = true;
+    return Finish();
+  }
+  r.SeeScene();
+  if (!r.Settled()) return;
+  switch (r.scene) {
+    case kSceneTitle: {
+      cScene* title = SceneManager.Scene(kSceneTitle);
+      if (!title || title->m_nPhase != cSceneTitle::kPhaseMenu) return;
+      if (r.cleared) return Finish();  // back from the list after the clear
+      if (!r.recordWritten) {
+        r.recordWritten = true;
+        if (!WriteChallengeRecord()) return Finish();
+      }
+      return ChooseRow(TitleRow(kTitleChallenge));
+    }
+    case kSceneChallenge: {
+      auto* list = dynamic_cast<cSceneChallenge*>(SceneManager.Scene(kSceneChallenge));
+      if (!list || list->m_nPhase != cSceneChallenge::kPhaseList) return;
+      if (!r.cleared) return ChooseRow(0);
+      r.afterClear = MarkerNow();
+      return PressKey(KeysReleased() ? 'X' : 0);  // back to the title
+    }
+    case kSceneStage: {
+      cSceneStage* stage = StagePlay;
+      if (!stage) return;
+      if (stage->m_nPhase == cSceneStage::kPhasePlay) {
+        if (!r.sawPlay) r.inPlay = MarkerNow();
+        r.sawPlay = true;
+        return PressKey(KeysReleased() ? 'C' : 0);
+      }
+      if (stage->m_nPhase == cSceneStage::kPhaseResult) {
+        r.cleared = true;
+        return PressKey(KeysReleased() ? 'Z' : 0);
+      }
+      return;
+    }
+    default:
+      return;
+  }
+}
+
+}  // namespace marker_road
+}  // namespace
+
+TEST(ChallengeRoad, AClearThatMovesTheMarkerLeavesTheChallengesMarkerAndRecordAlone) {
+  namespace mr = marker_road;
+  g_Deadline.Restart(kRoadLimitMs);
+  cGameRunScope run;
+  cShippedProject project("challenge_marker_road", kPlainSystemIni);
+  ASSERT_TRUE(project.Made());
+  ASSERT_TRUE(project.MakeData());
+  // World 1's player clears it on "C", asking to move the marker to (12, 3).
+  ASSERT_TRUE(EditStage(kFirstWorldFile, kFirstWorldFile, [](cEdStage& stage, int player) {
+    cFlowCmd clear = StageClearCmd(kStageClearWorld, 0);
+    clear.m_vParam[2] = 1;  // "ワールドマップの位置を変更"
+    clear.m_vParam[3] = 12;
+    clear.m_vParam[4] = 3;
+    AddKeyFlow(stage, player, mr::kKeyC, clear);
+  }));
+  UseScriptedKeys();
+  MessageBoxTestMode();
+  mr::g_Road = mr::Road();
+  SceneManager.m_nGameMode = 0;
+  SceneManager.m_nCurrent = kSceneTitle;
+  EXPECT_EQ(RunGame(mr::Drive, "", SW_SHOWNORMAL), 0);
+  EXPECT_FALSE(mr::g_Road.timedOut) << "scene " << mr::g_Road.scene;
+  EXPECT_EQ(g_bFatal, 0);
+  for (const RecordedMessageBox& box : TakeRecordedMessageBoxes())
+    ADD_FAILURE() << box.caption << ": " << box.text;
+
+  ASSERT_TRUE(mr::g_Road.recordWritten);
+  ASSERT_TRUE(mr::g_Road.cleared) << "world 1 was cleared";
+  const mr::Marker want = {mr::kRecordCol, mr::kRecordRow, mr::kRecordFacing};
+  for (const mr::Marker* seen : {&mr::g_Road.inPlay, &mr::g_Road.afterClear}) {
+    const char* when = seen == &mr::g_Road.inPlay ? "in play" : "after the clear";
+    EXPECT_EQ(seen->col, want.col) << when;
+    EXPECT_EQ(seen->row, want.row) << when;
+    EXPECT_EQ(seen->facing, want.facing) << when;
+  }
+  cProgress saved;
+  ASSERT_EQ(saved.LoadFile(mr::kChallengeFile), 1);
+  ASSERT_FALSE(saved.m_vStates.empty());
+  EXPECT_EQ(saved.m_vStates.At(0).m_nState, 1) << "saved after the clear";
+  EXPECT_EQ(saved.m_nMapX, mr::kRecordCol);
+  EXPECT_EQ(saved.m_nMapY, mr::kRecordRow);
+  EXPECT_EQ(saved.m_nMapFacing, mr::kRecordFacing);
 }

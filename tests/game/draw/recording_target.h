@@ -11,7 +11,8 @@
 
 struct cDrawOp {
   std::string what;  // "blt", "fill", "clear", "text", "number"
-  std::string src;   // "T<n>" for SurfaceTable entry n, "own<n>", "?" for others, "" none
+  std::string src;   // "T<n>" for SurfaceTable entry n, "own<n>", "E<n>" effect, "S<n>" sword
+                     // surface, "?" for others, "" none
   int x = 0, y = 0, w = 0, h = 0;
   int sx = 0, sy = 0, sw = 0, sh = 0;
   int flags = 0;     // blit flags; the palette colour of fills; the value of numbers
@@ -141,6 +142,9 @@ class cRecordingTarget : public cDrawTarget {
     if (!EffectSurfaces.empty() && s >= EffectSurfaces.data() &&
         s < EffectSurfaces.data() + EffectSurfaces.size())
       return "E" + std::to_string(s - EffectSurfaces.data());
+    if (!SwordSurfaces.empty() && s >= SwordSurfaces.data() &&
+        s < SwordSurfaces.data() + SwordSurfaces.size())
+      return "S" + std::to_string(s - SwordSurfaces.data());
     return "?";
   }
 

@@ -76,7 +76,7 @@ class FlowOpsTest : public ::testing::Test {
     saved_.file = Progress.m_strNextStage;
     saved_.width = WorldMap.m_nWidth;
     saved_.height = WorldMap.m_nHeight;
-    saved_.kind = SceneManager.m_nPlayKind;
+    saved_.mode = SceneManager.m_nGameMode;
     saved_.autosave = SystemData.m_bAutoSaveEachStage;
     saved_.mapX = Progress.m_nMapX;
     saved_.mapY = Progress.m_nMapY;
@@ -90,7 +90,7 @@ class FlowOpsTest : public ::testing::Test {
     Progress.m_strNextStage = saved_.file;
     WorldMap.m_nWidth = saved_.width;
     WorldMap.m_nHeight = saved_.height;
-    SceneManager.m_nPlayKind = saved_.kind;
+    SceneManager.m_nGameMode = saved_.mode;
     SystemData.m_bAutoSaveEachStage = saved_.autosave;
     Progress.m_nMapX = saved_.mapX;
     Progress.m_nMapY = saved_.mapY;
@@ -133,7 +133,7 @@ class FlowOpsTest : public ::testing::Test {
 
   cStageHarness h;
   struct {
-    int stage, next, width, height, kind, autosave, mapX, mapY, facing;
+    int stage, next, width, height, mode, autosave, mapX, mapY, facing;
     std::string file;
   } saved_ = {};
 };
@@ -271,7 +271,7 @@ TEST_F(FlowOpsTest, StageClearInAFlow) {
   Progress.m_nNextStage = 0;
   WorldMap.m_nWidth = 10;
   WorldMap.m_nHeight = 8;
-  SceneManager.m_nPlayKind = 0;
+  SceneManager.m_nGameMode = 0;  // a new story game
   SystemData.m_bAutoSaveEachStage = 0;
   Progress.m_nMapX = Progress.m_nMapY = 1;
   Progress.m_nMapFacing = 3;
@@ -321,7 +321,7 @@ TEST_F(FlowOpsTest, StageClearWithoutAPathShowsTheErrorAndGoesOn) {
   Progress.m_nStage = 6;
   Progress.m_strNextStage = "old.";
   Progress.m_bStartForced = 1;
-  SceneManager.m_nPlayKind = 3;  // a replay: no world map, no autosave
+  SceneManager.m_nGameMode = 4;  // a replay: no world map, no autosave
   Progress.m_nMapX = 4;
   Progress.m_nMapY = 5;
   Progress.m_nMapFacing = 2;

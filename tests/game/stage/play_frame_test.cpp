@@ -1206,6 +1206,26 @@ TEST_F(PlayFrameTest, AComputerJumpsOffTheBlockCharacterItRides) {
   EXPECT_NEAR(ground - top, level * 16, 4) << "a jump of six half blocks";
 }
 
+// The player standing on a block character jumps off it at a press of Z as from a floor:
+// the jump's start ends the ride, so the ride no longer sets its vertical speed nor holds
+// back its gravity.
+TEST_F(PlayFrameTest, ThePlayerJumpsOffTheBlockCharacterItRides) {
+  const int level = 6;
+  cEdStage s = JumpStage(0, level, 0);
+  s.m_vChara[0].m_sCellY = 12;
+  cEdChara block = MakePlacedChara(4, 13, 1);
+  block.m_cActsAsBlock = 1;
+  block.m_cFlight = 1;  // it holds its place
+  s.m_vChara.push_back(block);
+  cStageHarness h;
+  h.Load(s);
+  ASSERT_EQ(Players.size(), 1u);
+  Play(h, 10, Never);
+  ASSERT_NE(Players[0].m_lpRideChara, 0) << "it stands on the block character";
+  EXPECT_NEAR(RiseOver(h, 0, 200, [](int f) { return f == 0; }), level * 16, 4)
+      << "a jump of six half blocks";
+}
+
 // A player made flying by its flow holds back jumps for eight frames (the second jump-blocking
 // state counts down once per sub-step), unless the System data keeps the older rule (8.17).
 TEST_F(PlayFrameTest, APlayerMadeFlyingHoldsBackJumpsForEightFrames) {

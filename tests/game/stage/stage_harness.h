@@ -25,7 +25,6 @@ class cNullStageServices : public cStageServices {
   void SetFrameRate(int fps) override { m_nFrameRate = fps; }
   void PlaySystemSound(int slot) override { m_vSounds.push_back(slot); }
   bool StoryMode() override { return GameStageServices().StoryMode(); }
-  bool MapPlay() override { return GameStageServices().MapPlay(); }
   bool EditorStageTest() override { return GameStageServices().EditorStageTest(); }
   uint32_t BeginReplay(cStagePlay& play, uint32_t newSeed) override {
     return GameStageServices().BeginReplay(play, newSeed);
