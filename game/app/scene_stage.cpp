@@ -151,7 +151,8 @@ void cSceneStage::Enter() {
     if (!fromSave) {
       ResetStageCounters();
       // A replay's lives are those its file recorded, the life of its play already used.
-      if (SceneManager.m_nPlayKind != kPlayReplay) UseLife();
+      // The first attempt is always played: with no life left there is none to take.
+      if (SceneManager.m_nPlayKind != kPlayReplay) (void)UseLife();
     } else {
       // The saved course's rankings, so that a registration at its end keeps their entries.
       SelectRankTable();
@@ -274,9 +275,11 @@ void cSceneStage::ResetStageCounters() {
 }
 
 void cSceneStage::SelectRankTable() {
+  // A stage without a ranking file yet (or with one that cannot be read) ranks from empty.
   if (SceneManager.m_nRankingWord)
-    LoadRankFile(RankingFile, SceneManager.m_nPlayKind, Progress.m_strStagePath,
-                 Progress.m_bVariation, Progress.m_nVariationVar, Progress.m_nVariationValue);
+    (void)LoadRankFile(RankingFile, SceneManager.m_nPlayKind, Progress.m_strStagePath,
+                       Progress.m_bVariation, Progress.m_nVariationVar,
+                       Progress.m_nVariationValue);
 }
 
 void cSceneStage::AddStageTotals() {
