@@ -324,7 +324,8 @@ void cSceneStage::StepReplay(int manual, int step) {
 
 void cSceneStage::PlayNextReplay() {
   StepReplay(0, 0);
-  SetupStage(1, 1);
+  // After the out-of-memory stop the program is closing: the replay is not started.
+  if (!SetupStage(1, 1)) return;
   m_nStep = 0;
   m_nPhase = kPhaseReady;
 }
@@ -349,7 +350,8 @@ void cSceneStage::PlayerDeathShown() {
     m_nPhase = kPhaseContinue;
     return;
   }
-  SetupStage(1, 0);
+  // After the out-of-memory stop the program is closing: the attempt is not started.
+  if (!SetupStage(1, 0)) return;
   m_nPhase = kPhaseReady;
 }
 
