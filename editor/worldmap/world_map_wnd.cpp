@@ -381,7 +381,7 @@ void cWorldMapWnd::OnCommand(WPARAM wp, LPARAM lp) {
   switch (LOWORD(wp)) {
     case kWmCmdSave:
     case kWmCmdSaveKey:
-      Save();
+      (void)Save();  // a failed write has shown its box and keeps the modified flag
       break;
     case kWmCmdUndo:
     case kWmCmdUndoKey:
@@ -568,7 +568,8 @@ LRESULT cWorldMapWnd::WindowProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
       return 1;
     case WM_DESTROY: {
       Placement().Set(m_ptPos.x, m_ptPos.y, m_rcView.w, m_rcView.h);
-      g_EditConfig.SaveFile(ProjectPaths[kPathEditConfig]);
+      // Best effort: the window places are written again by the next window that closes.
+      (void)g_EditConfig.SaveFile(ProjectPaths[kPathEditConfig]);
       g_WorldMapEdit.ClearHistory();
       delete m_pChipPalette;
       m_pChipPalette = nullptr;
