@@ -432,8 +432,12 @@ void AppShutDown() {
   timeEndPeriod(1);
   if (g_bStartUpComplete && !g_bFatal) {
     g_EditConfig.m_strLastStage = StageDoc.m_strPath;
-    g_EditConfig.SaveFile(ProjectPaths[kPathEditConfig]);
-    SaveCommonVarInfo(g_CommonVarInfo, ProjectPaths[kPathGValInfo]);
+    // Best effort: the editor's own settings (window places, the last stage) only.
+    (void)g_EditConfig.SaveFile(ProjectPaths[kPathEditConfig]);
+    // The common variables' names are the project's: one that cannot be written is told.
+    const char* varPath = ProjectPaths[kPathGValInfo];
+    if (!SaveCommonVarInfo(g_CommonVarInfo, varPath))
+      ErrorBox("%s の保存に失敗しました！", varPath);
   }
   g_Mci.Close();
   g_BgmManager.Release();
