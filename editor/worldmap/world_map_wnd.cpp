@@ -247,8 +247,13 @@ int cWorldMapWnd::QuerySave() {
                                  "保存確認", kMbYesNoCancel);
   if (answer == kIdCancel) return 0;
   if (answer == kIdYes) return Save() ? 1 : 0;
-  // No: the changes leave memory as well.
-  g_WorldMap.LoadFile(ProjectPaths[kPathWorldMap]);
+  // No: the changes leave memory as well. A file that cannot be read back would leave them
+  // there, unseen, for the next save to write: the window stays open after the box.
+  const char* path = ProjectPaths[kPathWorldMap];
+  if (!g_WorldMap.LoadFile(path)) {
+    ErrorBoxFor(m_hWnd, "%s の読み込みに失敗しました！", path);
+    return 0;
+  }
   return 1;
 }
 
