@@ -451,9 +451,10 @@ bool InitGame(const char* commandLine, int showCommand) {
 
   InitInputs(ProjectPaths[kPathKeyConfig]);
 
-  LoadUserFile(FreeData, kFreeFile);
-  LoadUserFile(ReplayData, kReplayListFile);
-  LoadUserFile(OptionData, kOptionFile);
+  // A missing, newer or damaged user file leaves its defaults: a first start has none.
+  (void)LoadUserFile(FreeData, kFreeFile);
+  (void)LoadUserFile(ReplayData, kReplayListFile);
+  (void)LoadUserFile(OptionData, kOptionFile);
   ApplyReplayOptionOverrides();
 
   if (g_nColorDepth == 8 && !LoadPaletteFile(OptionData.m_nColor)) return false;
