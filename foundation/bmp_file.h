@@ -69,11 +69,11 @@ struct BmpImage {
 };
 
 // Reads a whole file (opened in binary mode; the path is code page 932) and checks it.
-BmpError LoadBmpImage(const char* path, BmpImage* image);
+[[nodiscard]] BmpError LoadBmpImage(const char* path, BmpImage* image);
 
 // Reads the colour table of a BMP file into `dest` (room for 256 entries): the header's
 // used-colour count of entries, or 2, 16 or 256 for 1, 4 or 8 bits when that count is 0,
 // none for other depths; entries past those read keep their values. A relative path is
 // made absolute first. False when the path cannot be made absolute or the file cannot be
 // read or is refused by ParseBmpHeader.
-bool ReadBmpColourTable(BmpColour* dest, const char* path);
+[[nodiscard]] bool ReadBmpColourTable(BmpColour* dest, const char* path);

@@ -13,7 +13,8 @@ MidiOutFactory g_factory = nullptr;
 
 void SetMidiOutFactory(MidiOutFactory factory) { g_factory = factory; }
 
-cSmfFile::cSmfFile(const std::string& path) : m_Name(path) { LoadSmfImage(path, &m_Image); }
+// A file that cannot be read is logged by LoadSmfImage; HasImage tells the owner.
+cSmfFile::cSmfFile(const std::string& path) : m_Name(path) { (void)LoadSmfImage(path, &m_Image); }
 
 cMidiStream::cMidiStream(const std::string& path) : cSmfFile(path) {
   if (!HasImage()) return;

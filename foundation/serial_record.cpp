@@ -280,7 +280,8 @@ cDataFile* OpenWriteFile(const char* path) {
   file->tempPath_ = temp;
   file->targetPath_ = target;
   if (!file->WriteInt32(g_nDataVersion)) {
-    CloseFile(file);
+    // The failed file is deleted and the target kept: the close can only answer 0 here.
+    (void)CloseFile(file);
     return nullptr;
   }
   return file;
@@ -448,15 +449,15 @@ bool cSerialRecord::Load(cDataFile* fp) {
 bool cSerialRecord::SaveStrings(cDataFile* fp) {
   if (!fp) return false;
   const Layout& t = layout_->Tables();
-  fp->WriteUInt32(static_cast<uint32_t>(t.strings.size()));
+  if (!fp->WriteUInt32(static_cast<uint32_t>(t.strings.size()))) return false;
   for (const StringEntry& e : t.strings) {
     std::string* s = StringAddress(this, e);
     // A text ends at its first 0 byte, and the record keeps it so. Its length has no bound
     // of its own: a long text is written whole rather than cut.
     s->resize(std::strlen(s->c_str()));
     uint32_t length = static_cast<uint32_t>(s->size());
-    fp->WriteUInt32(length + 1);
-    if (length) fp->Write(s->c_str(), length + 1);
+    if (!fp->WriteUInt32(length + 1)) return false;
+    if (length && !fp->Write(s->c_str(), length + 1)) return false;
   }
   return !fp->Failed();
 }
@@ -465,9 +466,9 @@ bool cSerialRecord::Save(cDataFile* fp) {
   if (!fp) return false;
   Rebuild(g_nDataVersion);
   const Layout& t = layout_->Tables();
-  fp->WriteUInt32(static_cast<uint32_t>(t.fields.size()));
+  if (!fp->WriteUInt32(static_cast<uint32_t>(t.fields.size()))) return false;
   for (const FieldEntry& e : t.fields) {
-    fp->Write(FieldAddress(this, e.where, e.absolute), e.bytes);
+    if (!fp->Write(FieldAddress(this, e.where, e.absolute), e.bytes)) return false;
   }
   return SaveStrings(fp);
 }

@@ -51,7 +51,7 @@ class cDataFile {
   cDataFile(const cDataFile&) = delete;
   cDataFile& operator=(const cDataFile&) = delete;
 
-  bool Read(void* data, size_t bytes) {
+  [[nodiscard]] bool Read(void* data, size_t bytes) {
     // The common case, a field inside the buffer, stays inline.
     if (bytes <= bufferEnd_ - bufferPos_ && bytes <= bytesLeft_ && !failed_) {
       std::memcpy(data, buffer_.data() + bufferPos_, bytes);
@@ -61,11 +61,11 @@ class cDataFile {
     }
     return ReadThroughBuffer(data, bytes);
   }
-  bool ReadInt32(int32_t* value);
-  bool ReadUInt32(uint32_t* value);
-  bool Write(const void* data, size_t bytes);
-  bool WriteInt32(int32_t value);
-  bool WriteUInt32(uint32_t value);
+  [[nodiscard]] bool ReadInt32(int32_t* value);
+  [[nodiscard]] bool ReadUInt32(uint32_t* value);
+  [[nodiscard]] bool Write(const void* data, size_t bytes);
+  [[nodiscard]] bool WriteInt32(int32_t value);
+  [[nodiscard]] bool WriteUInt32(uint32_t value);
 
   // Bytes not yet read (reading files only).
   uint64_t BytesLeft() const { return bytesLeft_; }
@@ -115,7 +115,7 @@ cDataFile* OpenWriteFile(const char* path);
 // result is 1; when any of this fails the written file is deleted, the old target stays as it
 // was and the result is 0.
 // Reading: 1. Null: 0.
-int CloseFile(cDataFile* file);
+[[nodiscard]] int CloseFile(cDataFile* file);
 
 // The bytes of address space the program has left, which bound the lists a load makes; 0
 // when the system does not tell, when there is no bound. Tests put in their own source.
@@ -128,7 +128,7 @@ bool MemoryCanHold(uint64_t count, uint64_t elementBytes);
 // true when the read succeeded and the file did not fail. An allocation failure inside
 // makes the out-of-memory stop and gives false, so a huge file cannot end the program.
 template <class F>
-bool ReadThenClose(cDataFile* fp, F read);
+[[nodiscard]] bool ReadThenClose(cDataFile* fp, F read);
 
 struct cSerialLayoutNode;
 
@@ -152,14 +152,14 @@ class cSerialRecord {
   // read, or on a field or string count beyond what the record registers for the file's
   // version (the file is then failed; nothing is read into a member it does not name); the
   // registries are back at g_nDataVersion either way.
-  virtual bool Load(cDataFile* fp);
+  [[nodiscard]] virtual bool Load(cDataFile* fp);
   // Writes one record body in the current layout. Overrides call the base Save, then
   // SaveList per list member. False once a write failed.
-  virtual bool Save(cDataFile* fp);
+  [[nodiscard]] virtual bool Save(cDataFile* fp);
 
   // The string section of a body, through the registry as it stands.
-  bool LoadStrings(cDataFile* fp);
-  bool SaveStrings(cDataFile* fp);
+  [[nodiscard]] bool LoadStrings(cDataFile* fp);
+  [[nodiscard]] bool SaveStrings(cDataFile* fp);
 
   // Every registered field to zero bytes, every registered string to "".
   void Clear();
@@ -167,22 +167,22 @@ class cSerialRecord {
   void RemoveCR();
 
   // 1 when the file was opened and one record body read from it whole; else 0.
-  int LoadFile(const char* path);
+  [[nodiscard]] int LoadFile(const char* path);
   // 0 while the fatal flag is set or when any step fails (the old file then stays as it
   // was); 1 when the file now holds the record.
-  int SaveFile(const char* path);
+  [[nodiscard]] int SaveFile(const char* path);
   // Loads the newest numbered copy of path with the extension; 1 when one was found and
   // loaded.
-  int LoadNumberedFile(const char* path, const char* ext);
+  [[nodiscard]] int LoadNumberedFile(const char* path, const char* ext);
 
   // A list member: int32 count, then each element's body (their own Load). Reads the
   // elements one by one, so nothing is allocated for elements the file does not hold; a
   // negative count, or one the rest of the file or the memory left cannot hold, fails the
   // load.
   template <class V>
-  static bool LoadList(V& v, cDataFile* fp);
+  [[nodiscard]] static bool LoadList(V& v, cDataFile* fp);
   template <class V>
-  static bool SaveList(V& v, cDataFile* fp);
+  [[nodiscard]] static bool SaveList(V& v, cDataFile* fp);
 
   // The number of registered fields and strings (for checks of a class's layout).
   int FieldCount() const;
@@ -221,7 +221,7 @@ class cSerialRecord {
   void Rebuild(int version);
   // Brings the registries back to g_nDataVersion when they describe another version.
   void AtRest() const;
-  bool LoadFields(cDataFile* fp);
+  [[nodiscard]] bool LoadFields(cDataFile* fp);
 
   // The registries: a shared, immutable description of this record's members (offsets
   // from this record), one per class and layout, so a record costs two words beside its
@@ -246,7 +246,8 @@ bool ReadThenClose(cDataFile* fp, F read) {
   } catch (const std::bad_alloc&) {
     outOfMemory = true;
   }
-  CloseFile(fp);
+  // A file opened for reading always closes with 1.
+  (void)CloseFile(fp);
   // After the close: the box waits for the user, and the file stays closed meanwhile.
   if (outOfMemory) FatalOutOfMemory();
   return ok;

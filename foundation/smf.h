@@ -28,7 +28,7 @@ bool ConvertSmf(const uint8_t* data, size_t size, const std::string& name,
 // Reads a file and converts it (`ConvertSmf`); a file that cannot be opened, or that is too
 // large to convert in the memory left (MemoryCanHold, foundation/serial_record.h), is refused
 // and logged.
-bool LoadSmfImage(const std::string& path, std::vector<uint8_t>* image);
+[[nodiscard]] bool LoadSmfImage(const std::string& path, std::vector<uint8_t>* image);
 
 // Stream-buffer events are 12 bytes: delta time, stream id 0, event word; long events are
 // followed by their parameter bytes padded to a multiple of 4.

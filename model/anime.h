@@ -23,8 +23,8 @@ class cEdAnime : public cSerialRecord {
  public:
   cEdAnime();
   void RegisterFields(int version) override;
-  bool Load(cDataFile* fp) override;
-  bool Save(cDataFile* fp) override;
+  [[nodiscard]] bool Load(cDataFile* fp) override;
+  [[nodiscard]] bool Save(cDataFile* fp) override;
   void SetDefault();
 
   std::string m_strName;
@@ -42,8 +42,8 @@ class cEdAnimeSet : public cSerialRecord {
  public:
   cEdAnimeSet();
   void RegisterFields(int version) override;
-  bool Load(cDataFile* fp) override;
-  bool Save(cDataFile* fp) override;
+  [[nodiscard]] bool Load(cDataFile* fp) override;
+  [[nodiscard]] bool Save(cDataFile* fp) override;
   void SetDefault();
 
   std::string m_strName;

@@ -29,9 +29,9 @@ class cEdBlock : public cSerialRecord {
   void SetDefault();
   // Reads one body (fields, cell, flags, conditions), upgrades an older file's graphic, then
   // applies the inheritance and validates. False when the file is damaged.
-  bool Load(cDataFile* fp) override;
+  [[nodiscard]] bool Load(cDataFile* fp) override;
   // Validates, then writes one body.
-  bool Save(cDataFile* fp) override;
+  [[nodiscard]] bool Save(cDataFile* fp) override;
 
   // First pass: drops a link past the end of its palette, empties the settings that an
   // empty cell cannot have.

@@ -33,9 +33,9 @@ class cEdChara : public cSerialRecord {
   void SetEmpty();
   // Reads one body, brings an older file's members and flags up to date, then applies the
   // inheritance and validates. False when the file is damaged.
-  bool Load(cDataFile* fp) override;
+  [[nodiscard]] bool Load(cDataFile* fp) override;
   // Validates, then writes one body.
-  bool Save(cDataFile* fp) override;
+  [[nodiscard]] bool Save(cDataFile* fp) override;
 
   // First pass: drops a link past the end of its palette, database references past their
   // lists, and flows with nothing in them.

@@ -34,7 +34,7 @@ class cCond : public cSerialRecord {
 
   void RegisterFields(int version) override;
   // Reads one body and brings a condition of an older file to the current numbering.
-  bool Load(cDataFile* fp) override;
+  [[nodiscard]] bool Load(cDataFile* fp) override;
 
   bool operator==(const cCond& other) const;
   bool operator!=(const cCond& other) const { return !(*this == other); }
@@ -83,8 +83,8 @@ class cCondList : public cSerialRecord {
 
   void RegisterFields(int version) override;
   // Reads the two settings and, from files of version 766 on, the conditions.
-  bool Load(cDataFile* fp) override;
-  bool Save(cDataFile* fp) override;
+  [[nodiscard]] bool Load(cDataFile* fp) override;
+  [[nodiscard]] bool Save(cDataFile* fp) override;
 
   // Equal when the settings are equal and the conditions are equal one by one.
   bool operator==(const cCondList& other) const;

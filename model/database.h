@@ -26,13 +26,14 @@ class cDatabase : public cSerialRecord {
   // that file (`report`, the editor's ReportLoadFailure unless given) and returns 0, leaving
   // that list and the later ones as they were. The spare lists are not touched.
   // `projectFolder` as for Save.
-  int Load(LoadFailureReport report = ReportLoadFailure, const char* projectFolder = nullptr);
+  [[nodiscard]] int Load(LoadFailureReport report = ReportLoadFailure,
+                         const char* projectFolder = nullptr);
   // Writes the files: all ten (onlyOlder 0), or only those that exist and were written by
   // an older version (onlyOlder 1). Every list is attempted; 1 when every write made
   // succeeded, 0 when one failed. `projectFolder`, when given, is the folder that takes the
   // place of "data\" (the generator writes the "default" project so): the files lie in its
   // "database" folder under their usual names (PathIn).
-  int Save(int onlyOlder, const char* projectFolder = nullptr);
+  [[nodiscard]] int Save(int onlyOlder, const char* projectFolder = nullptr);
   // Gives entry 0 of the character-effect and screen-effect lists kind 0.
   void Normalize();
   // The database of a fresh start: every list holds its default entries.

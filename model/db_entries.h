@@ -15,7 +15,7 @@ class cEdBmpCharaExc : public cSerialRecord {
  public:
   cEdBmpCharaExc();
   void RegisterFields(int version) override;
-  bool Load(cDataFile* fp) override;
+  [[nodiscard]] bool Load(cDataFile* fp) override;
   void SetDefault();
 
   std::string m_strName;
@@ -49,8 +49,8 @@ class cEdSwordType : public cSerialRecord {
  public:
   cEdSwordType();
   void RegisterFields(int version) override;
-  bool Load(cDataFile* fp) override;
-  bool Save(cDataFile* fp) override;
+  [[nodiscard]] bool Load(cDataFile* fp) override;
+  [[nodiscard]] bool Save(cDataFile* fp) override;
   void SetDefault();
 
   std::string m_strName;
@@ -76,8 +76,8 @@ class cEdEffect : public cSerialRecord {
  public:
   cEdEffect();
   void RegisterFields(int version) override;
-  bool Load(cDataFile* fp) override;
-  bool Save(cDataFile* fp) override;
+  [[nodiscard]] bool Load(cDataFile* fp) override;
+  [[nodiscard]] bool Save(cDataFile* fp) override;
   void SetDefault();
 
   std::string m_strName;
@@ -94,7 +94,7 @@ class cEdPicture : public cSerialRecord {
  public:
   cEdPicture();
   void RegisterFields(int version) override;
-  bool Load(cDataFile* fp) override;
+  [[nodiscard]] bool Load(cDataFile* fp) override;
   void SetDefault();
 
   std::string m_strName;
@@ -107,7 +107,7 @@ class cEdSound : public cSerialRecord {
  public:
   cEdSound();
   void RegisterFields(int version) override;
-  bool Load(cDataFile* fp) override;
+  [[nodiscard]] bool Load(cDataFile* fp) override;
   void SetDefault();
 
   std::string m_strName;
@@ -120,7 +120,7 @@ class cEdBgm : public cSerialRecord {
  public:
   cEdBgm();
   void RegisterFields(int version) override;
-  bool Load(cDataFile* fp) override;
+  [[nodiscard]] bool Load(cDataFile* fp) override;
   void SetDefault();
 
   std::string m_strName;

@@ -12,7 +12,7 @@ class cEdWndPos : public cSerialRecord {
   cEdWndPos();
   void RegisterFields(int version) override;
   // Base load, then x and y are pulled back onto the primary display.
-  bool Load(cDataFile* fp) override;
+  [[nodiscard]] bool Load(cDataFile* fp) override;
   // Stores a placement and marks it stored.
   void Set(int x, int y, int width, int height);
 
@@ -40,8 +40,8 @@ class cEdEditConfig : public cSerialRecord {
   cEdEditConfig();
   void RegisterFields(int version) override;
   // Record body, then (files of 1.30 and later) the eleven placements.
-  bool Load(cDataFile* fp) override;
-  bool Save(cDataFile* fp) override;
+  [[nodiscard]] bool Load(cDataFile* fp) override;
+  [[nodiscard]] bool Save(cDataFile* fp) override;
   void SetDefault();
   // The common palettes open and close together, and so do the stage palettes.
   void SyncPaletteFlags();

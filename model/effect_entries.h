@@ -28,11 +28,11 @@ class cEdEffectEntryBase : public cSerialRecord {
 class cEdCharaEffect : public cEdEffectEntryBase {
  public:
   cEdCharaEffect();
-  bool Load(cDataFile* fp) override;
+  [[nodiscard]] bool Load(cDataFile* fp) override;
 };
 
 class cEdScrEffect : public cEdEffectEntryBase {
  public:
   cEdScrEffect();
-  bool Load(cDataFile* fp) override;
+  [[nodiscard]] bool Load(cDataFile* fp) override;
 };

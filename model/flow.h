@@ -68,8 +68,8 @@ class cKeyCond : public cSerialRecord {
   // states, added ones are 0).
   cKeyCond& SetDefault();
   // Reads one body and its key list; a count of 0 or less keeps the keys as they were.
-  bool Load(cDataFile* fp) override;
-  bool Save(cDataFile* fp) override;
+  [[nodiscard]] bool Load(cDataFile* fp) override;
+  [[nodiscard]] bool Save(cDataFile* fp) override;
   void Validate() {}
 
   bool operator==(const cKeyCond& other) const;
@@ -100,8 +100,8 @@ class cFlow : public cSerialRecord {
   cFlow& SetDefault();
   // Reads one body, the conditions, key conditions and commands; renumbers the timing of an
   // older file; validates.
-  bool Load(cDataFile* fp) override;
-  bool Save(cDataFile* fp) override;
+  [[nodiscard]] bool Load(cDataFile* fp) override;
+  [[nodiscard]] bool Save(cDataFile* fp) override;
   void Validate();
   void ValidatePaletteRefs(const cPaletteCounts& palettes);
 
@@ -140,8 +140,8 @@ class cFlowCmd : public cSerialRecord {
   // Reads one body with its slots, sub-flows and parameters, upgrades a command of an older
   // file, gives a moving, shooting or flow-operation command that lacks its move, shot or
   // condition list a default one, and validates.
-  bool Load(cDataFile* fp) override;
-  bool Save(cDataFile* fp) override;
+  [[nodiscard]] bool Load(cDataFile* fp) override;
+  [[nodiscard]] bool Save(cDataFile* fp) override;
   // Gives m_vParam its kind's length and replaces database references that are out of range.
   void Validate();
   // Replaces palette references that are out of range (a second pass, once the palettes are

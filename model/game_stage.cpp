@@ -35,7 +35,7 @@ bool ReadList(cCellGrid<R>& list, cDataFile* fp) {
 
 template <class R>
 bool WriteList(cCellGrid<R>& list, cDataFile* fp) {
-  fp->WriteUInt32(static_cast<uint32_t>(list.size()));
+  if (!fp->WriteUInt32(static_cast<uint32_t>(list.size()))) return false;
   for (R& r : list) {
     if (!fp->WriteUInt32(0) || !r.Save(fp)) return false;
   }

@@ -15,7 +15,7 @@
 // files are upgraded and the stage is validated as the game does: a stage palette list of
 // fewer than two entries gets default records, then every palette entry and placed record
 // is validated.
-bool ReadGameStage(cEdStage& stage, cDataFile* fp);
+[[nodiscard]] bool ReadGameStage(cEdStage& stage, cDataFile* fp);
 
 // The steps of the game player's load of a stage file (LoadGameStage, whose read runs on the
 // loader thread; message boxes belong to the calling thread). RefuseDamagedGameStage: 1, after
@@ -24,8 +24,8 @@ bool ReadGameStage(cEdStage& stage, cDataFile* fp);
 // closes the file; 1 when the stage was read; no box. ReportGameStageReadFailure: the box
 // "ステージファイル %s の読み込みに失敗しました！" of a failed read, a file refused as newer
 // than the program included.
-int RefuseDamagedGameStage(const char* path);
-int ReadGameStageFile(cEdStage& stage, const char* path);
+[[nodiscard]] int RefuseDamagedGameStage(const char* path);
+[[nodiscard]] int ReadGameStageFile(cEdStage& stage, const char* path);
 void ReportGameStageReadFailure(const char* path);
 
 // The position in the placed-character list of the first character with a graphic whose
@@ -35,10 +35,10 @@ int HasPlayerCharacter(const cEdStage& stage);
 // The game player's refusal of a stage it cannot play: 1 when `stage` has a player
 // character; else the error box "主人公が配置されていないのでプレイできません！", the fatal
 // stop, and 0.
-int RequireGamePlayer(const cEdStage& stage);
+[[nodiscard]] int RequireGamePlayer(const cEdStage& stage);
 
 // Writes the stage sections of a replay file, in the stage file's layout with the end
 // marker (from version 173 on): the record body, ranking items, vanish areas, background
 // layers and variable names of `play`, the palettes and the placed lists of `loaded`, every placed record preceded by
 // the index word 0. False once a write failed.
-bool WriteReplayStage(cEdStage& play, cEdStage& loaded, cDataFile* fp);
+[[nodiscard]] bool WriteReplayStage(cEdStage& play, cEdStage& loaded, cDataFile* fp);

@@ -17,8 +17,8 @@ extern cModelVector<cEdVarInfo> g_CommonVarInfo;
 // program or damaged, with the list left at its old length. The caller reports a failure
 // (ReportLoadFailure) and does not open the project.
 template <eFatalStop S>
-int LoadCommonVarInfo(cVector<cEdVarInfo, S>& list, const char* path);
+[[nodiscard]] int LoadCommonVarInfo(cVector<cEdVarInfo, S>& list, const char* path);
 
 // Writes the names file. 1 on success, 0 when nothing was written (the old file stays).
 template <eFatalStop S>
-int SaveCommonVarInfo(cVector<cEdVarInfo, S>& list, const char* path);
+[[nodiscard]] int SaveCommonVarInfo(cVector<cEdVarInfo, S>& list, const char* path);

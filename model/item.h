@@ -28,9 +28,9 @@ class cEdItem : public cSerialRecord {
   void SetDefault();
   // Reads one body, upgrades an older file's graphic, then applies the inheritance and
   // validates. False when the file is damaged.
-  bool Load(cDataFile* fp) override;
+  [[nodiscard]] bool Load(cDataFile* fp) override;
   // Validates, then writes one body.
-  bool Save(cDataFile* fp) override;
+  [[nodiscard]] bool Save(cDataFile* fp) override;
 
   // First pass: drops a link past the end of its palette and database references past
   // their lists; validates the commands (their parameter counts from the item table).

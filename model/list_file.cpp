@@ -19,6 +19,6 @@ int IsDataFileOlder(const char* path, int version) {
   cDataFile* fp = OpenReadFile(path);
   if (!fp) return 0;
   int older = g_nReadVersion < version ? 1 : 0;
-  CloseFile(fp);
+  (void)CloseFile(fp);  // a file opened for reading always closes with 1
   return older;
 }

@@ -23,7 +23,7 @@ constexpr uint64_t kMinRecordBytes = 8;
 // loads over what it held. False when the stream is damaged (a count larger than the bytes
 // left could hold, or an entry that cannot be read); the entries read so far then stay.
 template <class T, eFatalStop S>
-bool LoadListInPlace(cVector<T, S>& list, cDataFile* fp) {
+[[nodiscard]] bool LoadListInPlace(cVector<T, S>& list, cDataFile* fp) {
   int32_t n = 0;
   if (!fp->ReadInt32(&n)) return false;
   if (n <= 0) return true;
@@ -45,7 +45,7 @@ bool LoadListInPlace(cVector<T, S>& list, cDataFile* fp) {
 // Reads one list file into `list`; 1 on success, 0 when the file is missing, newer than the
 // program or damaged. On 0 the list is as it was: a damaged file is read into a copy.
 template <class T, eFatalStop S>
-int LoadListFile(cVector<T, S>& list, const char* path) {
+[[nodiscard]] int LoadListFile(cVector<T, S>& list, const char* path) {
   cDataFile* fp = OpenReadFile(path);
   if (!fp) return 0;
   cVector<T, S> loaded(list);
@@ -60,7 +60,7 @@ int LoadListFile(cVector<T, S>& list, const char* path) {
 // Writes one list file; 1 on success, 0 when nothing could be written (after a fatal stop,
 // or when the file cannot be written whole; the old file then stays as it was).
 template <class T, eFatalStop S>
-int SaveListFile(cVector<T, S>& list, const char* path) {
+[[nodiscard]] int SaveListFile(cVector<T, S>& list, const char* path) {
   cDataFile* fp = OpenWriteFile(path);
   if (!fp) return 0;
   // A list that could not be written whole must not replace the old file.

@@ -32,9 +32,9 @@ class cEdMove : public cSerialRecord {
 
   void RegisterFields(int version) override;
   // Reads one body, fills the members older files lack, then validates.
-  bool Load(cDataFile* fp) override;
+  [[nodiscard]] bool Load(cDataFile* fp) override;
   // Validates, then writes one body.
-  bool Save(cDataFile* fp) override;
+  [[nodiscard]] bool Save(cDataFile* fp) override;
   // The record has no references to check; kept as the common step of load and save.
   void Validate() {}
 

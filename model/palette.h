@@ -31,9 +31,9 @@ class cEdPalette : public cSerialRecord {
   // Reads the body and the three lists, resets entry 0 of each, clears every entry's
   // inheritance flags (common entries never inherit), then Normalize. False when the file
   // is damaged; the lists are then as they were (normalised).
-  bool Load(cDataFile* fp) override;
+  [[nodiscard]] bool Load(cDataFile* fp) override;
   // Normalize, then writes the body and the three lists.
-  bool Save(cDataFile* fp) override;
+  [[nodiscard]] bool Save(cDataFile* fp) override;
   // Gives each list at least two entries (entry 1 of a list that had fewer is a copy of the
   // project's template of its kind, PrjPaletteOptions), then validates every block, then
   // every character, then every item, both passes entry by entry.
@@ -92,10 +92,10 @@ extern cPrjPaletteOptions PrjPaletteOptions;
 // is not reset and nothing is normalised; with stripCR every carriage return is removed from
 // the names). 0 when the file cannot be opened or is damaged, and `palette` is unchanged.
 // The caller then re-applies the inheritance of the placed records.
-int LoadStagePaletteFile(cEdPalette& palette, const char* path, int stripCR);
+[[nodiscard]] int LoadStagePaletteFile(cEdPalette& palette, const char* path, int stripCR);
 // 1 when the file now holds the three lists; 0 when it cannot be written (an old file stays
 // as it was).
-int SaveStagePaletteFile(cEdPalette& palette, const char* path);
+[[nodiscard]] int SaveStagePaletteFile(cEdPalette& palette, const char* path);
 
 // ---- links ----------------------------------------------------------------------------
 

@@ -47,9 +47,8 @@ bool LoadFlags(cVector<int8_t>& v, cDataFile* fp) {
 }
 
 bool SaveFlags(const cVector<int8_t>& v, cDataFile* fp) {
-  fp->WriteInt32(static_cast<int32_t>(v.size()));
-  if (!v.empty()) fp->Write(v.data(), v.size());
-  return !fp->Failed();
+  return fp->WriteInt32(static_cast<int32_t>(v.size())) &&
+         (v.empty() || fp->Write(v.data(), v.size()));
 }
 
 // Brings v to `length` entries (new ones 0), shifts entries p..length-2 up by one (the last

@@ -31,9 +31,9 @@ class cEdPrjOption : public cSerialRecord {
   // Reads fields, strings, default records, old window records and vectors as the file's
   // version holds them (missing parts keep their values), then upgrades older files. False
   // when the file is damaged.
-  bool Load(cDataFile* fp) override;
+  [[nodiscard]] bool Load(cDataFile* fp) override;
   // Writes the layout of g_nDataVersion (the program's version unless a test sets it back).
-  bool Save(cDataFile* fp) override;
+  [[nodiscard]] bool Save(cDataFile* fp) override;
 
   void SetDefault();
   void Validate() {}

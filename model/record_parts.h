@@ -7,13 +7,13 @@
 #include "foundation/containers.h"
 #include "foundation/serial_record.h"
 
-bool ReadInt16(cDataFile* fp, int16_t* value);
-bool WriteInt16(cDataFile* fp, int16_t value);
+[[nodiscard]] bool ReadInt16(cDataFile* fp, int16_t* value);
+[[nodiscard]] bool WriteInt16(cDataFile* fp, int16_t value);
 
 // The flags: uint32 n, then n bytes. A count of 0 or less (read as signed) leaves the flags
 // as they were; a count the file cannot hold fails the load.
-bool LoadInheritFlags(cVector<int8_t>& flags, cDataFile* fp);
-bool SaveInheritFlags(const cVector<int8_t>& flags, cDataFile* fp);
+[[nodiscard]] bool LoadInheritFlags(cVector<int8_t>& flags, cDataFile* fp);
+[[nodiscard]] bool SaveInheritFlags(const cVector<int8_t>& flags, cDataFile* fp);
 
 // Files before 219 numbered the shot graphics from 0: graphic kind 3 moves up by one, to at
 // most 119.

@@ -43,9 +43,9 @@ class cEdShot : public cSerialRecord {
 
   void RegisterFields(int version) override;
   // Reads one body, brings an older file's members up to date, then validates.
-  bool Load(cDataFile* fp) override;
+  [[nodiscard]] bool Load(cDataFile* fp) override;
   // Validates, then writes one body.
-  bool Save(cDataFile* fp) override;
+  [[nodiscard]] bool Save(cDataFile* fp) override;
   // An enlargement of 0 or less becomes 1; an effect index outside the effect database
   // becomes 0 (none).
   void Validate();

@@ -98,7 +98,7 @@ uint32_t PrepareCells(cEdStage& s, cCellGrid<R>& grid) {
 template <class R, class F>
 bool WriteCells(cEdStage& s, cCellGrid<R>& grid, uint32_t count, cDataFile* fp,
                 F beforeWrite) {
-  fp->WriteUInt32(count);
+  if (!fp->WriteUInt32(count)) return false;
   const int columnMask = s.m_nPitch - 1;
   bool ok = true;
   // Row order is index order: index = (y << pitch shift) + x.

@@ -114,10 +114,10 @@ class cEdStage : public cSerialRecord {
   // grids are sized from the width and height read; older files are upgraded, then the
   // stage is validated. The loader members and the mouse-wheel direction are kept. The
   // stage being read is the stage palette while it reads (model/palette.h).
-  bool Load(cDataFile* fp) override;
+  [[nodiscard]] bool Load(cDataFile* fp) override;
   // Validates, then writes the whole stage (only the non-empty cells, each with its cell
   // position stored in its record, characters with their held-item links set).
-  bool Save(cDataFile* fp) override;
+  [[nodiscard]] bool Save(cDataFile* fp) override;
 
   // Clamps the scroll limits, derives the collision values, drops a music index past the
   // Bgm list, gives each stage palette list two entries (entry 1 the project's template,
@@ -153,8 +153,8 @@ class cEdStage : public cSerialRecord {
   // The stage palette file (".plt4"): 1 when it was read whole (then the placed records
   // linked to the stage palette take its entries again), 0 and the palette unchanged when
   // it cannot be read. SavePalettes: 1 when the file now holds the three lists.
-  int LoadPalettes(const char* path, int stripCR);
-  int SavePalettes(const char* path);
+  [[nodiscard]] int LoadPalettes(const char* path, int stripCR);
+  [[nodiscard]] int SavePalettes(const char* path);
 
   // ---- placement rules (model/stage_rules.cpp) ----------------------------------------
   // The first player character in row order; false and (-1, -1) when there is none.

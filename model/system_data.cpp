@@ -100,9 +100,8 @@ bool LoadValueList(cVector<T>& v, cDataFile* fp) {
 
 template <class T>
 bool SaveValueList(const cVector<T>& v, cDataFile* fp) {
-  fp->WriteInt32(static_cast<int32_t>(v.size()));
-  if (!v.empty()) fp->Write(v.data(), sizeof(T) * v.size());
-  return !fp->Failed();
+  return fp->WriteInt32(static_cast<int32_t>(v.size())) &&
+         (v.empty() || fp->Write(v.data(), sizeof(T) * v.size()));
 }
 
 bool LoadByteList(cVector<unsigned char>& v, cDataFile* fp) { return LoadValueList(v, fp); }
@@ -138,12 +137,12 @@ bool LoadStringList(cVector<std::string>& v, cDataFile* fp) {
 }
 
 bool SaveStringList(cVector<std::string>& v, cDataFile* fp) {
-  fp->WriteInt32(static_cast<int32_t>(v.size()));
+  if (!fp->WriteInt32(static_cast<int32_t>(v.size()))) return false;
   for (std::string& s : v) {
     // A text ends at its first 0 byte; the list keeps it so, as record strings do.
     s.resize(std::strlen(s.c_str()));
-    fp->WriteUInt32(static_cast<uint32_t>(s.size() + 1));
-    if (!s.empty()) fp->Write(s.c_str(), s.size() + 1);
+    if (!fp->WriteUInt32(static_cast<uint32_t>(s.size() + 1))) return false;
+    if (!s.empty() && !fp->Write(s.c_str(), s.size() + 1)) return false;
   }
   return !fp->Failed();
 }

@@ -28,7 +28,7 @@ class cEdStatusItem : public cSerialRecord {
  public:
   cEdStatusItem();
   void RegisterFields(int version) override;
-  bool Load(cDataFile* fp) override;
+  [[nodiscard]] bool Load(cDataFile* fp) override;
 
   int m_bShow = 0;
   int m_bSymbol = 0;       // a symbol picture in front of the value
@@ -61,8 +61,8 @@ class cEdFlagSet : public cSerialRecord {
 
   cEdFlagSet();
   void RegisterFields(int version) override;
-  bool Load(cDataFile* fp) override;
-  bool Save(cDataFile* fp) override;
+  [[nodiscard]] bool Load(cDataFile* fp) override;
+  [[nodiscard]] bool Save(cDataFile* fp) override;
   void SetDefault();
 
   int m_nValue = 0;  // rankings kept in this mode
@@ -84,13 +84,13 @@ class cEdSysData : public cSerialRecord {
   void RegisterFields(int version) override;
   // Record body, the lists of the file's version, the upgrade of an older file, Normalize.
   // False when the file is damaged; the lists are then still of their full sizes.
-  bool Load(cDataFile* fp) override;
+  [[nodiscard]] bool Load(cDataFile* fp) override;
   // Normalize, then the record body and every list.
-  bool Save(cDataFile* fp) override;
+  [[nodiscard]] bool Save(cDataFile* fp) override;
   // Saves "data\System.dat"; with `only_if_older` only when the file on disk is of an older
   // version (a file that cannot be opened is left alone then). 0 when a save was due and
   // failed, else 1.
-  int Save(int only_if_older);
+  [[nodiscard]] int Save(int only_if_older);
   void SetDefault();
   // Music numbers outside the program's Bgm database (`Database`) become 0.
   void Normalize();

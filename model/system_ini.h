@@ -52,5 +52,5 @@ void SetIniDefaults(IniSettingsRecord* settings, const IniKeyView* keys, int cou
 // value limited (0..2, or 0..21 for the message progress, where anything above 21 gives 20);
 // a negative value marks it absent and keeps the value it had. Values read before a failure stay; the caller then applies the
 // defaults again.
-int ReadSystemIni(const char* path, IniSettingsRecord* settings, const IniKeyView* keys,
-                  int count);
+[[nodiscard]] int ReadSystemIni(const char* path, IniSettingsRecord* settings,
+                                const IniKeyView* keys, int count);

@@ -62,8 +62,8 @@ class cEdWorldEvent : public cSerialRecord {
   void RegisterFields(int version) override;
   // Back to the values of a new event: no name, one default page.
   void SetDefault() { *this = cEdWorldEvent(); }
-  bool Load(cDataFile* fp) override;
-  bool Save(cDataFile* fp) override;
+  [[nodiscard]] bool Load(cDataFile* fp) override;
+  [[nodiscard]] bool Save(cDataFile* fp) override;
   bool operator==(const cEdWorldEvent& o) const;
 
   int32_t m_nX;
@@ -79,8 +79,8 @@ class cEdWorldMap : public cSerialRecord {
   // Reads the whole map after the version word; false when the file is damaged, its sizes
   // are out of range or its pitch is not the width's, and the map is then as it was. Older
   // files are upgraded, padding cells cleared and the map validated.
-  bool Load(cDataFile* fp) override;
-  bool Save(cDataFile* fp) override;
+  [[nodiscard]] bool Load(cDataFile* fp) override;
+  [[nodiscard]] bool Save(cDataFile* fp) override;
   bool operator==(const cEdWorldMap& o) const;
 
   // Resizes the map keeping the cells both sizes share; 0 (nothing changed) for a zero size.
@@ -128,7 +128,7 @@ class cEdWorldMap : public cSerialRecord {
 
  private:
   // Load's steps, over this map's own members.
-  bool LoadInPlace(cDataFile* fp);
+  [[nodiscard]] bool LoadInPlace(cDataFile* fp);
 };
 
 // The stage path of a stage file as the game progress keeps it: the file without its

@@ -210,10 +210,12 @@ bool LoadProject() {
 }
 
 void ResaveOldProjectFiles() {
-  g_SysData.Save(1);
-  Database.Save(1);
+  // Best effort: a file that cannot be rewritten stays readable in its older version, and
+  // the next start or the next save of its window writes it again.
+  (void)g_SysData.Save(1);
+  (void)Database.Save(1);
   const char* worldPath = ProjectPaths[kPathWorldMap];
-  if (IsDataFileOlder(worldPath, g_nDataVersion)) g_WorldMap.SaveFile(worldPath);
+  if (IsDataFileOlder(worldPath, g_nDataVersion)) (void)g_WorldMap.SaveFile(worldPath);
 }
 
 ScreenFacts CurrentScreenFacts() {
@@ -269,7 +271,8 @@ bool RunStartUpBackup(long long nowMinute) {
   cEdPrjOption& option = PrjOption();
   if (!IsStartUpBackupDue(option, nowMinute)) return false;
   option.m_nLastBackupMinute = static_cast<int32_t>(nowMinute);
-  option.SaveFile(ProjectPaths[kPathPrjOption]);
+  // Best effort: a time that cannot be written only makes the next start back up again.
+  (void)option.SaveFile(ProjectPaths[kPathPrjOption]);
   if (!BackupData(g_FrameWnd.m_hWnd)) LogReportText("「data」フォルダのバックアップに失敗…");
   if (!BackupEData(g_FrameWnd.m_hWnd)) LogReportText("「e_data」フォルダのバックアップに失敗…");
   return true;
@@ -303,7 +306,8 @@ bool AppStartUp() {
                           : "プロジェクトのロードに失敗しました！フォルダやファイルの位置や名称が変更"
                             "された可能性があります！");
     g_EditConfig.m_strLastStage.clear();
-    g_EditConfig.SaveFile(ProjectPaths[kPathEditConfig]);
+    // Best effort: the start-up fails either way, and the box above said why.
+    (void)g_EditConfig.SaveFile(ProjectPaths[kPathEditConfig]);
     return FailStartUp();
   }
   OpenLastStage(g_EditConfig.m_strLastStage);
@@ -428,8 +432,12 @@ void AppShutDown() {
   timeEndPeriod(1);
   if (g_bStartUpComplete && !g_bFatal) {
     g_EditConfig.m_strLastStage = StageDoc.m_strPath;
-    g_EditConfig.SaveFile(ProjectPaths[kPathEditConfig]);
-    SaveCommonVarInfo(g_CommonVarInfo, ProjectPaths[kPathGValInfo]);
+    // Best effort: the editor's own settings (window places, the last stage) only.
+    (void)g_EditConfig.SaveFile(ProjectPaths[kPathEditConfig]);
+    // The common variables' names are the project's: one that cannot be written is told.
+    const char* varPath = ProjectPaths[kPathGValInfo];
+    if (!SaveCommonVarInfo(g_CommonVarInfo, varPath))
+      ErrorBox("%s の保存に失敗しました！", varPath);
   }
   g_Mci.Close();
   g_BgmManager.Release();

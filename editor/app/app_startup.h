@@ -40,7 +40,7 @@ bool AppIdle();
 // page), in the order stage block, character, item, then common block, character, item.
 void RepaintPaletteDataWindows();
 void AppShutDown();
-bool LoadProject();
+[[nodiscard]] bool LoadProject();
 // Rewrites in the current format the system data, databases and world map files that an
 // older program version stored.
 void ResaveOldProjectFiles();

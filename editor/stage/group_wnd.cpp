@@ -76,7 +76,8 @@ LRESULT cGroupWnd::WindowProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
       pos.m_nWidth = m_rcView.w;
       pos.m_nHeight = m_rcView.h;
       pos.m_bValid = 1;
-      g_EditConfig.SaveFile(ProjectPaths[kPathEditConfig]);
+      // Best effort: the window places are written again by the next window that closes.
+      (void)g_EditConfig.SaveFile(ProjectPaths[kPathEditConfig]);
       return handled;
     }
     case WM_CLOSE:

@@ -111,7 +111,8 @@ int cNewStageDlg::Create() {
   EdStage.Validate();
   StageDoc.m_bStageOpen = 1;
   StageDoc.m_strPath.clear();
-  g_EditConfig.SaveFile(ProjectPaths[kPathEditConfig]);
+  // Best effort: the editor's own settings, written again at its next change or shut-down.
+  (void)g_EditConfig.SaveFile(ProjectPaths[kPathEditConfig]);
   CloseProgressMessage();
   return 1;
 }

@@ -418,7 +418,8 @@ LRESULT cPaletteWnd::WindowProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
         m_pPlacement->m_nWidth = m_rcView.w;
         m_pPlacement->m_nHeight = m_rcView.h;
         m_pPlacement->m_bValid = 1;
-        g_EditConfig.SaveFile(ProjectPaths[kPathEditConfig]);
+        // Best effort: the window places are written again by the next window that closes.
+        (void)g_EditConfig.SaveFile(ProjectPaths[kPathEditConfig]);
       }
       return handled;
     case WM_SIZE: {

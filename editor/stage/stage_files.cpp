@@ -282,11 +282,16 @@ void cStageWnd::LaunchTestPlay(int wholeGame) {
       g_bTestPlay = 0;
       return;
     }
-    // A common palette that cannot be written keeps its changed flag (and says so).
-    SaveCommonPalette();
+    // A common palette that cannot be written keeps its changed flag (and says so). The
+    // game reads the palette from its file: it is not started on the palette of before.
+    const bool paletteSaved = SaveCommonPalette();
     StageDoc.m_bStageChanged = 0;
     StageDoc.ClearUndo();
     UpdateUndoStates();
+    if (!paletteSaved) {
+      g_bTestPlay = 0;
+      return;
+    }
   }
   // The game takes its whole command line as the stage path: it is passed unquoted.
   const char* parameters = wholeGame ? nullptr : StageDoc.m_strPath.c_str();

@@ -267,7 +267,8 @@ void cStageBasicPage::OnPageCommand(WPARAM wp) {
 }
 
 void cStageBasicPage::Apply(bool resize) {
-  g_EditConfig.SaveFile(ProjectPaths[kPathEditConfig]);
+  // Best effort: the editor's own settings, written again at its next change or shut-down.
+  (void)g_EditConfig.SaveFile(ProjectPaths[kPathEditConfig]);
   UpdateData();
   EdStage.m_vBgLayer.assign(m_vLayers.begin(), m_vLayers.end());
   const StageSize size = RaiseToSheetMinimum(m_nNewWidth, m_nNewHeight);

@@ -468,7 +468,8 @@ void cStageWnd::ToggleShown(int firstSlot, int kind) {
       p->Show(flip != 0);
     }
   }
-  g_EditConfig.SaveFile(ProjectPaths[kPathEditConfig]);
+  // Best effort: the editor's own settings, written again at its next change or shut-down.
+  (void)g_EditConfig.SaveFile(ProjectPaths[kPathEditConfig]);
   UpdateViewMenu();
 }
 
@@ -496,7 +497,8 @@ void cStageWnd::OnCommand(WPARAM wp, LPARAM lp) {
       if (!open) break;
       const bool overwrite = LOWORD(wp) != kCmdSaveAllAs;
       if (m_pApp) m_pApp->EnableAllWindows(false);
-      SaveCommonPalette();
+      // A failed write has shown its box and keeps the palette's changed flag.
+      (void)SaveCommonPalette();
       if (Save(overwrite ? 1 : 0)) StageDoc.m_bStageChanged = 0;
       if (m_pApp) m_pApp->EnableAllWindows(true);
       UpdateTitle();
@@ -504,7 +506,7 @@ void cStageWnd::OnCommand(WPARAM wp, LPARAM lp) {
       break;
     }
     case kCmdSaveCommon:
-      SaveCommonPalette();
+      (void)SaveCommonPalette();  // a failed write has shown its box and keeps the flag
       break;
     case kCmdUndo:
     case kCmdUndoKey:
@@ -589,7 +591,7 @@ void cStageWnd::OnCommand(WPARAM wp, LPARAM lp) {
     case kCmdSaveStagePalette:
       if (!open) break;
       if (m_pApp) m_pApp->EnableAllWindows(false);
-      SaveStagePalette();
+      (void)SaveStagePalette();  // a refused or failed save has shown its box
       if (m_pApp) m_pApp->EnableAllWindows(true);
       break;
     case kCmdTestPlay:
@@ -733,7 +735,8 @@ LRESULT cStageWnd::WindowProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
       pos.m_nWidth = m_rcView.w;
       pos.m_nHeight = m_rcView.h;
       pos.m_bValid = 1;
-      PrjOption().SaveFile(ProjectPaths[kPathPrjOption]);
+      // Best effort: the project options sheet wrote and checked its changes on apply.
+      (void)PrjOption().SaveFile(ProjectPaths[kPathPrjOption]);
       if (g_pStageWnd == this) g_pStageWnd = nullptr;
       return handled;
     }

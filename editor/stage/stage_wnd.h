@@ -111,21 +111,21 @@ class cStageWnd : public cDlg, public cStageDocView, public cStageEditHost, publ
   void UpdateTitle();
   // Writes the common palette; clears its changed flag only when the write succeeded,
   // otherwise shows an error box and answers false.
-  bool SaveCommonPalette();
+  [[nodiscard]] bool SaveCommonPalette();
   // Writes the open stage: with `overwrite` in place when its file has the current
   // extension (nothing when unchanged), otherwise under a name asked for. An older version's
   // file of the same name is then moved, kept or deleted by the project option. True when
   // the stage counts as saved; a failed write shows an error, keeps the previous file and
   // the changed flag, and answers false.
-  bool Save(int overwrite);
+  [[nodiscard]] bool Save(int overwrite);
   // Asks for a stage file and loads it; true when a stage was opened. A file that cannot be
   // read ends the editor.
   bool OpenStage();
   // Warns when the open stage's file is no longer where its path says.
   void CheckStagePath();
   // Loads the stage palette from, or saves it to, a file asked for; true on success.
-  bool LoadStagePalette();
-  bool SaveStagePalette();
+  [[nodiscard]] bool LoadStagePalette();
+  [[nodiscard]] bool SaveStagePalette();
   // Starts the game player: on the open stage (saved first), or with `wholeGame` on the
   // whole game. Refusals show their message and leave the test-play flag clear.
   void LaunchTestPlay(int wholeGame);

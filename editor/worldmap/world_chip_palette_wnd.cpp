@@ -99,7 +99,8 @@ LRESULT cWorldChipPaletteWnd::WindowProc(HWND wnd, UINT msg, WPARAM wp, LPARAM l
   switch (msg) {
     case WM_DESTROY:
       Placement().Set(m_ptPos.x, m_ptPos.y, m_rcView.w, m_rcView.h);
-      g_EditConfig.SaveFile(ProjectPaths[kPathEditConfig]);
+      // Best effort: the window places are written again by the next window that closes.
+      (void)g_EditConfig.SaveFile(ProjectPaths[kPathEditConfig]);
       return handled;
     case WM_SIZE:
       if (m_Picture.ctrl.m_hWnd) {

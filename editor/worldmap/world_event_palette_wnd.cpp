@@ -173,7 +173,8 @@ LRESULT cWorldEventPaletteWnd::WindowProc(HWND wnd, UINT msg, WPARAM wp, LPARAM 
         GetWindowRect(m_hWnd, &r);
         Placement().Set(r.left, r.top, r.right - r.left, r.bottom - r.top);
       }
-      g_EditConfig.SaveFile(ProjectPaths[kPathEditConfig]);
+      // Best effort: the window places are written again by the next window that closes.
+      (void)g_EditConfig.SaveFile(ProjectPaths[kPathEditConfig]);
       return handled;
     case WM_CLOSE:
       // The world map editor closes its palette; the user cannot.

@@ -94,7 +94,7 @@ void cWorldMapSettingDlg::Store() {
     std::memset(record.path, 0, sizeof record.path);
     std::strncpy(record.path, g_WorldMap.m_strBackImage.c_str(), sizeof record.path - 1);
     // The loader tells what failed; the path stays for the next try.
-    g_EditorDibs[kBmpWorldBack].LoadBmp(record);
+    (void)g_EditorDibs[kBmpWorldBack].LoadBmp(record);
   }
   if (HWND map = GetParent(m_hWnd)) SendMessageA(map, WM_SIZE, 0, 0);
 }

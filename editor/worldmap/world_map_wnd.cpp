@@ -247,8 +247,13 @@ int cWorldMapWnd::QuerySave() {
                                  "保存確認", kMbYesNoCancel);
   if (answer == kIdCancel) return 0;
   if (answer == kIdYes) return Save() ? 1 : 0;
-  // No: the changes leave memory as well.
-  g_WorldMap.LoadFile(ProjectPaths[kPathWorldMap]);
+  // No: the changes leave memory as well. A file that cannot be read back would leave them
+  // there, unseen, for the next save to write: the window stays open after the box.
+  const char* path = ProjectPaths[kPathWorldMap];
+  if (!g_WorldMap.LoadFile(path)) {
+    ErrorBoxFor(m_hWnd, "%s の読み込みに失敗しました！", path);
+    return 0;
+  }
   return 1;
 }
 
@@ -381,7 +386,7 @@ void cWorldMapWnd::OnCommand(WPARAM wp, LPARAM lp) {
   switch (LOWORD(wp)) {
     case kWmCmdSave:
     case kWmCmdSaveKey:
-      Save();
+      (void)Save();  // a failed write has shown its box and keeps the modified flag
       break;
     case kWmCmdUndo:
     case kWmCmdUndoKey:
@@ -568,7 +573,8 @@ LRESULT cWorldMapWnd::WindowProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
       return 1;
     case WM_DESTROY: {
       Placement().Set(m_ptPos.x, m_ptPos.y, m_rcView.w, m_rcView.h);
-      g_EditConfig.SaveFile(ProjectPaths[kPathEditConfig]);
+      // Best effort: the window places are written again by the next window that closes.
+      (void)g_EditConfig.SaveFile(ProjectPaths[kPathEditConfig]);
       g_WorldMapEdit.ClearHistory();
       delete m_pChipPalette;
       m_pChipPalette = nullptr;

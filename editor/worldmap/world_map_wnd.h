@@ -56,7 +56,7 @@ class cWorldMapWnd : public cDlg, public cWorldMapModeView {
   void TakeSnapshot();
   // Writes "data\WorldMap.dat". False when it could not be written: the failure has been
   // reported and the modified flag stays set.
-  bool Save();
+  [[nodiscard]] bool Save();
   // The unsaved-changes question; 0 when the window must stay open.
   int QuerySave();
   void RefreshPalette();

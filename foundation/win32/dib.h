@@ -49,7 +49,7 @@ class cDib {
   // when its depth is another ("%s の読み込みに失敗しました！\n対応していない色数です。"),
   // when the surface cannot be made, or when there is no memory to read the file (then after
   // the out-of-memory stop).
-  bool LoadBmp(const DibLoadRecord& record);
+  [[nodiscard]] bool LoadBmp(const DibLoadRecord& record);
 
   // Frees the image and the mask (the font and pen stay). Safe on an empty surface.
   void Release();

@@ -207,7 +207,7 @@ void cBootDlg::OnCommand(WPARAM wp, LPARAM lp) {
   switch (LOWORD(wp)) {
     case kBootStart:
       UpdateData();
-      m_pBoot->SaveFile(kBootFile);  // when it cannot be written, the question comes again
+      (void)m_pBoot->SaveFile(kBootFile);  // when it cannot be written, the question comes again
       Close(IDOK);
       break;
     case kBootCancel:
@@ -226,7 +226,7 @@ int AskDrawingMode(HWND parent) {
   // A missing or unreadable file leaves the defaults.
   BootData.m_nDrawMode = 1;
   BootData.m_bNoDialog = 0;
-  BootData.LoadFile(kBootFile);
+  (void)BootData.LoadFile(kBootFile);
   if (BootData.m_bNoDialog != 0) return 1;
   cBootDlg* dlg = new (std::nothrow) cBootDlg(parent, &App, &BootData);
   if (!dlg) {

@@ -51,7 +51,6 @@ namespace {
 
 // What InitGame acquired, so that ShutdownGame releases only that.
 bool g_bTimerRaised = false;
-bool g_bSoundStarted = false;
 bool g_bMusicStarted = false;
 bool g_bGraphicsStarted = false;
 bool g_bFontsCreated = false;
@@ -236,7 +235,7 @@ void SetUpSound() {
   };
   for (int slot = 0; slot <= 16; ++slot) define(slot, GameAt(SystemData.m_vstrSeFile, slot));
   for (int k = 1; k < databaseSounds; ++k) define(k + 16, GameAt(Database.m_vSound, k).m_strPath);
-  g_bSoundStarted = DSInitGame(MainWnd.m_hWnd);
+  DSInitGame(MainWnd.m_hWnd);  // reports its own failure; the game then plays silently
   DSCreateSounds(&SoundPlayers, &SoundDefs, SoundAttenuation(OptionData.m_nSeVolume));
 }
 
@@ -452,9 +451,10 @@ bool InitGame(const char* commandLine, int showCommand) {
 
   InitInputs(ProjectPaths[kPathKeyConfig]);
 
-  LoadUserFile(FreeData, kFreeFile);
-  LoadUserFile(ReplayData, kReplayListFile);
-  LoadUserFile(OptionData, kOptionFile);
+  // A missing, newer or damaged user file leaves its defaults: a first start has none.
+  (void)LoadUserFile(FreeData, kFreeFile);
+  (void)LoadUserFile(ReplayData, kReplayListFile);
+  (void)LoadUserFile(OptionData, kOptionFile);
   ApplyReplayOptionOverrides();
 
   if (g_nColorDepth == 8 && !LoadPaletteFile(OptionData.m_nColor)) return false;
@@ -579,8 +579,7 @@ void ShutdownGame() {
   MainWnd.m_bWindowDataUnsaved = 0;
   if (g_bTimerRaised) timeEndPeriod(1);
   g_bTimerRaised = false;
-  DSRelease();
-  g_bSoundStarted = false;
+  DSRelease();  // safe whether or not the sound started
   if (g_bMusicStarted) BgmManager.Release();
   g_bMusicStarted = false;
   SceneManager.DeleteAll();

@@ -37,7 +37,7 @@ class cWindowData : public cSerialRecord {
   cWindowData();
   void RegisterFields(int version) override;
   // Reads the record, then keeps x and y within 0 and the full-screen size.
-  bool Load(cDataFile* fp) override;
+  [[nodiscard]] bool Load(cDataFile* fp) override;
 
   int m_nX = 0;
   int m_nY = 0;

@@ -210,7 +210,8 @@ void cSceneStage::PhasePause() {
         AutoSaveReplay(play);
         play.m_bHeldSuppress = 1;
         Progress.RestoreBackup(1, context.playKind, OneStagePlay(), SystemData);
-        SetupStage(1, 0);
+        // After the out-of-memory stop the program is closing: the attempt is not started.
+        if (!SetupStage(1, 0)) return;
         m_nPhase = kPhaseReady;
         m_nStep = 0;
         return;
@@ -230,7 +231,8 @@ void cSceneStage::PhasePause() {
                               kPauseNextReplay
                           ? 1
                           : -1);
-        SetupStage(1, 1);
+        // After the out-of-memory stop the program is closing: the replay is not started.
+        if (!SetupStage(1, 1)) return;
         m_nPhase = kPhaseReady;
         m_nStep = 0;
         return;
@@ -278,7 +280,8 @@ void cSceneStage::PhaseContinue() {
   if (in.m_wButtons & 1) {
     play.m_Services.PlaySystemSound(kSoundDecide);
     if (MenuCursor.m_lpTop->nRow == 0) {
-      SetupStage(1, 1);
+      // After the out-of-memory stop the program is closing: the attempt is not started.
+      if (!SetupStage(1, 1)) return;
       m_nPhase = kPhaseReady;
     } else {
       Progress.m_bBackToMap = 1;

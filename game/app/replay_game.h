@@ -71,7 +71,7 @@ int RefuseTakenReplayName(const std::string& path);
 // Writes the current replay (with the stage-start snapshot) or, with `previous`, the
 // previous one (with the previous snapshot) to `path`, creating "user_data\rpl4"; the file
 // is made read-only. 1 when written.
-int WriteReplayTo(const char* path, int previous);
+[[nodiscard]] int WriteReplayTo(const char* path, int previous);
 
 // The automatic save of a play that has ended (the checks of cAutoSaveCheck, then the free
 // space: below 123,289,600 bytes the error box and report line of kReplayNoSpaceText; then
@@ -83,7 +83,7 @@ int AutoSaveReplay(const cStagePlay& play);
 // Reads the replay file `path` for playback: the stage into PlayStage (placements) and
 // LoadedStage (settings), the player character, the recording into Replay and the progress
 // into Progress. 1 when read; 0, nothing changed, otherwise.
-int ReadReplayForPlayback(const char* path);
+[[nodiscard]] int ReadReplayForPlayback(const char* path);
 
 // The replay files of the replay selection, in their shown order.
 extern std::vector<cReplayListEntry> ReplayList;

@@ -9,12 +9,12 @@
 // slot's header in SaveHeaders is marked used with the stamp and the result is 1. On
 // failure the old file and header stay, the buzzer sounds, the player is told which file
 // could not be written (ReportSaveFailure) and the result is 0. Game thread.
-int SaveStorySlot(int slot);
+[[nodiscard]] int SaveStorySlot(int slot);
 // Loads story slot `slot` or "user_data\challenge\Challenge.dat" into Progress with the
 // mode's life rule; 0 (Progress unchanged) when the file cannot be read whole. A story slot
 // that cannot be read is told to the player with its file name (ReportGameLoadFailure).
-int LoadStorySlot(int slot);
-int LoadChallenge();
+[[nodiscard]] int LoadStorySlot(int slot);
+[[nodiscard]] int LoadChallenge();
 
 // The slot list: a window of 320 x rows x 16 pixels at (x, y) with one line per slot from
 // `first` (those that exist): the slot number from 1 and the slot's time stamp, lines of

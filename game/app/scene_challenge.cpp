@@ -73,7 +73,8 @@ void cSceneChallenge::Enter() {
 void cSceneChallenge::SelectStage(int n) {
   SetStageFile(Progress, ChallengeStageFile(n), 0, 0, 0);
   if (SceneManager.m_nRankingWord) {
-    LoadRankFile(RankingFile, kPlayKind, Progress.m_strStagePath, 0, 0, 0);
+    // A stage without a ranking file yet (or with one that cannot be read) shows an empty one.
+    (void)LoadRankFile(RankingFile, kPlayKind, Progress.m_strStagePath, 0, 0, 0);
   }
 }
 

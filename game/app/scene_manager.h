@@ -96,7 +96,7 @@ void UpdateInputs();
 // BlendTable (a short file keeps the rest of the table) and the palette of the system
 // bitmaps, arranges entries 16..207 for palette `nNumber` and sets the palette. 0 after the
 // error box or trace line of a missing file.
-int LoadPaletteFile(int nNumber);
+[[nodiscard]] int LoadPaletteFile(int nNumber);
 // Copies the loading picture (bitmap entry 45) over the back buffer and presents, when the
 // picture exists.
 void ShowLoadingPicture();

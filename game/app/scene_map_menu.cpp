@@ -220,8 +220,9 @@ void cSceneMapMenu::PhaseAutoSave() {
   if (input.m_wButtons & kButtonDecide) {
     PlaySe(1);
     if (MenuCursor.m_lpTop->nRow == 0) {
-      // The file written keeps the switch as it was; the switch is on from now.
-      SaveStorySlot(Progress.m_nSaveSlot);
+      // The file written keeps the switch as it was; the switch is on from now. A failed
+      // write has sounded the buzzer and told the player.
+      (void)SaveStorySlot(Progress.m_nSaveSlot);
       Progress.m_bAutoSave = 1;
     } else {
       Progress.m_bAutoSave = 0;

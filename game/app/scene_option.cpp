@@ -177,7 +177,8 @@ void cSceneOption::SetEdited(int value) {
   if (value < 0) value = m_nEditMax;
   if (value > m_nEditMax) value = 0;
   *m_lpEdited = value;
-  if (m_nEditKind == kOptionColour) LoadPaletteFile(value);
+  // A palette file that cannot be read has shown its box and keeps the palette in force.
+  if (m_nEditKind == kOptionColour) (void)LoadPaletteFile(value);
   if (m_nEditKind == kOptionSe) ApplySeVolume(value);
   m_bRedraw = true;
 }

@@ -151,7 +151,8 @@ void cSceneStage::Enter() {
     if (!fromSave) {
       ResetStageCounters();
       // A replay's lives are those its file recorded, the life of its play already used.
-      if (SceneManager.m_nPlayKind != kPlayReplay) UseLife();
+      // The first attempt is always played: with no life left there is none to take.
+      if (SceneManager.m_nPlayKind != kPlayReplay) (void)UseLife();
     } else {
       // The saved course's rankings, so that a registration at its end keeps their entries.
       SelectRankTable();
@@ -274,9 +275,11 @@ void cSceneStage::ResetStageCounters() {
 }
 
 void cSceneStage::SelectRankTable() {
+  // A stage without a ranking file yet (or with one that cannot be read) ranks from empty.
   if (SceneManager.m_nRankingWord)
-    LoadRankFile(RankingFile, SceneManager.m_nPlayKind, Progress.m_strStagePath,
-                 Progress.m_bVariation, Progress.m_nVariationVar, Progress.m_nVariationValue);
+    (void)LoadRankFile(RankingFile, SceneManager.m_nPlayKind, Progress.m_strStagePath,
+                       Progress.m_bVariation, Progress.m_nVariationVar,
+                       Progress.m_nVariationValue);
 }
 
 void cSceneStage::AddStageTotals() {
@@ -321,7 +324,8 @@ void cSceneStage::StepReplay(int manual, int step) {
 
 void cSceneStage::PlayNextReplay() {
   StepReplay(0, 0);
-  SetupStage(1, 1);
+  // After the out-of-memory stop the program is closing: the replay is not started.
+  if (!SetupStage(1, 1)) return;
   m_nStep = 0;
   m_nPhase = kPhaseReady;
 }
@@ -346,7 +350,8 @@ void cSceneStage::PlayerDeathShown() {
     m_nPhase = kPhaseContinue;
     return;
   }
-  SetupStage(1, 0);
+  // After the out-of-memory stop the program is closing: the attempt is not started.
+  if (!SetupStage(1, 0)) return;
   m_nPhase = kPhaseReady;
 }
 

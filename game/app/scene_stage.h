@@ -69,7 +69,7 @@ class cSceneStage : public cScene {
   // state: both banner counters start again, so every attempt shows its banners, and player
   // 1's sight mask is built for its sight as set up. False, after the out-of-memory stop,
   // when the mask cannot be made.
-  bool SetupStage(int restart, int newMusic);
+  [[nodiscard]] bool SetupStage(int restart, int newMusic);
   // The replay that follows (StepReplayList: `manual` 0 by the playback order, 1 the pause
   // menu's `step` +1 or -1) with the background pictures of its stage loaded; a picture that
   // cannot be loaded stops the program (fatal flag, WM_CLOSE).
@@ -78,7 +78,7 @@ class cSceneStage : public cScene {
   void ClearStage();
   // Whether another life may be played (one-stage play and infinite lives always may); a
   // life is used up.
-  bool UseLife();
+  [[nodiscard]] bool UseLife();
   // A new play of the stage: the map's variation value into its common variable, the
   // progress's lives and stage totals, the scene's counters and messages, the stage's
   // rankings, and the recordings of the stage before. A replay played back keeps the
@@ -100,7 +100,7 @@ class cSceneStage : public cScene {
   // The scene after the result screen (0 title, 1 world map, 3 challenge, 6 stage play),
   // with the player's stock, the next stage of a course loaded, or the world's or challenge
   // stage's results kept (game/app/stage_course.cpp).
-  int DecideNextScene();
+  [[nodiscard]] int DecideNextScene();
 
   cStagePlay& Play() { return *m_pPlay; }
 

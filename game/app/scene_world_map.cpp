@@ -94,7 +94,8 @@ void cSceneWorldMap::Enter() {
   // no slot, where saving would stop the program at the checked slot list).
   if (Progress.m_bAutoSave && SceneManager.m_nPrevious == kSceneStage &&
       Progress.m_nSaveSlot >= 0) {
-    SaveStorySlot(Progress.m_nSaveSlot);
+    // A failed write has sounded the buzzer and told the player; the map goes on.
+    (void)SaveStorySlot(Progress.m_nSaveSlot);
   }
   DrawMap();
   m_nStep = 0;
@@ -107,8 +108,10 @@ void cSceneWorldMap::SelectEntry() {
                m_pEntry->m_nVariationVar, m_pEntry->m_nVariationValue);
   m_nBestScore = Progress.GetBestScore(Progress.m_strStageKey);
   if (SceneManager.m_nRankingWord) {
-    LoadRankFile(RankingFile, SceneManager.m_nPlayKind, Progress.m_strStagePath,
-                 Progress.m_bVariation, Progress.m_nVariationVar, Progress.m_nVariationValue);
+    // A stage without a ranking file yet (or with one that cannot be read) shows an empty one.
+    (void)LoadRankFile(RankingFile, SceneManager.m_nPlayKind, Progress.m_strStagePath,
+                       Progress.m_bVariation, Progress.m_nVariationVar,
+                       Progress.m_nVariationValue);
     StepEnabledChoice(SystemData, SceneManager.m_nPlayKind, 0, &Progress.m_nRankingGenre);
     DrawPanel();
   }

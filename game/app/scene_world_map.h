@@ -50,7 +50,7 @@ class cSceneWorldMap : public cMenuScene {
   // The stage of the active world entry becomes the progress's stage, with its best score.
   void SelectEntry();
   // Loads the entry's stage file; on failure the error box and false.
-  bool LoadEntryStage();
+  [[nodiscard]] bool LoadEntryStage();
   // The loaded stage becomes the game's: game clear, stage file, world and stage numbers,
   // the lives it starts with; the scene fades out towards stage play.
   void StartStage();

@@ -24,7 +24,8 @@ class cGameCourseHost : public cCourseHost {
   // A replay of the stage left behind must not be saved with the next stage's file.
   void ClearReplays() override { ClearReplayRecordings(); }
   void SaveStorySlot(int slot) override {
-    if (slot >= 0) ::SaveStorySlot(slot);
+    // A failed write has sounded the buzzer and told the player; the course goes on.
+    if (slot >= 0) (void)::SaveStorySlot(slot);
   }
   void SaveChallenge() override {
     const char* path = ProjectPaths[kPathChallengeData];

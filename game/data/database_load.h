@@ -18,7 +18,7 @@ void ReportGameLoadFailure(const char* path);
 // first that fails with ReportGameLoadFailure), then fills the spare effect lists and builds
 // the four tables, in that order. False when a file failed: nothing is built then, and the
 // lists read before that file stay as read.
-bool LoadGameDatabase();
+[[nodiscard]] bool LoadGameDatabase();
 
 // Makes the spare character-effect and screen-effect lists of Database exact copies of the
 // character-effect and screen-effect lists (entries assigned one by one onto default

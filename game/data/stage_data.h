@@ -11,7 +11,7 @@
 // the placed player character, and the result is 1. A stage without a player character
 // gives the error box, the fatal stop and 0; a damaged or unreadable file its load
 // messages and 0, PlayStage then being as it was.
-int LoadStage(const char* path, int numbered, cEdStage& loaded, cEdChara& player);
+[[nodiscard]] int LoadStage(const char* path, int numbered, cEdStage& loaded, cEdChara& player);
 
 // `to` := `from` without the three placed lists and the three stage palette lists.
 void CopyStageWithoutEntries(cEdStage& from, cEdStage& to);

@@ -38,4 +38,5 @@ void SetSystemIniDefaults(SYSTEMINIDATA* settings, const cVector<cEdIniKey>& key
 // Reads the file under the key list's names (positions beyond 10 are not settings): 1 when it
 // was read to its line "Exit" or a zero byte, 0 when it cannot be opened or ends first. Values
 // read before a failure stay; the caller applies the defaults again.
-int ReadSystemIni(const char* path, SYSTEMINIDATA* settings, const cVector<cEdIniKey>& keys);
+[[nodiscard]] int ReadSystemIni(const char* path, SYSTEMINIDATA* settings,
+                                const cVector<cEdIniKey>& keys);

@@ -130,7 +130,7 @@ class cChara : public cObject {
   // ---- status values ----
   // Adds to the HP within 0 .. maximum; true when the character died. An invincible
   // character loses nothing unless `forced`.
-  bool AddHP(int amount, bool forced, bool showGauge);
+  [[nodiscard]] bool AddHP(int amount, bool forced, bool showGauge);
   void ShowHPChange(int amount);
   // Adds to the SP within 0 .. maximum; true when the character has no SP.
   bool AddSP(int amount, bool showGauge);
@@ -205,7 +205,7 @@ class cChara : public cObject {
   int RunCommand(cRunCmd* state);
   // The body of the kinds' RunFlows: the start of the step, every running flow one step, the
   // end-of-step bookkeeping. `stopOnKilled` for the computer kind. 1 when the character died.
-  int StepFlows(bool deathOnly, bool stopOnKilled);
+  [[nodiscard]] int StepFlows(bool deathOnly, bool stopOnKilled);
   // The frame speeds at the start of a step, to which the movement commands add: the
   // automatic scroll's speeds (0 on an axis stopped at its limit) for a character that moves
   // with the scroll, else 0; the y speed only for a flying character (a walking one keeps
@@ -260,10 +260,10 @@ class cChara : public cObject {
   bool IsImmune() const;
   bool IsImmuneTo(int attacker) const;
   // Damage, hit effect and impact of a body hit by `attacker`; 1 when the HP reached 0.
-  int TakeCharaHit(cChara& attacker, int& damage, int& impact);
+  [[nodiscard]] int TakeCharaHit(cChara& attacker, int& damage, int& impact);
   void TriggerCharaHit(cChara& attacker, int damage, int impact);
   // The same for a shot or sword.
-  int TakeShotHit(cShot& shot, int& damage, int& impact);
+  [[nodiscard]] int TakeShotHit(cShot& shot, int& damage, int& impact);
   void TriggerShotHit(cShot& shot, int damage, int impact);
 
   // ---- data and flows ----

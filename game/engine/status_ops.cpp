@@ -219,7 +219,8 @@ void OperateLife(cChara& c, cChara& runner, bool hp, int32_t v, const cFlowCmd& 
   Report(cmd, flowVars, current, now, false);
   const bool gauge = CmdParamAt(cmd, 18) != 0;
   if (hp) {
-    c.AddHP(Wrap(int64_t(now) - c.m_nHP), true, gauge);
+    // A death by the change is taken by the death check that follows.
+    (void)c.AddHP(Wrap(int64_t(now) - c.m_nHP), true, gauge);
     RequestDeathCheck(c, runner);
   } else {
     c.AddSP(Wrap(int64_t(now) - c.m_nSP), gauge);

@@ -207,7 +207,8 @@ bool DDRestore() {
     if (sd->szFileName[0] == '\0' || std::strcmp(sd->szFileName, "E") == 0) {
       sd->bRestored = 1;
     } else {
-      DDRestoreFileSurface(sd, g_DD.nBpp);
+      // A picture that cannot be copied in again stays blank; the others are restored.
+      (void)DDRestoreFileSurface(sd, g_DD.nBpp);
     }
   }
   if (g_DD.nBpp == 8 && g_DD.lpPalette) g_DD.lpPalette->SetEntries(0, 0, 256, ScreenPalette);

@@ -21,7 +21,7 @@ DWORD DDKeyColour();
 
 // Reads a 256-colour palette from a bitmap (colour table, or its pixels on true-colour
 // screens). False when the file cannot be loaded.
-bool DDLoadPaletteFromFile(PALETTEENTRY* lpPalette, const char* lpFile);
+[[nodiscard]] bool DDLoadPaletteFromFile(PALETTEENTRY* lpPalette, const char* lpFile);
 
 // Builds or rebuilds the surface's palette index map: per pixel the first PaletteTable entry
 // of its colour.

@@ -20,7 +20,7 @@ extern BYTE BlendTable[65536];
 // Reads a blend table file ("bmp\hbt\hbt%s.dat") into the 65536-byte table. Direct3D: true
 // without reading. DirectDraw: false when the file cannot be opened; a shorter file leaves
 // the rest of the table as it was.
-bool DDLoadBlendTable(BYTE* lpTable, const char* lpFileName);
+[[nodiscard]] bool DDLoadBlendTable(BYTE* lpTable, const char* lpFileName);
 
 // The source laid over the destination: half and half in software, by the transparency
 // (0 opaque .. 255 invisible) on the Direct3D quad path.

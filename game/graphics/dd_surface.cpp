@@ -70,7 +70,7 @@ void ClearD3DInterfaces(DTDATA* dt) {
 
 // The first steps of a new Direct3D surface: its names, memory type and colour key, no
 // interfaces yet and, unless it has no texture, an id and its own vertex buffer. False, with
-// the device's answer in *lpHr, when the buffer cannot be made.
+// the device's answer in *lpHr (when given), when the buffer cannot be made.
 bool StartSurfaceD3D(DDSURFACEDATA* lpSD, const char* name, const char* file, int nMemoryType,
                      int bColorKey, int bNoTexture, HRESULT* lpHr) {
   DTDATA* dt = lpSD->lpDT;
@@ -79,11 +79,12 @@ bool StartSurfaceD3D(DDSURFACEDATA* lpSD, const char* name, const char* file, in
   dt->nMemoryType = nMemoryType;
   ClearD3DInterfaces(dt);
   dt->bColorKey = bColorKey == 1;
-  *lpHr = S_OK;
+  if (lpHr) *lpHr = S_OK;
   if (bNoTexture) return true;
   dt->nId = lpDTCon->nNextSurfaceId++;
-  *lpHr = CreateQuadBuffer(g_DD.lpDevice, &dt->lpVB);
-  return SUCCEEDED(*lpHr);
+  const HRESULT hr = CreateQuadBuffer(g_DD.lpDevice, &dt->lpVB);
+  if (lpHr) *lpHr = hr;
+  return SUCCEEDED(hr);
 }
 
 void FreeIndexMap(BYTE*& map) {
@@ -104,9 +105,8 @@ bool CreateSurfaceD3D(DDSURFACEDATA* lpSD, int nWidth, int nHeight, int bColorKe
   if (!g_DD.lpDevice) return false;
   DDEnsureSurfaceParts(lpSD);
   DTDATA* dt = lpSD->lpDT;
-  HRESULT vbHr;
   if (!bRestore &&
-      !StartSurfaceD3D(lpSD, "OffScreen", "E", nMemoryType, bColorKey, bNoTexture, &vbHr)) {
+      !StartSurfaceD3D(lpSD, "OffScreen", "E", nMemoryType, bColorKey, bNoTexture, nullptr)) {
     LogReport("CreateVertexBuffer Err");
     return false;
   }

@@ -14,14 +14,14 @@ bool DDCreateSurface(DDSURFACEDATA* lpSD, int nWidth, int nHeight, int bColorKey
                      int nDDMemory, int nMemoryType, int bNoTexture, int bRestore);
 // A surface holding the bitmap file: 0 done, 4 no surface, 8 bitmap not read or copied,
 // a negative HRESULT when no Direct3D texture was made.
-int DDCreateSurfaceFromFile(DDSURFACEDATA* lpSD, const char* lpFile, int bColorKey, int nBpp,
-                            int nDDMemory, int nMemoryType, int bNoTexture, int bIndexMap,
-                            int nMirrorW, int nMirrorH, int bRestore);
+[[nodiscard]] int DDCreateSurfaceFromFile(DDSURFACEDATA* lpSD, const char* lpFile, int bColorKey,
+                                          int nBpp, int nDDMemory, int nMemoryType, int bNoTexture,
+                                          int bIndexMap, int nMirrorW, int nMirrorH, int bRestore);
 // False for 4, 8 and 9 (with a trace line); every other code counts as success.
 bool DDCheckSurfaceResult(int nCode);
 
 // Loads the listed entries of a surface table from the bitmap table given to DDInit.
-bool DDLoadSurfaces(DDSURFACEDATA* lpTable, const int* lpNumbers, int nCount);
+[[nodiscard]] bool DDLoadSurfaces(DDSURFACEDATA* lpTable, const int* lpNumbers, int nCount);
 
 bool DDPushSurface(std::vector<DDSURFACEDATA>& surfaces, std::vector<DDBMPDATA>& bmps,
                    int nWidth, int nHeight, int bColorKey, int nDDMemory, int nMemoryType,
@@ -46,7 +46,7 @@ void DDEnsureSurfaceParts(DDSURFACEDATA* lpSD);
 // DirectDraw: writes the bitmap file into the surface (mirrored per cell when asked).
 bool CopyBitmap(DDSURFACEDATA* lpSD, const char* lpFile, int nBpp, int bIndexMap,
                 int nMirrorW, int nMirrorH);
-bool DDRestoreFileSurface(DDSURFACEDATA* lpSD, int nBpp);
+[[nodiscard]] bool DDRestoreFileSurface(DDSURFACEDATA* lpSD, int nBpp);
 // Direct3D: flips each cell column of the entry horizontally, drawing from the copy.
 bool CreateMirror(DDSURFACEDATA* lpSD, DDSURFACEDATA* lpCopy, int nMirrorW, int nMirrorH);
 // DirectDraw: whether the bitmap is wider or higher than the size (false: not loadable).

@@ -71,7 +71,7 @@ void DSFreeSound(DSSOUNDDATA* lpSound);
 void DSRelease();
 
 // Reads a PCM wave file (no extensible format); false with a report line when it is refused.
-bool LoadWave(const char* lpFile, WAVEDATA* lpWave);
+[[nodiscard]] bool LoadWave(const char* lpFile, WAVEDATA* lpWave);
 void FreeWave(WAVEDATA* lpWave);
 
 // True while a sound device is open.

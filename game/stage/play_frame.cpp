@@ -28,7 +28,7 @@ int PlayerDies(cStagePlay& play, cCharaPlayer& p) {
 
 // A computer character that died by a move or a contact: sound, death flows. A death that
 // clears the stage removes the character; otherwise its death display runs.
-int CharaDies(cStagePlay& play, cList<cCharaCom>::iterator it) {
+[[nodiscard]] int CharaDies(cStagePlay& play, cList<cCharaCom>::iterator it) {
   play.m_Services.PlaySystemSound(kSoundEnemyDeath);
   if (it->Kill() != 1) return kFrameGoOn;
   RemoveChara(play, it);

@@ -23,7 +23,7 @@ enum : int {
 void CountPlayTime(cStagePlay& play);
 // Once per second (every 60th call) the timer moves by `delta` within 0..999; true when it
 // reached 0. Nothing while the timer is stopped.
-bool TickStageTimer(cStagePlay& play, int delta);
+[[nodiscard]] bool TickStageTimer(cStagePlay& play, int delta);
 
 // Player 1's input as live play takes it, before it is read or recorded: the direction and
 // the buttons player 1's locks hold are cleared, and after a menu closed the buttons stay
@@ -32,9 +32,9 @@ void FilterPlayerInput(cStagePlay& play, cInput& in);
 
 // The simulation of one frame after its input: play time, timer, preparations, then the
 // stage's sub-steps. The result says how it ended.
-int RunPlayFrame(cStagePlay& play);
+[[nodiscard]] int RunPlayFrame(cStagePlay& play);
 // One sub-step (play.m_nSubStep already set).
-int RunSubStep(cStagePlay& play);
+[[nodiscard]] int RunSubStep(cStagePlay& play);
 
 // The activity of every object for this sub-step: present characters active, their
 // visibility and awake flags; present items; player 1 always; every shot, with whether it

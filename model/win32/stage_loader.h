@@ -21,7 +21,7 @@ bool RunOnLoaderThread(cThread& thread, void (*body)(void*), void* argument, int
 // then the read on `thread`. 1 when the stage was read. A read that failed shows
 // "ステージファイル %s の読み込みに失敗しました！" with the path and gives 0, the stage as it
 // was; a numbered path without any copy, or WM_QUIT during the read, gives 0 without a box.
-int LoadStage(cEdStage& stage, cThread& thread, const char* path, int numbered);
+[[nodiscard]] int LoadStage(cEdStage& stage, cThread& thread, const char* path, int numbered);
 
 // The game player's stage load into `stage` (the placed records as lists, model/game_stage.h):
 // a numbered path resolved to its highest-numbered copy (none: 0, no box), the path made
@@ -29,4 +29,4 @@ int LoadStage(cEdStage& stage, cThread& thread, const char* path, int numbered);
 // `thread` while the caller's messages are dispatched, the box of a failed read, and the
 // refusal of a stage without a player character (box, fatal stop). 1 when the stage was read
 // and can be played; the path read is left in the stage's loader path.
-int LoadGameStage(cEdStage& stage, cThread& thread, const char* path, int numbered);
+[[nodiscard]] int LoadGameStage(cEdStage& stage, cThread& thread, const char* path, int numbered);

@@ -56,15 +56,17 @@ int main() {
   });
   cVector<cFlow> saved = flows;
   cDataFile* fp = OpenWriteFile("flow_bench.dat");
-  if (fp) {
-    cSerialRecord::SaveList(saved, fp);
-    CloseFile(fp);
+  const bool written = fp && cSerialRecord::SaveList(saved, fp);
+  if (CloseFile(fp) != 1 || !written) {
+    std::fprintf(stderr, "flows: flow_bench.dat could not be written\n");
+    return 1;
   }
   const double loads = PerSecond([&] {
     cVector<cFlow> back;
     if (cDataFile* in = OpenReadFile("flow_bench.dat")) {
-      cSerialRecord::LoadList(back, in);
-      CloseFile(in);
+      // A load that failed counts no flows in the sink printed below.
+      if (!cSerialRecord::LoadList(back, in)) back.clear();
+      (void)CloseFile(in);  // a file opened for reading always closes with 1
     }
     sink += back.size();
   });

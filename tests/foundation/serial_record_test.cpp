@@ -368,7 +368,7 @@ TEST_F(SerialRecordTest, FatalStopDuringASaveKeepsTheOldFile) {
 class cGivesUpWhileSaving : public cSampleRecord {
  public:
   bool Save(cDataFile* fp) override {
-    cSerialRecord::Save(fp);
+    (void)cSerialRecord::Save(fp);  // its writes succeed: the giving up is the record's own
     return false;
   }
 };
@@ -391,7 +391,7 @@ TEST_F(SerialRecordTest, SaveThatGivesUpKeepsTheOldFile) {
 class cAllocationFails : public cSampleRecord {
  public:
   bool Load(cDataFile* fp) override {
-    cSerialRecord::Load(fp);
+    (void)cSerialRecord::Load(fp);  // whatever it read, the allocation after it fails
     throw std::bad_alloc();
   }
 };
@@ -599,7 +599,8 @@ TEST_F(SerialRecordTest, CorruptedBytesNeverCrashAndLeaveTheRegistryAtRest) {
       bad[at] = v;
       ASSERT_TRUE(WriteFileBytes(kPath, bad));
       cSampleRecord loaded;
-      loaded.LoadFile(kPath);
+      // Some changed bytes still make a readable file: either result keeps the registries.
+      (void)loaded.LoadFile(kPath);
       EXPECT_EQ(5, loaded.FieldCount());
       EXPECT_EQ(2, loaded.StringCount());
     }

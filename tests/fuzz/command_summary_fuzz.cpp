@@ -63,7 +63,7 @@ void LoadRecords(cFlowCmd& cmd, const Bytes& move, const Bytes& shot) {
   bool ok = true;
   if (cmd.m_spMove) ok = cmd.m_spMove->Load(fp) && ok;
   if (cmd.m_spShot) ok = cmd.m_spShot->Load(fp) && ok;
-  CloseFile(fp);
+  (void)CloseFile(fp);  // a file opened for reading always closes with 1
   if (!ok) std::abort();
 }
 

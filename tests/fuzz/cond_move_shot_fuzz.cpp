@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -35,14 +36,15 @@ void Exercise() {
 // the run down, so the names are read only.
 void ExerciseNames() {
   cVector<cEdVarInfo> list;
-  LoadCommonVarInfo(list, kPath);
+  (void)LoadCommonVarInfo(list, kPath);  // either result: the fuzzer looks for crashes
 }
 
 // A seed: the selector byte, then a data file of the given version holding one record.
 template <class R>
 std::vector<uint8_t> Seed(uint8_t selector, int version, R& record) {
   SetSerialOptions(version, 0);
-  record.SaveFile(kPath);
+  // A seed that the program's own writer cannot make is a fault of the writer.
+  if (!record.SaveFile(kPath)) std::abort();
   SetSerialOptions(kProgramVersion, 0);
   return SelectorSeed(selector, kPath);
 }

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "foundation/fatal.h"
@@ -34,7 +35,8 @@ void Seed(const char* name, int count) {
     SetSerialOptions(version, 0);
     cVector<T> list(count);
     std::string path = std::string("corpus/seed_") + name + "_" + std::to_string(version);
-    SaveListFile(list, path.c_str());
+    // A seed that the program's own writer cannot make is a fault of the writer.
+    if (!SaveListFile(list, path.c_str())) std::abort();
   }
   SetSerialOptions(kProgramVersion, 0);
 }

@@ -34,8 +34,7 @@ bool LoadListFile(V& v, const char* path) {
   cDataFile* fp = OpenReadFile(path);
   if (!fp) return false;
   bool ok = cSerialRecord::LoadList(v, fp);
-  CloseFile(fp);
-  return ok;
+  return CloseFile(fp) == 1 && ok;
 }
 
 template <class V>
@@ -94,7 +93,8 @@ void WriteSeed(const std::string& dir, int n, int version, int switches,
   cDataFile* fp = OpenWriteFile(kOut1);
   if (!fp) return;
   save(fp);
-  CloseFile(fp);
+  // A seed that the program's own writer cannot make is a fault of the writer.
+  if (CloseFile(fp) != 1) std::abort();
   SetSerialOptions(kProgramVersion, 0);
   Bytes file = ReadFileBytes(kOut1);
   if (file.size() < 4) return;
@@ -118,12 +118,12 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     WriteSeed(dir, n++, version, 0, first == 0 ? +[](cDataFile* fp) {
       cVector<cFlow> flows;
       flows.push_back(SeedFlow(0));
-      cSerialRecord::SaveList(flows, fp);
+      if (!cSerialRecord::SaveList(flows, fp)) fp->Fail();
     } : +[](cDataFile* fp) {
       cVector<cFlow> flows;
       flows.push_back(SeedFlow(3));
       flows.push_back(SeedFlow(5));
-      cSerialRecord::SaveList(flows, fp);
+      if (!cSerialRecord::SaveList(flows, fp)) fp->Fail();
     });
     WriteSeed(dir, n++, version, 1 | 2, +[](cDataFile* fp) {
       cVector<cFlowCmd> cmds;
@@ -133,7 +133,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
       change.m_vSubFlow.back().m_cTestOnly = 1;
       change.m_vSubFlow.push_back(SeedFlow(2));
       cmds.push_back(change);
-      cSerialRecord::SaveList(cmds, fp);
+      if (!cSerialRecord::SaveList(cmds, fp)) fp->Fail();
     });
   }
   return 0;

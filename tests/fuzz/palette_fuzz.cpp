@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -29,7 +30,8 @@ void Exercise(cEdPalette& p) {
   volatile bool same = copy.m_vBlock == p.m_vBlock && copy.m_vChara == p.m_vChara &&
                        copy.m_vItem == p.m_vItem;
   (void)same;
-  SaveStagePaletteFile(copy, kOut);
+  // Either result: a fatal stop of the input refuses the write; the fuzzer looks for crashes.
+  (void)SaveStagePaletteFile(copy, kOut);
 }
 
 // A palette with a few linked and filled entries of every kind.
@@ -67,9 +69,10 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   int n = 0;
   for (int version : {kProgramVersion, 218, 200, 150}) {
     SetSerialOptions(version, 0);
-    p.SaveFile(kPath);
+    // A seed that the program's own writer cannot make is a fault of the writer.
+    if (!p.SaveFile(kPath)) std::abort();
     WriteFileBytes(SeedPath(dir, n++), SelectorSeed(0, kPath));
-    SaveStagePaletteFile(p, kPath);
+    if (!SaveStagePaletteFile(p, kPath)) std::abort();
     WriteFileBytes(SeedPath(dir, n++), SelectorSeed(1, kPath));
   }
   SetSerialOptions(kProgramVersion, 0);

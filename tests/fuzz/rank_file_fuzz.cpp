@@ -3,6 +3,7 @@
 // gives five empty tables of 20, and what was read saves and reads back to the same bytes.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 
 #include "foundation/fatal.h"
 #include "foundation/msgbox_layer.h"
@@ -22,10 +23,11 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   cRankFile file;
   file.m_vTables[0].Insert("abc", 300);
   file.m_vTables[2].Insert("de", 4500);
-  file.SaveFile(SeedPath(dir, 987).c_str());
+  // A seed that the program's own writer cannot make is a fault of the writer.
+  if (!file.SaveFile(SeedPath(dir, 987).c_str())) std::abort();
   file.m_vTables.resize(3);
   SetSerialOptions(180, 0);
-  file.SaveFile(SeedPath(dir, 180).c_str());
+  if (!file.SaveFile(SeedPath(dir, 180).c_str())) std::abort();
   SetSerialOptions(987, 0);
   return 0;
 }

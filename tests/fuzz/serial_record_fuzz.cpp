@@ -51,7 +51,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
       r.m_vChildren.push_back(c);
     }
     SetSerialOptions(version, 0);
-    r.SaveFile(SeedPath(dir, n++, ".dat").c_str());
+    // A seed that the program's own writer cannot make is a fault of the writer.
+    if (!r.SaveFile(SeedPath(dir, n++, ".dat").c_str())) std::abort();
   }
   SetSerialOptions(987, 0);
   return 0;
@@ -63,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   SetSerialOptions(987, size > 4 && (data[4] & 1));
   g_bFatal = 0;
   cSampleRecord r;
-  r.LoadFile(InputPath().c_str());
+  (void)r.LoadFile(InputPath().c_str());  // either result: the registries are checked below
   if (r.FieldCount() != 5 || r.StringCount() != 2) std::abort();
   for (cSampleChild& c : r.m_vChildren) {
     if (c.FieldCount() != 1 || c.StringCount() != 1) std::abort();

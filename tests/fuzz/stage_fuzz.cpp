@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -59,7 +60,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   int n = 0;
   for (int version : {kProgramVersion, 875, 225, 200, 174, 172, 150, 61}) {
     SetSerialOptions(version, 0);
-    s.SaveFile(kPath);
+    // A seed that the program's own writer cannot make is a fault of the writer.
+    if (!s.SaveFile(kPath)) std::abort();
     for (uint8_t mode : {0, 1}) WriteFileBytes(SeedPath(dir, n++), SelectorSeed(mode, kPath));
   }
   SetSerialOptions(kProgramVersion, 0);
@@ -75,11 +77,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The editor: load, save, resize both ways, load what it saved.
     cEdStage s;
     if (s.LoadFile(kPath)) {
-      s.SaveFile(kOut);
+      // Either result of the save and of the load back: the fuzzer looks for crashes.
+      (void)s.SaveFile(kOut);
       s.SetSize(s.m_nWidth + 3, s.m_nHeight, 1, 1);
       s.SetSize(1, 1, data[0] & 2 ? 1 : 0, data[0] & 4 ? 1 : 0);
       cEdStage back;
-      back.LoadFile(kOut);
+      (void)back.LoadFile(kOut);
     }
   } else {
     // The game player: the list reader, a replay of what it read, and that replay read back.
@@ -88,19 +91,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     bool read = false;
     if (fp) {
       read = ReadGameStage(game, fp);
-      CloseFile(fp);
+      (void)CloseFile(fp);  // a file opened for reading always closes with 1
     }
     if (read) {
       FindPlayerCharacter(game);
       cEdStage play = game;
       if (cDataFile* out = OpenWriteFile(kOut)) {
-        WriteReplayStage(play, game, out);
-        CloseFile(out);
+        // Either result: the fuzzer looks for crashes in the writer and the reader.
+        if (!WriteReplayStage(play, game, out)) out->Fail();
+        (void)CloseFile(out);
       }
       cEdStage back(kStageBare);
       if (cDataFile* in = OpenReadFile(kOut)) {
-        ReadGameStage(back, in);
-        CloseFile(in);
+        (void)ReadGameStage(back, in);
+        (void)CloseFile(in);
       }
     }
   }

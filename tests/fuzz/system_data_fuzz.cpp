@@ -20,7 +20,8 @@ void WriteSeeds(const std::string& dir) {
   for (int v : versions) {
     SetSerialOptions(v, 0);
     cEdSysData d;
-    d.SaveFile(SeedPath(dir, v, ".dat").c_str());
+    // A seed that the program's own writer cannot make is a fault of the writer.
+    if (!d.SaveFile(SeedPath(dir, v, ".dat").c_str())) std::abort();
   }
   SetSerialOptions(987, 0);
 }
@@ -37,7 +38,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!WriteFileBytes(kInput, data, size)) return 0;
   cEdSysData d;
-  d.LoadFile(kInput);
+  (void)d.LoadFile(kInput);  // either result: the lists are checked below
   if (d.m_vTitleMenu.size() < kTitleMenuCount || d.m_vIniKey.size() < kIniKeyCount ||
       d.m_vstrTerm.size() < kTermCount || d.m_vRanking.size() < kModeCount ||
       d.m_vnBgm.size() < kBgmSceneCount || d.m_vStatusItem.size() < kStatusItemCount) {

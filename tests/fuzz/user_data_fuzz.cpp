@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "foundation/fatal.h"
@@ -36,9 +37,10 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   progress.Reset(2);
   progress.UpdateStageResult("a.", "a.", 1, 2, 3, 40);
   progress.m_vnCommonVars.resize(3);
-  progress.SaveFile(SeedPath(dir, 987).c_str());
+  // A seed that the program's own writer cannot make is a fault of the writer.
+  if (!progress.SaveFile(SeedPath(dir, 987).c_str())) std::abort();
   cOption option;
-  option.SaveFile(SeedPath(dir, 1).c_str());
+  if (!option.SaveFile(SeedPath(dir, 1).c_str())) std::abort();
   return 0;
 }
 
@@ -49,14 +51,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   progress.m_nScore = 7;
   if (progress.LoadProgressFile("fuzz_user.dat", kModeStory, System())) {
     progress.RecomputeTotal(Map());
-    progress.SaveFile("fuzz_user_out.dat");
+    (void)progress.SaveFile("fuzz_user_out.dat");  // either result: looking for crashes
   } else if (progress.m_nScore != 7) {
     __builtin_trap();  // a refused file changed the record
   }
   cOption option;
-  if (LoadUserFile(option, "fuzz_user.dat")) option.SaveFile("fuzz_user_out.dat");
+  if (LoadUserFile(option, "fuzz_user.dat")) (void)option.SaveFile("fuzz_user_out.dat");
   cFreeData free;
-  LoadUserFile(free, "fuzz_user.dat");
+  (void)LoadUserFile(free, "fuzz_user.dat");  // either result: looking for crashes
   g_bFatal = 0;
   return 0;
 }

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "foundation/fatal.h"
@@ -25,7 +26,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     map.m_Events.push_back(e);
     const int current = g_nDataVersion;
     g_nDataVersion = version;
-    map.SaveFile(SeedPath(dir, version).c_str());
+    // A seed that the program's own writer cannot make is a fault of the writer.
+    if (!map.SaveFile(SeedPath(dir, version).c_str())) std::abort();
     g_nDataVersion = current;
   }
   return 0;

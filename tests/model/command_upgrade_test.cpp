@@ -42,7 +42,7 @@ cFlowCmd WriteAndRead(const cStored& s, int version, void (*prepare)(cFlowCmd&) 
     bare.m_cKind = 0;
     bare.m_cItemCmd = 0;
     EXPECT_TRUE(bare.Save(fp));
-    CloseFile(fp);
+    EXPECT_EQ(CloseFile(fp), 1);
     Bytes file = ReadFileBytes("older_cmd.dat");
     // The fields section starts after the version word and the field count.
     file[8] = static_cast<unsigned char>(item);

@@ -306,7 +306,7 @@ TEST(Flow, ListsOfFlowsAndCommandsRoundTrip) {
   EXPECT_TRUE(cSerialRecord::LoadList(flowsBack, fp));
   EXPECT_TRUE(cSerialRecord::LoadList(cmdsBack, fp));
   EXPECT_EQ(fp->BytesLeft(), 0u);
-  CloseFile(fp);
+  EXPECT_EQ(CloseFile(fp), 1);
   EXPECT_TRUE(flowsBack == flows);
   EXPECT_TRUE(cmdsBack == itemCmds);
 }

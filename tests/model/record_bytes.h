@@ -36,8 +36,7 @@ bool LoadRecordFile(R& record, const char* path) {
   cDataFile* fp = OpenReadFile(path);
   if (!fp) return false;
   bool ok = record.Load(fp);
-  CloseFile(fp);
-  return ok;
+  return CloseFile(fp) == 1 && ok;
 }
 
 // The body `record` saves in the current layout (the file without its version word).

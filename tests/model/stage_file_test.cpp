@@ -382,7 +382,7 @@ TEST_F(StageFileTest, SizesCountsAndIndicesOutOfRangeFailTheLoadAndKeepTheStage)
     cDataFile* fp = OpenReadFile("hostile.stg4_987");
     ASSERT_NE(fp, nullptr);
     const int read = ReadGameStage(game, fp) ? 1 : 0;
-    CloseFile(fp);
+    EXPECT_EQ(CloseFile(fp), 1);
     if (c.gameResult >= 0) {
       EXPECT_EQ(read, c.gameResult) << c.name;
     }
@@ -412,7 +412,7 @@ TEST_F(StageFileTest, EveryTruncationOfASampleFileFailsWithoutHarm) {
     if (fp) {
       cEdStage game;
       EXPECT_FALSE(ReadGameStage(game, fp)) << n;
-      CloseFile(fp);
+      EXPECT_EQ(CloseFile(fp), 1);
     }
   }
   EXPECT_EQ(target.m_strName, "untouched");

@@ -232,7 +232,7 @@ TEST_F(StageLoadTest, GameReaderKeepsPlacedRecordsAsAListInRowOrder) {
   ASSERT_NE(in, nullptr);
   cEdStage back(kStageBare);
   ASSERT_TRUE(ReadGameStage(back, in));
-  CloseFile(in);
+  EXPECT_EQ(CloseFile(in), 1);
   EXPECT_TRUE(SameCells(back.m_vBlock, game.m_vBlock));
   EXPECT_EQ(back.m_nTimeLimit, 77);
   // The editor reads every index word 0 as cell (0, 0): the last of the three stays there.

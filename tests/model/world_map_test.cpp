@@ -79,7 +79,7 @@ TEST_F(WorldMapTest, DefaultAndFilledMapsRoundTripByteForByte) {
   }
   // The default file: version, 8 fields (20, 15, 32, 5, 9, 7, 16, 0), 2 strings.
   cEdWorldMap def;
-  def.SaveFile("wm_default.dat");
+  ASSERT_EQ(def.SaveFile("wm_default.dat"), 1);
   std::vector<uint8_t> bytes = FileBytes("wm_default.dat");
   const std::vector<uint8_t> head = {0xDB, 0x03, 0, 0, 8, 0, 0, 0, 20, 0, 0, 0, 15, 0, 0, 0,
                                      32, 0, 0, 0, 5, 0, 0, 0, 9, 0, 0, 0, 7, 0, 0, 0,

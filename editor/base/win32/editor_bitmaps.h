@@ -41,12 +41,12 @@ DibLoadRecord EditorBitmapRecord(int index, const std::string& stageBack,
 // "bmp\plt\Palette2.bmp" into g_ConvertPalette, and takes the project's transparent colour
 // from the system data. False after the error box naming the missing file; a missing
 // second palette also sets the fatal flag.
-bool LoadProjectPalettes();
+[[nodiscard]] bool LoadProjectPalettes();
 
 // Loads the 33 entries in order into g_EditorDibRecords and g_EditorDibs. An empty
 // background name releases that entry; a background that cannot be read is left empty
 // after the loader's box. Any other failure shows the name once more and returns false.
-bool LoadEditorBitmaps(const std::string& stageBack, const std::string& worldBack);
+[[nodiscard]] bool LoadEditorBitmaps(const std::string& stageBack, const std::string& worldBack);
 
 // Composes the graphic picker's sheets (entries 28..32) from the loaded pictures.
 void ComposePickerImages();
@@ -54,4 +54,5 @@ void ComposePickerImages();
 // Releases `dibs` and makes two surfaces per database entry: for each entry from 1 on with a
 // file name, the picture scaled to 32-pixel cells and its mirror. False after
 // "%s の読み込みに失敗！" for the first file that cannot be loaded.
-bool LoadCharaExcBitmaps(cVector<cDib>& dibs, const cModelVector<cEdBmpCharaExc>& list);
+[[nodiscard]] bool LoadCharaExcBitmaps(cVector<cDib>& dibs,
+                                       const cModelVector<cEdBmpCharaExc>& list);

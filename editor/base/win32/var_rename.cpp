@@ -6,6 +6,7 @@
 #include <string>
 
 #include "editor/base/win32/input_dlg.h"
+#include "foundation/message_box.h"
 #include "foundation/project_paths.h"
 #include "model/gval_info.h"
 #include "model/stage.h"
@@ -23,7 +24,10 @@ bool RenameVarByInput(cDlg* parent, cApp* app, int type, int n, cCtrl* anchor, i
   if (InputString(parent, app, &name, 13, 1, "変数名の入力", anchor, 0) != IDOK) return false;
   var.m_strName = name;
   if (type == 0) {
-    if (saveCommon) SaveCommonVarInfo(g_CommonVarInfo, ProjectPaths[kPathGValInfo]);
+    const char* path = ProjectPaths[kPathGValInfo];
+    // The new name stays in memory and is written again at the next rename or shut-down.
+    if (saveCommon && !SaveCommonVarInfo(g_CommonVarInfo, path))
+      ErrorBoxFor(parent ? parent->m_hWnd : nullptr, "%s の保存に失敗しました！", path);
   } else {
     StageDoc.m_bStageChanged = 1;
   }

@@ -328,7 +328,6 @@ void cFlowPage::EditCond() {
 void cFlowPage::InsertKey() {
   auto& list = m_KeyList.ctrl;
   KEYCONDEDITPARAM request;
-  request.bNew = 1;
   list.InsertAndEditWith([&] {
     request.lpKeyCond = &m_EditFlow.m_vKeyCond.At(list.GetCurDataIndex());
     return list.EditBySubDialog(&m_pKeySub, kDlgKeyCond, &request, m_pApp, 0, 1, &list);

@@ -18,10 +18,10 @@ constexpr int kDlgKeyCond = 204;
 // The combo box of each key state, by key index.
 extern const int kKeyCondComboIds[kKeyCount];
 
-// The request of the key list: the condition and the new flag (not read).
+// The request of the key list: the condition to edit in place. The dialog treats a condition
+// just inserted like any other, so the request carries no "new" flag.
 struct KEYCONDEDITPARAM {
   cKeyCond* lpKeyCond = nullptr;
-  int32_t bNew = 0;
 };
 
 class cKeyCondDlg : public cDlg {

@@ -164,7 +164,9 @@ bool cCondVarDlg::OnOwnButton(int id) {
   combo->SetItemVector(&m_vNames);
   // The common names are the project's and are written at once; the stage's are saved with
   // the stage.
-  if (m_nType == 0) SaveCommonVarInfo(g_CommonVarInfo, ProjectPaths[kPathGValInfo]);
+  const char* path = ProjectPaths[kPathGValInfo];
+  if (m_nType == 0 && !SaveCommonVarInfo(g_CommonVarInfo, path))
+    ErrorBoxFor(m_hWnd, "%s の保存に失敗しました！", path);
   return true;
 }
 

@@ -59,7 +59,7 @@ class cCourseHost {
  public:
   virtual ~cCourseHost() = default;
   // Loads the stage file to play next; false when it cannot be played.
-  virtual bool LoadStage(const std::string& path) = 0;
+  [[nodiscard]] virtual bool LoadStage(const std::string& path) = 0;
   // Empties the recorded and the previous replay for the new stage.
   virtual void ClearReplays() = 0;
   // Saves the progress into story slot `slot`.
@@ -87,4 +87,5 @@ struct cCourseContext {
 // world's flag, best score and game clear (story) or the challenge stage's state, best score
 // and open count saved to the challenge file. A next stage that cannot be loaded ends the
 // course as if it had none.
-int DecideCourseScene(cProgress& progress, const cCourseContext& context, cCourseHost& host);
+[[nodiscard]] int DecideCourseScene(cProgress& progress, const cCourseContext& context,
+                                    cCourseHost& host);

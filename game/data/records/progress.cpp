@@ -38,9 +38,8 @@ bool LoadInts(cVector<int32_t>& v, cDataFile* fp) {
 }
 
 bool SaveInts(const cVector<int32_t>& v, cDataFile* fp) {
-  fp->WriteInt32(static_cast<int32_t>(v.size()));
-  if (!v.empty()) fp->Write(v.data(), 4 * v.size());
-  return !fp->Failed();
+  return fp->WriteInt32(static_cast<int32_t>(v.size())) &&
+         (v.empty() || fp->Write(v.data(), 4 * v.size()));
 }
 
 // Whether flag `i` of a byte-flag list of the System data is set; a list too short for
@@ -264,14 +263,13 @@ bool cProgress::Load(cDataFile* fp) {
 
 bool cProgress::Save(cDataFile* fp) {
   if (g_pContextMap && g_pContextSystem) Normalize(*g_pContextMap, *g_pContextSystem);
-  cSerialRecord::Save(fp);
-  fp->Write(&m_Time, sizeof m_Time);
-  SaveInts(m_vnStockFlags, fp);
+  if (!cSerialRecord::Save(fp) || !fp->Write(&m_Time, sizeof m_Time) ||
+      !SaveInts(m_vnStockFlags, fp))
+    return false;
   if (!SaveList(m_vStock, fp) || !SaveList(m_vResults, fp) || !SaveList(m_vStates, fp))
     return false;
-  SaveInts(m_vnWorldFlags, fp);
-  SaveInts(m_vnCommonVars, fp);
-  return SaveInts(m_vnCommonBackup, fp);
+  return SaveInts(m_vnWorldFlags, fp) && SaveInts(m_vnCommonVars, fp) &&
+         SaveInts(m_vnCommonBackup, fp);
 }
 
 void cProgress::SetContext(const cEdWorldMap* map, const cEdSysData* system) {
@@ -342,7 +340,8 @@ void ScanStorySlots(cVector<cSlotHeader>& headers) {
       cProgress scratch;
       if (scratch.Load(fp) && !fp->Failed()) header.m_Time = scratch.m_Time;
     }
-    CloseFile(fp);
+    // A file opened for reading closes with 1, a null one with 0: nothing to tell either way.
+    (void)CloseFile(fp);
   }
 }
 

@@ -41,8 +41,8 @@ class cStockRecord : public cSerialRecord {
  public:
   cStockRecord();
   void RegisterFields(int version) override;
-  bool Load(cDataFile* fp) override;
-  bool Save(cDataFile* fp) override;
+  [[nodiscard]] bool Load(cDataFile* fp) override;
+  [[nodiscard]] bool Save(cDataFile* fp) override;
 
   int32_t m_nHp = 0;
   int32_t m_nSp = 0;
@@ -58,7 +58,7 @@ class cStageResult : public cSerialRecord {
   cStageResult();
   void RegisterFields(int version) override;
   // Files before 759 had no variation: the key becomes the stage path, the flag 0.
-  bool Load(cDataFile* fp) override;
+  [[nodiscard]] bool Load(cDataFile* fp) override;
 
   int32_t m_bVariation = 0;
   int32_t m_nVariationVar = 0;
@@ -95,9 +95,9 @@ class cProgress : public cSerialRecord {
   void RegisterFields(int version) override;
   // Reset first, then the saved content; older files are brought up to date, then
   // Normalize. False when the file is short or a count does not fit in it.
-  bool Load(cDataFile* fp) override;
+  [[nodiscard]] bool Load(cDataFile* fp) override;
   // Normalize, then the saved content in the current layout.
-  bool Save(cDataFile* fp) override;
+  [[nodiscard]] bool Save(cDataFile* fp) override;
 
   // The state of a new game with `stageCount` challenge stages.
   void Reset(int stageCount);
@@ -117,12 +117,12 @@ class cProgress : public cSerialRecord {
   // Reads a story slot or the challenge file into a scratch record and takes it only when
   // the whole file was read, then applies the life rule of `mode`. 1 when it was read; the
   // record is unchanged otherwise.
-  int LoadProgressFile(const char* path, int mode, const cEdSysData& system);
+  [[nodiscard]] int LoadProgressFile(const char* path, int mode, const cEdSysData& system);
   // Story slot `slot` (from 0) with the story life rule; the challenge file
   // "user_data\challenge\Challenge.dat" with the challenge rule. 1 when read, else 0 and
   // the record is unchanged.
-  int LoadStorySlot(int slot, const cEdSysData& system);
-  int LoadChallenge(const cEdSysData& system);
+  [[nodiscard]] int LoadStorySlot(int slot, const cEdSysData& system);
+  [[nodiscard]] int LoadChallenge(const cEdSysData& system);
 
   // ---- operations between stages --------------------------------------------------------
   // The best score of the stage with that key, kept when it is higher than the old one;
@@ -222,8 +222,8 @@ class cProgress : public cSerialRecord {
 // `now`. The slot file is replaced only when the whole write succeeded; then `header` is
 // marked used with the stamp and the result is 1. On failure the old file and `header` stay
 // as they were and the result is 0.
-int SaveProgressToSlot(cProgress& progress, int slot, const cSaveTime& now,
-                       const cEdWorldMap& map, cSlotHeader& header);
+[[nodiscard]] int SaveProgressToSlot(cProgress& progress, int slot, const cSaveTime& now,
+                                     const cEdWorldMap& map, cSlotHeader& header);
 // Fills every header from its slot file: used when the file opens (a newer file does not),
 // with the file's time stamp when the whole file reads.
 void ScanStorySlots(cVector<cSlotHeader>& headers);

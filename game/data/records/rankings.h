@@ -24,7 +24,7 @@ class cRankEntry : public cSerialRecord {
   cRankEntry();
   void RegisterFields(int version) override;
   // Exactly its stored shape (2 fields, 1 string); any other shape fails the file.
-  bool Load(cDataFile* fp) override;
+  [[nodiscard]] bool Load(cDataFile* fp) override;
 
   int32_t m_bUsed = 0;
   std::string m_strName;
@@ -37,8 +37,8 @@ class cRankTable : public cSerialRecord {
   // 20 unused places, larger-is-better flag 0.
   cRankTable();
   void RegisterFields(int version) override;
-  bool Load(cDataFile* fp) override;
-  bool Save(cDataFile* fp) override;
+  [[nodiscard]] bool Load(cDataFile* fp) override;
+  [[nodiscard]] bool Save(cDataFile* fp) override;
 
   // The index at which `value` would be placed: the first unused place, or the first place
   // whose value it beats; an equal value ranks behind. -1 when it beats none.
@@ -63,8 +63,8 @@ class cRankFile : public cSerialRecord {
   // A file of version 180 or older becomes exactly five tables with
   // tables 3 and 4 larger-is-better; a file of fewer than five tables gets new tables of 20
   // places up to five, so each genre has its table.
-  bool Load(cDataFile* fp) override;
-  bool Save(cDataFile* fp) override;
+  [[nodiscard]] bool Load(cDataFile* fp) override;
+  [[nodiscard]] bool Save(cDataFile* fp) override;
 
   // Exactly five new tables with the larger-is-better flags 1, 1, 0, 1, 1.
   void Reset();
@@ -83,12 +83,12 @@ std::string MakeRankingFileName(int mode, const std::string& stagePath, int vari
 
 // Reads the stage's ranking into `record`: 1 when the file was read whole. Otherwise (no
 // name, no file, a newer or damaged file) `record` is Reset and the result is 0.
-int LoadRankFile(cRankFile& record, int mode, const std::string& stagePath, int variation,
-                 int variationVar, int variationValue);
+[[nodiscard]] int LoadRankFile(cRankFile& record, int mode, const std::string& stagePath,
+                               int variation, int variationVar, int variationValue);
 // Writes `record` as the stage's ranking file: 1 when the file now holds it (the old file
 // stays whole on any failure).
-int SaveRankFile(cRankFile& record, int mode, const std::string& stagePath, int variation,
-                 int variationVar, int variationValue);
+[[nodiscard]] int SaveRankFile(cRankFile& record, int mode, const std::string& stagePath,
+                               int variation, int variationVar, int variationValue);
 
 // A clear time in hundredths of a second as "minutes:seconds.hundredths", minutes and
 // seconds with two digits at least: 123456 gives "20:34.56".

@@ -42,8 +42,8 @@ class cReplay : public cSerialRecord {
   // choices (files from 974 on), held runs and pressed runs. False, this replay unchanged in
   // its lists, when a count is negative, does not fit in the bytes left, or the run lists do
   // not pair with their values.
-  bool Load(cDataFile* fp) override;
-  bool Save(cDataFile* fp) override;
+  [[nodiscard]] bool Load(cDataFile* fp) override;
+  [[nodiscard]] bool Save(cDataFile* fp) override;
 
   // An empty recording: seed and flag 0, the lists emptied, the playback state 0.
   void Empty();
@@ -59,7 +59,8 @@ class cReplay : public cSerialRecord {
   // ranking items, vanish areas, background layers and variable names; `placed`'s palettes
   // and placed lists), this record and `progress`. 1 when the file is whole; the file is then
   // marked read-only (by the program's file-attribute hook).
-  int WriteFile(const char* path, cEdStage& settings, cEdStage& placed, cProgress& progress);
+  [[nodiscard]] int WriteFile(const char* path, cEdStage& settings, cEdStage& placed,
+                              cProgress& progress);
   // Reads a replay file into `stage` (the whole stage), `settings` (the same without palettes
   // and placed lists), this record and, for files from 173 on, `progress`. 1 when the whole
   // file was read, the stage's end marker included; 0, everything as it was, when it cannot

@@ -10,7 +10,7 @@
 // Reads a whole-file record into a copy of `record` and assigns it only when the whole file
 // was read: a missing, newer or damaged file leaves `record` as it was. 1 when it was read.
 template <class T>
-int LoadUserFile(T& record, const char* path) {
+[[nodiscard]] int LoadUserFile(T& record, const char* path) {
   T scratch = record;
   if (!scratch.LoadFile(path)) return 0;
   record = scratch;
@@ -33,7 +33,7 @@ class cOption : public cSerialRecord {
   void RegisterFields(int version) override;
   // Reads the fields of the file's version, then brings an older file's values up to date
   // and puts every value into its range (they index fixed tables).
-  bool Load(cDataFile* fp) override;
+  [[nodiscard]] bool Load(cDataFile* fp) override;
   void SetDefault();
   // Every value into its range: one below 0 becomes 0, one above the top the top.
   void ClampValues();

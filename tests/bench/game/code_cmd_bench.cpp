@@ -101,7 +101,7 @@ int main(int argc, char** argv) {
     const auto t0 = std::chrono::steady_clock::now();
     in.RecordHistory();
     in.UpdateKeyLogs();
-    RunPlayFrame(play);
+    (void)RunPlayFrame(play);  // every frame is timed, whatever it ends in
     times.push_back(Seconds(t0) * 1000);
   });
   double sum = 0, worst = 0;

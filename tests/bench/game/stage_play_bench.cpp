@@ -68,7 +68,7 @@ int main() {
     const auto t0 = std::chrono::steady_clock::now();
     in.RecordHistory();
     in.UpdateKeyLogs();
-    RunPlayFrame(play);
+    (void)RunPlayFrame(play);  // every frame is timed, whatever it ends in
     times.push_back(
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
             .count());

@@ -23,6 +23,7 @@
 #include "foundation/fatal.h"
 #include "foundation/msgbox_layer.h"
 #include "foundation/platform.h"
+#include "foundation/project_paths.h"
 #include "foundation/serial_record.h"
 #include "foundation/version.h"
 #include "model/command_kinds.h"
@@ -233,6 +234,28 @@ TEST_F(StageFilesTest, AFailedWriteKeepsThePreviousFileAndTheChangedFlag) {
             "ステージファイルのパスが無効です！\n1度ステージを保存する必要があります！");
   EXPECT_EQ(g_bTestPlay, 0);
   EXPECT_EQ(ReadTestFile(path), "the previous file");
+}
+
+TEST_F(StageFilesTest, ACommonPaletteThatCannotBeWrittenStopsTheTestPlay) {
+  const char* path = "data\\stg4\\Test.stg4_987";
+  OpenStage(path);
+  ConfigureProgram();
+  Create();
+  StageDoc.m_bCommonPaletteChanged = 1;
+  // A folder in the palette file's place: the stage is written, the palette is not.
+  const char* palette = ProjectPaths[kPathCommonPalette];
+  DeleteFileA(palette);
+  ASSERT_TRUE(CreateDirectoryA(palette, nullptr));
+  wnd_->LaunchTestPlay(0);
+  ASSERT_TRUE(RemoveDirectoryA(palette));
+  const auto boxes = TakeRecordedMessageBoxes();
+  // Only the palette's box: the game program ("never started") was not asked to start.
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, std::string(palette) + " の保存に失敗しました！");
+  EXPECT_EQ(g_bTestPlay, 0);
+  EXPECT_EQ(StageDoc.m_bCommonPaletteChanged, 1);
+  // The stage itself was saved.
+  EXPECT_EQ(StageDoc.m_bStageChanged, 0);
 }
 
 // ---- A save cut short ----------------------------------------------------------------------

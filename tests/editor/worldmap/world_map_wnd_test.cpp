@@ -401,14 +401,17 @@ TEST_F(WorldMapWndTest, TheSaveQuestionKeepsSavesOrDropsTheChanges) {
     const char* name;
     int answer;
     bool blockWrite;
+    bool noFile;  // the file to read back is missing
     int result;
     int cellAfter;  // cell (0, 0) in memory afterwards
     int fileCell;   // cell (0, 0) in the file afterwards
   } cases[] = {
-      {"cancel", kIdCancel, false, 0, 9, 0},
-      {"no", kIdNo, false, 1, 0, 0},
-      {"yes but the write fails", kIdYes, true, 0, 9, -1},
-      {"yes", kIdYes, false, 1, 9, 9},
+      {"cancel", kIdCancel, false, false, 0, 9, 0},
+      {"no", kIdNo, false, false, 1, 0, 0},
+      // The changes cannot be dropped: they stay, still marked, and the window stays open.
+      {"no but the file cannot be read back", kIdNo, false, true, 0, 9, -1},
+      {"yes but the write fails", kIdYes, true, false, 0, 9, -1},
+      {"yes", kIdYes, false, false, 1, 9, 9},
   };
   cWorldMapWnd* wnd = Open();
   ASSERT_NE(wnd, nullptr);
@@ -419,6 +422,7 @@ TEST_F(WorldMapWndTest, TheSaveQuestionKeepsSavesOrDropsTheChanges) {
       DeleteFileA("data\\WorldMap.dat");
       ASSERT_TRUE(CreateDirectoryA("data\\WorldMap.dat", nullptr));
     }
+    if (c.noFile) ASSERT_TRUE(MoveFileA("data\\WorldMap.dat", "data\\WorldMap.away"));
     MessageBoxTestMode({c.answer});
     EXPECT_EQ(wnd->QuerySave(), c.result) << c.name;
     const auto boxes = TakeRecordedMessageBoxes();
@@ -428,6 +432,13 @@ TEST_F(WorldMapWndTest, TheSaveQuestionKeepsSavesOrDropsTheChanges) {
     if (c.blockWrite) {
       ASSERT_TRUE(RemoveDirectoryA("data\\WorldMap.dat"));
       EXPECT_EQ(g_bWorldMapModified, 1);
+      continue;
+    }
+    if (c.noFile) {
+      ASSERT_EQ(boxes.size(), 2u) << c.name;
+      EXPECT_EQ(boxes[1].text, "data\\WorldMap.dat の読み込みに失敗しました！");
+      EXPECT_EQ(g_bWorldMapModified, 1);
+      ASSERT_TRUE(MoveFileA("data\\WorldMap.away", "data\\WorldMap.dat"));
       continue;
     }
     cEdWorldMap read;

@@ -151,7 +151,7 @@ class ReplayGameTest : public ReportLogTest {
       DoMessage(Players[0], ChoiceMessage(), 0);
       Players[0].m_dX += m_nVars[0];
     }
-    RunPlayFrame(play);
+    EXPECT_EQ(RunPlayFrame(play), kFrameGoOn);
   }
 
   cGameVector<cInput> m_SavedInputs;

@@ -75,7 +75,7 @@ TEST_F(StageDataTest, StagesThatCannotBePlayedAreRefused) {
   const int ok[][2] = {{4, 0}};
   ASSERT_EQ(LoadStage([&] {
               cEdStage s = StageWithCharas(ok, 1);
-              s.SaveFile("before.stg4_987");
+              EXPECT_EQ(s.SaveFile("before.stg4_987"), 1);
               return "before.stg4_987";
             }(),
                       0, LoadedStage, PlayerCharaData),

@@ -251,7 +251,7 @@ TEST_F(CharaDrawTest, HpGaugeAfterALoss) {
   GameAt(SystemData.m_vStatusItem, 2).m_nColorLimit = 0;
   GameAt(SystemData.m_vStatusItem, 2).m_nColorLimitUnit = 0;
   c.UpdateScreenPos();
-  c.AddHP(-10, false, true);
+  EXPECT_FALSE(c.AddHP(-10, false, true));
   cRecordingTarget t;
   c.DrawHpGauge(t);
   // x = 100 + 32 / 2 - 25, y = 50 - 3; the accessory sheet is 224 high: rows from 208 by 2.
@@ -291,7 +291,7 @@ TEST_F(CharaDrawTest, GaugeWarningRowAndShortSheet) {
 }
 
 TEST_F(CharaDrawTest, DeadCharacterDrawsNoGauge) {
-  c.AddHP(-10, false, true);
+  EXPECT_FALSE(c.AddHP(-10, false, true));
   c.m_bDead = 1;
   cRecordingTarget t;
   c.DrawHpGauge(t);

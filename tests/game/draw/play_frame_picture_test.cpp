@@ -143,7 +143,7 @@ TEST_P(PlayFramePictureTest, DemoStageFrame) {
   }
   play.m_bShowStatus = 1;
   ASSERT_FALSE(Players.empty());
-  Players[0].AddHP(-1, true, true);
+  EXPECT_FALSE(Players[0].AddHP(-1, true, true));
 
   cSurfaceTarget target(&BackBuffer);
   Clear(kBlue);

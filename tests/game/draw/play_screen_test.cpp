@@ -307,7 +307,7 @@ TEST_F(PlayScreenTest, TimerAndItsWarningSound) {
   PlayStage.m_nFrameRate = 30;
   auto frames = [&](int n, int warnSound) {
     for (int i = 0; i < n; ++i) {
-      TickStageTimer(play, 0);
+      EXPECT_FALSE(TickStageTimer(play, 0));
       DrawTimer(play, t, warnSound);
     }
   };

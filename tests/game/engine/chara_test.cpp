@@ -30,7 +30,7 @@ int RecordingHandler(cChara&, cRunCmd& s) {
 
 // A kill handler: the character loses all its HP.
 int KillHandler(cChara& c, cRunCmd&) {
-  c.AddHP(-1000000, true, false);
+  EXPECT_TRUE(c.AddHP(-1000000, true, false));
   return 0;
 }
 

@@ -160,7 +160,7 @@ TEST_F(CombatTest, ShotTriggersReachTheOwnerOnlyWithItsAttackFlag) {
     s.m_cAttackFlow = 3;
     Fired.clear();
     int damage = 0, impact = 0;
-    hit.TakeShotHit(s, damage, impact);
+    EXPECT_EQ(hit.TakeShotHit(s, damage, impact), 0);
     hit.TriggerShotHit(s, damage, impact);
     EXPECT_EQ(damage, 50);
     const auto kinds = KindsOf(&hit);
@@ -183,7 +183,7 @@ TEST_F(CombatTest, ShotTriggersReachTheOwnerOnlyWithItsAttackFlag) {
   lone.m_bAttack = 1;
   Fired.clear();
   int damage = 0, impact = 0;
-  hit.TakeShotHit(lone, damage, impact);
+  EXPECT_EQ(hit.TakeShotHit(lone, damage, impact), 0);
   hit.TriggerShotHit(lone, damage, impact);
   EXPECT_EQ(KindsOf(&hit), (std::multiset<int>{1, 2, 3, 4}));
   for (const cFired& f : Fired) EXPECT_EQ(f.other, nullptr);
@@ -202,7 +202,7 @@ TEST_F(CombatTest, HitEffectGoesToTheStarterWithBothBoxes) {
   Enemy(0).m_Data.m_sBodyEffect = 7;
   Enemy(0).m_BodyHitBox.m_dLeft = 1234;
   int damage = 0, impact = 0;
-  Player().TakeCharaHit(Enemy(0), damage, impact);
+  EXPECT_EQ(Player().TakeCharaHit(Enemy(0), damage, impact), 0);
   EXPECT_EQ(effect, 7);
   EXPECT_EQ(attackerLeft, 1234);
 }

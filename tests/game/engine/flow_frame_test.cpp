@@ -33,7 +33,7 @@ int Record(cChara&, cRunCmd& s) {
 
 int KillSelf(cChara& c, cRunCmd& s) {
   Record(c, s);
-  c.AddHP(-1000000, true, false);
+  EXPECT_TRUE(c.AddHP(-1000000, true, false));
   return 0;
 }
 

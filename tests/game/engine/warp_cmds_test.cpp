@@ -490,10 +490,10 @@ TEST_F(WarpCmdsTest, AGrownCharacterIsNotCrushedForTwoFrames) {
     cFlowCmd grow = ParamCmd(kCmdStatus2, {0, 5, 3, 0, 0, 1});
     RunCmd(c, grow);
     auto alive = [] { return !Charas.empty() && !Charas.front().m_bDead; };
-    RunPlayFrame(h_.m_Play);
+    EXPECT_EQ(RunPlayFrame(h_.m_Play), kFrameGoOn);
     EXPECT_EQ(alive(), sw34 == 0) << "the first frame after the change";
     if (sw34 == 0) {
-      RunPlayFrame(h_.m_Play);
+      EXPECT_EQ(RunPlayFrame(h_.m_Play), kFrameGoOn);
       EXPECT_FALSE(alive()) << "the protection has ended";
     }
     SystemData = cEdSysData();

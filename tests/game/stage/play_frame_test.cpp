@@ -255,7 +255,7 @@ TEST_F(PlayFrameTest, AnInputDirectionShotGoesWhereThePlayerHolds) {
       input.m_wButtons = static_cast<uint16_t>(in.buttons);
       input.RecordHistory();
       input.UpdateKeyLogs();
-      RunPlayFrame(play);
+      EXPECT_EQ(RunPlayFrame(play), kFrameGoOn);
     });
     ASSERT_EQ(StageShots().m_lst.size(), 1u) << k.dir;
     const cShot& shot = StageShots().m_lst.front();
@@ -357,7 +357,7 @@ TEST_F(PlayFrameTest, TheStageTimerKeepsItsRangeAndStopsWithoutALimit) {
   EXPECT_EQ(play.m_nTimer, kTimerOff);
   play.m_bTimerStopped = 0;
   play.m_nTimer = 999;
-  for (int i = 0; i < 60; ++i) TickStageTimer(play, 5);
+  for (int i = 0; i < 60; ++i) EXPECT_FALSE(TickStageTimer(play, 5));
   EXPECT_EQ(play.m_nTimer, 999) << "a raised limit stays at 999";
   play.m_nTimer = 1;
   int ticks = 0;
@@ -1023,7 +1023,7 @@ BlockWalkRun RunBlockWalkCase(const BlockWalkCase& c, bool forced) {
     input.m_wButtons = static_cast<uint16_t>(in.buttons);
     input.RecordHistory();
     input.UpdateKeyLogs();
-    RunPlayFrame(play);
+    EXPECT_EQ(RunPlayFrame(play), kFrameGoOn);
     ++FrameNo;
     run.walker.push_back(walkers[0]->m_dY);
     run.walker.push_back(walkers[1]->m_dY);

@@ -151,7 +151,9 @@ void PlayFrameStep(cStagePlay& play, const cStageInput& input) {
     in.RecordHistory();
     in.UpdateKeyLogs();
   }
-  RunPlayFrame(play);
+  // The harness plays on through every frame: a clear or a death shows in the state it
+  // hashes, and the tests that need the frame's outcome run their own step.
+  (void)RunPlayFrame(play);
 }
 
 void MotionStep(cStagePlay& play, const cStageInput& input) {
