@@ -25,6 +25,7 @@
 #include "game/data/input.h"
 #include "game/data/stage_bitmaps.h"
 #include "game/data/user_data.h"
+#include "game/engine/status_ops.h"
 #include "game/stage/play_objects.h"
 #include "game/stage/stage_harness.h"
 #include "model/command_kinds.h"
@@ -32,6 +33,7 @@
 #include "model/system_data.h"
 #include "script/pause_rules.h"
 #include "script/run_flow.h"
+#include "script/status_arith.h"
 #include "support/file_fixture.h"
 #include "support/win32/replay_files.h"
 
@@ -263,8 +265,27 @@ TEST_F(SceneReplayTest, ARetryOfAReplayStartsFromTheProgressItWasRecordedWith) {
   EXPECT_EQ(g_bFatal, 0);
 }
 
+// The floor stage whose player's flow, after a wait of `frames`, sets its own hit points to
+// 0 by the status command: the player dies in play at that time.
+cEdStage DyingStage(int frames) {
+  cEdStage s = FloorStage();
+  cFlowCmd wait;
+  wait.m_cKind = kCmdWait;
+  wait.m_sTime = static_cast<int16_t>(frames);
+  cFlowCmd kill;
+  kill.m_cKind = kCmdStatus;
+  kill.m_vParam.assign(25, 0);
+  kill.m_vParam[4] = kStHP;
+  kill.m_vParam[6] = kStatusSet;
+  cFlow flow;
+  flow.m_cTiming = kTimingAlways;
+  flow.m_vCmd = {wait, kill};
+  s.m_vChara[0].m_vFlow.push_back(flow);
+  return s;
+}
+
 TEST_F(SceneReplayTest, ADeathInAReplayGoesOnWithTheReplayAndUsesNoLife) {
-  WriteFloorReplays({41, 42});
+  WriteFloorReplays({41, 42}, DyingStage(20));
   const std::vector<cReplayListEntry> listed = ReplayList;
   struct Case {
     int order;     // the playback order option
@@ -283,9 +304,10 @@ TEST_F(SceneReplayTest, ADeathInAReplayGoesOnWithTheReplayAndUsesNoLife) {
     ASSERT_EQ(Progress.m_nLives, 2);
     cSceneStage& scene = Enter(cSceneStage::kPhasePlay);
     for (int f = 0; f < 10; ++f) FrameWith(0);
+    ASSERT_EQ(Players[0].m_bDead, 0) << "alive until its flow's wait ends";
+    ASSERT_GT(Players[0].m_nHP, 0);
     // The death display ends in the play screen's drawing.
     SetPlayScreenDrawer(nullptr);
-    Players[0].m_bDead = 1;
     EXPECT_LT(FramesIn(cSceneStage::kPhasePlay, 200), 200);
     SetPlayScreenDrawer(CountDraw);
     EXPECT_EQ(scene.m_nPhase, cSceneStage::kPhaseReady) << c.order << c.listed;
