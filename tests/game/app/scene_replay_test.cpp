@@ -25,6 +25,7 @@
 #include "game/data/input.h"
 #include "game/data/stage_bitmaps.h"
 #include "game/data/user_data.h"
+#include "game/engine/status_ops.h"
 #include "game/stage/play_objects.h"
 #include "game/stage/stage_harness.h"
 #include "model/command_kinds.h"
@@ -32,6 +33,7 @@
 #include "model/system_data.h"
 #include "script/pause_rules.h"
 #include "script/run_flow.h"
+#include "script/status_arith.h"
 #include "support/file_fixture.h"
 #include "support/win32/replay_files.h"
 
@@ -191,6 +193,25 @@ void WriteFloorReplays(const std::vector<int>& seeds, const cEdStage& stage = Fl
   Replay.Empty();
 }
 
+// The floor stage whose player's flow, after a wait of `frames`, sets its own hit points to
+// 0 by the status command: the player dies in play at that time.
+cEdStage DyingStage(int frames) {
+  cEdStage s = FloorStage();
+  cFlowCmd wait;
+  wait.m_cKind = kCmdWait;
+  wait.m_sTime = static_cast<int16_t>(frames);
+  cFlowCmd kill;
+  kill.m_cKind = kCmdStatus;
+  kill.m_vParam.assign(25, 0);
+  kill.m_vParam[4] = kStHP;
+  kill.m_vParam[6] = kStatusSet;
+  cFlow flow;
+  flow.m_cTiming = kTimingAlways;
+  flow.m_vCmd = {wait, kill};
+  s.m_vChara[0].m_vFlow.push_back(flow);
+  return s;
+}
+
 // The replay that follows may be of another stage: the background pictures are its stage's,
 // not the ones of the stage played before.
 TEST_F(SceneReplayTest, TheNextReplayOfAnotherStageTakesItsBackgrounds) {
@@ -199,7 +220,7 @@ TEST_F(SceneReplayTest, TheNextReplayOfAnotherStageTakesItsBackgrounds) {
   other.m_vBgLayer[0].m_nShown = 1;
   other.m_vBgLayer[0].m_nUseColor = 0;
   other.m_vBgLayer[0].m_strImage = "bmp\\OtherBack.bmp";
-  WriteFloorReplays({41});
+  WriteFloorReplays({41}, DyingStage(20));
   WriteFloorReplays({43}, other);
   ASSERT_EQ(ReplayList.size(), 2u);
   // The surface table as the game has it (no device here: the pictures stay empty).
@@ -213,8 +234,8 @@ TEST_F(SceneReplayTest, TheNextReplayOfAnotherStageTakesItsBackgrounds) {
   ASSERT_EQ(ReadReplayForPlayback(ReplayList[0].path.c_str()), 1);
   cSceneStage& scene = Enter(cSceneStage::kPhasePlay);
   EXPECT_STREQ(BitmapTable[kBmpBackground].szFileName, "");
+  // The death display ends in the play screen's drawing.
   SetPlayScreenDrawer(nullptr);
-  Players[0].m_bDead = 1;
   FramesIn(cSceneStage::kPhasePlay, 200);
   SetPlayScreenDrawer(CountDraw);
   g_DD = saved;
@@ -264,7 +285,7 @@ TEST_F(SceneReplayTest, ARetryOfAReplayStartsFromTheProgressItWasRecordedWith) {
 }
 
 TEST_F(SceneReplayTest, ADeathInAReplayGoesOnWithTheReplayAndUsesNoLife) {
-  WriteFloorReplays({41, 42});
+  WriteFloorReplays({41, 42}, DyingStage(20));
   const std::vector<cReplayListEntry> listed = ReplayList;
   struct Case {
     int order;     // the playback order option
@@ -283,9 +304,10 @@ TEST_F(SceneReplayTest, ADeathInAReplayGoesOnWithTheReplayAndUsesNoLife) {
     ASSERT_EQ(Progress.m_nLives, 2);
     cSceneStage& scene = Enter(cSceneStage::kPhasePlay);
     for (int f = 0; f < 10; ++f) FrameWith(0);
+    ASSERT_EQ(Players[0].m_bDead, 0) << "alive until its flow's wait ends";
+    ASSERT_GT(Players[0].m_nHP, 0);
     // The death display ends in the play screen's drawing.
     SetPlayScreenDrawer(nullptr);
-    Players[0].m_bDead = 1;
     EXPECT_LT(FramesIn(cSceneStage::kPhasePlay, 200), 200);
     SetPlayScreenDrawer(CountDraw);
     EXPECT_EQ(scene.m_nPhase, cSceneStage::kPhaseReady) << c.order << c.listed;
@@ -305,7 +327,7 @@ TEST_F(SceneReplayTest, ADeathInAReplayGoesOnWithTheReplayAndUsesNoLife) {
 // the playback order reaches it, and passed over: the next one that reads plays, or, when
 // no other one does, the replay that ended plays again. The program goes on.
 TEST_F(SceneReplayTest, AReplayThatCannotBeReadIsNamedAndPassedOverByTheNextReplay) {
-  WriteFloorReplays({41, 42, 43});
+  WriteFloorReplays({41, 42, 43}, DyingStage(20));
   const std::vector<cReplayListEntry> listed = ReplayList;
   const std::string damaged = listed[1].path;
   const std::string whole = ReadTestFile(damaged);
@@ -329,8 +351,8 @@ TEST_F(SceneReplayTest, AReplayThatCannotBeReadIsNamedAndPassedOverByTheNextRepl
     TakeRecordedMessageBoxes();
     cSceneStage& scene = Enter(cSceneStage::kPhasePlay);
     for (int f = 0; f < 10; ++f) FrameWith(0);
+    ASSERT_EQ(Players[0].m_bDead, 0) << "alive until its flow's wait ends";
     SetPlayScreenDrawer(nullptr);
-    Players[0].m_bDead = 1;
     EXPECT_LT(FramesIn(cSceneStage::kPhasePlay, 200), 200);
     SetPlayScreenDrawer(CountDraw);
     EXPECT_EQ(g_bFatal, 0) << c.seed;
@@ -387,12 +409,12 @@ bool SpaceKey(int vk) { return vk == VK_SPACE && g_bSpaceDown; }
 
 TEST_F(SceneReplayTest, EveryAttemptStartsWithACleanKeyStateAndARetryKeepsItsDecideHeld) {
   SetKeyStateQuery(SpaceKey);
-  cSceneStage& scene = Start(cSceneStage::kPhasePlay);
+  cSceneStage& scene = Start(cSceneStage::kPhasePlay, DyingStage(20));
   for (int f = 0; f < 10; ++f) FrameWith(1, kInRight);
   ASSERT_EQ(Inputs[0].GetPastWord(0, 3), kInRight);
+  ASSERT_EQ(Players[0].m_bDead, 0) << "alive until its flow's wait ends";
   // A restart after the death display.
   SetPlayScreenDrawer(nullptr);
-  Players[0].m_bDead = 1;
   int n = 0;
   for (; scene.m_nPhase == cSceneStage::kPhasePlay && n < 200; ++n) FrameWith(1, kInRight);
   SetPlayScreenDrawer(CountDraw);

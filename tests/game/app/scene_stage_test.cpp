@@ -16,6 +16,7 @@
 #include "game/stage/modal_loop.h"
 #include "game/stage/play_objects.h"
 #include "game/stage/stage_harness.h"
+#include "model/command_kinds.h"
 #include "model/system_data.h"
 #include "script/pause_rules.h"
 
@@ -171,6 +172,38 @@ TEST_F(SceneStageTest, AClearAcceptsDecideFiftyFramesAfterItStarts) {
     EXPECT_EQ(m_pScene->m_nPhase, cSceneStage::kPhaseFadeOut);
     if (clearWord) EXPECT_EQ(frames, 51);
     else EXPECT_LE(frames, 3);
+  }
+}
+
+// A character placed with no hit points is defeated at set-up and its carried item goes to
+// the player. When the item's commands clear the stage, the first play frame takes the scene
+// to the result with the clear's totals; an item that does not goes on playing.
+TEST_F(SceneStageTest, ACharacterDefeatedAtSetUpWhoseItemClearsTheStageClearsItAtOnce) {
+  cFlowCmd clear;
+  clear.m_cItemCmd = 1;
+  clear.m_cKind = static_cast<int8_t>(kCmdStageClear - kItemCmdTypeShift);
+  clear.m_vParam.assign(11, 0);
+  for (bool clears : {true, false}) {
+    cEdStage s = Banners(0, 0);
+    cEdItem item = MakePlacedItem(2, 3);
+    if (clears) item.m_vCmd = {clear};
+    s.m_vItem.push_back(item);
+    cEdChara e = MakePlacedChara(8, 4, 1);
+    e.m_nHp = 0;
+    e.m_nHeldItem = 0;
+    s.m_vChara.push_back(e);
+    m_Services.m_vSounds.clear();
+    Start(s, cSceneStage::kPhasePlay);
+    EXPECT_TRUE(Charas.empty()) << clears;
+    Progress.m_nScore = 120;
+    Progress.m_nTotalScore = 1000;
+    m_pScene->Frame();
+    EXPECT_EQ(m_pScene->m_nPhase, clears ? cSceneStage::kPhaseResult : cSceneStage::kPhasePlay)
+        << clears;
+    EXPECT_EQ(Progress.m_nTotalScore, clears ? 1120 : 1000) << clears;
+    EXPECT_EQ(std::count(m_Services.m_vSounds.begin(), m_Services.m_vSounds.end(), 14),
+              clears ? 1 : 0)
+        << clears;
   }
 }
 

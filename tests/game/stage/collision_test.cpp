@@ -11,6 +11,8 @@
 #include "game/engine/movement.h"
 #include "game/stage/play_objects.h"
 #include "game/stage/stage_harness.h"
+#include "model/command_kinds.h"
+#include "script/run_flow.h"
 
 namespace {
 
@@ -696,18 +698,32 @@ TEST_F(ItemTest, ATakeResultEndsThePass) {
 }
 
 TEST_F(CollisionTest, DefeatCharacter) {
-  cCharaCom player = At(Px(4), Px(4), 1);
+  // A stage with a computer character whose death flow runs the stage clear command.
+  cEdStage s = MakeTestStage(10, 10);
+  cEdChara clearing = MakePlacedChara(6, 4, 1);
+  cFlow death;
+  death.m_cTiming = kTimingDeath;
+  cFlowCmd clear;
+  clear.m_cKind = kCmdStageClear;
+  clear.m_vParam.assign(11, 0);
+  death.m_vCmd.push_back(clear);
+  clearing.m_vFlow.push_back(death);
+  s.m_vChara.push_back(clearing);
+  h.Load(s);
+  ASSERT_EQ(Charas.size(), 1u);
+  cCharaPlayer& player = Players[0];
   EXPECT_EQ(DefeatCharacter(player), 2);
   EXPECT_EQ(player.m_bDead, 0);
   cCharaCom enemy = At(Px(4), Px(4));
   EXPECT_EQ(DefeatCharacter(enemy), 0);
   EXPECT_EQ(enemy.m_bDead, 1);
-  // Once dead, the death does not run again: it would end the stage now.
-  h.m_Play.m_nEndRequest = 1;
-  EXPECT_EQ(DefeatCharacter(enemy), 0);
-  cCharaCom other = At(Px(4), Px(4));
+  EXPECT_EQ(h.m_Play.m_nEndRequest, 0);
+  cCharaCom& other = Charas.front();
   EXPECT_EQ(DefeatCharacter(other), 1) << "a death that ends the stage";
-  h.m_Play.m_nEndRequest = 0;
+  EXPECT_EQ(h.m_Play.m_nEndRequest, 1) << "its death flow's stage clear";
+  EXPECT_EQ(other.m_bDead, 0) << "the stage ends before its death display";
+  // Once dead, the death does not run again: with the clear pending it would end the stage.
+  EXPECT_EQ(DefeatCharacter(enemy), 0);
 }
 
 }  // namespace
