@@ -49,10 +49,12 @@
 #include "model/win32/stage_loader.h"
 #include "script/param_table.h"
 
+// "data\\stg4\\old_ver" is not among them: the stage save makes it when it moves a file there,
+// so that no empty folder shows in the stage file dialogs.
 const char* const EditorFolders[] = {
     "e_data", "e_bmp",
     "user_data", "user_data\\story", "user_data\\challenge", "user_data\\free",
-    "user_data\\rpl4", "data", "data\\database", "data\\stg4", "data\\stg4\\old_ver",
+    "user_data\\rpl4", "data", "data\\database", "data\\stg4",
     "data\\work", "data\\plt4", "bmp", "bmp\\back", "bmp\\chara_sp", "bmp\\effect",
     "bmp\\picture", "bmp\\sword", "bmp\\convert", "bmp\\plt", "bmp\\hbt", "wave", "bgm", ""};
 

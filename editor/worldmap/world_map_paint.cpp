@@ -16,21 +16,41 @@ WorldCursor WorldCursorAt(int mouseX, int mouseY, int width, int height, int scr
   return c;
 }
 
-int PaintChipBrush(cEdWorldMap& map, const cWorldMapEdit& edit, int x, int y) {
+namespace {
+
+// Calls visit(cell, chip) for each map cell the brush stamped at (x, y) covers with a chip
+// that exists; `Map` is the map, const or not.
+template <class Map, class Visit>
+void ForBrushCells(Map& map, const cWorldMapEdit& edit, int x, int y, Visit visit) {
   const int chips = int(map.m_Chips.size());
   const int h = std::min<int>(edit.m_nStampHeight, cWorldMapEdit::kStampHeight);
   const int w = std::min<int>(edit.m_nStampWidth, cWorldMapEdit::kStampWidth);
-  if (x < 0 || y < 0) return 0;
-  int changed = 0;
+  if (x < 0 || y < 0) return;
   for (int i = 0; i < h && y + i < map.m_nHeight; ++i) {
     for (int j = 0; j < w && x + j < map.m_nWidth; ++j) {
       const int32_t chip = edit.m_Stamp[i][j];
       if (chip < 0 || chip >= chips) continue;
-      int32_t& cell = map.Cell(x + j, y + i);
-      if (cell != chip) ++changed;
-      cell = chip;
+      visit(map.m_Grid[(x + j) + ((y + i) << map.m_nPitchShift)], chip);
     }
   }
+}
+
+}  // namespace
+
+int PaintChipBrush(cEdWorldMap& map, const cWorldMapEdit& edit, int x, int y) {
+  int changed = 0;
+  ForBrushCells(map, edit, x, y, [&changed](int32_t& cell, int32_t chip) {
+    if (cell != chip) ++changed;
+    cell = chip;
+  });
+  return changed;
+}
+
+int ChipBrushChanges(const cEdWorldMap& map, const cWorldMapEdit& edit, int x, int y) {
+  int changed = 0;
+  ForBrushCells(map, edit, x, y, [&changed](const int32_t& cell, int32_t chip) {
+    if (cell != chip) ++changed;
+  });
   return changed;
 }
 

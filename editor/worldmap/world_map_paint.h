@@ -25,6 +25,8 @@ WorldCursor WorldCursorAt(int mouseX, int mouseY, int width, int height, int scr
 // bottom edges; a brush value that names no chip leaves its cell unchanged. The number of
 // cells changed.
 int PaintChipBrush(cEdWorldMap& map, const cWorldMapEdit& edit, int x, int y);
+// The number of cells PaintChipBrush would change there; the map is left as it is.
+int ChipBrushChanges(const cEdWorldMap& map, const cWorldMapEdit& edit, int x, int y);
 
 // The brush taken from the map rectangle between two corner cells (either order), cut at
 // the map's edges: its size and chip numbers.

@@ -161,7 +161,6 @@ void cWorldMapWnd::UpdateCursor() {
 void cWorldMapWnd::OnMouse(UINT msg) {
   UpdateCursor();
   const bool press = msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN;
-  if (press) MarkModified();
   if (g_WorldMapEdit.m_nTool == 0) PaintTool(msg);
   if (g_WorldMapEdit.m_nMode == 0) PickChips(msg);
   if (press && m_hWnd) SetFocus(m_hWnd);
@@ -171,15 +170,20 @@ void cWorldMapWnd::PaintTool(UINT msg) {
   if (msg != WM_MOUSEMOVE && msg != WM_LBUTTONDOWN) return;
   cWorldMapEdit& edit = g_WorldMapEdit;
   const bool eventMode = edit.m_nMode == 1;
-  // A dialog that opens for this press takes the snapshot itself, on OK.
+  // A press's snapshot waits for its stroke's first change, so that a press changing nothing
+  // leaves the undo history and the modified flag alone. A dialog that opens for this press
+  // takes the snapshot itself, on OK.
   if (msg == WM_LBUTTONDOWN) {
     const bool dialog = eventMode && (EditsPlacedEvent(m_Cursor.x, m_Cursor.y) ||
                                       g_EditConfig.m_bEditBeforePlacing);
-    if (!dialog) TakeSnapshot();
+    m_bSnapshotDue = !dialog;
   }
   if (!m_Mouse.lDown) return;
   if (!eventMode) {
-    PaintChipBrush(g_WorldMap, edit, m_Cursor.x, m_Cursor.y);
+    if (ChipBrushChanges(g_WorldMap, edit, m_Cursor.x, m_Cursor.y) > 0) {
+      BeforeStrokeChange();
+      PaintChipBrush(g_WorldMap, edit, m_Cursor.x, m_Cursor.y);
+    }
   } else if (edit.m_nPaletteSelection != -1) {
     for (int i = 0; i < edit.m_nStampHeight && m_Cursor.y + i < g_WorldMap.m_nHeight; ++i) {
       for (int j = 0; j < edit.m_nStampWidth && m_Cursor.x + j < g_WorldMap.m_nWidth; ++j) {
@@ -198,11 +202,20 @@ void cWorldMapWnd::PaintTool(UINT msg) {
           }
           continue;
         }
+        BeforeStrokeChange();
         PlaceWorldEvent(g_WorldMap, m_ScratchEvent, x, y, g_EditConfig.m_bNumberWorlds);
       }
     }
   }
   RefreshPalette();
+}
+
+void cWorldMapWnd::BeforeStrokeChange() {
+  if (m_bSnapshotDue) {
+    TakeSnapshot();
+    m_bSnapshotDue = false;
+  }
+  MarkModified();
 }
 
 void cWorldMapWnd::PickChips(UINT msg) {

@@ -46,8 +46,8 @@ class cWorldMapWnd : public cDlg, public cWorldMapModeView {
   void OnPaint() override;
   void OnInitDialog(WPARAM wp, LPARAM lp) override;
 
-  // A mouse message over the drawing area, with m_Mouse as last sampled: cursor, modified
-  // flag on a press, the painting tool, range picking in chip mode, focus.
+  // A mouse message over the drawing area, with m_Mouse as last sampled: cursor, the painting
+  // tool, range picking in chip mode, focus.
   void OnMouse(UINT msg);
   void UpdateCursor();
   void PaintTool(UINT msg);
@@ -98,6 +98,11 @@ class cWorldMapWnd : public cDlg, public cWorldMapModeView {
   void OpenEventPopup();
   bool AskClear(const char* question);
   void MarkModified() { g_bWorldMapModified = 1; }
+  // Before a press's stroke changes the map: the snapshot the press left due, and the
+  // modified flag.
+  void BeforeStrokeChange();
+
+  bool m_bSnapshotDue = false;      // the press's stroke has not changed the map yet
 
   HMENU m_hPopupRoot = nullptr;     // menu resource 163; its first submenu is the popup
 };

@@ -293,6 +293,59 @@ TEST_F(EditorStartUp, LeftoversOfSavesCutShortAreSettledAtTheNextStart) {
 
 namespace {
 
+// The save dialog of the stage editor: takes the name it proposes.
+int KeepProposedName(HWND, char*, const char*, const char*, const char*, const char*, int) {
+  return 1;
+}
+const StageFileDialogs kKeepProposedName = {nullptr, &KeepProposedName};
+
+}  // namespace
+
+// The folder for stage files of an older version is made by the save that moves one there,
+// not by the start-up, whose stage file dialogs would show it empty.
+TEST_F(EditorStartUp, TheOlderVersionsFolderComesWithTheFirstFileMovedThere) {
+  cScratchProject project("old_ver_project");
+  ASSERT_TRUE(project.ok);
+  PrjOption().m_nOldStagePolicy = kOldStageMove;
+  ASSERT_EQ(PrjOption().SaveFile("data\\PrjOption.dat"), 1);
+  CreateDirectoryA("data\\stg4", nullptr);
+  CreateDirectoryA("e_data", nullptr);
+  const char* older = "data\\stg4\\A.stg4_986";
+  {
+    cEdStage stage;
+    ASSERT_EQ(stage.SetSize(20, 15, 0, 0), 1);
+    cEdChara player;
+    player.m_sGraphic = 1;
+    player.m_cOperator = 0;
+    stage.PlaceChara(stage.CellIndex(2, 10), player);
+    ASSERT_EQ(stage.SaveFile(older), 1);
+  }
+  const std::string olderContent = ReadTestFile(older);
+  g_EditConfig.m_strLastStage = older;
+  ASSERT_EQ(g_EditConfig.SaveFile("e_data\\EditConfig.dat"), 1);
+
+  ASSERT_TRUE(AppStartUp());
+  EXPECT_TRUE(TakeRecordedMessageBoxes().empty());
+  ASSERT_EQ(StageDoc.m_strPath, older);
+  EXPECT_TRUE(Exists("data\\stg4"));
+  EXPECT_FALSE(Exists("data\\stg4\\old_ver")) << "nothing was moved yet";
+
+  // Saved under the current version's extension, the older file goes to the folder.
+  SetStageFileDialogs(&kKeepProposedName);
+  SendMessageA(g_pStageWnd->m_hWnd, WM_COMMAND, MAKEWPARAM(kCmdSaveAllKey, 1), 0);
+  SetStageFileDialogs(nullptr);
+  EXPECT_EQ(StageDoc.m_strPath, "data\\stg4\\A.stg4_987");
+  EXPECT_FALSE(Exists(older));
+  EXPECT_EQ(ReadTestFile("data\\stg4\\old_ver\\A.stg4_986"), olderContent);
+  EXPECT_EQ(CloseEditor(), 0);
+  g_EditConfig.SetDefault();
+  PrjOption().SetDefault();
+  StageDoc.ClearUndo();
+  ResetStageDoc();
+}
+
+namespace {
+
 // Cancels the flow page the first time it is up and counts that; once the test's limit has
 // passed it closes whatever page is left, so that a stuck test ends.
 int g_nFlowPagesSeen = 0;

@@ -70,14 +70,19 @@ TEST(WorldMapPaintRules, TheBrushIsCutAtTheEdgesAndSkipsValuesNamingNoChip) {
   const int stamp[2][3] = {{1, 2, 9}, {3, -1, 1}};
   for (int i = 0; i < 2; ++i)
     for (int j = 0; j < 3; ++j) edit.m_Stamp[i][j] = stamp[i][j];
-  // At (4, 4) only the two cells (4, 4) and (5, 4) lie inside.
+  // At (4, 4) only the two cells (4, 4) and (5, 4) lie inside. The count of changes comes
+  // without painting; painted once, the brush changes nothing there any more.
+  EXPECT_EQ(ChipBrushChanges(map, edit, 4, 4), 2);
+  EXPECT_EQ(map.Cell(4, 4), 0);
   EXPECT_EQ(PaintChipBrush(map, edit, 4, 4), 2);
   EXPECT_EQ(map.Cell(4, 4), 1);
   EXPECT_EQ(map.Cell(5, 4), 2);
+  EXPECT_EQ(ChipBrushChanges(map, edit, 4, 4), 0);
   // At (0, 0): 9 and -1 name no chip and leave their cells.
   map.Cell(2, 0) = 3;
   map.Cell(1, 1) = 2;
-  PaintChipBrush(map, edit, 0, 0);
+  EXPECT_EQ(ChipBrushChanges(map, edit, 0, 0), 4);
+  EXPECT_EQ(PaintChipBrush(map, edit, 0, 0), 4);
   EXPECT_EQ(map.Cell(0, 0), 1);
   EXPECT_EQ(map.Cell(1, 0), 2);
   EXPECT_EQ(map.Cell(2, 0), 3);
@@ -356,7 +361,7 @@ TEST_F(WorldMapWndTest, EventModePlacesTheTemplateAndThePopupCommandsMoveEvents)
   EXPECT_NE(wnd->m_pChipPalette, nullptr);
 }
 
-TEST_F(WorldMapWndTest, AnEventPressWithNoTemplateMarksModifiedAndPlacesNothing) {
+TEST_F(WorldMapWndTest, AnEventPressWithNoTemplatePlacesNothingAndLeavesTheMapUnmodified) {
   g_EditConfig.m_bEditBeforePlacing = 0;
   cWorldMapWnd* wnd = Open();
   ASSERT_NE(wnd, nullptr);
@@ -370,7 +375,8 @@ TEST_F(WorldMapWndTest, AnEventPressWithNoTemplateMarksModifiedAndPlacesNothing)
   g_bWorldMapModified = 0;
   Mouse(wnd, WM_LBUTTONDOWN, 3, 3, true);
   EXPECT_TRUE(g_WorldMap.m_Events.empty());
-  EXPECT_EQ(g_bWorldMapModified, 1);
+  EXPECT_EQ(g_bWorldMapModified, 0);
+  EXPECT_TRUE(g_WorldMapEdit.m_UndoGrids.empty());
 }
 
 TEST_F(WorldMapWndTest, SaveWritesTheMapAndAFailedWriteKeepsTheModifiedFlag) {
@@ -519,6 +525,60 @@ TEST_F(WorldMapWndTest, AClickActsOnTheButtonsItsMessagesCarry) {
   EXPECT_EQ(g_WorldMapEdit.m_UndoGrids.size(), 1u);
   Send(wnd, kWmCmdUndo);
   EXPECT_EQ(g_WorldMap.Cell(2, 1), 0);
+}
+
+// Only a change marks the map and takes an undo snapshot, once per stroke, of the map as the
+// stroke found it: a click of the chip a cell already holds leaves both alone, and so the
+// close asks nothing.
+TEST_F(WorldMapWndTest, OnlyAStrokeThatChangesACellMarksTheMapAndTakesASnapshot) {
+  cWorldMapWnd* wnd = Open();
+  ASSERT_NE(wnd, nullptr);
+  g_WorldMap.Cell(2, 1) = 7;
+  struct Step {
+    const char* name;
+    int chip;
+    int pressX, moveX;  // the press on (pressX, 1), then a drag to (moveX, 1)
+    int modified;
+    size_t undoSteps;
+  };
+  const Step steps[] = {
+      {"the chip the cell holds", 7, 2, 2, 0, 0},
+      {"a right click picks the brush", -1, 3, 3, 0, 0},
+      {"another chip", 4, 2, 2, 1, 1},
+      {"a drag from a cell holding it to one that does not", 4, 2, 5, 1, 2},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.name);
+    const LPARAM press = OverCell(wnd, s.pressX, 1), move = OverCell(wnd, s.moveX, 1);
+    if (s.chip < 0) {
+      SendMessageA(wnd->m_hWnd, WM_RBUTTONDOWN, MK_RBUTTON, press);
+      SendMessageA(wnd->m_hWnd, WM_RBUTTONUP, 0, press);
+    } else {
+      PickChip(wnd, s.chip);
+      SendMessageA(wnd->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, press);
+      SendMessageA(wnd->m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, move);
+      SendMessageA(wnd->m_hWnd, WM_LBUTTONUP, 0, move);
+      EXPECT_EQ(g_WorldMap.Cell(s.pressX, 1), s.chip);
+      EXPECT_EQ(g_WorldMap.Cell(s.moveX, 1), s.chip);
+    }
+    EXPECT_EQ(g_bWorldMapModified, s.modified);
+    EXPECT_EQ(g_WorldMapEdit.m_UndoGrids.size(), s.undoSteps);
+    EXPECT_EQ(ButtonEnabled(wnd, kWmCmdUndo), s.undoSteps > 0);
+    if (s.undoSteps == 0) {
+      // Nothing changed: the close asks no question.
+      SendMessageA(wnd->m_hWnd, WM_CLOSE, 0, 0);
+      EXPECT_TRUE(TakeRecordedMessageBoxes().empty());
+      wnd = Open();
+      ASSERT_NE(wnd, nullptr);
+    }
+  }
+  // The drag's one step brings back the map its press found: (2, 1) already held 4.
+  Send(wnd, kWmCmdUndo);
+  EXPECT_EQ(g_WorldMap.Cell(2, 1), 4);
+  EXPECT_EQ(g_WorldMap.Cell(3, 1), 0);
+  EXPECT_EQ(g_WorldMap.Cell(5, 1), 0);
+  Send(wnd, kWmCmdUndo);
+  EXPECT_EQ(g_WorldMap.Cell(2, 1), 7);
 }
 
 // Counts the popup menus open when the timer fires, and closes them.
