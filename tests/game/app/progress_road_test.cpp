@@ -42,6 +42,13 @@ namespace {
 // The road's limit, restarted by each test.
 cTestDeadline g_Deadline;
 
+// The map names its background in entry 55 of the bitmap table: a road that shows the map
+// gives it back at the end.
+struct cKeepMapBackground {
+  DDBMPDATA saved = BitmapTable[55];
+  ~cKeepMapBackground() { BitmapTable[55] = saved; }
+};
+
 constexpr char kSecondStageFile[] = "data\\stg4\\Demo-2.stg4_987";
 constexpr int kKeyC = 13;  // "C" among a key condition's keys
 constexpr int kSysScore = 3, kSysLives = 4;
@@ -371,11 +378,7 @@ TEST(ProgressRoad, AStoryClearThatMovesTheMarkerLeavesItThereOnTheMapAndInTheSav
         return;
     }
   };
-  // The map names its background in entry 55 of the bitmap table: it comes back at the end.
-  struct cKeepMapBackground {
-    DDBMPDATA saved = BitmapTable[55];
-    ~cKeepMapBackground() { BitmapTable[55] = saved; }
-  } keepBackground;
+  cKeepMapBackground keepBackground;
   EXPECT_EQ(RunRoad(), 0);
   EXPECT_FALSE(g_Road.timedOut) << "scene " << g_Road.scene << ", phase " << Phase();
   EXPECT_EQ(g_bFatal, 0);
@@ -454,11 +457,7 @@ TEST(ProgressRoad, AStorySaveBeforeTheNextStageContinuesInThatStage) {
         return;
     }
   };
-  // The map names its background in entry 55 of the bitmap table: it comes back at the end.
-  struct cKeepMapBackground {
-    DDBMPDATA saved = BitmapTable[55];
-    ~cKeepMapBackground() { BitmapTable[55] = saved; }
-  } keepBackground;
+  cKeepMapBackground keepBackground;
   // First run: a new game in slot 1, played into the second stage, then the window closed.
   {
     cGameRunScope run;
