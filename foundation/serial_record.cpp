@@ -222,6 +222,13 @@ bool cDataFile::ReadInt32(int32_t* value) {
   return true;
 }
 
+bool cDataFile::ReadCount(int32_t* count) {
+  if (!ReadInt32(count)) return false;
+  if (*count >= 0) return true;
+  failed_ = true;
+  return false;
+}
+
 bool cDataFile::Write(const void* data, size_t bytes) {
   if (failed_ || !writing_ || !fp_) return false;
   if (bytes && std::fwrite(data, 1, bytes, fp_) != bytes) {
@@ -381,11 +388,9 @@ inline std::string* StringAddress(const cSerialRecord* r, const StringEntry& e) 
 
 bool cSerialRecord::LoadFields(cDataFile* fp) {
   const Layout& t = layout_->Tables();
-  uint32_t declared = 0;
-  if (!fp->ReadUInt32(&declared)) return false;
-  // Read as signed, a negative count stands for no fields.
-  int32_t n = static_cast<int32_t>(declared);
-  if (n <= 0) return true;
+  int32_t n = 0;
+  if (!fp->ReadCount(&n)) return false;
+  if (n == 0) return true;
   const size_t count = static_cast<size_t>(n);
   // A count the record does not hold for the file's version is damage: the file is refused
   // before anything is read, and its load fails as any damaged file's does.

@@ -63,6 +63,9 @@ class cDataFile {
   }
   [[nodiscard]] bool ReadInt32(int32_t* value);
   [[nodiscard]] bool ReadUInt32(uint32_t* value);
+  // Reads an int32 count of what follows. No program writes a negative count: one is damage,
+  // and it fails the file as a count past its end does.
+  [[nodiscard]] bool ReadCount(int32_t* count);
   [[nodiscard]] bool Write(const void* data, size_t bytes);
   [[nodiscard]] bool WriteInt32(int32_t value);
   [[nodiscard]] bool WriteUInt32(uint32_t value);
@@ -149,9 +152,9 @@ class cSerialRecord {
   virtual void RegisterFields(int version);
   // Reads one record body. Overrides call the base Load, then LoadList per list member,
   // then adjust members for older files by g_nReadVersion. False on a short or impossible
-  // read, or on a field or string count beyond what the record registers for the file's
-  // version (the file is then failed; nothing is read into a member it does not name); the
-  // registries are back at g_nDataVersion either way.
+  // read, or on a negative field count or a field or string count beyond what the record
+  // registers for the file's version (the file is then failed; nothing is read into a
+  // member it does not name); the registries are back at g_nDataVersion either way.
   [[nodiscard]] virtual bool Load(cDataFile* fp);
   // Writes one record body in the current layout. Overrides call the base Save, then
   // SaveList per list member. False once a write failed.
@@ -260,11 +263,11 @@ bool cSerialRecord::LoadList(V& v, cDataFile* fp) {
   // The smallest body an element can have: its field and string counts.
   constexpr uint64_t kMinBodyBytes = 8;
   int32_t count = 0;
-  if (!fp || !fp->ReadInt32(&count)) return false;
+  if (!fp || !fp->ReadCount(&count)) return false;
   // Emptied to nothing: the default elements' own allocations go too, so a minimal body
   // costs little more memory than its bytes.
   V().swap(v);
-  if (count < 0 || !fp->CanHold(static_cast<uint64_t>(count), kMinBodyBytes) ||
+  if (!fp->CanHold(static_cast<uint64_t>(count), kMinBodyBytes) ||
       !MemoryCanHold(static_cast<uint64_t>(count), sizeof(typename V::value_type))) {
     fp->Fail();
     return false;

@@ -16,6 +16,11 @@
 class cDatabase : public cSerialRecord {
  public:
   enum { kListCount = 10 };
+  // The lists in load order, the numbers PathIn takes.
+  enum eList {
+    kListAnimeSet, kListAnime, kListBmpCharaExc, kListSwordType, kListEffect,
+    kListCharaEffect, kListScrEffect, kListPicture, kListSound, kListBgm
+  };
 
   cDatabase();
 

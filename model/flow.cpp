@@ -126,8 +126,8 @@ cKeyCond& cKeyCond::SetDefault() {
 bool cKeyCond::Load(cDataFile* fp) {
   if (!cSerialRecord::Load(fp)) return false;
   int32_t count = 0;
-  if (!fp->ReadInt32(&count)) return false;
-  if (count <= 0) return true;
+  if (!fp->ReadCount(&count)) return false;
+  if (count == 0) return true;
   if (!fp->CanHold(static_cast<uint64_t>(count), 1)) {
     fp->Fail();
     return false;
@@ -329,7 +329,7 @@ bool cFlowCmd::Load(cDataFile* fp) {
   }
   if (ok) {
     int32_t count = 0;
-    ok = fp->ReadInt32(&count);
+    ok = fp->ReadCount(&count);
     if (ok && count > 0) {
       if (!fp->CanHold(static_cast<uint64_t>(count), 4)) {
         fp->Fail();

@@ -67,7 +67,8 @@ class cKeyCond : public cSerialRecord {
   // Clears the registered members and gives m_vKey 19 entries (existing ones keep their
   // states, added ones are 0).
   cKeyCond& SetDefault();
-  // Reads one body and its key list; a count of 0 or less keeps the keys as they were.
+  // Reads one body and its key list; a count of 0 keeps the keys as they were, a
+  // negative one fails the load.
   [[nodiscard]] bool Load(cDataFile* fp) override;
   [[nodiscard]] bool Save(cDataFile* fp) override;
   void Validate() {}

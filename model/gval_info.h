@@ -11,10 +11,10 @@ constexpr int kCommonVarCount = 1000;
 // the project is open.
 extern cModelVector<cEdVarInfo> g_CommonVarInfo;
 
-// Reads a names file into `list` in place (a count of 0 or below leaves the list as it
-// was), then makes the list exactly kCommonVarCount long: missing names are added empty,
-// names from 1000 on are dropped. 1 on success; 0 when the file is missing, newer than the
-// program or damaged, with the list left at its old length. The caller reports a failure
+// Reads a names file into `list` in place (a count of 0 leaves the list as it was, a
+// negative one is damage), then makes the list exactly kCommonVarCount long: missing names
+// are added empty, names from 1000 on are dropped. 1 on success; 0 when the file is missing,
+// newer than the program or damaged, with the list left at its old length. The caller reports a failure
 // (ReportLoadFailure) and does not open the project.
 template <eFatalStop S>
 [[nodiscard]] int LoadCommonVarInfo(cVector<cEdVarInfo, S>& list, const char* path);

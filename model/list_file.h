@@ -18,15 +18,15 @@ int IsDataFileOlder(const char* path, int version);
 // Smallest record body: its field count and its string count.
 constexpr uint64_t kMinRecordBytes = 8;
 
-// Reads a list section into `list`. A count of 0 or below leaves the list as it was;
-// otherwise the list is cut or padded with default entries to the count, and every entry
-// loads over what it held. False when the stream is damaged (a count larger than the bytes
+// Reads a list section into `list`. A count of 0 leaves the list as it was; otherwise the
+// list is cut or padded with default entries to the count, and every entry loads over what
+// it held. False when the stream is damaged (a negative count, a count larger than the bytes
 // left could hold, or an entry that cannot be read); the entries read so far then stay.
 template <class T, eFatalStop S>
 [[nodiscard]] bool LoadListInPlace(cVector<T, S>& list, cDataFile* fp) {
   int32_t n = 0;
-  if (!fp->ReadInt32(&n)) return false;
-  if (n <= 0) return true;
+  if (!fp->ReadCount(&n)) return false;
+  if (n == 0) return true;
   if (!fp->CanHold(static_cast<uint64_t>(n), kMinRecordBytes) ||
       !MemoryCanHold(static_cast<uint64_t>(n), sizeof(T))) {
     fp->Fail();

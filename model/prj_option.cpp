@@ -30,12 +30,12 @@ class cSkippedWndPos : public cSerialRecord {
   int32_t m_nSaved = 0, m_nX = 0, m_nY = 0, m_nWidth = 0, m_nHeight = 0, m_nShown = 1;
 };
 
-// Reads one inherit-check vector: int32 count, then that many bytes. A count of 0 or below
-// leaves the vector as it was; a count the file cannot hold fails the file.
+// Reads one inherit-check vector: int32 count, then that many bytes. A count of 0 leaves the
+// vector as it was; a negative count or one the file cannot hold fails the file.
 bool LoadFlags(cVector<int8_t>& v, cDataFile* fp) {
   int32_t count = 0;
-  if (!fp->ReadInt32(&count)) return false;
-  if (count <= 0) return true;
+  if (!fp->ReadCount(&count)) return false;
+  if (count == 0) return true;
   if (!fp->CanHold(static_cast<uint64_t>(count), 1)) {
     fp->Fail();
     return false;

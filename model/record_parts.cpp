@@ -9,8 +9,8 @@ bool WriteInt16(cDataFile* fp, int16_t value) { return fp->Write(&value, 2); }
 
 bool LoadInheritFlags(cVector<int8_t>& flags, cDataFile* fp) {
   int32_t n = 0;
-  if (!fp->ReadInt32(&n)) return false;
-  if (n <= 0) return true;
+  if (!fp->ReadCount(&n)) return false;
+  if (n == 0) return true;
   if (!fp->CanHold(static_cast<uint64_t>(n), 1)) {
     fp->Fail();
     return false;

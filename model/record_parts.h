@@ -10,8 +10,8 @@
 [[nodiscard]] bool ReadInt16(cDataFile* fp, int16_t* value);
 [[nodiscard]] bool WriteInt16(cDataFile* fp, int16_t value);
 
-// The flags: uint32 n, then n bytes. A count of 0 or less (read as signed) leaves the flags
-// as they were; a count the file cannot hold fails the load.
+// The flags: int32 n, then n bytes. A count of 0 leaves the flags as they were; a negative
+// count or one the file cannot hold fails the load.
 [[nodiscard]] bool LoadInheritFlags(cVector<int8_t>& flags, cDataFile* fp);
 [[nodiscard]] bool SaveInheritFlags(const cVector<int8_t>& flags, cDataFile* fp);
 

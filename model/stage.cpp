@@ -581,7 +581,7 @@ bool cEdStage::ReadHead(cDataFile* fp) {
   }
 
   int32_t rankCount = 0;
-  if (!fp->ReadInt32(&rankCount)) return false;
+  if (!fp->ReadCount(&rankCount)) return false;
   if (rankCount > 0) {
     if (!fp->CanHold(static_cast<uint64_t>(rankCount), 4)) {
       fp->Fail();

@@ -81,15 +81,15 @@ void KeepAtLeast(cVector<T>& v, int n) {
 
 
 // ---- Lists of plain values ---------------------------------------------------------------
-// An int32 count, then count elements. On reading, a count of 0 or less keeps the list as it
-// was (texts: empties it); a positive count that the rest of the file cannot hold fails the
-// load before anything is allocated for it.
+// An int32 count, then count elements. On reading, a count of 0 keeps the list as it was
+// (texts: empties it); a negative count, or a positive one that the rest of the file cannot
+// hold, fails the load before anything is allocated for it.
 
 template <class T>
 bool LoadValueList(cVector<T>& v, cDataFile* fp) {
   int32_t count = 0;
-  if (!fp->ReadInt32(&count)) return false;
-  if (count <= 0) return true;
+  if (!fp->ReadCount(&count)) return false;
+  if (count == 0) return true;
   if (!fp->CanHold(static_cast<uint64_t>(count), sizeof(T))) {
     fp->Fail();
     return false;
@@ -113,9 +113,9 @@ bool SaveIntList(const cVector<int>& v, cDataFile* fp) { return SaveValueList(v,
 // and the 0 (nothing more for the empty text).
 bool LoadStringList(cVector<std::string>& v, cDataFile* fp) {
   int32_t count = 0;
-  if (!fp->ReadInt32(&count)) return false;
+  if (!fp->ReadCount(&count)) return false;
   v.clear();
-  if (count <= 0) return true;
+  if (count == 0) return true;
   if (!fp->CanHold(static_cast<uint64_t>(count), 4)) {
     fp->Fail();
     return false;

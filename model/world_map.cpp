@@ -130,7 +130,7 @@ bool cEdWorldMap::LoadInPlace(cDataFile* fp) {
   if (!cSerialRecord::Load(fp) || !LoadList(m_Chips, fp)) return false;
 
   int32_t count = 0;
-  if (!fp->ReadInt32(&count)) return false;
+  if (!fp->ReadCount(&count)) return false;
   if (count > 0) {
     if (!fp->CanHold(static_cast<uint64_t>(count), 4)) {
       fp->Fail();

@@ -44,6 +44,12 @@ void ReportGameLoadFailure(const char* path) {
   }
 }
 
+std::string DatabaseEntryFileName(int list, int entry, const std::string& path) {
+  if (!path.empty()) return path;
+  return cDatabase::PathIn(nullptr, list) + " の " + std::to_string(entry) +
+         " 番 (ファイル名なし)";
+}
+
 void FillSpareEffectLists() {
   CopyThroughDefaults(Database.m_vSpareCharaEffect, Database.m_vCharaEffect);
   CopyThroughDefaults(Database.m_vSpareScrEffect, Database.m_vScrEffect);

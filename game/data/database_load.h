@@ -5,6 +5,8 @@
 // EffectSequences and copies effect states out of EffectTemplatesA and EffectTemplatesB.
 #pragma once
 
+#include <string>
+
 #include "foundation/anime_player.h"
 #include "game/data/checked_access.h"
 #include "game/data/effect_states.h"
@@ -13,6 +15,11 @@
 // file refused as newer than the program, one for every other failure. Appends the text to
 // the report log and shows it in an error box titled "エラー".
 void ReportGameLoadFailure(const char* path);
+
+// The file a failure message names for database entry `entry` of list `list` (0..9, in
+// cDatabase's order) whose picture is `path`: the path itself, or, for an entry that names no
+// file, the database file and the entry number, so that the message says where to look.
+std::string DatabaseEntryFileName(int list, int entry, const std::string& path);
 
 // The database stage of start-up: reads the ten database files into Database (reporting the
 // first that fails with ReportGameLoadFailure), then fills the spare effect lists and builds

@@ -7,6 +7,7 @@
 
 #include "foundation/fatal.h"
 #include "foundation/report_log.h"
+#include "game/data/database_load.h"
 #include "game/data/game_globals.h"
 #include "game/graphics/dd_blit.h"
 #include "game/graphics/dd_effects.h"
@@ -33,16 +34,26 @@ DDBMPDATA Definition(const std::string& file, int systemMemory, int mirrorW, int
   return d;
 }
 
+// Where the definitions of a list come from: database list `list` (cDatabase's order), whose
+// entries from `firstEntry` on have `perEntry` definitions each.
+struct DefinitionSource {
+  int list;
+  int firstEntry;
+  int perEntry;
+};
+
 // Creates the surfaces of a list from its definitions, the last first; each failure writes
-// `message` with the file name.
+// `message` with the file name (for an entry that names none, its database file and number).
 void CreateFromDefinitions(cVector<DDSURFACEDATA>& surfaces, const cVector<DDBMPDATA>& defs,
-                           const char* message) {
+                           const DefinitionSource& source, const char* message) {
   for (int i = static_cast<int>(defs.size()) - 1; i >= 0; --i) {
     const DDBMPDATA& d = defs[i];
     const int r = DDCreateSurfaceFromFile(&surfaces[i], d.szFileName, d.bColorKey, 0,
                                           d.nDDMemory, d.nDTMemoryType, d.bNoTexture,
                                           d.bIndexMap, d.nMirrorW, d.nMirrorH, 0);
-    if (!DDCheckSurfaceResult(r)) LogReport(message, d.szFileName);
+    if (DDCheckSurfaceResult(r)) continue;
+    const int entry = source.firstEntry + i / source.perEntry;
+    LogReport(message, DatabaseEntryFileName(source.list, entry, d.szFileName).c_str());
   }
 }
 
@@ -103,7 +114,8 @@ void LoadCharaBitmaps() {
     Push(StageBmpSurfaces, StageBmpDefs, Definition(file, 1, 0, 1, 0));
     Push(StageBmpSurfaces, StageBmpDefs, Definition(file, 1, w, 1, 0));
   }
-  CreateFromDefinitions(StageBmpSurfaces, StageBmpDefs, "専用bmp %s 読み込み失敗！");
+  CreateFromDefinitions(StageBmpSurfaces, StageBmpDefs, {cDatabase::kListBmpCharaExc, 1, 4},
+                        "専用bmp %s 読み込み失敗！");
   for (int i = 0; i + 3 < static_cast<int>(StageBmpSurfaces.size()); i += 4)
     for (int k = 1; k < 4; ++k) StageBmpSurfaces[i + k].lpAlias = &StageBmpSurfaces[i];
 }
@@ -118,7 +130,8 @@ void LoadSwordBitmaps() {
     Push(SwordSurfaces, SwordDefs, Definition(entries[i].m_strLeftPath, 1, 0, 1, 0));
     Push(SwordSurfaces, SwordDefs, Definition(entries[i].m_strRightPath, 1, 0, 1, 0));
   }
-  CreateFromDefinitions(SwordSurfaces, SwordDefs, "ソード %s 読み込み失敗！");
+  CreateFromDefinitions(SwordSurfaces, SwordDefs, {cDatabase::kListSwordType, 0, 4},
+                        "ソード %s 読み込み失敗！");
   for (int i = 0; i + 3 < static_cast<int>(SwordSurfaces.size()); i += 4) {
     SwordSurfaces[i + 2].lpAlias = &SwordSurfaces[i];
     SwordSurfaces[i + 3].lpAlias = &SwordSurfaces[i + 1];
@@ -133,7 +146,8 @@ void LoadEffectBitmaps() {
     Push(EffectSurfaces, EffectDefs, Definition(entries[i].m_strPath, 0, 0, 0, 1));
     Push(EffectSurfaces, EffectDefs, Definition(entries[i].m_strPath, 1, 0, 1, 1));
   }
-  CreateFromDefinitions(EffectSurfaces, EffectDefs, "エフェクト %s 読み込み失敗！");
+  CreateFromDefinitions(EffectSurfaces, EffectDefs, {cDatabase::kListEffect, 1, 2},
+                        "エフェクト %s 読み込み失敗！");
   for (int i = 0; i + 1 < static_cast<int>(EffectSurfaces.size()); i += 2)
     EffectSurfaces[i + 1].lpAlias = &EffectSurfaces[i];
 }

@@ -8,6 +8,7 @@
 #include "foundation/message_box.h"
 #include "foundation/report_log.h"
 #include "game/data/checked_access.h"
+#include "game/data/database_load.h"
 #include "game/data/game_globals.h"
 #include "game/data/system_ini_game.h"
 #include "game/engine/action_cmds.h"
@@ -268,8 +269,9 @@ int DoShowPicture(cChara& chara, const cFlowCmd& cmd) {
     if (!DDCheckSurfaceResult(r)) {
       DDReleaseSurface(&shown.surface);
       list.erase(at);
-      ErrorBox("%s 読み込み失敗！", record.m_strPath.c_str());
-      LogReport("%s 読み込み失敗！", record.m_strPath.c_str());
+      const std::string file = DatabaseEntryFileName(cDatabase::kListPicture, number, record.m_strPath);
+      ErrorBox("%s 読み込み失敗！", file.c_str());
+      LogReport("%s 読み込み失敗！", file.c_str());
       return 0;
     }
   }

@@ -18,6 +18,7 @@
 #include "editor/commands/item_flow_edit.h"
 #include "editor/commands/win32/cmd_picker_dlg.h"
 #include "editor/commands/win32/item_flow_op_dlg.h"
+#include "editor/database/database_sheet.h"
 #include "editor/stage/palette_wnd.h"
 #include "editor/stage/stage_files.h"
 #include "editor/stage/stage_wnd.h"
@@ -34,10 +35,12 @@
 #include "model/prj_option.h"
 #include "model/stage.h"
 #include "model/stage_doc.h"
+#include "model/system_data.h"
 #include "model/world_map.h"
 #include "stage/playable_project.h"
 #include "support/bmp_writer.h"
 #include "support/byte_file.h"
+#include "support/count_probe.h"
 #include "support/file_fixture.h"
 #include "support/stage_doc_reset.h"
 #include "support/wave_writer.h"
@@ -735,6 +738,103 @@ TEST_F(EditorStartUp, DamagedFieldCountsAreRefusedThroughTheLoadsFailure) {
       EXPECT_FALSE(IsWindow(g_FrameWnd.m_hWnd));
       AppShutDown();
     }
+    g_bFatal = 0;
+    StageDoc.Reset();
+  }
+}
+
+namespace {
+
+// Where the counts of the scratch project's files lie (0 when not found).
+size_t WorldGridCount() {
+  return CountOffsetIn<cEdWorldMap>("data\\WorldMap.dat", [](cEdWorldMap& map) {
+    map.m_Grid.push_back(0);
+    return true;
+  });
+}
+size_t OptionFlagCount() {
+  return CountOffsetIn<cEdPrjOption>("data\\PrjOption.dat", [](cEdPrjOption& option) {
+    option.m_bbStageInherit[kPrjKindBlock].push_back(0);
+    return true;
+  });
+}
+size_t SystemByteListCount() {
+  return CountOffsetIn<cEdSysData>("data\\System.dat", [](cEdSysData& data) {
+    data.m_vbStock.push_back(0);
+    return true;
+  });
+}
+size_t PaletteInheritCount() {
+  return CountOffsetIn<cEdPalette>("data\\CommonPalette.cplt4", [](cEdPalette& palette) {
+    if (palette.m_vBlock.size() < 2) return false;
+    palette.m_vBlock[1].m_bbInherit.push_back(0);
+    return true;
+  });
+}
+
+}  // namespace
+
+// A count read as negative (its top byte damaged) refuses the file in every reader the
+// project's load uses: the start ends with the message naming the file, and nothing the
+// editor would save afterwards (its close, the database window's OK, when it had started)
+// writes over the user's file.
+TEST_F(EditorStartUp, NegativeCountsRefuseTheFileAndNothingIsSavedOverIt) {
+  struct Case {
+    const char* name;
+    const char* file;
+    size_t (*offset)();  // where the count is
+  };
+  auto first = [] { return size_t(4); };
+  const Case cases[] = {
+      {"database list", "data\\database\\Picture.dat", first},
+      {"variable names", "data\\GValInfo.dat", first},
+      {"world map grid", "data\\WorldMap.dat", WorldGridCount},
+      {"project option flags", "data\\PrjOption.dat", OptionFlagCount},
+      {"system field count", "data\\System.dat", first},
+      {"system byte list", "data\\System.dat", SystemByteListCount},
+      {"palette inherit flags", "data\\CommonPalette.cplt4", PaletteInheritCount},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    cScratchProject project("negative_count");
+    ASSERT_TRUE(project.ok);
+    cVector<cEdPicture> pictures(2);
+    pictures.At(1).m_strName = "Sky";
+    ASSERT_EQ(SaveListFile(pictures, "data\\database\\Picture.dat"), 1);
+    const size_t at = c.offset();
+    ASSERT_GT(at, 0u);
+    ASSERT_TRUE(MakeCountNegative(c.file, at));
+    const std::string damaged = ReadTestFile(c.file);
+    ASSERT_TRUE(PrepareEditorProcess());
+    TakeRecordedMessageBoxes();
+    StageDoc.Reset();
+    g_EditConfig.SetDefault();
+    g_FrameWnd.m_hWnd = nullptr;
+    const bool started = AppStartUp();
+    EXPECT_FALSE(started);
+    std::vector<std::string> texts;
+    for (const auto& box : TakeRecordedMessageBoxes()) texts.push_back(box.text);
+    bool named = false;
+    for (const std::string& t : texts)
+      named = named || Contains(t, (std::string(c.file) + " の読み込みに失敗しました！").c_str());
+    EXPECT_TRUE(named) << (texts.empty() ? "no box" : texts.back());
+    EXPECT_TRUE(Contains(ReadTestFile("Report_Editor.txt"),
+                         (std::string(c.file) + " の読み込みに失敗しました！").c_str()));
+    if (started) {
+      // What the user would do next: the database window's OK, then the close.
+      cStageWnd* stage = g_FrameWnd.m_pStageWnd;
+      ASSERT_NE(stage, nullptr);
+      SendMessageA(stage->m_hWnd, WM_COMMAND, WPARAM(kCmdDatabase), 0);
+      auto* sheet = static_cast<cDatabaseSheet*>(stage->m_pDatabaseSheet);
+      if (sheet && sheet->m_hSheet) SendMessageA(sheet->m_hSheet, PSM_PRESSBUTTON, PSBTN_OK, 0);
+      TakeRecordedMessageBoxes();
+      CloseEditor();
+    } else {
+      EXPECT_EQ(g_bFatal, 1);
+      EXPECT_FALSE(IsWindow(g_FrameWnd.m_hWnd));
+      AppShutDown();
+    }
+    EXPECT_EQ(ReadTestFile(c.file), damaged) << "the user's file is left as it was";
     g_bFatal = 0;
     StageDoc.Reset();
   }

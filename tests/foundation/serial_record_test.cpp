@@ -172,8 +172,6 @@ TEST_F(SerialRecordTest, FewerFieldsAndStringsThanRegisteredKeepDefaults) {
        100, 0.5, "title"},
       {"no fields, one string", cByteWriter().U32(0).U32(1).Str("x").U32(0).bytes(), 100, 0.5,
        "x"},
-      {"negative field count", cByteWriter().U32(0x80000000u).U32(0).U32(0).bytes(), 100, 0.5,
-       "title"},
       {"four fields", cByteWriter().U32(4).U8(3).U16(7).U16(8).U16(9).U32(1).F64(2.5).U32(0)
                           .U32(0).bytes(),
        1, 2.5, "title"},
@@ -551,6 +549,8 @@ TEST_F(SerialRecordTest, ImpossibleCountsFailWithoutReadingOrAllocating) {
       {"list count beyond the file",
        cByteWriter().U32(0).U32(0).U32(0x10000000).U32(0).U32(0).bytes()},
       {"negative list count", cByteWriter().U32(0).U32(0).U32(0xFFFFFFFF).bytes()},
+      {"negative field count", cByteWriter().U32(0x80000000u).U32(0).U32(0).bytes()},
+      {"field count -1", cByteWriter().U32(0xFFFFFFFF).U32(0).U32(0).bytes()},
       {"list element cut short", cByteWriter().U32(0).U32(0).U32(1).U32(1).U32(5).bytes()},
   };
   for (const Case& c : cases) {

@@ -137,11 +137,12 @@ TEST_F(DatabaseTest, CountZeroKeepsTheDefaultsWhichSaveThenWrites) {
   EXPECT_EQ(db.m_vAnime.At(0).m_strName, "なし");
   ASSERT_EQ(db.Save(0), 1);
   EXPECT_EQ(Int32At(FileOf(1), 4), 2);
-  // A negative count is treated as none as well.
+  // A negative count is damage: the file is refused, its list stays as it was.
   ASSERT_TRUE(WriteFileBytes(cDatabase::PathIn(nullptr, 1).c_str(), Int32Bytes(kProgramVersion) + Int32Bytes(-3)));
   cDatabase again;
-  ASSERT_EQ(again.Load(), 1);
-  EXPECT_EQ(again.m_vAnime.size(), 2u);
+  again.m_vAnime.resize(5);
+  EXPECT_EQ(again.Load([](const char*) {}), 0);
+  EXPECT_EQ(again.m_vAnime.size(), 5u);
 }
 
 TEST_F(DatabaseTest, NewerFileStopsTheLoadThereWithItsMessage) {

@@ -748,11 +748,13 @@ TEST(Flow, CountsBeyondTheFileFailTheLoad) {
     EXPECT_FALSE(LoadRecordFile(back, "count.dat")) << count;
     EXPECT_TRUE(back.m_vParam.empty()) << count;
   }
-  // A negative count reads nothing more: the list keeps what it held.
-  PutU32(file, file.size() - 4, 0xFFFFFFFFu);
-  WriteFileBytes("count.dat", file);
-  cFlowCmd back;
-  EXPECT_TRUE(LoadRecordFile(back, "count.dat"));
+  // A negative count is damage as well.
+  for (uint32_t count : {0xFFFFFFFFu, 0x80000000u}) {
+    PutU32(file, file.size() - 4, count);
+    WriteFileBytes("count.dat", file);
+    cFlowCmd back;
+    EXPECT_FALSE(LoadRecordFile(back, "count.dat")) << count;
+  }
 
   cKeyCond key;
   Bytes kfile = {static_cast<unsigned char>(kProgramVersion & 0xFF),
@@ -768,8 +770,8 @@ TEST(Flow, CountsBeyondTheFileFailTheLoad) {
 TEST(Flow, KeyListsKeepTheirStoredLength) {
   struct Case {
     int32_t count;
-    size_t keys;
-  } cases[] = {{0, 19}, {-4, 19}, {3, 3}, {25, 25}};
+    size_t keys;  // 0: the file is refused
+  } cases[] = {{0, 19}, {-4, 0}, {3, 3}, {25, 25}};
   for (const Case& c : cases) {
     cKeyCond key = KeyCond(0, 1);
     Bytes file = {static_cast<unsigned char>(kProgramVersion & 0xFF),
@@ -782,7 +784,8 @@ TEST(Flow, KeyListsKeepTheirStoredLength) {
     for (int32_t i = 0; i < c.count; ++i) file.push_back(2);
     WriteFileBytes("keys.dat", file);
     cKeyCond back;
-    ASSERT_TRUE(LoadRecordFile(back, "keys.dat")) << c.count;
+    ASSERT_EQ(LoadRecordFile(back, "keys.dat"), c.keys != 0) << c.count;
+    if (c.keys == 0) continue;
     ASSERT_EQ(back.m_vKey.size(), c.keys) << c.count;
     EXPECT_EQ(back.m_vKey[0], c.count > 0 ? 2 : 0) << c.count;
     EXPECT_EQ(back.m_vKey.back(), c.count > 0 ? 2 : 0) << c.count;

@@ -233,8 +233,8 @@ TEST(PrjOption, Version141PolicyBecomesMove) {
   EXPECT_EQ(loaded.m_nBackupInterval, 3);  // backup fields start at 917
 }
 
-// Stored vector lengths: a count of 0 or below keeps the vector, a short or long one is
-// brought to the kind's length, a count past the file fails the load.
+// Stored vector lengths: a count of 0 keeps the vector, a short or long one is brought to the
+// kind's length, a negative count or one past the file fails the load.
 TEST(PrjOption, StoredVectorLengths) {
   struct Case {
     const char* name;
@@ -246,7 +246,7 @@ TEST(PrjOption, StoredVectorLengths) {
   const cVector<int8_t> kept = Flags({1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1});
   const Case cases[] = {
       {"empty keeps", {}, 0, true, kept},
-      {"negative keeps", {}, -5, true, kept},
+      {"negative fails", {}, -5, false, {}},
       {"short grows", Flags({1, 1, 1}), 0, true, Flags({1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0})},
       {"long is cut", Filled(50, 1), 0, true, Filled(11, 1)},
       {"huge count fails", Flags({1}), 0x7fffffff, false, {}},

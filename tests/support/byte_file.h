@@ -116,6 +116,24 @@ inline bool DamageFieldCount(const std::string& path, size_t at, uint32_t count)
   return WriteFileBytes(path, bytes);
 }
 
+// The first byte at which two images differ (the shorter one's size when it begins the
+// other). Where `b` is `a` saved again with one element more in a counted part, the low byte
+// of that count.
+inline size_t FirstDifference(const Bytes& a, const Bytes& b) {
+  size_t i = 0;
+  while (i < a.size() && i < b.size() && a[i] == b[i]) ++i;
+  return i;
+}
+
+// Sets the top byte of the count at `at` of the file `path` to 0xFF, as one damaged byte
+// would: the count reads as negative. False when the file is too short or cannot be written.
+inline bool MakeCountNegative(const std::string& path, size_t at) {
+  Bytes bytes = ReadFileBytes(path);
+  if (at == 0 || bytes.size() < at + 4) return false;
+  bytes[at + 3] = 0xFF;
+  return WriteFileBytes(path, bytes);
+}
+
 // The field count of the first chip of a world map file ("data\WorldMap.dat"): after the
 // map's own body, the chip count. 0 when the map holds no chip.
 inline size_t FirstWorldChipFieldCount(const std::string& path) {

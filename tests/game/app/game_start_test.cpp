@@ -37,9 +37,12 @@
 #include "game/graphics/dd_types.h"
 #include "game/graphics/graphics_fixture.h"
 #include "model/database_global.h"
+#include "model/palette.h"
 #include "model/system_data.h"
+#include "model/world_map.h"
 #include "support/bmp_writer.h"
 #include "support/byte_file.h"
+#include "support/count_probe.h"
 #include "support/file_fixture.h"
 #include "support/win32/dialog_driver.h"
 #include "support/win32/editor_window_fixture.h"
@@ -642,6 +645,77 @@ TEST_F(GameStart, DamagedFieldCountsAreRefusedThroughTheLoadsFailure) {
           << "a refused file leaves the defaults";
     }
     if (c.file[0] == 'd') EXPECT_EQ(ReadTestFile(c.file), damaged) << "left as it was";
+  }
+}
+
+namespace {
+
+// Where the counts of the shipped project's files lie (0 when not found).
+size_t WorldGridCount() {
+  return CountOffsetIn<cEdWorldMap>("data\\WorldMap.dat", [](cEdWorldMap& map) {
+    map.m_Grid.push_back(0);
+    return true;
+  });
+}
+size_t PaletteInheritCount() {
+  return CountOffsetIn<cEdPalette>("data\\CommonPalette.cplt4", [](cEdPalette& palette) {
+    if (palette.m_vBlock.size() < 2) return false;
+    palette.m_vBlock[1].m_bbInherit.push_back(0);
+    return true;
+  });
+}
+
+}  // namespace
+
+// A count read as negative (its top byte damaged) refuses the file in every reader of the
+// start: the start ends with the message naming the file (and the editor hears that it
+// failed), no line of the report names no file, and the file is left as it was.
+TEST_F(GameStart, NegativeCountsRefuseTheFileWithItsMessage) {
+  struct Case {
+    const char* name;
+    const char* file;
+    size_t (*offset)();   // where the count is
+    const char* message;  // the message naming the file
+  };
+  auto first = [] { return size_t(4); };
+  const Case cases[] = {
+      {"picture list", "data\\database\\Picture.dat", first,
+       "data\\database\\Picture.dat の読み込みに失敗しました！"},
+      {"sword list", "data\\database\\SwordType.dat", first,
+       "data\\database\\SwordType.dat の読み込みに失敗しました！"},
+      {"effect list", "data\\database\\Effect.dat", first,
+       "data\\database\\Effect.dat の読み込みに失敗しました！"},
+      {"system field count", "data\\System.dat", first, "data\\System.dat の読み込みに失敗…"},
+      {"world map grid", "data\\WorldMap.dat", WorldGridCount,
+       "data\\WorldMap.dat のロードに失敗！"},
+      {"palette inherit flags", "data\\CommonPalette.cplt4", PaletteInheritCount,
+       "data\\CommonPalette.cplt4 のロードに失敗！"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    cShippedProject project("negative_count", kPlainSystemIni);
+    ASSERT_TRUE(project.Made());
+    ASSERT_TRUE(project.MakeData());
+    const size_t at = c.offset();
+    ASSERT_GT(at, 0u);
+    ASSERT_TRUE(MakeCountNegative(c.file, at));
+    const std::string damaged = ReadTestFile(c.file);
+    cTestEditorWindow editor;
+    MessageBoxTestMode();
+    g_nTicks = 0;
+    g_nFpsSeen = 0;
+    EXPECT_EQ(RunGame(CloseLater, "", SW_SHOW), 0);
+    EXPECT_EQ(g_bFatal, 0);
+    bool shown = false;
+    for (const auto& box : TakeRecordedMessageBoxes()) shown = shown || box.text == c.message;
+    EXPECT_TRUE(shown);
+    const std::string report = ReadTestFile("Report_Game.txt");
+    EXPECT_NE(report.find(c.message), std::string::npos) << report.substr(0, 400);
+    for (const char* unnamed : {"ソード  読み込み失敗！", "エフェクト  読み込み失敗！"})
+      EXPECT_EQ(report.find(unnamed), std::string::npos) << unnamed;
+    ASSERT_EQ(cTestEditorWindow::s_Notices.size(), 2u);
+    EXPECT_EQ(cTestEditorWindow::s_Notices[1].value, 0) << "start failed";
+    EXPECT_EQ(ReadTestFile(c.file), damaged) << "left as it was";
   }
 }
 

@@ -89,6 +89,37 @@ TEST_P(StageBitmapsTest, ListsFromTheDatabases) {
   EXPECT_EQ(EffectSurfaces.size(), 4u);
 }
 
+// An entry that names no picture file is named in the failure line by its database file
+// and its number: every line names a file to look at.
+TEST_P(StageBitmapsTest, AnEntryWithoutAFileIsNamedByItsDatabaseFile) {
+  struct Case {
+    void (*fill)();
+    void (*load)();
+    const char* line;
+  };
+  const Case cases[] = {
+      {[] { Database.m_vBmpCharaExc.assign(3, cEdBmpCharaExc()); }, LoadCharaBitmaps,
+       "専用bmp data\\database\\Bmp_CharaExc.dat の 2 番 (ファイル名なし) 読み込み失敗！"},
+      {[] { Database.m_vSwordType.assign(1, cEdSwordType()); }, LoadSwordBitmaps,
+       "ソード data\\database\\SwordType.dat の 0 番 (ファイル名なし) 読み込み失敗！"},
+      {[] {
+         Database.m_vEffect.assign(3, cEdEffect());
+         Database.m_vEffect[1].m_strPath = "bmp\\Sprite.bmp";
+       },
+       LoadEffectBitmaps,
+       "エフェクト data\\database\\Effect.dat の 2 番 (ファイル名なし) 読み込み失敗！"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    c.fill();
+    c.load();
+    EXPECT_GE(Count(c.line), 1);
+  }
+  EXPECT_EQ(Count("専用bmp  読み込み失敗！") + Count("ソード  読み込み失敗！") +
+                Count("エフェクト  読み込み失敗！"),
+            0);
+}
+
 TEST_P(StageBitmapsTest, ShotSheetIsRelaidIntoCentredCells) {
   for (int i : {20, 21}) ASSERT_TRUE(DDCreateSurface(&SurfaceTable[i], 128, 480, 1, 1, 0, 0, 0));
   for (int i : {64, 65}) ASSERT_TRUE(DDCreateSurface(&SurfaceTable[i], 256, 960, 1, 1, 0, 0, 0));
