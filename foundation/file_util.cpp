@@ -250,7 +250,8 @@ bool FinishReplacingWrite(std::FILE* fp, const std::string& temp, const std::str
   return ok;
 }
 
-int SettleSaveLeftovers(const char* folder, const char* pattern) {
+int SettleSaveLeftovers(const char* folder, const char* pattern, WholeFileCheck readsWhole,
+                        std::vector<std::string>* keptAside) {
   std::string dir = folder;
   AddFinalSeparator(dir);
   std::vector<plat::FolderEntry> entries;
@@ -262,10 +263,20 @@ int SettleSaveLeftovers(const char* folder, const char* pattern) {
     const std::string temp = dir + e.name;
     const std::string target = temp.substr(0, temp.size() - (sizeof kTemp - 1));
     // A replace never leaves a target half-written: beside one, the leftover is an
-    // interrupted newer write and goes; without one, it holds the only save there was.
-    const bool done = plat::PathExists(target.c_str())
-                          ? plat::RemoveFile(temp.c_str())
-                          : plat::MoveFileOver(temp.c_str(), target.c_str());
+    // interrupted newer write and goes; without one, it holds the only save there was when
+    // it reads whole.
+    bool done = false;
+    if (plat::PathExists(target.c_str())) {
+      done = plat::RemoveFile(temp.c_str());
+    } else if (!readsWhole || readsWhole(temp.c_str())) {
+      done = plat::MoveFileOver(temp.c_str(), target.c_str());
+    } else {
+      std::string aside = target + kKeptAsideSuffix;
+      for (int n = 2; plat::PathExists(aside.c_str()); ++n)
+        aside = target + kKeptAsideSuffix + std::to_string(n);
+      done = plat::MoveFileOver(temp.c_str(), aside.c_str());
+      if (done && keptAside) keptAside->push_back(aside);
+    }
     if (done) ++handled;
   }
   return handled;

@@ -82,11 +82,21 @@ std::string ReplacingTempPath(const std::string& target);
 // target now holds the written file.
 bool FinishReplacingWrite(std::FILE* fp, const std::string& temp, const std::string& target,
                           bool ok);
+// Whether the file at `path` reads whole with the reader of its kind.
+typedef bool (*WholeFileCheck)(const char* path);
+// The name a leftover that cannot become its file is kept under: "<name>.unreadable", which
+// no file list's pattern matches.
+constexpr char kKeptAsideSuffix[] = ".unreadable";
 // Settles what replacing writes cut short (the process ended while writing) left in
-// `folder` beside files matching `pattern` ("<name>.tmp"): beside a file that exists the
-// leftover is removed, the file being the last whole save; where the file is missing the
-// leftover becomes it, as the one save there was. Gives how many leftovers were settled.
-int SettleSaveLeftovers(const char* folder, const char* pattern);
+// `folder` beside files matching `pattern` ("<name>.tmp"). Beside a file that exists the
+// leftover is removed: a replace never leaves a target half-written, so the file is the last
+// whole save and the leftover a newer write that never finished. Where the file is missing,
+// a leftover that `readsWhole` accepts (every one when it is null) becomes it, as the one save
+// there was; any other (cut short, or no save's) is kept aside as "<name>.unreadable"
+// (numbered "<name>.unreadable2" and on where that is taken), its bytes untouched, and that
+// path is added to `keptAside` when given. Gives how many leftovers were settled.
+int SettleSaveLeftovers(const char* folder, const char* pattern, WholeFileCheck readsWhole,
+                        std::vector<std::string>* keptAside);
 
 // Deletes a folder and everything in it. The first failure ends the walk (what was deleted
 // stays deleted) and gives 0; a missing folder gives 0.

@@ -74,6 +74,10 @@ int cDatabase::Load(LoadFailureReport report, const char* projectFolder) {
   return 1;
 }
 
+int cDatabase::LoadOne(int i, const char* path) {
+  return WithList(i, [&](auto& list) { return LoadListFile(list, path); });
+}
+
 int cDatabase::Save(int onlyOlder, const char* projectFolder) {
   Normalize();
   int allWritten = 1;

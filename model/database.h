@@ -33,6 +33,9 @@ class cDatabase : public cSerialRecord {
   // `projectFolder` as for Save.
   [[nodiscard]] int Load(LoadFailureReport report = ReportLoadFailure,
                          const char* projectFolder = nullptr);
+  // Reads list i (0..9) from `path` alone, as Load reads it. 1 on success; 0 when the file
+  // is missing, newer than the program or damaged, the list then as it was.
+  [[nodiscard]] int LoadOne(int i, const char* path);
   // Writes the files: all ten (onlyOlder 0), or only those that exist and were written by
   // an older version (onlyOlder 1). Every list is attempted; 1 when every write made
   // succeeded, 0 when one failed. `projectFolder`, when given, is the folder that takes the

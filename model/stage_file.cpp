@@ -30,6 +30,12 @@ int IsStageFileDamaged(const char* path) {
   return hasLast && last == kStageEndMarker ? 0 : 1;
 }
 
+bool IsWholeStageFile(const char* path) {
+  if (IsStageFileDamaged(path)) return false;
+  cEdStage stage;
+  return stage.LoadFile(path) == 1;
+}
+
 namespace {
 
 // One spelling of a stage file's path: relative to the current folder when it lies below it

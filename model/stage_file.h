@@ -21,6 +21,10 @@ std::string StageFileExtension();
 // marker; 0 when it is whole, older, missing, unreadable or newer than the program.
 int IsStageFileDamaged(const char* path);
 
+// Whether `path` reads as a whole stage: not damaged (IsStageFileDamaged) and read to its end
+// by the stage reader, into a stage of its own. Leaves g_nReadVersion as the read left it.
+bool IsWholeStageFile(const char* path);
+
 // The backup of a stage file, one per stage: "data\work\", eight hexadecimal digits that
 // stand for the stage's folder, "_" and the file's name. Every spelling of one file (with or
 // without ".\", relative or absolute, in any letter case) gives the same backup; stages of

@@ -40,13 +40,18 @@
 #include "foundation/win32/prop_sheet.h"
 #include "model/command_kinds.h"
 #include "model/database_global.h"
+#include "model/edit_config.h"
 #include "model/gval_info.h"
 #include "model/list_file.h"
 #include "model/palette.h"
 #include "model/prj_option.h"
+#include "model/sheet_size.h"
 #include "model/stage.h"
 #include "model/stage_doc.h"
+#include "model/stage_file.h"
+#include "model/system_data.h"
 #include "model/win32/stage_loader.h"
+#include "model/world_map.h"
 #include "script/param_table.h"
 
 // "data\\stg4\\old_ver" is not among them: the stage save makes it when it moves a file there,
@@ -60,15 +65,84 @@ const char* const EditorFolders[] = {
 
 namespace {
 
-// The project files the editor saves, by folder: what a save cut short left beside them is
-// settled at the next start.
+// The file a save's leftover ("<file>.tmp") stands for, and its name.
+std::string LeftoverTarget(const char* temp) {
+  std::string target(temp);
+  target.resize(target.size() > 4 ? target.size() - 4 : 0);
+  return target;
+}
+
+bool SamePath(const std::string& a, const char* b) { return _stricmp(a.c_str(), b) == 0; }
+
+// Whether a leftover reads whole with the reader of the file it stands for; a file of the
+// folder that no reader here knows does not.
+bool IsWholeStageLeftover(const char* temp) { return IsWholeStageFile(temp); }
+
+bool IsWholePaletteLeftover(const char* temp) { return cEdPalette().LoadFile(temp) == 1; }
+
+bool IsWholeDataLeftover(const char* temp) {
+  const std::string target = LeftoverTarget(temp);
+  if (SamePath(target, ProjectPaths[kPathSystem])) return cEdSysData().LoadFile(temp) == 1;
+  if (SamePath(target, ProjectPaths[kPathWorldMap])) return cEdWorldMap().LoadFile(temp) == 1;
+  if (SamePath(target, ProjectPaths[kPathPrjOption])) return cEdPrjOption().LoadFile(temp) == 1;
+  if (SamePath(target, ProjectPaths[kPathGValInfo])) {
+    cVector<cEdVarInfo> names;
+    return LoadCommonVarInfo(names, temp) == 1;
+  }
+  return false;
+}
+
+bool IsWholeDatabaseLeftover(const char* temp) {
+  const std::string target = LeftoverTarget(temp);
+  for (int i = 0; i < cDatabase::kListCount; ++i) {
+    if (SamePath(target, cDatabase::PathIn(nullptr, i).c_str())) {
+      cDatabase scratch;
+      return scratch.LoadOne(i, temp) == 1;
+    }
+  }
+  return false;
+}
+
+bool IsWholeEditorDataLeftover(const char* temp) {
+  const std::string target = LeftoverTarget(temp);
+  if (SamePath(target, ProjectPaths[kPathEditConfig]))
+    return cEdEditConfig().LoadFile(temp) == 1;
+  if (SamePath(target, ProjectPaths[kPathSheetSize]))
+    return cSheetSizeData().LoadFile(temp) == 1;
+  return false;
+}
+
+// The project files the editor saves, by folder, with the check that a save's leftover reads
+// whole: what a save cut short left beside them is settled at the next start.
 struct SavedFiles {
   const char* folder;
   const char* pattern;
+  WholeFileCheck readsWhole;
 };
 const SavedFiles kSavedFiles[] = {
-    {"data", "*.dat"},            {"data", "*.cplt4"},      {"data\\database", "*.dat"},
-    {"data\\stg4", "*.stg4_???"}, {"data\\plt4", "*.plt4"}, {"e_data", "*.dat"}};
+    {"data", "*.dat", IsWholeDataLeftover},
+    {"data", "*.cplt4", IsWholePaletteLeftover},
+    {"data\\database", "*.dat", IsWholeDatabaseLeftover},
+    {"data\\stg4", "*.stg4_???", IsWholeStageLeftover},
+    {"data\\plt4", "*.plt4", IsWholePaletteLeftover},
+    {"e_data", "*.dat", IsWholeEditorDataLeftover}};
+
+// Settles the leftovers of saves cut short; one box names those kept aside, which no file
+// list shows, and where they are now. A file kept aside is no leftover any more, so the next
+// start says nothing of it.
+void SettleLeftoversOfSaves() {
+  std::vector<std::string> keptAside;
+  for (const SavedFiles& saved : kSavedFiles)
+    SettleSaveLeftovers(saved.folder, saved.pattern, saved.readsWhole, &keptAside);
+  if (keptAside.empty()) return;
+  std::string text =
+      "保存が途中で終わった一時ファイルを読み込めなかったため、次の名前で残しました：";
+  for (const std::string& path : keptAside) {
+    text += "\n" + path;
+    LogReport("一時ファイルを %s として残しました", path.c_str());
+  }
+  ShowMessageBox(nullptr, text.c_str(), "一時ファイル", MB_OK | MB_ICONWARNING);
+}
 
 // The music manager's one slot of each kind.
 OggSlot g_OggSlot = {"bgm\\Free.ogg", 100};
@@ -301,7 +375,7 @@ bool AppStartUp() {
   for (int i = 0; EditorFolders[i][0]; ++i) plat::MakeFolder(EditorFolders[i]);
   // Before anything is read: a save the editor could not finish (it was ended while
   // writing) leaves no temporary file for the lists, the dialogs or the game to find.
-  for (const SavedFiles& saved : kSavedFiles) SettleSaveLeftovers(saved.folder, saved.pattern);
+  SettleLeftoversOfSaves();
   if (!g_EditConfig.LoadFile(ProjectPaths[kPathEditConfig])) TraceLog("EditConfig.Load 失敗");
   if (!LoadProject()) {
     ErrorBox(g_bNewerFile ? "プロジェクトのロードに失敗しました！"

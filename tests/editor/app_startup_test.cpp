@@ -259,8 +259,10 @@ TEST_F(EditorStartUp, BadPositionInTheSharedListsDestroysTheFrameAtOnce) {
 }
 
 // A save the editor could not finish (it was ended while writing) left "<file>.tmp" beside
-// the file. The next start settles it before the project is read: beside a whole file it
-// goes, where the file is missing it becomes the file; other ".tmp" files stay.
+// the file. The next start settles it before the project is read: beside a file it goes (the
+// file is the last whole save); where the file is missing it becomes the file only when it
+// reads whole with that file's reader, and is kept aside under a name no list shows
+// otherwise, which one box tells, once. Other ".tmp" files stay.
 TEST_F(EditorStartUp, LeftoversOfSavesCutShortAreSettledAtTheNextStart) {
   cScratchProject project("leftover_project");
   ASSERT_TRUE(project.ok);
@@ -268,28 +270,59 @@ TEST_F(EditorStartUp, LeftoversOfSavesCutShortAreSettledAtTheNextStart) {
   CreateDirectoryA("e_data", nullptr);
   const std::string system = ReadTestFile("data\\System.dat");
   ASSERT_FALSE(system.empty());
+  cEdStage stage;
+  stage.SetDefault();
+  stage.SetSize(32, 32, 0, 0);
+  ASSERT_EQ(stage.SaveFile("whole_stage.bin"), 1);
+  const std::string wholeStage = ReadTestFile("whole_stage.bin");
+  ASSERT_TRUE(DeleteFileA("whole_stage.bin"));
+  // The picture list's only save: its file is missing and the leftover holds it whole.
+  const std::string pictures = ReadTestFile("data\\database\\Picture.dat");
+  ASSERT_TRUE(DeleteFileA("data\\database\\Picture.dat"));
   struct Case {
-    const char* path;
-    const char* content;
+    const char* path;     // a file written before the start
+    std::string content;
+    const char* settled;  // where its bytes are after the start; null: gone
   };
-  const Case written[] = {
-      {"data\\stg4\\Kept.stg4_987", "whole"},
-      {"data\\stg4\\Kept.stg4_987.tmp", "cut"},
-      {"data\\stg4\\New.stg4_987.tmp", "only save"},
-      {"data\\System.dat.tmp", "cut"},
-      {"e_data\\EditConfig.dat.tmp", "cut"},
-      {"data\\stg4\\Notes.tmp", "no save's"},
+  const Case cases[] = {
+      {"data\\stg4\\Kept.stg4_987", "whole", "data\\stg4\\Kept.stg4_987"},
+      {"data\\stg4\\Kept.stg4_987.tmp", "cut", nullptr},
+      {"data\\System.dat.tmp", "cut", nullptr},
+      {"data\\stg4\\New.stg4_987.tmp", wholeStage, "data\\stg4\\New.stg4_987"},
+      {"data\\database\\Picture.dat.tmp", pictures, "data\\database\\Picture.dat"},
+      {"data\\stg4\\Orphan-1.stg4_987.tmp", "garbag", "data\\stg4\\Orphan-1.stg4_987.unreadable"},
+      {"data\\stg4\\Half.stg4_987.tmp", wholeStage.substr(0, wholeStage.size() / 2),
+       "data\\stg4\\Half.stg4_987.unreadable"},
+      {"e_data\\EditConfig.dat.tmp", "cut", "e_data\\EditConfig.dat.unreadable"},
+      {"data\\stg4\\Notes.tmp", "no save's", "data\\stg4\\Notes.tmp"},
   };
-  for (const Case& c : written) ASSERT_TRUE(WriteTestFile(c.path, c.content)) << c.path;
+  for (const Case& c : cases) ASSERT_TRUE(WriteTestFile(c.path, c.content)) << c.path;
   ASSERT_TRUE(AppStartUp());
-  TakeRecordedMessageBoxes();
-  EXPECT_EQ(ReadTestFile("data\\stg4\\Kept.stg4_987"), "whole");
-  EXPECT_EQ(ReadTestFile("data\\stg4\\New.stg4_987"), "only save");
+  std::vector<RecordedMessageBox> boxes = TakeRecordedMessageBoxes();
+  for (const Case& c : cases) {
+    if (c.settled) EXPECT_EQ(ReadTestFile(c.settled), c.content) << c.path;
+    if (!c.settled || std::string(c.settled) != c.path) EXPECT_FALSE(Exists(c.path)) << c.path;
+  }
   EXPECT_EQ(ReadTestFile("data\\System.dat"), system);
-  for (const char* gone : {"data\\stg4\\Kept.stg4_987.tmp", "data\\stg4\\New.stg4_987.tmp",
-                           "data\\System.dat.tmp", "e_data\\EditConfig.dat.tmp"})
-    EXPECT_FALSE(Exists(gone)) << gone;
-  EXPECT_TRUE(Exists("data\\stg4\\Notes.tmp"));
+  for (const char* never : {"data\\stg4\\Orphan-1.stg4_987", "data\\stg4\\Half.stg4_987"})
+    EXPECT_FALSE(Exists(never)) << never;
+  int told = 0;
+  for (const RecordedMessageBox& box : boxes) {
+    if (!Contains(box.text, "一時ファイル")) continue;
+    ++told;
+    for (const char* aside : {"data\\stg4\\Orphan-1.stg4_987.unreadable",
+                              "data\\stg4\\Half.stg4_987.unreadable",
+                              "e_data\\EditConfig.dat.unreadable"})
+      EXPECT_TRUE(Contains(box.text, aside)) << box.text;
+  }
+  EXPECT_EQ(told, 1);
+  CloseEditor();
+  ResetStageDoc();
+  // The next start has nothing left to settle and says nothing of what was kept aside.
+  ASSERT_TRUE(AppStartUp());
+  for (const RecordedMessageBox& box : TakeRecordedMessageBoxes())
+    EXPECT_FALSE(Contains(box.text, "一時ファイル")) << box.text;
+  EXPECT_EQ(ReadTestFile("data\\stg4\\Orphan-1.stg4_987.unreadable"), "garbag");
   CloseEditor();
   ResetStageDoc();
 }
