@@ -195,6 +195,41 @@ TEST_F(StageSettingSheetTest, BoxesWithTwoDigitMinimumsTakeTypedDigitsAndClampWh
   EXPECT_TRUE(TakeRecordedMessageBoxes().empty());
 }
 
+// The background layer's colour number (16 to 207) takes a value typed digit by digit in the
+// same way; OK stores the number brought into range when the box was left.
+TEST_F(StageSettingSheetTest, TheLayerColourTakesTypedDigitsAndClampsWhenLeft) {
+  ASSERT_NE(Open(), nullptr);
+  cStageBasicPage* page = Sheet()->Basic();
+  const size_t layers = page->m_vLayers.size();
+  std::vector<std::string> shown;
+  {
+    cDialogDriver driver;
+    driver.Then([&](HWND dlg) {
+      SetCheck(dlg, kBgUseColour, true);
+      const HWND box = GetDlgItem(dlg, kBgColour);
+      SetFocus(box);
+      ASSERT_EQ(GetFocus(), box);
+      SendMessageA(box, EM_SETSEL, 0, -1);
+      for (char ch : {'4', '0'}) {
+        SendMessageA(box, WM_CHAR, WPARAM(ch), 1);
+        shown.push_back(ItemText(dlg, kBgColour));
+      }
+      SendMessageA(box, EM_SETSEL, 0, -1);
+      SendMessageA(box, WM_CHAR, '5', 1);
+      shown.push_back(ItemText(dlg, kBgColour));
+      SetFocus(GetDlgItem(dlg, kBgOk));
+      shown.push_back(ItemText(dlg, kBgColour));
+      SendMessageA(dlg, WM_COMMAND, kBgOk, 0);
+    });
+    Click(page->m_hWnd, kBasicLayerInsert);
+    EXPECT_EQ(driver.Seen().size(), 1u);
+  }
+  EXPECT_EQ(shown, (std::vector<std::string>{"4", "40", "5", "16"}));
+  // The new layer comes before the current row, the first.
+  ASSERT_EQ(page->m_vLayers.size(), layers + 1);
+  EXPECT_EQ(page->m_vLayers[0].m_nColor, 16);
+}
+
 TEST_F(StageSettingSheetTest, GrowingIsRefusedWhenMemoryIsShortAndShrinkingNeverAsks) {
   const unsigned s40 = cStageDoc::SnapshotBytes(40, 15);
   const struct {
