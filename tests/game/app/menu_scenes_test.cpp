@@ -355,14 +355,13 @@ TEST_P(MenuSceneTest, SaveSlotListsRefuseWithTheBuzzerAndContinueWhereTheGameWas
   EXPECT_EQ(Progress.m_nLives, 2);
 }
 
-// The pixels of a rectangle of two surfaces agree.
-bool SameRect(DDSURFACEDATA* a, DDSURFACEDATA* b, int x0, int y0, int w, int h) {
+// White pixels of a rectangle.
+int WhiteIn(DDSURFACEDATA* sd, int x0, int y0, int w, int h) {
+  int n = 0;
   for (int y = y0; y < y0 + h; ++y) {
-    for (int x = x0; x < x0 + w; ++x) {
-      if (PixelAt(a, x, y) != PixelAt(b, x, y)) return false;
-    }
+    for (int x = x0; x < x0 + w; ++x) n += PixelAt(sd, x, y) == 0xFFFFFF;
   }
-  return true;
+  return n;
 }
 
 // The white pixels of a rectangle of two surfaces are the same.
@@ -417,7 +416,9 @@ TEST_P(MenuSceneTest, TheSlotListShowsASaveThatCannotBeReadAsSuchAndAnEmptySlotB
   for (const auto& r : rows) Fonts[1].Draw(&reference, kTextX, kY + 16 * r.row, r.shown);
   Fonts[1].m_nFastMode = cache;
   for (const auto& r : rows) {
-    EXPECT_TRUE(SameWhite(&BackBuffer, &reference, kTextX, kY + 16 * r.row, 240, 15))
+    const int y = kY + 16 * r.row;
+    EXPECT_EQ(WhiteIn(&reference, kTextX, y, 240, 15) > 20, *r.shown != 0) << r.row;
+    EXPECT_TRUE(SameWhite(&BackBuffer, &reference, kTextX, y, 240, 15))
         << "row " << r.row << " shows \"" << r.shown << "\"";
   }
 
@@ -580,6 +581,16 @@ TEST_P(MenuSceneTest, FreeListWithoutFilesShowsDashesAndBuzzes) {
   Press('Z');
   EXPECT_EQ(Sounds(), std::vector<int>{3});
   EXPECT_EQ(g_bFatal, 0);
+}
+
+// The pixels of a rectangle of two surfaces agree.
+bool SameRect(DDSURFACEDATA* a, DDSURFACEDATA* b, int x0, int y0, int w, int h) {
+  for (int y = y0; y < y0 + h; ++y) {
+    for (int x = x0; x < x0 + w; ++x) {
+      if (PixelAt(a, x, y) != PixelAt(b, x, y)) return false;
+    }
+  }
+  return true;
 }
 
 TEST_P(MenuSceneTest, FreeListDrawsAFileNameWithPercentSignsAsItIs) {
