@@ -40,6 +40,7 @@ cBgLayerDlg::cBgLayerDlg(int resId, cDlg* parent, int kind, cApp* app,
   m_vEditInt.resize(1);
   m_vEditInt.At(0).param.Set(kBgColour, &l.m_nColor, kBgColourMin, kBgColourMax, kBgColourSpin,
                              1);
+  m_vEditInt.At(0).param.clampOnLeave = 1;  // a minimum of two digits: typed "2" is not raised
   const struct { int id; double* value; double limit; int spin; } decimals[] = {
       {kBgScrollX, &l.m_dScrollX, 640.0, kBgScrollXSpin},
       {kBgScrollY, &l.m_dScrollY, 480.0, kBgScrollYSpin},

@@ -139,6 +139,7 @@ cStageAdvancedPage::cStageAdvancedPage(cDlg* parent, cApp* app)
   cEdStage& s = EdStage;
   m_vEdit.resize(1 + kVanishAreaCount * 4);
   m_vEdit.At(0).param.Set(kAdvFrameRate, &s.m_nFrameRate, 30, 120, kAdvFrameRateSpin, 1);
+  m_vEdit.At(0).param.clampOnLeave = 1;  // a minimum of two digits: typed "6" is not raised
   m_vCheck.resize(2 + kVanishAreaCount * 4);
   m_vCheck.At(0).param.Set(kAdvUseZ, &s.m_nUseZ);
   m_vCheck.At(1).param.Set(kAdvNoDamageOffScreen, &s.m_nNoDamageOffScreen);

@@ -56,26 +56,29 @@ cStageBasicPage::cStageBasicPage(cDlg* parent, cApp* app)
     s.m_vRankItem.resize(kStageRankItemCount, 0);
   }
 
-  const struct { int id; int32_t* value; int min, max, spin; } ints[] = {
-      {kBasicWidth, &m_nNewWidth, 1, kStageMaxSize, kBasicWidthSpin},
-      {kBasicHeight, &m_nNewHeight, 1, kStageMaxSize, kBasicHeightSpin},
-      {kBasicLeft, &s.m_nScrollMinX, 0, 492, kBasicLeftSpin},
-      {kBasicRight, &s.m_nScrollMaxX, 19, 511, kBasicRightSpin},
-      {kBasicTop, &s.m_nScrollMinY, 0, 497, kBasicTopSpin},
-      {kBasicBottom, &s.m_nScrollMaxY, 14, 511, kBasicBottomSpin},
-      {kBasicAutoX, &s.m_nAutoScrollX, -480, 480, kBasicAutoXSpin},
-      {kBasicAutoY, &s.m_nAutoScrollY, -480, 480, kBasicAutoYSpin},
-      {kBasicTimeLimit, &s.m_nTimeLimit, 1, 999, kBasicTimeLimitSpin},
-      {kBasicWarnTime, &s.m_nWarnTime, 0, 999, kBasicWarnTimeSpin},
-      {kBasicPlInvAny, &s.m_nPlInvAny, 0, 9999, kBasicPlInvAnySpin},
-      {kBasicPlInvSame, &s.m_nPlInvSame, 1, 9999, kBasicPlInvSameSpin},
-      {kBasicEnInvAny, &s.m_nEnInvAny, 0, 9999, kBasicEnInvAnySpin},
-      {kBasicEnInvSame, &s.m_nEnInvSame, 1, 9999, kBasicEnInvSameSpin},
+  // The sizes and the right and bottom limits have minimums of two digits, which the first
+  // digit of a typed value is below: those boxes clamp when they are left (leave 1).
+  const struct { int id; int32_t* value; int min, max, spin, leave; } ints[] = {
+      {kBasicWidth, &m_nNewWidth, kStageSheetMinWidth, kStageMaxSize, kBasicWidthSpin, 1},
+      {kBasicHeight, &m_nNewHeight, kStageSheetMinHeight, kStageMaxSize, kBasicHeightSpin, 1},
+      {kBasicLeft, &s.m_nScrollMinX, 0, 492, kBasicLeftSpin, 0},
+      {kBasicRight, &s.m_nScrollMaxX, 19, 511, kBasicRightSpin, 1},
+      {kBasicTop, &s.m_nScrollMinY, 0, 497, kBasicTopSpin, 0},
+      {kBasicBottom, &s.m_nScrollMaxY, 14, 511, kBasicBottomSpin, 1},
+      {kBasicAutoX, &s.m_nAutoScrollX, -480, 480, kBasicAutoXSpin, 0},
+      {kBasicAutoY, &s.m_nAutoScrollY, -480, 480, kBasicAutoYSpin, 0},
+      {kBasicTimeLimit, &s.m_nTimeLimit, 1, 999, kBasicTimeLimitSpin, 0},
+      {kBasicWarnTime, &s.m_nWarnTime, 0, 999, kBasicWarnTimeSpin, 0},
+      {kBasicPlInvAny, &s.m_nPlInvAny, 0, 9999, kBasicPlInvAnySpin, 0},
+      {kBasicPlInvSame, &s.m_nPlInvSame, 1, 9999, kBasicPlInvSameSpin, 0},
+      {kBasicEnInvAny, &s.m_nEnInvAny, 0, 9999, kBasicEnInvAnySpin, 0},
+      {kBasicEnInvSame, &s.m_nEnInvSame, 1, 9999, kBasicEnInvSameSpin, 0},
   };
   m_vEditInt.resize(std::size(ints));
   for (size_t i = 0; i < std::size(ints); ++i) {
-    m_vEditInt.At(int(i)).param.Set(ints[i].id, ints[i].value, ints[i].min, ints[i].max,
-                                    ints[i].spin, 1);
+    auto& param = m_vEditInt.At(int(i)).param;
+    param.Set(ints[i].id, ints[i].value, ints[i].min, ints[i].max, ints[i].spin, 1);
+    param.clampOnLeave = ints[i].leave;
   }
   m_vEditDouble.resize(1);
   m_vEditDouble.At(0).param.Set(kBasicGravity, &s.m_dGravity, 0.1, 1.0, kBasicGravitySpin, 0.1);

@@ -36,6 +36,9 @@ cWorldMapSettingDlg::cWorldMapSettingDlg(cDlg* parent, cApp* app)
                            1);
   m_vValue.At(4).param.Set(kWmsColour, &g_WorldMap.m_nBackColour, kMinColour, kMaxColour, 1258,
                            1);
+  // Minimums of two digits, which the first digit of a typed value is below: these boxes
+  // clamp when they are left.
+  for (int i : {0, 1, 4}) m_vValue.At(i).param.clampOnLeave = 1;
   m_vEdit.resize(1);
   m_vEdit.At(0).param.Set(kWmsImage, &g_WorldMap.m_strBackImage, kImagePathLength, 0);
   m_vCheck.resize(1);

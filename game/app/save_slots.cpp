@@ -16,6 +16,9 @@ constexpr int kBuzzerSlot = 3;
 constexpr int kSlotListWidth = 320;
 constexpr int kRowHeight = 16;
 constexpr int kRowLineColour = 240;
+// In place of the time stamp of a slot whose file cannot be read: the words of the error box
+// that choosing it shows.
+constexpr char kDamagedSlotText[] = "読み込みに失敗";
 }  // namespace
 
 int SaveStorySlot(int slot) {
@@ -34,7 +37,7 @@ int SaveStorySlot(int slot) {
 int LoadStorySlot(int slot) {
   g_bNewerFile = 0;  // a file too short for its version word leaves the flag as it was
   if (Progress.LoadStorySlot(slot, SystemData)) return 1;
-  // The list shows the slot as used; the player is told which file holds the damaged save.
+  // The list shows the slot as damaged; the player is told which file cannot be read.
   std::string path;
   MakeSlotFileName(path, slot);
   ReportGameLoadFailure(path.c_str());
@@ -61,6 +64,10 @@ void DrawSlotList(DDSURFACEDATA* surface, int x, int y, cVector<cSlotHeader>& he
 
 void FormatSlotTime(DDSURFACEDATA* surface, int x, int y, const cSlotHeader& header) {
   if (!header.m_bUsed) return;
+  if (header.m_bDamaged) {
+    Fonts[1].Draw(surface, x, y, kDamagedSlotText);
+    return;
+  }
   const cSaveTime& t = header.m_Time;
   Fonts[1].DrawFormat(surface, x, y, "%04d/%02d/%02d %02d:%02d\n", t.wYear, t.wMonth, t.wDay,
                       t.wHour, t.wMinute);

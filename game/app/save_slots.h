@@ -17,9 +17,10 @@
 [[nodiscard]] int LoadChallenge();
 
 // The slot list: a window of 320 x rows x 16 pixels at (x, y) with one line per slot from
-// `first` (those that exist): the slot number from 1 and the slot's time stamp, lines of
-// palette colour 240 between rows.
+// `first` (those that exist): the slot number from 1 and the slot's time stamp (FormatSlotTime),
+// lines of palette colour 240 between rows.
 void DrawSlotList(DDSURFACEDATA* surface, int x, int y, cVector<cSlotHeader>& headers,
                   int first, int rows);
-// "yyyy/mm/dd hh:mm" of a used header at (x, y); nothing for an unused one.
+// "yyyy/mm/dd hh:mm" of a used header at (x, y), "読み込みに失敗" for a damaged one; nothing
+// for an unused one.
 void FormatSlotTime(DDSURFACEDATA* surface, int x, int y, const cSlotHeader& header);

@@ -52,7 +52,9 @@ class cCtrlSpin : public cCtrl {
 // An edit box showing one number of the record between a minimum and a maximum. It filters
 // what is typed, rewrites the text into canonical form while the user types (integers), keeps
 // the typed text (decimals, shown with the places of the step), and writes the value back,
-// clamped, when the dialog collects its controls. UI thread only.
+// clamped, when the dialog collects its controls. What is typed is clamped at once, or, for a
+// box that clamps on leaving, only when the box loses the focus: there a minimum of more than
+// one digit does not replace the first digit typed. UI thread only.
 template <class T>
 class cCtrlEditVal : public cCtrlEditBase {
   static_assert(GetValueTypeCode<T>() != kValTypeOther, "value edits hold number types only");
@@ -64,6 +66,7 @@ class cCtrlEditVal : public cCtrlEditBase {
     T min, max;
     uint32_t spinId;   // 0: no up-down button
     T step;
+    int clampOnLeave = 0;  // 1: typed values may leave the range until the box loses the focus
     void Set(int item, T* v, T mn, T mx, int spin, T st) {
       id = uint16_t(item);
       value = v;
@@ -84,6 +87,7 @@ class cCtrlEditVal : public cCtrlEditBase {
     m_Min = p->min;
     m_Max = p->max;
     m_Step = p->step;
+    m_bClampOnLeave = p->clampOnLeave;
     m_nPlaces = GetDecimalPlaces(m_Step);
     if (p->spinId) {
       const typename cCtrlSpin<T>::Param sp{p->spinId, m_Min, m_Max};
@@ -105,16 +109,7 @@ class cCtrlEditVal : public cCtrlEditBase {
   void ShowValue(T v, int force) {
     bool clamped = false;
     v = ClampValue(v, m_Min, m_Max, &clamped);
-    if (m_bEmpty) return;
-    if (m_bDecimal) {
-      if (force || clamped) {
-        SetTextStr(FormatDecimal(double(v), m_nPlaces));
-      } else if (!m_sShown.empty()) {
-        SetTextStr(m_sShown);
-      }
-      return;
-    }
-    SetTextStr(m_sShown.empty() ? std::to_string(int64_t(v)) : m_sShown);
+    ShowNumber(v, force || clamped);
   }
 
   // The box's value: filtered, read within the type's range (integers) or rounded to the
@@ -164,7 +159,13 @@ class cCtrlEditVal : public cCtrlEditBase {
     SendMessageA(m_hWnd, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
                  reinterpret_cast<LPARAM>(&end));
     const T v = ParseText();
-    if (!m_bEmpty) ShowValue(v, 0);
+    if (!m_bEmpty) {
+      if (m_bClampOnLeave) {
+        ShowNumber(v, false);
+      } else {
+        ShowValue(v, 0);
+      }
+    }
     SendMessageA(m_hWnd, EM_SETSEL, WPARAM(start), LPARAM(end));
     m_bBusy = 0;
   }
@@ -182,7 +183,8 @@ class cCtrlEditVal : public cCtrlEditBase {
     return 1;
   }
 
-  // Leaving the box: an emptied box shows its empty value again.
+  // Leaving the box: an emptied box shows its empty value again, a typed value is shown
+  // clamped.
   void OnKillFocus() override {
     if (m_bBusy) return;
     m_bBusy = 1;
@@ -203,8 +205,23 @@ class cCtrlEditVal : public cCtrlEditBase {
   int m_bDecimal = 0;
   int m_nPlaces = 0;
   int m_bEmpty = 0;
+  int m_bClampOnLeave = 0;
   std::string m_sShown;
 
  private:
   T EmptyValue() const { return m_Min > T(0) ? m_Min : T(0); }
+  // Shows `v` as it stands: integers in canonical form (or the text kept from typing),
+  // decimals as typed unless `rewrite` asks for the formatted value.
+  void ShowNumber(T v, bool rewrite) {
+    if (m_bEmpty) return;
+    if (m_bDecimal) {
+      if (rewrite) {
+        SetTextStr(FormatDecimal(double(v), m_nPlaces));
+      } else if (!m_sShown.empty()) {
+        SetTextStr(m_sShown);
+      }
+      return;
+    }
+    SetTextStr(m_sShown.empty() ? std::to_string(int64_t(v)) : m_sShown);
+  }
 };

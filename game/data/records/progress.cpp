@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "foundation/platform.h"
 #include "foundation/project_paths.h"
 #include "model/system_data.h"
 #include "model/world_map.h"
@@ -323,6 +324,7 @@ int SaveProgressToSlot(cProgress& progress, int slot, const cSaveTime& now,
   MakeSlotFileName(path, slot);
   if (!progress.SaveFile(path.c_str())) return 0;
   header.m_bUsed = 1;
+  header.m_bDamaged = 0;
   header.m_Time = progress.m_Time;
   return 1;
 }
@@ -333,12 +335,17 @@ void ScanStorySlots(cVector<cSlotHeader>& headers) {
     cSlotHeader& header = headers[i];
     MakeSlotFileName(path, i);
     cDataFile* fp = OpenReadFile(path.c_str());
-    header.m_bUsed = fp ? 1 : 0;
+    // A file that does not open as a save is there all the same: it shows as damaged, not as
+    // a free slot, and the load that chooses it names it.
+    header.m_bUsed = fp || plat::PathExists(path.c_str()) ? 1 : 0;
+    header.m_bDamaged = header.m_bUsed;
     header.m_Time = cSaveTime{};
     if (fp) {
-      // A damaged slot still shows as used, with the time stamp only when it was read.
       cProgress scratch;
-      if (scratch.Load(fp) && !fp->Failed()) header.m_Time = scratch.m_Time;
+      if (scratch.Load(fp) && !fp->Failed()) {
+        header.m_bDamaged = 0;
+        header.m_Time = scratch.m_Time;
+      }
     }
     // A file opened for reading closes with 1, a null one with 0: nothing to tell either way.
     (void)CloseFile(fp);

@@ -85,6 +85,9 @@ class cSlotHeader : public cSerialRecord {
   void RegisterFields(int version) override;
 
   int32_t m_bUsed = 0;
+  // The slot's file is there but cannot be read whole (cut short, not a save, or newer than
+  // this program): its time stamp is meaningless.
+  int32_t m_bDamaged = 0;
   cSaveTime m_Time = {};  // meaningless while m_bUsed is 0
 };
 
@@ -220,12 +223,13 @@ class cProgress : public cSerialRecord {
 
 // Writes `progress` into story slot `slot` after recomputing its total and stamping it with
 // `now`. The slot file is replaced only when the whole write succeeded; then `header` is
-// marked used with the stamp and the result is 1. On failure the old file and `header` stay
-// as they were and the result is 0.
+// marked used and not damaged, with the stamp, and the result is 1. On failure the old file and
+// `header` stay as they were and the result is 0.
 [[nodiscard]] int SaveProgressToSlot(cProgress& progress, int slot, const cSaveTime& now,
                                      const cEdWorldMap& map, cSlotHeader& header);
-// Fills every header from its slot file: used when the file opens (a newer file does not),
-// with the file's time stamp when the whole file reads.
+// Fills every header from its slot file: used when the file is there, with the file's time
+// stamp when the whole file reads, else damaged (a file too short for its version word, or
+// newer than this program, included).
 void ScanStorySlots(cVector<cSlotHeader>& headers);
 
 // Decimal text of `value` with at least `width` digits, zero padded or (zeroPad 0) blank

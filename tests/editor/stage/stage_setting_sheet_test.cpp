@@ -136,6 +136,100 @@ TEST_F(StageSettingSheetTest, ALeftLimitOf500OnAStageOf100BlocksReads80) {
   EXPECT_EQ(EdStage.m_nScrollMaxX, 60);
 }
 
+// A box whose minimum has two digits takes a value typed digit by digit; leaving it brings
+// what was typed into range, which Apply stores, and its up-down button stays in range.
+TEST_F(StageSettingSheetTest, BoxesWithTwoDigitMinimumsTakeTypedDigitsAndClampWhenLeft) {
+  ASSERT_EQ(EdStage.SetSize(100, 30, 0, 0), 1);
+  const struct {
+    const char* name;
+    int page, check, id, spin;
+    const char* minimum;
+    const int32_t* stored;
+  } cases[] = {
+      {"width", 0, 0, kBasicWidth, kBasicWidthSpin, "20", &EdStage.m_nWidth},
+      {"height", 0, 0, kBasicHeight, kBasicHeightSpin, "15", &EdStage.m_nHeight},
+      {"right limit", 0, kBasicUseRight, kBasicRight, kBasicRightSpin, "19",
+       &EdStage.m_nScrollMaxX},
+      {"bottom limit", 0, kBasicUseBottom, kBasicBottom, kBasicBottomSpin, "14",
+       &EdStage.m_nScrollMaxY},
+      {"frame rate", 1, 0, kAdvFrameRate, kAdvFrameRateSpin, "30", &EdStage.m_nFrameRate},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NE(Open(), nullptr);
+    const HWND sheet = Sheet()->m_hSheet;
+    const HWND page = ShowPage(c.page);
+    ASSERT_NE(page, nullptr);
+    if (c.check) SetCheck(page, c.check, true);
+    const HWND box = GetDlgItem(page, c.id);
+    SetFocus(box);
+    ASSERT_EQ(GetFocus(), box);
+    SendMessageA(box, EM_SETSEL, 0, -1);
+    SendMessageA(box, WM_CHAR, '4', 1);
+    EXPECT_EQ(ItemText(page, c.id), "4");
+    SendMessageA(box, WM_CHAR, '0', 1);
+    EXPECT_EQ(ItemText(page, c.id), "40");
+    SendMessageA(box, EM_SETSEL, 0, -1);
+    SendMessageA(box, WM_CHAR, '5', 1);
+    EXPECT_EQ(ItemText(page, c.id), "5");
+    SetFocus(GetDlgItem(sheet, IDOK));
+    ASSERT_NE(GetFocus(), box);
+    EXPECT_EQ(ItemText(page, c.id), c.minimum);
+    Press(sheet, PSBTN_APPLYNOW);
+    EXPECT_EQ(std::to_string(*c.stored), c.minimum);
+    EXPECT_EQ(ItemText(page, c.id), c.minimum);
+    // Clicks on the up-down button, as it notifies the page: one up, two down.
+    for (int delta : {1, -1, -1}) {
+      NMUPDOWN click{};
+      click.hdr.hwndFrom = GetDlgItem(page, c.spin);
+      click.hdr.idFrom = UINT_PTR(c.spin);
+      click.hdr.code = UDN_DELTAPOS;
+      click.iDelta = delta;
+      SendMessageA(page, WM_NOTIFY, WPARAM(c.spin), LPARAM(&click));
+      if (delta > 0) EXPECT_EQ(ItemText(page, c.id), std::to_string(std::stoi(c.minimum) + 1));
+    }
+    EXPECT_EQ(ItemText(page, c.id), c.minimum);
+    Press(sheet, PSBTN_CANCEL);
+    ASSERT_EQ(g_pStageSettingsSheet, nullptr);
+  }
+  EXPECT_TRUE(TakeRecordedMessageBoxes().empty());
+}
+
+// The background layer's colour number (16 to 207) takes a value typed digit by digit in the
+// same way; OK stores the number brought into range when the box was left.
+TEST_F(StageSettingSheetTest, TheLayerColourTakesTypedDigitsAndClampsWhenLeft) {
+  ASSERT_NE(Open(), nullptr);
+  cStageBasicPage* page = Sheet()->Basic();
+  const size_t layers = page->m_vLayers.size();
+  std::vector<std::string> shown;
+  {
+    cDialogDriver driver;
+    driver.Then([&](HWND dlg) {
+      SetCheck(dlg, kBgUseColour, true);
+      const HWND box = GetDlgItem(dlg, kBgColour);
+      SetFocus(box);
+      ASSERT_EQ(GetFocus(), box);
+      SendMessageA(box, EM_SETSEL, 0, -1);
+      for (char ch : {'4', '0'}) {
+        SendMessageA(box, WM_CHAR, WPARAM(ch), 1);
+        shown.push_back(ItemText(dlg, kBgColour));
+      }
+      SendMessageA(box, EM_SETSEL, 0, -1);
+      SendMessageA(box, WM_CHAR, '5', 1);
+      shown.push_back(ItemText(dlg, kBgColour));
+      SetFocus(GetDlgItem(dlg, kBgOk));
+      shown.push_back(ItemText(dlg, kBgColour));
+      SendMessageA(dlg, WM_COMMAND, kBgOk, 0);
+    });
+    Click(page->m_hWnd, kBasicLayerInsert);
+    EXPECT_EQ(driver.Seen().size(), 1u);
+  }
+  EXPECT_EQ(shown, (std::vector<std::string>{"4", "40", "5", "16"}));
+  // The new layer comes before the current row, the first.
+  ASSERT_EQ(page->m_vLayers.size(), layers + 1);
+  EXPECT_EQ(page->m_vLayers[0].m_nColor, 16);
+}
+
 TEST_F(StageSettingSheetTest, GrowingIsRefusedWhenMemoryIsShortAndShrinkingNeverAsks) {
   const unsigned s40 = cStageDoc::SnapshotBytes(40, 15);
   const struct {

@@ -450,6 +450,60 @@ TEST_F(WorldEventTest, TheSettingsResizeKeepingChipsAndCancelKeepsEverything) {
   EXPECT_TRUE(IsWindowVisible(map->m_hWnd));
 }
 
+// The sizes and the background colour have minimums of two digits: a value typed digit by
+// digit stays as typed, leaving the box brings it into range, the up-down buttons stay in
+// range, and OK stores what the boxes show.
+TEST_F(WorldEventTest, TheSettingsBoxesWithTwoDigitMinimumsTakeTypedDigitsAndClampWhenLeft) {
+  g_WorldMap.m_nBackColour = 100;
+  cWorldMapWnd* map = OpenMap();
+  ASSERT_NE(map, nullptr);
+  const struct {
+    int id, spin;
+    const char* minimum;
+  } cases[] = {{kWmsWidth, 11212, "20"}, {kWmsHeight, 11166, "15"}, {kWmsColour, 1258, "16"}};
+  {
+    cDialogDriver driver;
+    driver.Then([&](HWND dlg) {
+      for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        const HWND box = GetDlgItem(dlg, c.id);
+        SetFocus(box);
+        ASSERT_EQ(GetFocus(), box);
+        SendMessageA(box, EM_SETSEL, 0, -1);
+        SendMessageA(box, WM_CHAR, '4', 1);
+        EXPECT_EQ(ItemText(dlg, c.id), "4");
+        SendMessageA(box, WM_CHAR, '0', 1);
+        EXPECT_EQ(ItemText(dlg, c.id), "40");
+        SendMessageA(box, EM_SETSEL, 0, -1);
+        SendMessageA(box, WM_CHAR, '5', 1);
+        EXPECT_EQ(ItemText(dlg, c.id), "5");
+        SetFocus(GetDlgItem(dlg, kWmsOk));
+        ASSERT_NE(GetFocus(), box);
+        EXPECT_EQ(ItemText(dlg, c.id), c.minimum);
+        // Clicks on the up-down button, as it notifies the dialog: one up, two down.
+        for (int delta : {1, -1, -1}) {
+          NMUPDOWN click{};
+          click.hdr.hwndFrom = GetDlgItem(dlg, c.spin);
+          click.hdr.idFrom = UINT_PTR(c.spin);
+          click.hdr.code = UDN_DELTAPOS;
+          click.iDelta = delta;
+          SendMessageA(dlg, WM_NOTIFY, WPARAM(c.spin), LPARAM(&click));
+          if (delta > 0) {
+            EXPECT_EQ(ItemText(dlg, c.id), std::to_string(std::stoi(c.minimum) + 1));
+          }
+        }
+        EXPECT_EQ(ItemText(dlg, c.id), c.minimum);
+      }
+      SendMessageA(dlg, WM_COMMAND, kWmsOk, 0);
+    });
+    Send(map, kWmCmdSettings);
+    EXPECT_EQ(driver.Seen().size(), 1u);
+  }
+  EXPECT_EQ(g_WorldMap.m_nWidth, 20);
+  EXPECT_EQ(g_WorldMap.m_nHeight, 15);
+  EXPECT_EQ(g_WorldMap.m_nBackColour, 16);
+}
+
 TEST_F(WorldEventTest, ABackgroundImageThatCannotBeReadIsReportedOnceByItsLoader) {
   cWorldMapWnd* map = OpenMap();
   ASSERT_NE(map, nullptr);

@@ -355,6 +355,96 @@ TEST_P(MenuSceneTest, SaveSlotListsRefuseWithTheBuzzerAndContinueWhereTheGameWas
   EXPECT_EQ(Progress.m_nLives, 2);
 }
 
+// White pixels of a rectangle.
+int WhiteIn(DDSURFACEDATA* sd, int x0, int y0, int w, int h) {
+  int n = 0;
+  for (int y = y0; y < y0 + h; ++y) {
+    for (int x = x0; x < x0 + w; ++x) n += PixelAt(sd, x, y) == 0xFFFFFF;
+  }
+  return n;
+}
+
+// The white pixels of a rectangle of two surfaces are the same.
+bool SameWhite(DDSURFACEDATA* a, DDSURFACEDATA* b, int x0, int y0, int w, int h) {
+  for (int y = y0; y < y0 + h; ++y) {
+    for (int x = x0; x < x0 + w; ++x) {
+      if ((PixelAt(a, x, y) == 0xFFFFFF) != (PixelAt(b, x, y) == 0xFFFFFF)) return false;
+    }
+  }
+  return true;
+}
+
+TEST_P(MenuSceneTest, TheSlotListShowsASaveThatCannotBeReadAsSuchAndAnEmptySlotBlank) {
+  // Slot 1 holds a whole save; slots 3 to 5 a save cut in half, text, and less than a version
+  // word; slot 2 and the others have no file.
+  cProgress good;
+  good.Reset(SystemData.m_nWorldCount);
+  cSlotHeader header;
+  ASSERT_EQ(SaveProgressToSlot(good, 0, cSaveTime{2026, 12, 5, 18, 9, 41, 0, 0}, WorldMap,
+                               header), 1);
+  const std::string whole = ReadTestFile("user_data\\story\\Story01.dat");
+  ASSERT_GT(whole.size(), 16u);
+  ASSERT_TRUE(WriteTestFile("user_data\\story\\Story03.dat", whole.substr(0, whole.size() / 2)));
+  ASSERT_TRUE(WriteTestFile("user_data\\story\\Story04.dat", "this is not a save file"));
+  ASSERT_TRUE(WriteTestFile("user_data\\story\\Story05.dat", std::string("\xdb\x03", 2)));
+  const char* const kFailed = "読み込みに失敗";
+  const struct {
+    int row;
+    const char* shown;  // "" for nothing
+  } rows[] = {{0, "2026/12/18 09:41"}, {1, ""}, {2, kFailed}, {3, kFailed}, {4, kFailed}, {5, ""}};
+
+  // White text: the fixture's palette leaves colour 1 black, which the colour key hides.
+  const PALETTEENTRY saved = PaletteTable[1];
+  PaletteTable[1] = PALETTEENTRY{255, 255, 255, 0};
+  Fonts[1].Release();
+  Fonts[1].Create("ＭＳ ゴシック", 0, 16, 16, 16, 1, 0, &SurfaceTable[46], 1, 3, nullptr, 0);
+  PaletteTable[1] = saved;
+  SceneManager.m_nGameMode = kTitleContinue;
+  cSceneTitle* title = Open<cSceneTitle>(kSceneTitle);
+  ASSERT_NE(title, nullptr);
+  Press('Z');
+  ASSERT_EQ(title->m_nPhase, cSceneTitle::kPhaseContinue);
+  // Each row's text drawn straight onto a dark surface of the same size: in the text column
+  // of each row (above its line) the screen has white pixels where that text has them. The
+  // title picture under the list has none there.
+  constexpr int kX = 160, kY = 160, kTextX = kX + 64;
+  ScopedSurface reference;
+  ASSERT_TRUE(DDCreateSurface(&reference, 640, 480, 1, 0, 0, 0, 0));
+  DDFillRectRGB(&reference, 0, 0, 640, 480, Colour(kBlue));
+  const int cache = Fonts[1].m_nFastMode;
+  Fonts[1].m_nFastMode = 0;
+  for (const auto& r : rows) Fonts[1].Draw(&reference, kTextX, kY + 16 * r.row, r.shown);
+  Fonts[1].m_nFastMode = cache;
+  for (const auto& r : rows) {
+    const int y = kY + 16 * r.row;
+    EXPECT_EQ(WhiteIn(&reference, kTextX, y, 240, 15) > 20, *r.shown != 0) << r.row;
+    EXPECT_TRUE(SameWhite(&BackBuffer, &reference, kTextX, y, 240, 15))
+        << "row " << r.row << " shows \"" << r.shown << "\"";
+  }
+
+  // A damaged slot, chosen, names its file; an empty one only buzzes.
+  TakeRecordedMessageBoxes();
+  Sounds();
+  Press(VK_DOWN);
+  Press('Z');
+  EXPECT_EQ(Sounds(), std::vector<int>{3});
+  EXPECT_TRUE(TakeRecordedMessageBoxes().empty());
+  for (int row = 2; row <= 4; ++row) {
+    Press(VK_DOWN);
+    Press('Z');
+    EXPECT_EQ(Sounds(), std::vector<int>{3}) << row;
+    const auto boxes = TakeRecordedMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u) << row;
+    EXPECT_EQ(boxes[0].text.rfind("user_data\\story\\Story0" + std::to_string(row + 1) +
+                                      ".dat の読み込みに失敗しました！",
+                                  0),
+              0u)
+        << boxes[0].text;
+  }
+  EXPECT_EQ(title->m_nPhase, cSceneTitle::kPhaseContinue);
+  EXPECT_EQ(g_bFatal, 0);
+}
+
 TEST_P(MenuSceneTest, NewGameStartsAtTheMapStartWithTheStoryLives) {
   struct Case {
     int infinite, lives, start, remaining;

@@ -453,12 +453,15 @@ TEST_P(WorldMapSceneTest, MapMenuSavesIntoASlotAndSwitchesAutosave) {
   Press('Z');
   EXPECT_EQ(menu->m_nPhase, cSceneMapMenu::kPhaseMenu);
   EXPECT_EQ(Progress.m_bAutoSave, 0);
-  // Save into slot 1 ("Story01.dat"): the list stays open for another save.
+  // Save into slot 1 ("Story01.dat"), which holds a save cut short: the list stays open for
+  // another save, and shows the slot's new time stamp.
+  ASSERT_TRUE(WriteTestFile("user_data\\story\\Story01.dat", std::string("\xdb\x03\0\0\x05", 5)));
   Press(VK_UP);
   Press('Z');
   EXPECT_EQ(menu->m_nPhase, cSceneMapMenu::kPhaseSave);
   Frame();
   EXPECT_EQ(menu->m_nSlotPage, 10);
+  EXPECT_EQ(SaveHeaders[0].m_bDamaged, 1);
   Press('Z');
   Sounds();
   Press(VK_UP);  // "セーブする"
@@ -466,6 +469,7 @@ TEST_P(WorldMapSceneTest, MapMenuSavesIntoASlotAndSwitchesAutosave) {
   EXPECT_EQ(Sounds(), std::vector<int>{5});
   EXPECT_EQ(Progress.m_nSaveSlot, 0);
   EXPECT_EQ(SaveHeaders[0].m_bUsed, 1);
+  EXPECT_EQ(SaveHeaders[0].m_bDamaged, 0);
   cProgress saved;
   ASSERT_EQ(saved.LoadFile("user_data\\story\\Story01.dat"), 1);
   EXPECT_EQ(saved.m_nScore, 77);

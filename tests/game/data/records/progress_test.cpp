@@ -585,7 +585,7 @@ TEST_F(ProgressTest, StorySlotsAndTheChallengeFile) {
 
   ASSERT_EQ(SaveProgressToSlot(p, 2, now, map, headers[2]), 1);
   p.m_nScore = 1;
-  // A newer file counts as missing.
+  // A newer file is there but cannot be read: damaged, not free.
   Bytes newer = saved;
   newer[0] = 0xDC;
   std::string fourth;
@@ -598,8 +598,10 @@ TEST_F(ProgressTest, StorySlotsAndTheChallengeFile) {
   EXPECT_EQ(headers[0].m_Time.wYear, 2026);
   EXPECT_EQ(headers[1].m_bUsed, 0);
   EXPECT_EQ(headers[2].m_bUsed, 1);
-  EXPECT_EQ(headers[3].m_bUsed, 0);
+  EXPECT_EQ(headers[3].m_bUsed, 1);
   EXPECT_EQ(headers[98].m_bUsed, 0);
+  for (int slot : {0, 1, 2, 98}) EXPECT_EQ(headers[slot].m_bDamaged, 0) << slot;
+  EXPECT_EQ(headers[3].m_bDamaged, 1);
 
   cProgress loaded;
   EXPECT_EQ(loaded.LoadStorySlot(0, system), 1);
