@@ -147,6 +147,21 @@ bool IsSaveTempOf(const std::string& pattern, const std::string& name) {
   return WildcardMatch(pattern.c_str(), name.substr(0, name.size() - n).c_str());
 }
 
+// Whether `name` is a save's leftover that could not become its file, kept aside by
+// SettleSaveLeftovers as "<target>.unreadable" or "<target>.unreadableN" for a target that
+// `pattern` matches: it holds no file of that kind, though a pattern ending in "*" reaches it.
+bool IsKeptAsideOf(const std::string& pattern, const std::string& name) {
+  const std::string suffix = kKeptAsideSuffix;
+  for (size_t at = name.size(); at-- > 0;) {
+    if (name[at] != '.') continue;
+    if (!SameNoCase(name.substr(at, suffix.size()), suffix)) return false;
+    for (size_t i = at + suffix.size(); i < name.size(); ++i)
+      if (name[i] < '0' || name[i] > '9') return false;
+    return WildcardMatch(pattern.c_str(), name.substr(0, at).c_str());
+  }
+  return false;
+}
+
 void NoteDeleteFailure(const std::string& path) {
   if (plat::PathExists(path.c_str()) && !DeleteFolder(path.c_str())) DebugErrorBox("削除失敗！");
 }
@@ -358,7 +373,7 @@ int ListFiles(std::vector<std::string>& list, const char* folder, const char* ex
   bool any = false;
   for (const plat::FolderEntry& e : entries) {
     if (e.folder || !WildcardMatch(pattern.c_str(), e.name.c_str())) continue;
-    if (IsSaveTempOf(pattern, e.name)) continue;
+    if (IsSaveTempOf(pattern, e.name) || IsKeptAsideOf(pattern, e.name)) continue;
     list.push_back(dir + e.name);
     any = true;
   }

@@ -63,7 +63,8 @@ bool HasExtension(const char* path, const char* extension);
 
 // Appends "folder\name" for every file of the folder matching "*.extension" (letters
 // compared without case, as Windows does), except the temporary file a save cut short left
-// beside such a file ("<name>.tmp", ReplacingTempPath). 0 when nothing matches.
+// beside such a file ("<name>.tmp", ReplacingTempPath) and such a file kept aside as
+// unreadable ("<name>.unreadable", SettleSaveLeftovers). 0 when nothing matches.
 int ListFiles(std::vector<std::string>& list, const char* folder, const char* extension);
 
 // Numbered versions of a file are named "<base>_NNN", base being `path` with its extension
@@ -85,7 +86,7 @@ bool FinishReplacingWrite(std::FILE* fp, const std::string& temp, const std::str
 // Whether the file at `path` reads whole with the reader of its kind.
 typedef bool (*WholeFileCheck)(const char* path);
 // The name a leftover that cannot become its file is kept under: "<name>.unreadable", which
-// no file list's pattern matches.
+// the file dialogs' patterns do not match and ListFiles leaves out.
 constexpr char kKeptAsideSuffix[] = ".unreadable";
 // Settles what replacing writes cut short (the process ended while writing) left in
 // `folder` beside files matching `pattern` ("<name>.tmp"). Beside a file that exists the

@@ -78,7 +78,15 @@ bool SamePath(const std::string& a, const char* b) { return _stricmp(a.c_str(), 
 // folder that no reader here knows does not.
 bool IsWholeStageLeftover(const char* temp) { return IsWholeStageFile(temp); }
 
-bool IsWholePaletteLeftover(const char* temp) { return cEdPalette().LoadFile(temp) == 1; }
+bool IsWholeCommonPaletteLeftover(const char* temp) {
+  return cEdPalette().LoadFile(temp) == 1;
+}
+
+// A stage palette file holds the three lists alone, without the record head of the common one.
+bool IsWholeStagePaletteLeftover(const char* temp) {
+  cEdPalette read;
+  return LoadStagePaletteFile(read, temp, 0) == 1;
+}
 
 bool IsWholeDataLeftover(const char* temp) {
   const std::string target = LeftoverTarget(temp);
@@ -121,10 +129,10 @@ struct SavedFiles {
 };
 const SavedFiles kSavedFiles[] = {
     {"data", "*.dat", IsWholeDataLeftover},
-    {"data", "*.cplt4", IsWholePaletteLeftover},
+    {"data", "*.cplt4", IsWholeCommonPaletteLeftover},
     {"data\\database", "*.dat", IsWholeDatabaseLeftover},
     {"data\\stg4", "*.stg4_???", IsWholeStageLeftover},
-    {"data\\plt4", "*.plt4", IsWholePaletteLeftover},
+    {"data\\plt4", "*.plt4", IsWholeStagePaletteLeftover},
     {"e_data", "*.dat", IsWholeEditorDataLeftover}};
 
 // Settles the leftovers of saves cut short; one box names those kept aside, which no file

@@ -267,6 +267,7 @@ TEST_F(EditorStartUp, LeftoversOfSavesCutShortAreSettledAtTheNextStart) {
   cScratchProject project("leftover_project");
   ASSERT_TRUE(project.ok);
   CreateDirectoryA("data\\stg4", nullptr);
+  CreateDirectoryA("data\\plt4", nullptr);
   CreateDirectoryA("e_data", nullptr);
   const std::string system = ReadTestFile("data\\System.dat");
   ASSERT_FALSE(system.empty());
@@ -276,6 +277,10 @@ TEST_F(EditorStartUp, LeftoversOfSavesCutShortAreSettledAtTheNextStart) {
   ASSERT_EQ(stage.SaveFile("whole_stage.bin"), 1);
   const std::string wholeStage = ReadTestFile("whole_stage.bin");
   ASSERT_TRUE(DeleteFileA("whole_stage.bin"));
+  // A stage palette file as the stage window saves it: the lists without a record head.
+  ASSERT_EQ(stage.SavePalettes("whole_palette.bin"), 1);
+  const std::string wholePalette = ReadTestFile("whole_palette.bin");
+  ASSERT_TRUE(DeleteFileA("whole_palette.bin"));
   // The picture list's only save: its file is missing and the leftover holds it whole.
   const std::string pictures = ReadTestFile("data\\database\\Picture.dat");
   ASSERT_TRUE(DeleteFileA("data\\database\\Picture.dat"));
@@ -294,6 +299,9 @@ TEST_F(EditorStartUp, LeftoversOfSavesCutShortAreSettledAtTheNextStart) {
       {"data\\stg4\\Half.stg4_987.tmp", wholeStage.substr(0, wholeStage.size() / 2),
        "data\\stg4\\Half.stg4_987.unreadable"},
       {"e_data\\EditConfig.dat.tmp", "cut", "e_data\\EditConfig.dat.unreadable"},
+      {"data\\plt4\\Mine.plt4.tmp", wholePalette, "data\\plt4\\Mine.plt4"},
+      {"data\\plt4\\Cut.plt4.tmp", wholePalette.substr(0, wholePalette.size() / 2),
+       "data\\plt4\\Cut.plt4.unreadable"},
       {"data\\stg4\\Notes.tmp", "no save's", "data\\stg4\\Notes.tmp"},
   };
   for (const Case& c : cases) ASSERT_TRUE(WriteTestFile(c.path, c.content)) << c.path;
@@ -312,7 +320,8 @@ TEST_F(EditorStartUp, LeftoversOfSavesCutShortAreSettledAtTheNextStart) {
     ++told;
     for (const char* aside : {"data\\stg4\\Orphan-1.stg4_987.unreadable",
                               "data\\stg4\\Half.stg4_987.unreadable",
-                              "e_data\\EditConfig.dat.unreadable"})
+                              "e_data\\EditConfig.dat.unreadable",
+                              "data\\plt4\\Cut.plt4.unreadable"})
       EXPECT_TRUE(Contains(box.text, aside)) << box.text;
   }
   EXPECT_EQ(told, 1);

@@ -1080,9 +1080,11 @@ class ReplaySelectTest : public MenuSceneTest {
 };
 
 // What a save cut short left beside a stage ("<file>.tmp", beside its stage or alone) is no
-// stage: the free-play list leaves it out, and so does the replay list for replays.
+// stage, nor is such a leftover that the editor's start kept aside as unreadable: the
+// free-play list leaves them out, and so does the replay list for replays.
 TEST_P(ReplaySelectTest, ListsLeaveOutTheFilesASaveCutShortLeft) {
-  WriteStages({"A.stg4_987", "A.stg4_987.tmp", "B.stg4_986.tmp", "C.stg4_987.TMP", "N.tmp"});
+  WriteStages({"A.stg4_987", "A.stg4_987.tmp", "B.stg4_986.tmp", "C.stg4_987.TMP", "N.tmp",
+               "D.stg4_987.unreadable", "E.stg4_987.unreadable2", "F.stg4_987.UNREADABLE"});
   cSceneFreeSelect* free = Open<cSceneFreeSelect>(kSceneFreeSelect);
   ASSERT_NE(free, nullptr);
   EXPECT_EQ(free->m_nCount, 1);
