@@ -42,7 +42,7 @@ class cSheetMeasurePage : public cDlg {
 
   void OnCommand(WPARAM wp, LPARAM lp) override {
     cDlg::OnCommand(wp, lp);
-    if (m_hSheet) SendMessageA(m_hSheet, PSM_CHANGED, reinterpret_cast<WPARAM>(m_hWnd), 0);
+    NotifySheetOfChange(m_hSheet, wp, lp);
   }
 
   void OnPaint() override {}

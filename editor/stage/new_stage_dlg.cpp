@@ -66,11 +66,6 @@ void cNewStageDlg::UpdateEnables() {
 }
 
 int cNewStageDlg::Create() {
-  if (StageDoc.m_bStageOpen &&
-      ShowMessage(m_hWnd, "現在のステージは破棄されます。\n新規作成しますか？\n", "新規作成の確認",
-                  kMbYesNo) != kIdYes) {
-    return 0;
-  }
   UpdateData();
   const cEdEditConfig& config = g_EditConfig;
   ShowProgressMessage(this, m_pApp, "ステージを作成しています...", "ステージの新規作成", this, 1,

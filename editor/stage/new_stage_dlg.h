@@ -29,7 +29,7 @@ class cNewStageDlg : public cDlg {
   void UpdateEnables();
 
  private:
-  // OK: the new stage made into the open stage; 1, or 0 when refused, declined or failed
+  // OK: the new stage made into the open stage; 1, or 0 when refused or failed
   // (the open stage then as it was).
   int Create();
 

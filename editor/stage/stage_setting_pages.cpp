@@ -107,7 +107,7 @@ void cStageSettingPage::OnCommand(WPARAM wp, LPARAM lp) {
   OnPageCommand(wp);
   if (m_bInit && GetChangedCtrlId(wp)) UpdateEnables();
   RedrawList();
-  if (m_hSheet) SendMessageA(m_hSheet, PSM_CHANGED, reinterpret_cast<WPARAM>(m_hWnd), 0);
+  NotifySheetOfChange(m_hSheet, wp, lp);
 }
 
 LRESULT cStageSettingPage::WindowProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {

@@ -35,7 +35,7 @@ constexpr int kAdv2RowCount = 16;
 
 // What every page of the sheet does: the enabling rules after each change and when the page
 // becomes active, the bound values shown again on activation when the page was marked for a
-// refresh, and PSM_CHANGED after every command. Controls are bound straight to the open
+// refresh, and PSM_CHANGED after every change by the user. Controls are bound straight to the open
 // stage (and the editor configuration) and written only when the sheet applies.
 class cStageSettingPage : public cDlg {
  public:

@@ -628,6 +628,8 @@ void cStageWnd::OnCommand(WPARAM wp, LPARAM lp) {
       break;
     case kCmdNewStage:
     case kCmdNewStageKey:
+      // Unsaved changes are asked about before the dialog, as for opening another stage.
+      if (!ConfirmStageSave()) break;
       if (m_pApp) m_pApp->EnableAllWindows(false);
       if (RunNewStageDialog(this, m_pApp)) {
         if (m_pApp) m_pApp->EnableAllWindows(true);

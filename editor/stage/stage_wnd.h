@@ -82,9 +82,9 @@ class cStageWnd : public cDlg, public cStageDocView, public cStageEditHost, publ
   // The save questions before the editor closes: Yes saves, No discards, Cancel (or a save
   // that failed) answers false and nothing closes.
   bool ConfirmSaves();
-  // The stage's save question alone, asked before another stage is opened or the open one
-  // closed, as before the editor closes: false when the user cancels or the stage could not
-  // be saved, and the open stage stays.
+  // The stage's save question alone, asked before another stage is opened or made new or the
+  // open one closed, as before the editor closes: false when the user cancels or the stage
+  // could not be saved, and the open stage stays.
   bool ConfirmStageSave();
   // cStageHost. A data window has closed: the layer it switched from comes back, every
   // window is enabled again and, unless it edited the project's default record, the tool

@@ -74,12 +74,6 @@ LRESULT ApplyFromPage(cDlg* page, HWND wnd) {
   return TRUE;
 }
 
-void NotifyChanged(cDlg* page) {
-  if (page->m_hSheet) {
-    SendMessageA(page->m_hSheet, PSM_CHANGED, reinterpret_cast<WPARAM>(page->m_hWnd), 0);
-  }
-}
-
 }  // namespace
 
 // ---- General page ------------------------------------------------------------------------
@@ -193,7 +187,7 @@ void cPrjOptionGeneralPage::OnCommand(WPARAM wp, LPARAM lp) {
       break;
   }
   if (m_bInit && GetChangedCtrlId(wp)) UpdateEnabling();
-  NotifyChanged(this);
+  NotifySheetOfChange(m_hSheet, wp, lp);
 }
 
 LRESULT cPrjOptionGeneralPage::WindowProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
@@ -262,7 +256,7 @@ void cPrjOptionInheritPage::OnInitDialog(WPARAM wp, LPARAM lp) {
 void cPrjOptionInheritPage::OnCommand(WPARAM wp, LPARAM lp) {
   if (!BeforeCommand(wp)) return;
   cDlg::OnCommand(wp, lp);
-  NotifyChanged(this);
+  NotifySheetOfChange(m_hSheet, wp, lp);
 }
 
 LRESULT cPrjOptionInheritPage::WindowProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {

@@ -90,7 +90,7 @@ void cSysPage::OnCommand(WPARAM wp, LPARAM lp) {
   cDlg::OnCommand(wp, lp);
   OnPageButton(LOWORD(wp));
   if (m_bInit && GetChangedCtrlId(wp)) UpdateEnables();
-  if (m_hSheet) SendMessageA(m_hSheet, PSM_CHANGED, reinterpret_cast<WPARAM>(m_hWnd), 0);
+  NotifySheetOfChange(m_hSheet, wp, lp);
 }
 
 LRESULT cSysPage::WindowProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {

@@ -18,8 +18,8 @@ constexpr int kSysPageCount = 10;
 extern const int kSysPageDlgIds[kSysPageCount];
 
 // The common behaviour of every page: controls bound straight to the system record, the
-// enabling rules after each change, PSM_CHANGED after every command; pages "1", "2" and
-// "7" to "10" also apply the sheet and run the stage editor's settings step when they go.
+// enabling rules after each change, PSM_CHANGED after every change by the user; pages "1",
+// "2" and "7" to "10" also apply the sheet and run the stage editor's settings step when they go.
 // The pages' own controls and rules are added by their classes.
 //
 // Only a page that was shown writes its fields: controls are attached when the page's

@@ -21,6 +21,10 @@ int g_nEdgeCount[4] = {0, 0, 0, 0};
 // The dialog whose window the current thread is creating: its first message adopts it.
 thread_local cDlg* t_pCreating = nullptr;
 
+// > 0 while a property-sheet page handles being shown or left: the pages then show their
+// records again (and hand them to each other), which is none of the user's changes.
+thread_local int t_nPageSwitch = 0;
+
 // Counts a call at one edge; true when the bar should move now.
 bool EdgeStep(int edge, int distance) {
   ++g_nEdgeCount[edge];
@@ -104,6 +108,19 @@ INT_PTR CALLBACK cDlg::DlgProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
     }
     if (!self) return FALSE;
     SetPropA(wnd, kDlgProp, self);
+  }
+  struct cPageSwitchScope {
+    bool on;
+    ~cPageSwitchScope() {
+      if (on) --t_nPageSwitch;
+    }
+  } pageSwitch{false};
+  if (msg == WM_NOTIFY && lp) {
+    const UINT code = reinterpret_cast<NMHDR*>(lp)->code;
+    if (code == UINT(PSN_SETACTIVE) || code == UINT(PSN_KILLACTIVE)) {
+      pageSwitch.on = true;
+      ++t_nPageSwitch;
+    }
   }
   try {
     return self->WindowProc(wnd, msg, wp, lp);
@@ -240,6 +257,28 @@ bool cDlg::IsEditChangeEcho(WPARAM wp) const {
     if (c->m_wId == LOWORD(wp)) return c->m_nKind == kCtrlEditVal || c->m_nKind == kCtrlEdit;
   }
   return false;
+}
+
+bool cDlg::IsUserChange(WPARAM wp, LPARAM lp) const {
+  if (!m_bInit || m_bUpdating || t_nPageSwitch) return false;
+  HWND from = reinterpret_cast<HWND>(lp);
+  if (!from) return true;
+  const UINT code = HIWORD(wp);
+  char cls[16] = "";
+  GetClassNameA(from, cls, sizeof cls);
+  if (lstrcmpiA(cls, "Edit") == 0) return code == EN_UPDATE || code == EN_CHANGE;
+  if (lstrcmpiA(cls, "ComboBox") == 0) {
+    return code == CBN_SELCHANGE || code == CBN_EDITUPDATE || code == CBN_EDITCHANGE;
+  }
+  if (lstrcmpiA(cls, "ListBox") == 0) return code == LBN_SELCHANGE || code == LBN_DBLCLK;
+  if (lstrcmpiA(cls, "Button") == 0) return code == BN_CLICKED || code == BN_DOUBLECLICKED;
+  return true;
+}
+
+void cDlg::NotifySheetOfChange(HWND sheet, WPARAM wp, LPARAM lp) {
+  if (sheet && IsUserChange(wp, lp)) {
+    SendMessageA(sheet, PSM_CHANGED, reinterpret_cast<WPARAM>(m_hWnd), 0);
+  }
 }
 
 void cDlg::OnCommand(WPARAM wp, LPARAM lp) {

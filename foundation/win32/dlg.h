@@ -40,6 +40,15 @@ class cDlg : public cWnd {
   // True for EN_CHANGE from a bound edit (kinds 2 and 3): the edit sends it right after its
   // EN_UPDATE, which its control already took as the change, so it carries nothing new.
   bool IsEditChangeEcho(WPARAM wp) const;
+  // Whether a WM_COMMAND (`wp`, `lp`) is the user's change of what the dialog shows: false
+  // while the dialog fills its controls (before its initialisation ends, in UpdateCtrls, or
+  // while a property-sheet page is shown or left, when the pages refill their controls)
+  // and for a control's notice that changes nothing (focus gained or lost, a list opened or
+  // closed); a command without a control (menu, accelerator) counts as a change.
+  bool IsUserChange(WPARAM wp, LPARAM lp) const;
+  // Tells the property sheet `sheet` that this page changed, which enables its Apply button,
+  // when the command is the user's change (IsUserChange).
+  void NotifySheetOfChange(HWND sheet, WPARAM wp, LPARAM lp);
 
   // Attaches every control of one of the dialog's control vectors (elements cCtrlItem<C>) to
   // its item with the element's binding record, in vector order, and appends it to the

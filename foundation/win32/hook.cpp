@@ -13,6 +13,18 @@ int g_bCtrlHeld = 0;
 bool HasComposition(HIMC imc) {
   return imc && ImmGetCompositionStringA(imc, GCS_COMPSTR, nullptr, 0) > 0;
 }
+
+// Whether the keyboard focus is in a combo box of `dialog` whose list is open (the focus is
+// the combo box itself or the edit inside it).
+bool IsComboListOpenIn(HWND dialog) {
+  HWND focus = GetFocus();
+  for (HWND w = focus; w && w != dialog; w = GetParent(w)) {
+    char cls[16] = "";
+    GetClassNameA(w, cls, sizeof cls);
+    if (lstrcmpiA(cls, "ComboBox") == 0) return SendMessageA(w, CB_GETDROPPEDSTATE, 0, 0) != 0;
+  }
+  return false;
+}
 }  // namespace
 
 bool cHook::Install(HWND wnd, int modeless) {
@@ -79,12 +91,19 @@ LRESULT CALLBACK KeyboardHookProc(int code, WPARAM wp, LPARAM lp) {
   const bool composing = HasComposition(imc);
   if (imc) ImmReleaseContext(wnd, imc);
   if (wp == VK_TAB) return CallNextHookEx(g_hHook, code, wp, lp);
-  if (wp == VK_RETURN && composing) return CallNextHookEx(g_hHook, code, wp, lp);
+  // Return and Escape end or drop the composition; the dialog must not take them as OK or
+  // Cancel.
+  if ((wp == VK_RETURN || wp == VK_ESCAPE) && composing) {
+    return CallNextHookEx(g_hHook, code, wp, lp);
+  }
+  if (wp == VK_CONTROL) g_bCtrlHeld = 1;
+  // An open combo list takes Return, Escape and the arrows itself; a copy for the dialog
+  // would press its default button (OK) on the Return that only closes the list.
+  if (IsComboListOpenIn(wnd)) return CallNextHookEx(g_hHook, code, wp, lp);
   if (IsHookRepostedKey(wp) && !composing) {
     PostMessageA(wnd, kMsgHookKey, wp, lp);
     return CallNextHookEx(g_hHook, code, wp, lp);
   }
-  if (wp == VK_CONTROL) g_bCtrlHeld = 1;
   // A modeless dialog leaves Ctrl keys to its accelerators (through the application object).
   if (!(hook->m_bModeless && g_bCtrlHeld)) PostMessageA(wnd, WM_KEYDOWN, wp, lp);
   return CallNextHookEx(g_hHook, code, wp, lp);

@@ -343,7 +343,7 @@ void cBlockDataPage::OnCommand(WPARAM wp, LPARAM lp) {
     }
     RunChangeHandler(m_Handlers, this, wp);
   }
-  EndCondPageCommand(*this, id);
+  EndCondPageCommand(*this, wp, lp);
 }
 
 void cBlockDataPage::Apply() {

@@ -275,7 +275,7 @@ void cCharaBasicPage::OnCommand(WPARAM wp, LPARAM lp) {
     }
     RunChangeHandler(m_Handlers, this, wp);
   }
-  EndCondPageCommand(*this, id);
+  EndCondPageCommand(*this, wp, lp);
 }
 
 void cCharaBasicPage::Apply() {

@@ -132,7 +132,7 @@ void cCharaDataPage::OnCommand(WPARAM wp, LPARAM lp) {
     UpdateEnabling();
   }
   RunChangeHandler(wp);
-  NotifySheetChanged();
+  NotifySheetChanged(wp, lp);
 }
 
 LRESULT cCharaDataPage::WindowProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {

@@ -73,8 +73,8 @@ bool cDataPageBase::ApplyGraphicKindRanges(int kindId, int numberId, int frameId
   return true;
 }
 
-void cDataPageBase::NotifySheetChanged() {
-  if (m_hWnd) SendMessageA(GetParent(m_hWnd), PSM_CHANGED, WPARAM(m_hWnd), 0);
+void cDataPageBase::NotifySheetChanged(WPARAM wp, LPARAM lp) {
+  if (m_hWnd) NotifySheetOfChange(GetParent(m_hWnd), wp, lp);
 }
 
 void NotifyDataWindowClosed(cApp* app, int kind, int source) {

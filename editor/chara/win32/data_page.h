@@ -75,8 +75,10 @@ class cDataPageBase : public cDlg {
   // Nothing while the combo is disabled (its group inherited): the result is then false.
   bool ApplyGraphicKindRanges(int kindId, int numberId, int frameId, int listId,
                               const FrameRanges& frames = kFrameRanges);
-  // Tells the sheet that the page changed (Apply becomes available).
-  void NotifySheetChanged();
+  // Tells the sheet that the page changed (Apply becomes available) when the command `wp`,
+  // `lp` is the user's change: not while the page fills its controls, nor for a notice of
+  // focus or of a list opening (cDlg::IsUserChange).
+  void NotifySheetChanged(WPARAM wp, LPARAM lp);
   // After the window wrote its record back: the stage editor window shows the undo and redo
   // states and the stage as they now are.
   static void ShowAppliedEdit();
@@ -188,16 +190,17 @@ class cDataPage : public cDataPageBase {
     }
     return true;
   }
-  // The end of every command of such a page: the condition list's keys and popup entries,
-  // every list refreshed, the sheet told of the change.
+  // The end of every command (`wp`, `lp`) of such a page: the condition list's keys and
+  // popup entries, every list refreshed, the sheet told of a change.
   template <class Page>
-  void EndCondPageCommand(Page& page, int id) {
+  void EndCondPageCommand(Page& page, WPARAM wp, LPARAM lp) {
+    const int id = LOWORD(wp);
     auto& list = page.m_CondList.ctrl;
     if (list.OnAccelCommand(unsigned(id)) || list.OnMenuCommand(unsigned(id))) list.Refill();
     for (cCtrl* c : m_Ctrls) {
       if (c->m_nKind == kCtrlList) c->Refresh();
     }
-    NotifySheetChanged();
+    NotifySheetChanged(wp, lp);
   }
 
   // The messages every data page with a condition list handles alike (block, character and

@@ -504,7 +504,7 @@ void cFlowPage::OnCommand(WPARAM wp, LPARAM lp) {
   for (cCtrl* c : m_Ctrls) {
     if (c->m_nKind == kCtrlList) c->Refresh();
   }
-  if (m_hWnd) SendMessageA(GetParent(m_hWnd), PSM_CHANGED, WPARAM(m_hWnd), 0);
+  if (m_hWnd) NotifySheetOfChange(GetParent(m_hWnd), wp, lp);
 }
 
 void cFlowPage::OnSetActive() {

@@ -158,6 +158,7 @@ void cCmdDlg::OnCommand(WPARAM wp, LPARAM lp) {
       }
       break;
     case 1001:
+    case IDCANCEL:  // Escape, as the dialog manager hands it on
       Close(0);
       break;
     default:

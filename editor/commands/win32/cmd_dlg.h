@@ -85,7 +85,7 @@ struct cCmdDlgTable {
 };
 
 // Runs modally on the editor's thread, nested inside the picker. The command is written only
-// when OK is accepted; Cancel and the close box leave it as construction left it.
+// when OK is accepted; Cancel, Escape and the close box leave it as construction left it.
 class cCmdDlg : public cDlg {
  public:
   // Copies the request and gives the command's parameter vector its kind's length (padded

@@ -336,7 +336,7 @@ void cItemBasicPage::OnCommand(WPARAM wp, LPARAM lp) {
     }
     RunChangeHandler(m_Handlers, this, wp);
   }
-  EndCondPageCommand(*this, id);
+  EndCondPageCommand(*this, wp, lp);
 }
 
 void cItemBasicPage::Apply() {
@@ -526,7 +526,7 @@ void cItemEffectPage::OnCommand(WPARAM wp, LPARAM lp) {
   for (cCtrl* c : m_Ctrls) {
     if (c->m_nKind == kCtrlList) c->Refresh();
   }
-  NotifySheetChanged();
+  NotifySheetChanged(wp, lp);
 }
 
 LRESULT cItemEffectPage::WindowProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {

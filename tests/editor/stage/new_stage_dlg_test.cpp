@@ -1,6 +1,7 @@
-// The new-stage dialog under Wine, run from the stage editor's menu: an empty template, the
-// newest numbered template, the linked copy of the common palette, the failures that keep
-// the open stage, the enabling rule and the browse buttons' filters.
+// The new-stage dialog under Wine, run from the stage editor's menu: the save question over a
+// changed stage, an empty template, the newest numbered template, the linked copy of the
+// common palette, the failures that keep the open stage, the enabling rule and the browse
+// buttons' filters.
 #include "editor/stage/new_stage_dlg.h"
 
 #include <gtest/gtest.h>
@@ -63,10 +64,10 @@ class NewStageDlgTest : public ProjectWindowsTest {
     ASSERT_EQ(stage.SetSize(33, 16, 0, 0), 1);
     ASSERT_EQ(stage.SaveFile(path), 1);
   }
-  // Runs the menu command with the dialog filled in and OK pressed, Yes answering the
-  // question; the boxes shown.
+  // Runs the menu command with the dialog filled in and OK pressed, No answering the save
+  // question (the open stage's edits dropped); the boxes shown.
   std::vector<RecordedMessageBox> Create(const char* templ, int choice, const char* palette) {
-    MessageBoxTestMode({kIdYes});
+    MessageBoxTestMode({kIdNo});
     cDialogDriver driver;
     driver.Then([&](HWND dlg) {
       TypeInto(dlg, kNewTemplate, templ);
@@ -90,8 +91,8 @@ class NewStageDlgTest : public ProjectWindowsTest {
 TEST_F(NewStageDlgTest, AnEmptyTemplateWithChoiceOneGivesTheDefaultsWithoutAFile) {
   const auto boxes = Create("", kNewPaletteEmpty, "");
   ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].text, "現在のステージは破棄されます。\n新規作成しますか？\n");
-  EXPECT_EQ(boxes[0].caption, "新規作成の確認");
+  EXPECT_EQ(boxes[0].text, "ステージが変更された可能性があります。\n保存しますか？");
+  EXPECT_EQ(boxes[0].caption, "保存確認");
   cEdStage expected;
   expected.Validate();
   EXPECT_TRUE(IsSameRecord(EdStage, expected));
@@ -133,7 +134,7 @@ TEST_F(NewStageDlgTest, ChoiceTwoLinksTheStagePaletteToTheCommonPalette) {
   }
 }
 
-TEST_F(NewStageDlgTest, FailuresAndNoKeepTheOpenStage) {
+TEST_F(NewStageDlgTest, FailuresAndCancelKeepTheOpenStage) {
   WriteTestFile("data\\plt4\\Broken.plt4", std::string("\xdb\x03\x00\x00\x05", 5));
   const struct {
     const char* name;
@@ -157,20 +158,107 @@ TEST_F(NewStageDlgTest, FailuresAndNoKeepTheOpenStage) {
     EXPECT_TRUE(IsWindowEnabled(stage_->m_hWnd)) << c.name;
   }
 
-  MessageBoxTestMode({kIdNo});
+  MessageBoxTestMode({kIdCancel});
   {
     cDialogDriver driver;
-    driver.Then([](HWND dlg) { SendMessageA(dlg, WM_COMMAND, kNewOk, 0); });
     Command(kCmdNewStage);
+    EXPECT_TRUE(driver.Seen().empty()) << "the dialog opened after Cancel";
   }
   EXPECT_EQ(TakeRecordedMessageBoxes().size(), 1u);
-  ExpectOpenStageKept("answered no");
+  ExpectOpenStageKept("answered cancel");
+  MessageBoxTestMode({kIdNo});
   {
     cDialogDriver driver;
     driver.Then([](HWND dlg) { SendMessageA(dlg, WM_CLOSE, 0, 0); });
     Command(kCmdNewStageKey);
   }
   ExpectOpenStageKept("cancelled");
+}
+
+// A changed stage is asked about before the dialog opens, as opening another stage asks: Yes
+// saves it and a save that fails makes nothing, No drops its edits, Cancel keeps it and opens
+// no dialog. An unchanged stage is not asked about.
+TEST_F(NewStageDlgTest, AChangedStageIsOfferedASaveBeforeTheDialogOpens) {
+  const char* path = "data\\stg4\\Open.stg4_987";
+  const struct Case {
+    const char* name;
+    bool changed;
+    int answer;
+    bool blocked;  // the stage file's place taken by a folder: the save fails
+    bool made;     // the dialog opened and its OK made the new stage
+    bool saved;    // the unsaved item reached the file
+  } cases[] = {
+      {"cancel", true, kIdCancel, false, false, false},
+      {"no", true, kIdNo, false, true, false},
+      {"yes", true, kIdYes, false, true, true},
+      {"yes, the save fails", true, kIdYes, true, false, false},
+      {"unchanged", false, kIdCancel, false, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The open stage as saved, with a player, then an item placed and not saved.
+    EdStage.SetDefault();
+    EdStage.m_strName = "open";
+    ASSERT_EQ(EdStage.SetSize(60, 20, 0, 0), 1);
+    cEdChara player;
+    player.m_sGraphic = 1;
+    player.m_cOperator = 0;
+    EdStage.PlaceChara(EdStage.CellIndex(2, 10), player);
+    StageDoc.m_bStageOpen = 1;
+    StageDoc.m_strPath = path;
+    RemoveDirectoryA(path);
+    if (c.blocked) {
+      DeleteFileA(path);
+      ASSERT_TRUE(CreateDirectoryA(path, nullptr));
+    } else {
+      ASSERT_EQ(EdStage.SaveFile(path), 1);
+    }
+    if (c.changed) EdStage.m_vItem[EdStage.CellIndex(4, 4)].m_sGraphic = 5;
+    StageDoc.m_bStageChanged = c.changed ? 1 : 0;
+
+    MessageBoxTestMode({c.answer});
+    bool opened = false;
+    {
+      cDialogDriver driver;
+      driver.Then([&](HWND dlg) {
+        opened = true;
+        TypeInto(dlg, kNewTemplate, "");
+        Choose(dlg, kNewPaletteChoice, kNewPaletteEmpty);
+        SendMessageA(dlg, WM_COMMAND, kNewOk, 0);
+      });
+      Command(kCmdNewStage);
+      EXPECT_EQ(driver.Unexpected(), 0);
+    }
+    const auto boxes = TakeRecordedMessageBoxes();
+    if (c.changed) {
+      ASSERT_GE(boxes.size(), 1u);
+      EXPECT_EQ(boxes[0].text, "ステージが変更された可能性があります。\n保存しますか？");
+      EXPECT_EQ(boxes[0].caption, "保存確認");
+      EXPECT_EQ(boxes[0].type, unsigned(kMbYesNoCancel | kMbIconQuestion));
+      ASSERT_EQ(boxes.size(), c.blocked ? 2u : 1u);
+      if (c.blocked) EXPECT_EQ(boxes[1].text, std::string(path) + " の保存に失敗しました！");
+    } else {
+      EXPECT_TRUE(boxes.empty());
+    }
+    EXPECT_EQ(opened, c.made);
+    if (c.made) {
+      EXPECT_EQ(StageDoc.m_bStageOpen, 1);
+      EXPECT_EQ(StageDoc.m_strPath, "");
+      EXPECT_EQ(EdStage.m_nWidth, 20);
+      EXPECT_EQ(StageDoc.m_bStageChanged, 0);
+    } else {
+      EXPECT_EQ(StageDoc.m_strPath, path);
+      EXPECT_EQ(EdStage.m_nWidth, 60);
+      EXPECT_EQ(EdStage.m_vItem.Get(EdStage.CellIndex(4, 4)).m_sGraphic, 5);
+      EXPECT_EQ(StageDoc.m_bStageChanged, 1);
+    }
+    if (!c.blocked) {
+      cEdStage back;
+      ASSERT_EQ(back.LoadFile(path), 1);
+      EXPECT_EQ(back.m_vItem.Get(back.CellIndex(4, 4)).m_sGraphic, c.saved ? 5 : 0);
+    }
+    EXPECT_TRUE(IsWindowEnabled(stage_->m_hWnd));
+  }
 }
 
 TEST_F(NewStageDlgTest, ThePaletteFileIsOnlyForChoiceThreeAndTheBrowseFiltersMatchFiles) {
@@ -198,6 +286,7 @@ TEST_F(NewStageDlgTest, ThePaletteFileIsOnlyForChoiceThreeAndTheBrowseFiltersMat
     shown = {ItemText(dlg, kNewTemplate), ItemText(dlg, kNewPaletteFilePath)};
     SendMessageA(dlg, WM_COMMAND, kNewCancel, 0);
   });
+  MessageBoxTestMode({kIdNo});
   Command(kCmdNewStage);
   ASSERT_EQ(shown.size(), 2u);
   EXPECT_EQ(shown[0], "data\\stg4\\Chosen.stg4_987");
