@@ -133,7 +133,7 @@ void cCmdBgmDlg::OnCommand(WPARAM wp, LPARAM lp) {
   const int id = LOWORD(wp);
   if (m_bInit && id == kIdBgmPlay && HIWORD(wp) == BN_CLICKED) Preview(CtrlValue(kIdBgm));
   // The preview ends with the dialog, whichever way it ends.
-  if (id == 1000 || id == 1001) g_BgmManager.Stop();
+  if (id == 1000 || id == 1001 || id == IDCANCEL) g_BgmManager.Stop();
   cCmdDlg::OnCommand(wp, lp);
 }
 

@@ -513,6 +513,20 @@ TEST_F(BgmPreviewTest, PlayPreviewsInSlotZeroLoopedAndForcedUntilOk) {
   delete d;
 }
 
+// Escape ends the dialog as Cancel does (the dialog manager hands it on as IDCANCEL), and the
+// preview with it.
+TEST_F(BgmPreviewTest, EscapeEndsThePreviewWithTheDialog) {
+  cFlowCmd cmd;
+  cCmdDlg* d = Open(kDlgBgm, kCmdBgm, &cmd, 1);
+  Click(d, 1309);
+  ASSERT_STREQ("bgm\\good1.ogg", music_.ogg.path);
+  g_VoxCalls.clear();
+  SendMessageA(d->m_hWnd, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  EXPECT_EQ(0, d->m_nResult);
+  EXPECT_EQ(std::vector<std::string>{"stop"}, g_VoxCalls) << "Escape stops the preview";
+  delete d;
+}
+
 TEST_F(BgmPreviewTest, StopItemDoesNothingAndAnUnplayableFileSaysSo) {
   cFlowCmd cmd;
   cCmdDlg* d = Open(kDlgBgm, kCmdBgm, &cmd, 1);
