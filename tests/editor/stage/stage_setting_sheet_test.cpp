@@ -186,7 +186,9 @@ TEST_F(StageSettingSheetTest, BoxesWithTwoDigitMinimumsTakeTypedDigitsAndClampWh
       click.hdr.code = UDN_DELTAPOS;
       click.iDelta = delta;
       SendMessageA(page, WM_NOTIFY, WPARAM(c.spin), LPARAM(&click));
-      if (delta > 0) EXPECT_EQ(ItemText(page, c.id), std::to_string(std::stoi(c.minimum) + 1));
+      if (delta > 0) {
+        EXPECT_EQ(ItemText(page, c.id), std::to_string(std::stoi(c.minimum) + 1));
+      }
     }
     EXPECT_EQ(ItemText(page, c.id), c.minimum);
     Press(sheet, PSBTN_CANCEL);
