@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "foundation/platform.h"
 #include "foundation/project_paths.h"
 #include "model/system_data.h"
 #include "model/world_map.h"
@@ -336,8 +335,16 @@ void ScanStorySlots(cVector<cSlotHeader>& headers) {
     MakeSlotFileName(path, i);
     cDataFile* fp = OpenReadFile(path.c_str());
     // A file that does not open as a save is there all the same: it shows as damaged, not as
-    // a free slot, and the load that chooses it names it.
-    header.m_bUsed = fp || plat::PathExists(path.c_str()) ? 1 : 0;
+    // a free slot, and the load that chooses it names it. It is looked for as the load opens
+    // it, by the same name.
+    bool present = fp != nullptr;
+    if (!present) {
+      if (std::FILE* any = std::fopen(path.c_str(), "rb")) {
+        present = true;
+        std::fclose(any);
+      }
+    }
+    header.m_bUsed = present ? 1 : 0;
     header.m_bDamaged = header.m_bUsed;
     header.m_Time = cSaveTime{};
     if (fp) {
